@@ -1,0 +1,82 @@
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct LogCase
+{
+    const char* message;
+    int errorNum;
+    int mode;
+    const char* expected;
+};
+
+class LogFormat : public testing::TestWithParam<LogCase>
+{
+};
+
+TEST_P(LogFormat, PrintsTheFixedLayout)
+{
+    const LogCase& c = GetParam();
+    LogCapture capture;
+    LogMessageWithLocation(c.message, c.errorNum, "Foo", 12, c.mode, 0, 0);
+    EXPECT_EQ(capture.Take(), c.expected);
+}
+
+// The mode never changes the text; a line feed anywhere in the message moves the location to a line of its own.
+INSTANTIATE_TEST_SUITE_P(Cases, LogFormat,
+                         testing::Values(LogCase{"Bad thing", 0, kLogError, "Bad thing (Filename: Foo Line: 12)\n"},
+                                         LogCase{"Bad thing", 0, kLogWarning, "Bad thing (Filename: Foo Line: 12)\n"},
+                                         LogCase{"Bad thing", 0, kLogAssert, "Bad thing (Filename: Foo Line: 12)\n"},
+                                         LogCase{"Bad thing", 0, kLogScriptLog, "Bad thing (Filename: Foo Line: 12)\n"},
+                                         LogCase{"Bad thing", 5, kLogError,
+                                                 "Bad thing (Error: 5 Filename: Foo Line: 12)\n"},
+                                         LogCase{"Bad thing", -3, kLogError,
+                                                 "Bad thing (Error: -3 Filename: Foo Line: 12)\n"},
+                                         LogCase{"a\nb", 0, kLogError, "a\nb \n(Filename: Foo Line: 12)\n\n"},
+                                         LogCase{"a\n", 7, kLogError, "a\n \n(Error: 7 Filename: Foo Line: 12)\n\n"},
+                                         LogCase{"", 0, kLogError, " (Filename: Foo Line: 12)\n"}));
+
+int gHookCalls = 0;
+
+void ReportingHook(std::string& message, int, std::string& file, int* line, int, int)
+{
+    gHookCalls++;
+    // A report from inside a report is dropped.
+    LogMessageWithLocation("nested", 0, "Hook", 1, kLogError, 0, 0);
+    message = "rewritten";
+    file = "Elsewhere";
+    *line = 99;
+}
+
+TEST(LogMessage, HookRewritesAndNestedReportIsDropped)
+{
+    gHookCalls = 0;
+    SetLogPreprocessCallback(ReportingHook);
+    LogCapture capture;
+    LogMessageWithLocation("original", 0, "Foo", 12, kLogError, 0, 0);
+    // Mode bit 0x20 keeps the hook out.
+    LogMessageWithLocation("plain", 0, "Foo", 13, kLogError | kLogDontPreprocess, 0, 0);
+    SetLogPreprocessCallback(nullptr);
+    EXPECT_EQ(capture.Take(), "rewritten (Filename: Elsewhere Line: 99)\nplain (Filename: Foo Line: 13)\n");
+    EXPECT_EQ(gHookCalls, 1);
+}
+
+TEST(LogMessage, MacrosNameTheSourceFileRelativeToTheTree)
+{
+    LogCapture capture;
+    ErrorString("Something failed");
+    const std::string text = capture.Take();
+    EXPECT_EQ(text.rfind("Something failed (Filename: Tests/Utilities/LogAssertTests.cpp Line: ", 0), 0u) << text;
+}
+
+TEST(ConsolePrintf, FormatsLikePrintf)
+{
+    LogCapture capture;
+    ConsolePrintf("%s: %d\n", "alGenSources", 40963);
+    EXPECT_EQ(capture.Take(), "alGenSources: 40963\n");
+    EXPECT_EQ(Format("%05.1f|%x", 3.14159, 255), "003.1|ff");
+}
+} // namespace

@@ -1,0 +1,55 @@
+# zelvo_module(NAME [LIBRARIES lib...])
+# Declares the engine module of the current folder: an object library of every .cpp below it (nested
+# folders without a CMakeLists.txt of their own belong to it). Libraries given here are linked into every
+# program that links Zelvo::Engine.
+function(zelvo_module name)
+  cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  set(target "zelvo_${name}")
+  add_library(${target} OBJECT ${sources})
+  target_link_libraries(${target} PUBLIC zelvo_common ${ARG_LIBRARIES})
+  set_property(GLOBAL APPEND PROPERTY ZELVO_MODULES ${target})
+  if(ARG_LIBRARIES)
+    set_property(GLOBAL APPEND PROPERTY ZELVO_MODULE_LIBRARIES ${ARG_LIBRARIES})
+  endif()
+endfunction()
+
+# Adds every immediate subfolder of DIR that holds a CMakeLists.txt, in name order.
+function(zelvo_add_module_directories dir)
+  if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+    return()
+  endif()
+  file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    endif()
+  endforeach()
+endfunction()
+
+# zelvo_test_folder(DIR): one GoogleTest program per folder below Tests/ that holds .cpp files, named after
+# the folder path (Tests/Serialize/TransferFunctions -> SerializeTransferFunctionsTests).
+function(zelvo_test_folders root)
+  file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS "${root}/*.cpp")
+  set(folders "")
+  foreach(file IN LISTS all_tests)
+    get_filename_component(folder "${file}" DIRECTORY)
+    list(APPEND folders "${folder}")
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  list(SORT folders)
+  foreach(folder IN LISTS folders)
+    file(RELATIVE_PATH rel "${root}" "${folder}")
+    if(rel STREQUAL "Support" OR rel MATCHES "^Support/")
+      continue()
+    endif()
+    string(REPLACE "/" "" name "${rel}")
+    file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    add_executable(${name}Tests ${sources})
+    target_link_libraries(${name}Tests PRIVATE Zelvo::Engine ZelvoTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+                         PROPERTIES TIMEOUT 300 LABELS "${name}")
+  endforeach()
+endfunction()
