@@ -23,7 +23,6 @@ class GameObject;
 class Component : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(Component, EditorExtension)
-    // SERIALIZE(Component)
 
 public:
     explicit Component(int mode) : EditorExtension(mode) {}
@@ -64,7 +63,6 @@ private:
 class GameObject : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(GameObject, EditorExtension)
-    // SERIALIZE(GameObject)
 
 public:
     /// Supported-message mask bits.
