@@ -163,8 +163,11 @@ constexpr bool ClassNamesEqual(const char* a, const char* b)
 }
 
 /// True when a class declared with this ID, name and base agrees with the table (or has no row).
+/// Walks by index: GCC's UBSan instrumentation makes pointer comparisons non-constant.
 constexpr bool ClassMatchesTableRow(int classID, const char* name, int baseClassID)
 {
-    const ClassTableRow* row = FindClassTableRow(classID);
-    return row == nullptr || (ClassNamesEqual(row->name, name) && row->baseClassID == baseClassID);
+    for (int i = 0; i < kClassTableSize; ++i)
+        if (kClassTable[i].classID == classID)
+            return ClassNamesEqual(kClassTable[i].name, name) && kClassTable[i].baseClassID == baseClassID;
+    return true;
 }

@@ -1,8 +1,8 @@
-// The class registry: per class ID its record (name, base, factory, size, abstract), the name and RTTI maps,
-// the derivation matrix, and the registration table through which static initialisers queue each class's
-// register, initialize and cleanup functions for the start-up passes.
+// The class registry: per class ID its record (name, base, factory, size, abstract), the name and RTTI maps
+// and the derivation matrix, built once from the queued register functions and the class table.
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/StaticRegistration.h"
 #include "Runtime/Utilities/DynamicBitset.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -11,18 +11,6 @@
 
 namespace
 {
-struct ClassRegistrationTriple
-{
-    ClassRegistrationFunction registerClass = nullptr;
-    ClassRegistrationFunction initialize = nullptr;
-    ClassRegistrationFunction cleanup = nullptr;
-};
-
-// Reached only through this pointer so that static initialisers of any module, run before this file's own,
-// can queue into it: zero before the program starts, created by the first registration, freed by the
-// clean-up.
-std::vector<ClassRegistrationTriple>* gRegistrationTable = nullptr;
-
 struct CStringLess
 {
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
@@ -93,38 +81,6 @@ void MarkImplemented(int classID)
 const std::uint32_t* gClassDerivationWords = nullptr;
 int gClassDerivationCount = 0;
 
-void RegisterClassById(int classID, ClassRegistrationFunction registerClass,
-                       ClassRegistrationFunction initialize, ClassRegistrationFunction cleanup)
-{
-    if (classID < 0)
-    {
-        AssertString(Format("ClassID: %d is not a valid class ID", classID));
-        return;
-    }
-    if (gRegistrationTable == nullptr)
-        gRegistrationTable = new std::vector<ClassRegistrationTriple>();
-    std::vector<ClassRegistrationTriple>& table = *gRegistrationTable;
-    if (table.size() <= static_cast<std::size_t>(classID))
-        table.resize(static_cast<std::size_t>(classID) + 1);
-    ClassRegistrationTriple& entry = table[static_cast<std::size_t>(classID)];
-    if (entry.registerClass != nullptr || entry.initialize != nullptr || entry.cleanup != nullptr)
-    {
-        const std::string message =
-            Format("ClassID: %d is already registered. ClassID's have to be unique", classID);
-        LogMessageWithLocation(message.c_str(), 0, "Runtime/BaseClasses/BaseObject", 736, kLogAssert, 0, 0);
-    }
-    entry.registerClass = registerClass;
-    entry.initialize = initialize;
-    entry.cleanup = cleanup;
-}
-
-bool QueueClassRegistration(int classID, ClassRegistrationFunction registerClass,
-                            ClassRegistrationFunction initialize, ClassRegistrationFunction cleanup)
-{
-    RegisterClassById(classID, registerClass, initialize, cleanup);
-    return true;
-}
-
 void RegisterObjectClassInfo(int classID, int baseClassID, ClassRegistrationFunction registerBase,
                              const char* name, const char* rttiName, int size, ObjectFactory factory,
                              bool isAbstractType)
@@ -172,14 +128,12 @@ void Object::RegisterClassInfo(int classID, int baseClassID, const std::string& 
 void Object::InitializeAllClasses()
 {
     ClassRegistry& registry = Registry();
-    if (registry.initialized || gRegistrationTable == nullptr)
+    const ClassRegistrationTable* table = GetClassRegistrationTable();
+    if (registry.initialized || table == nullptr)
         return;
     registry.initialized = true;
 
-    // Indexing, not iterating: a register function may queue nothing, but nothing may resize the table here.
-    for (std::size_t id = 0; id < gRegistrationTable->size(); ++id)
-        if (ClassRegistrationFunction registerClass = (*gRegistrationTable)[id].registerClass)
-            registerClass();
+    table->RunRegisterFunctions();
     for (const ClassTableRow& row : kClassTable)
         RegisterTableRow(row);
 
@@ -201,22 +155,17 @@ void Object::InitializeAllClasses()
 
 void Object::InitializeClassesAfterGraphics()
 {
-    if (gRegistrationTable == nullptr)
-        return;
-    for (std::size_t id = 0; id < gRegistrationTable->size(); ++id)
-        if (ClassRegistrationFunction initialize = (*gRegistrationTable)[id].initialize)
-            initialize();
+    if (const ClassRegistrationTable* table = GetClassRegistrationTable())
+        table->RunInitializeFunctions();
 }
 
 void Object::CleanupAllClasses()
 {
-    if (gRegistrationTable == nullptr)
-        return;
-    for (std::size_t id = 0; id < gRegistrationTable->size(); ++id)
-        if (ClassRegistrationFunction cleanup = (*gRegistrationTable)[id].cleanup)
-            cleanup();
-    delete gRegistrationTable;
-    gRegistrationTable = nullptr;
+    if (const ClassRegistrationTable* table = GetClassRegistrationTable())
+    {
+        table->RunCleanupFunctions();
+        FreeClassRegistrationTable();
+    }
 }
 
 const ClassInfo* Object::FindClassInfo(int classID)

@@ -3,6 +3,12 @@
 // their class.
 
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 inline constexpr int kTestBaseClassID = 200;
 inline constexpr int kTestDerivedClassID = 201;
@@ -37,3 +43,41 @@ public:
 
 /// Runs the start-up registration once for the whole test program.
 void EnsureClassesInitialized();
+
+inline constexpr int kTestNamedClassID = 203;
+
+class TestNamedObject : public NamedObject
+{
+    DECLARE_OBJECT_CLASS_WITH_ID(TestNamedObject, NamedObject, kTestNamedClassID)
+
+public:
+    explicit TestNamedObject(int mode) : NamedObject(mode) {}
+};
+
+/// Persistence and scripting hooks that record what the object model asks of them; installed while alive.
+struct RecordingHooks : PersistenceHooks, ScriptingObjectHooks
+{
+    RecordingHooks();
+    ~RecordingHooks() override;
+    Object* LoadObjectByInstanceID(int instanceID) override;
+    bool IsObjectAvailable(int instanceID) override;
+    void MakeObjectUnpersistent(int instanceID, int mode) override;
+    std::uint32_t CreatePinnedHandle(MonoObject* wrapper) override;
+    void FreeHandle(std::uint32_t handle) override;
+    void ClearNativePointer(MonoObject* wrapper) override;
+
+    /// IDs the "file" holds; loading one produces a TestBaseObject with that ID.
+    std::vector<int> availableIDs;
+    std::vector<int> loads;
+    std::vector<std::pair<int, int>> unpersisted;
+    std::vector<std::uint32_t> freedHandles;
+    std::uint32_t nextHandle = 7;
+};
+
+/// What the scripting host's wrapper looks like to the object model: a native pointer to clear.
+struct FakeWrapper
+{
+    int instanceID = 0;
+    Object* native = nullptr;
+    MonoObject* AsMono() { return reinterpret_cast<MonoObject*>(this); }
+};

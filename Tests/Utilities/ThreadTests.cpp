@@ -10,6 +10,7 @@ struct Worker
 {
     std::atomic<bool> stop{false};
     std::atomic<int> passes{0};
+    std::atomic<bool> left{false};
     Thread* thread = nullptr;
     bool sawQuitRequest = false;
 };
@@ -23,6 +24,7 @@ void RunUntilStopped(void* userData)
         worker.passes++;
         Thread::Sleep(0.001);
     }
+    worker.left = true;
 }
 
 void WaitForQuitRequest(void* userData)
@@ -109,9 +111,11 @@ TEST(Thread, DestroyingARunningThreadReportsItAndLeavesItRunning)
     while (worker.passes.load() < passes + 2)
         Thread::Sleep(0.001);
     worker.stop = true;
-    // Give the detached thread time to leave its entry: its last step must not touch the gone owner,
-    // which the sanitizer build would catch.
-    Thread::Sleep(0.02);
+    while (!worker.left.load())
+        Thread::Sleep(0.001);
+    // The thread's last step, after its entry, must not touch the gone owner (the sanitizer build
+    // would catch it).
+    Thread::Sleep(0.01);
 }
 
 TEST(Thread, DestroyingAnIdleThreadSaysNothing)
