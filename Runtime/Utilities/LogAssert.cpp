@@ -52,8 +52,8 @@ std::string Format(const char* format, ...)
     return result;
 }
 
-void LogMessageWithLocation(const char* message, int errorNum, const char* file, int line, int mode, int instanceID,
-                            int /*identifier*/)
+void LogMessageWithLocation(const char* message, int errorNum, const char* file, int line, int mode,
+                            int instanceID, int /*identifier*/)
 {
     // A report made while another one is printed (from the hook, say) is dropped.
     if (gLogDepth == 1)
@@ -78,11 +78,12 @@ void LogMessageWithLocation(const char* message, int errorNum, const char* file,
     // Reports of modes 0x8 and 0x404 have a printer of their own; on this platform both are standard output.
     const bool multiLine = std::strchr(message, '\n') != nullptr;
     if (errorNum != 0)
-        ConsolePrintf(multiLine ? "%s \n(Error: %li Filename: %s Line: %li)\n\n" : "%s (Error: %li Filename: %s Line: %li)\n",
+        ConsolePrintf(multiLine ? "%s \n(Error: %li Filename: %s Line: %li)\n\n"
+                                : "%s (Error: %li Filename: %s Line: %li)\n",
                       message, static_cast<long>(errorNum), file, static_cast<long>(line));
     else
-        ConsolePrintf(multiLine ? "%s \n(Filename: %s Line: %li)\n\n" : "%s (Filename: %s Line: %li)\n", message, file,
-                      static_cast<long>(line));
+        ConsolePrintf(multiLine ? "%s \n(Filename: %s Line: %li)\n\n" : "%s (Filename: %s Line: %li)\n",
+                      message, file, static_cast<long>(line));
 
     gLogDepth--;
 }

@@ -27,11 +27,11 @@ enum LogMode
 };
 
 /// May rewrite message, file and line before a report is printed.
-using LogPreprocessCallback = void (*)(std::string& message, int errorNum, std::string& file, int* line, int mode,
-                                       int instanceID);
+using LogPreprocessCallback = void (*)(std::string& message, int errorNum, std::string& file, int* line,
+                                       int mode, int instanceID);
 
-void LogMessageWithLocation(const char* message, int errorNum, const char* file, int line, int mode, int instanceID,
-                            int identifier);
+void LogMessageWithLocation(const char* message, int errorNum, const char* file, int line, int mode,
+                            int instanceID, int identifier);
 void LogStdStringWithLocation(const std::string& message, int errorNum, const char* file, int line, int mode,
                               int instanceID, int identifier);
 void SetLogPreprocessCallback(LogPreprocessCallback callback);
@@ -44,20 +44,21 @@ void ConsoleVPrintf(const char* format, va_list args);
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VFormat(const char* format, va_list args);
 
-#define ZELVO_LOG(message, mode, instanceID)                                                                     \
+#define ZELVO_LOG(message, mode, instanceID)                                                                 \
     LogStdStringWithLocation(std::string(message), 0, __FILE__, __LINE__, (mode), (instanceID), 0)
 
 #define ErrorString(message) ZELVO_LOG(message, kLogError, 0)
 #define WarningString(message) ZELVO_LOG(message, kLogWarning, 0)
-#define ErrorStringObject(message, object) ZELVO_LOG(message, kLogError, (object) ? (object)->GetInstanceID() : 0)
-#define WarningStringObject(message, object)                                                                     \
+#define ErrorStringObject(message, object)                                                                   \
+    ZELVO_LOG(message, kLogError, (object) ? (object)->GetInstanceID() : 0)
+#define WarningStringObject(message, object)                                                                 \
     ZELVO_LOG(message, kLogWarning, (object) ? (object)->GetInstanceID() : 0)
 #define AssertString(message) ZELVO_LOG(message, kLogAssert, 0)
 
-#define AssertMsg(condition, message)                                                                            \
-    do                                                                                                           \
-    {                                                                                                            \
-        if (!(condition))                                                                                        \
-            AssertString(message);                                                                               \
+#define AssertMsg(condition, message)                                                                        \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(condition))                                                                                    \
+            AssertString(message);                                                                           \
     } while (0)
 #define Assert(condition) AssertMsg(condition, "Assertion failed on expression: '" #condition "'")

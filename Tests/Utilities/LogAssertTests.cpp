@@ -7,11 +7,18 @@ namespace
 {
 struct LogCase
 {
+    const char* name;
     const char* message;
     int errorNum;
     int mode;
     const char* expected;
 };
+
+// Keeps the test names readable in the test list.
+void PrintTo(const LogCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LogFormat : public testing::TestWithParam<LogCase>
 {
@@ -25,19 +32,23 @@ TEST_P(LogFormat, PrintsTheFixedLayout)
     EXPECT_EQ(capture.Take(), c.expected);
 }
 
-// The mode never changes the text; a line feed anywhere in the message moves the location to a line of its own.
-INSTANTIATE_TEST_SUITE_P(Cases, LogFormat,
-                         testing::Values(LogCase{"Bad thing", 0, kLogError, "Bad thing (Filename: Foo Line: 12)\n"},
-                                         LogCase{"Bad thing", 0, kLogWarning, "Bad thing (Filename: Foo Line: 12)\n"},
-                                         LogCase{"Bad thing", 0, kLogAssert, "Bad thing (Filename: Foo Line: 12)\n"},
-                                         LogCase{"Bad thing", 0, kLogScriptLog, "Bad thing (Filename: Foo Line: 12)\n"},
-                                         LogCase{"Bad thing", 5, kLogError,
-                                                 "Bad thing (Error: 5 Filename: Foo Line: 12)\n"},
-                                         LogCase{"Bad thing", -3, kLogError,
-                                                 "Bad thing (Error: -3 Filename: Foo Line: 12)\n"},
-                                         LogCase{"a\nb", 0, kLogError, "a\nb \n(Filename: Foo Line: 12)\n\n"},
-                                         LogCase{"a\n", 7, kLogError, "a\n \n(Error: 7 Filename: Foo Line: 12)\n\n"},
-                                         LogCase{"", 0, kLogError, " (Filename: Foo Line: 12)\n"}));
+// The mode never changes the text; a line feed anywhere in the message moves the location to a line of its
+// own.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogFormat,
+    testing::Values(
+        LogCase{"Error", "Bad thing", 0, kLogError, "Bad thing (Filename: Foo Line: 12)\n"},
+        LogCase{"Warning", "Bad thing", 0, kLogWarning, "Bad thing (Filename: Foo Line: 12)\n"},
+        LogCase{"Assert", "Bad thing", 0, kLogAssert, "Bad thing (Filename: Foo Line: 12)\n"},
+        LogCase{"ScriptLog", "Bad thing", 0, kLogScriptLog, "Bad thing (Filename: Foo Line: 12)\n"},
+        LogCase{"ErrorNumber", "Bad thing", 5, kLogError, "Bad thing (Error: 5 Filename: Foo Line: 12)\n"},
+        LogCase{"NegativeErrorNumber", "Bad thing", -3, kLogError,
+                "Bad thing (Error: -3 Filename: Foo Line: 12)\n"},
+        LogCase{"LineFeed", "a\nb", 0, kLogError, "a\nb \n(Filename: Foo Line: 12)\n\n"},
+        LogCase{"LineFeedWithErrorNumber", "a\n", 7, kLogError,
+                "a\n \n(Error: 7 Filename: Foo Line: 12)\n\n"},
+        LogCase{"EmptyMessage", "", 0, kLogError, " (Filename: Foo Line: 12)\n"}),
+    [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
 
 int gHookCalls = 0;
 
@@ -69,7 +80,8 @@ TEST(LogMessage, MacrosNameTheSourceFileRelativeToTheTree)
     LogCapture capture;
     ErrorString("Something failed");
     const std::string text = capture.Take();
-    EXPECT_EQ(text.rfind("Something failed (Filename: Tests/Utilities/LogAssertTests.cpp Line: ", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Something failed (Filename: Tests/Utilities/LogAssertTests.cpp Line: ", 0), 0u)
+        << text;
 }
 
 TEST(ConsolePrintf, FormatsLikePrintf)

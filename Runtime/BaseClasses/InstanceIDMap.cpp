@@ -1,0 +1,159 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+constexpr std::size_t kPrimes[] = {
+    53ul,        97ul,        193ul,       389ul,       769ul,        1543ul,       3079ul,
+    6151ul,      12289ul,     24593ul,     49157ul,     98317ul,      196613ul,     393241ul,
+    786433ul,    1572869ul,   3145739ul,   6291469ul,   12582917ul,   25165843ul,   50331653ul,
+    100663319ul, 201326611ul, 402653189ul, 805306457ul, 1610612741ul, 3221225473ul, 4294967291ul,
+};
+} // namespace
+
+std::size_t InstanceIDMap::NextPrime(std::size_t n)
+{
+    const std::size_t* last = std::end(kPrimes);
+    const std::size_t* pos = std::lower_bound(std::begin(kPrimes), last, n);
+    return pos == last ? *(last - 1) : *pos;
+}
+
+std::size_t InstanceIDMap::BucketIndex(int id, std::size_t bucketCount)
+{
+    return static_cast<std::uint32_t>(id / 2) % bucketCount;
+}
+
+InstanceIDMap::InstanceIDMap(std::size_t bucketHint)
+    : m_Buckets(nullptr), m_BucketCount(NextPrime(bucketHint)), m_Size(0)
+{
+    m_Buckets = new Node*[m_BucketCount]();
+}
+
+InstanceIDMap::~InstanceIDMap()
+{
+    Clear();
+    delete[] m_Buckets;
+}
+
+void InstanceIDMap::Clear()
+{
+    for (std::size_t i = 0; i < m_BucketCount; ++i)
+    {
+        Node* node = m_Buckets[i];
+        while (node != nullptr)
+        {
+            Node* next = node->next;
+            delete node;
+            node = next;
+        }
+        m_Buckets[i] = nullptr;
+    }
+    m_Size = 0;
+}
+
+void InstanceIDMap::Rehash(std::size_t elementHint)
+{
+    if (elementHint <= m_BucketCount)
+        return;
+    const std::size_t newCount = NextPrime(elementHint);
+    if (newCount <= m_BucketCount)
+        return;
+    Node** newBuckets = new Node*[newCount]();
+    // Each old chain is taken from its head and pushed onto the heads of the new chains; this reverses the
+    // relative order of entries that meet again, and the iteration order depends on it.
+    for (std::size_t i = 0; i < m_BucketCount; ++i)
+    {
+        Node* node = m_Buckets[i];
+        while (node != nullptr)
+        {
+            Node* next = node->next;
+            const std::size_t target = BucketIndex(node->id, newCount);
+            node->next = newBuckets[target];
+            newBuckets[target] = node;
+            node = next;
+        }
+    }
+    delete[] m_Buckets;
+    m_Buckets = newBuckets;
+    m_BucketCount = newCount;
+}
+
+bool InstanceIDMap::Insert(int id, Object* object)
+{
+    Rehash(m_Size + 1);
+    const std::size_t bucket = BucketIndex(id, m_BucketCount);
+    for (Node* node = m_Buckets[bucket]; node != nullptr; node = node->next)
+        if (node->id == id)
+            return false;
+    m_Buckets[bucket] = new Node{id, object, m_Buckets[bucket]};
+    ++m_Size;
+    return true;
+}
+
+Object* InstanceIDMap::Find(int id) const
+{
+    for (Node* node = m_Buckets[BucketIndex(id, m_BucketCount)]; node != nullptr; node = node->next)
+        if (node->id == id)
+            return node->object;
+    return nullptr;
+}
+
+std::size_t InstanceIDMap::Erase(int id)
+{
+    std::size_t erased = 0;
+    Node** link = &m_Buckets[BucketIndex(id, m_BucketCount)];
+    while (*link != nullptr)
+    {
+        Node* node = *link;
+        if (node->id == id)
+        {
+            *link = node->next;
+            delete node;
+            ++erased;
+        }
+        else
+            link = &node->next;
+    }
+    m_Size -= erased;
+    return erased;
+}
+
+InstanceIDMap::Iterator InstanceIDMap::begin() const
+{
+    for (std::size_t i = 0; i < m_BucketCount; ++i)
+        if (m_Buckets[i] != nullptr)
+            return Iterator(this, i, m_Buckets[i]);
+    return end();
+}
+
+InstanceIDMap::Iterator& InstanceIDMap::Iterator::operator++()
+{
+    m_Node = m_Node->next;
+    if (m_Node == nullptr)
+    {
+        for (++m_Bucket; m_Bucket < m_Map->m_BucketCount; ++m_Bucket)
+        {
+            if (m_Map->m_Buckets[m_Bucket] != nullptr)
+            {
+                m_Node = m_Map->m_Buckets[m_Bucket];
+                break;
+            }
+        }
+    }
+    return *this;
+}
+
+InstanceIDMap& GetInstanceIDMap()
+{
+    // Created by the first object made (or at start-up by the object module's own static below), destroyed
+    // at exit after every later static.
+    static InstanceIDMap map(100);
+    return map;
+}
+
+namespace
+{
+[[maybe_unused]] const InstanceIDMap& gInstanceIDMapAtStartup = GetInstanceIDMap();
+}

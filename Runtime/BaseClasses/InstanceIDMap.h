@@ -1,0 +1,72 @@
+#pragma once
+// The one global map from instance ID to live object: a chained hash table whose bucket counts, hash and
+// insertion rule fix its iteration order, which is the order in which the derived-object walks report
+// objects. Hash: ID / 2 (truncating), as unsigned 32 bits, modulo the bucket count. Bucket counts come from
+// a fixed prime list; a new entry goes to the head of its chain.
+
+#include <cstddef>
+#include <cstdint>
+
+class Object;
+
+class InstanceIDMap
+{
+public:
+    struct Node
+    {
+        int id;
+        Object* object;
+        Node* next;
+    };
+
+    /// Starts with the first listed prime not below bucketHint.
+    explicit InstanceIDMap(std::size_t bucketHint = 100);
+    ~InstanceIDMap();
+    InstanceIDMap(const InstanceIDMap&) = delete;
+    InstanceIDMap& operator=(const InstanceIDMap&) = delete;
+
+    /// Inserts (id, object) unless id is present; false when it was.
+    bool Insert(int id, Object* object);
+    Object* Find(int id) const;
+    /// Removes every entry of id; returns how many.
+    std::size_t Erase(int id);
+    void Clear();
+
+    std::size_t Size() const { return m_Size; }
+    std::size_t BucketCount() const { return m_BucketCount; }
+    static std::size_t BucketIndex(int id, std::size_t bucketCount);
+    /// The first listed prime not below n (the last prime when n is above all of them).
+    static std::size_t NextPrime(std::size_t n);
+
+    class Iterator
+    {
+    public:
+        Iterator(const InstanceIDMap* map, std::size_t bucket, Node* node)
+            : m_Map(map), m_Bucket(bucket), m_Node(node)
+        {
+        }
+        const Node& operator*() const { return *m_Node; }
+        const Node* operator->() const { return m_Node; }
+        Iterator& operator++();
+        bool operator==(const Iterator& other) const { return m_Node == other.m_Node; }
+        bool operator!=(const Iterator& other) const { return m_Node != other.m_Node; }
+
+    private:
+        const InstanceIDMap* m_Map;
+        std::size_t m_Bucket;
+        Node* m_Node;
+    };
+    /// Buckets in index order, each chain from head to tail.
+    Iterator begin() const;
+    Iterator end() const { return Iterator(this, m_BucketCount, nullptr); }
+
+private:
+    void Rehash(std::size_t elementHint);
+
+    Node** m_Buckets;
+    std::size_t m_BucketCount;
+    std::size_t m_Size;
+};
+
+/// The global map; created on first use.
+InstanceIDMap& GetInstanceIDMap();

@@ -1,0 +1,328 @@
+#pragma once
+// The one graphics device: a state cache over the OpenGL ES 1.1 fixed-function pipeline. Every drawing
+// subsystem reaches it through gGfxDevice; it translates the engine's small render-state codes through
+// fixed tables and calls GL (through gGL) only when a value differs from the one it sent last.
+#include "Runtime/GfxDevice/opengles/CombinerGLES.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DynamicVBO;
+class DynamicGLESVBO;
+class VBO;
+
+/// The process-wide capability record; fields without a known reader keep neutral names.
+struct DeviceCapabilities
+{
+    std::string deviceName;
+    std::string deviceVendor;
+    std::string rendererName;
+    std::string deviceVersion;
+    std::string extraDescription;
+    uint8_t hasVertexPrograms = 0;
+    uint8_t hasFragmentPrograms = 0;
+    int maxLights = 0;
+    uint8_t hasAnisoFilter = 0;
+    int maxAnisoLevel = 0;
+    uint8_t flagsAfterAniso[2] = {}; // the second is read by camera set-up
+    uint8_t hasAlphaToCoverage = 0;
+    uint8_t shaderStateFlags[2] = {}; // read by the shader-state support test
+    uint8_t unusedFlags[3] = {};
+    uint8_t hasAttenuationTextures = 0;
+    uint8_t renderTextureMipMapsSupported = 0;
+    int unusedInts[2] = {};
+    float videoMemoryMB = 0.0f;
+    uint8_t unusedByte = 0;
+    int maxTextureUnits = 0;
+    int maxTextureSize = 0;
+    int unusedInt = 0;
+    int maxRenderTextureSize = 0;
+    uint8_t renderTextureFormats[2] = {}; // entry 1 (depth) also gates shadows
+    uint8_t hasCubeMaps = 0;
+    uint8_t has3DTextures = 0;
+    uint8_t hasRectTextures = 0;
+    uint8_t renderTexturesSupported = 0;
+    uint8_t hasRenderToTexture = 0;
+    uint8_t cameraForwardFlag = 0;      // read by camera set-up and the forward renderer
+    uint8_t swapVertexColorRedBlue = 0; // vertex-stream copying and particles behave the same either way
+    float additivePolygonOffsetFactor = 0.0f;
+    float additivePolygonOffsetUnits = 0.0f;
+    int shaderInt = 0;
+    uint8_t lightFlag = 0;
+    uint8_t needsClearWorkaround = 0;
+    uint8_t screenSetupFlag = 0;
+    uint8_t unusedFlag = 0;
+    uint8_t cameraFlags[2] = {};   // the second is read by camera set-up
+    uint8_t skyClearFlags[2] = {}; // camera set-up reads the first
+};
+
+extern DeviceCapabilities gDeviceCapabilities;
+
+/// Per-frame drawing statistics. Times are in GetGfxTicks units (nanoseconds).
+struct DeviceFrameStats
+{
+    enum
+    {
+        kChangeTexture = 3,
+        kChangeLight = 4,
+        kChangeKinds = 10
+    };
+    int changes[kChangeKinds];
+    int redundantChanges[kChangeKinds];
+    int drawCalls, triangles, primitives, vertices;
+    uint64_t drawTime;
+    int batches, batchedDrawCalls, batchedTriangles, batchedVertices;
+    uint64_t batchTime;
+    uint64_t renderTime;
+};
+
+/// Monotonic nanoseconds: the clock every draw path times itself with.
+uint64_t GetGfxTicks();
+
+struct TextureUnitStateGLES
+{
+    int boundTexture;
+    int rgbCombiner, alphaCombiner;
+    float envColor[4];
+    int texGenMode;
+    float matrix[16];
+    float lodBias;
+    uint8_t matrixIsIdentity;
+    uint8_t identityApplied;
+    uint8_t enabled;
+};
+
+struct LightStateGLES
+{
+    int enabled;
+    float quadraticAttenuation;
+    float spotAngle;
+};
+
+/// What GL was last told; "unknown" values make the first request of every kind reach GL.
+struct GfxDeviceStateGLES
+{
+    int depthFunc;
+    int depthWrite;
+    int blendEnabled;
+    int srcBlend, dstBlend;
+    int alphaFunc;
+    float alphaRef;
+    int alphaToCoverage;
+    int cullMode;
+    uint8_t objectMirrored, revertBackfacing, invertProjection;
+    int normalizationMode;
+    int scissorEnabled;
+    int lightingEnabled;
+    float materialDiffuse[4], materialAmbient[4], materialSpecular[4], materialEmission[4];
+    float ambientLight[4];
+    float shininess;
+    int colorMaterialMode;
+    int fogMode;
+    float fogColor[4];
+    float fogStart, fogEnd;
+    float fogDensity;
+    float polygonOffsetFactor, polygonOffsetUnits;
+    int colorMask;
+    float color[4];
+    TextureUnitStateGLES textureUnits[8];
+    int activeTextureUnit;
+    LightStateGLES lights[8];
+    DynamicGLESVBO* dynamicVBO = nullptr;
+    int viewport[4];
+    int scissor[4];
+    const CombinerSet* combinerSet;
+    const void* combinerSheet;
+    int combinerOverrideTexture;
+    float modelViewMatrix[16];
+};
+
+/// A light as the light code hands it over; position w = 0 means a direction.
+struct LightDesc
+{
+    float position[4];
+    float spotDirection[4];
+    float color[4];
+    float range;
+    float quadraticAttenuation;
+    float spotAngle; // -1 for lights without a cone
+};
+
+/// What the device needs of the shell (the GL window, presentation, the screen orientation).
+struct GfxDeviceShellHooks
+{
+    /// Creates the GL window and makes its context current; InitializeGfxDevice fails when it does.
+    bool (*createWindow)() = nullptr;
+    /// Presents the colour buffer and takes the frame statistics.
+    void (*presentFrame)(const DeviceFrameStats& stats) = nullptr;
+    /// The screen manager's orientation; 1 (portrait) when not set.
+    int (*getScreenOrientation)() = nullptr;
+};
+void SetGfxDeviceShellHooks(const GfxDeviceShellHooks& hooks);
+
+/// The GL ES upload routine of the texture code; UploadTexture2D forwards to it.
+using UploadTexture2DFunction = void (*)(int glName, int dimension, const uint8_t* data, int width,
+                                         int height, int format, int mipCount, int flags,
+                                         int masterTextureLimit);
+void SetUploadTexture2DFunction(UploadTexture2DFunction function);
+
+class GfxDeviceGLES
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES();
+    GfxDeviceGLES(const GfxDeviceGLES&) = delete;
+    GfxDeviceGLES& operator=(const GfxDeviceGLES&) = delete;
+
+    void ResetState(GfxDeviceStateGLES& state);
+    void InvalidateState();
+    void PresentFrame();
+    static void ResetFrameStats(DeviceFrameStats& stats);
+    bool IsValid() const { return true; }
+    void EndFrame() {}
+
+    // Fixed-function state.
+    void SetDepthState(int writeMode, int compare);
+    void SetDefaultDepthWrite(bool on);
+    void SetPolygonOffset(float factor, float units);
+    void SetColorMask(int mask);
+    void Clear(bool clearColor, bool clearDepth, const float rgba[4], float depth);
+    void SetAlphaTest(int compare, float ref, bool alphaToCoverage);
+    void SetCullMode(int mode);
+    void SetObjectMirrored(bool mirrored);
+    void SetRevertBackfacing(bool revert);
+    void SetInvertProjection(bool invert);
+    bool GetInvertProjection() const { return m_State.invertProjection != 0; }
+    void SetBlendFunc(int src, int dst);
+    void SetBlendFactorAliases(int forFactor15, int forFactor16);
+    void SetBlendColor(const float[4]) {}
+    void SetLighting(bool on, bool separateSpecular = false);
+    void SetAmbient(const float color[4]);
+    void SetNormalizationMode(int mode);
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                     const float emission[4], float shininess);
+    void SetColorMaterial(int mode);
+    void SetColor(const float color[4]);
+    void SetAuxiliaryColor(const float[4]) {}
+    void SetFog(int mode, float start, float end, float density, const float color[4]);
+    void DisableFog();
+    void EnableLight(int i);
+    void DisableLight(int i);
+    void SetLight(int i, const LightDesc& light);
+    void SetViewport(int x, int y, int w, int h);
+    void GetViewport(int out[4]) const;
+    void EnableScissor(bool on);
+    void SetScissorRect(int x, int y, int w, int h);
+
+    // Matrices; GL_MODELVIEW is the current matrix mode after each.
+    void SetProjectionMatrix(const float m[16]);
+    void PushMatrices();
+    void PopMatrices();
+    void PushModelViewMatrix();
+    void PopModelViewMatrix();
+    void LoadIdentity();
+    void SetModelViewMatrix(const float m[16]);
+    void MultModelViewMatrix(const float m[16]);
+    void GetModelViewMatrix(float out[16]) const;
+
+    // Texture units, parameters and uploads.
+    void SetTexture(int unit, int glName, int dimension);
+    void DisableTextureUnit(int unit);
+    void SetActiveTextureUnit(int unit);
+    void SetTextureParams(int glName, int dimension, int filter, int wrap, int aniso, bool hasMipMaps);
+    void SetTextureMatrix(int unit, int dimension, int texGenMode, bool isIdentity, const float m[16]);
+    void SetTextureLodBias(int unit, float bias);
+    void SetTextureBorderColor(int glName, int dimension, const float color[4]);
+    void ApplyTextureMatrices();
+    bool UnitUsesNormalTexGen(int unit) const;
+    bool UnitUsesPositionTexGen(int unit) const;
+    void UploadTexture2D(int glName, int dimension, const uint8_t* data, int width, int height, int format,
+                         int mipCount, int flags, int masterTextureLimit);
+    void UploadTextureCube(int glName, const uint8_t* data, int size, int format, int mipCount);
+    void UploadTexture3D(int glName, const uint8_t* data, int width, int height, int depth, int format,
+                         int mipCount);
+    void UploadTextureRect(int, const uint8_t*, int, int, int) {}
+    void DeleteTexture(int glName);
+    bool IsTexture(int glName) const;
+    void UpdateTexturePropertyValue(int key, const float value[4]);
+
+    // Render targets and read-back: no surfaces can be made on this device.
+    void* CreateRenderTexture(int /*width*/, int /*height*/, int /*format*/, int /*depthFormat*/)
+    {
+        return nullptr;
+    }
+    void DestroyRenderTexture(void*) {}
+    void SetRenderTarget(void*) {}
+    void* GetActiveRenderTarget() const { return nullptr; }
+    int GetActiveRenderTargetFace() const { return -1; }
+    bool ReadPixels(int x, int y, int w, int h, void* out);
+    bool ReadPixelsHook() { return false; }
+
+    // Immediate mode draws nothing on this device.
+    void ImmediateBegin(int) {}
+    void ImmediateEnd() {}
+    void ImmediateVertex(float, float, float) {}
+    void ImmediateColor(const float[4]) {}
+    void ImmediateTexCoordAll(float, float, float) {}
+    void ImmediateTexCoord(int, float, float, float) {}
+
+    // Vertex buffers.
+    VBO* CreateVBO();
+    void DeleteVBO(VBO* vbo);
+    DynamicVBO& GetDynamicVBO();
+    /// Takes a client block whose release must wait until the frame that drew from it is presented.
+    void RetirePendingBuffer(void* block);
+
+    // Texture combiners.
+    CombinerSet* CreateTextureCombiners(int stageCount, const void* stages,
+                                        bool primaryColorAvailable = true);
+    void DeleteTextureCombiners(CombinerSet*& set);
+    void ApplyTextureCombiners(const CombinerSet* set, int firstStage);
+    void InvalidateTextureCombinerCache();
+
+    GfxDeviceStateGLES& GetState() { return m_State; }
+    const GfxDeviceStateGLES& GetState() const { return m_State; }
+    DeviceFrameStats& GetFrameStats() { return m_Stats; }
+
+    struct TexturePropertyValue
+    {
+        uintptr_t words[2];
+        int key;
+        float value[4];
+    };
+    struct StageCacheEntry
+    {
+        uintptr_t identity;
+        int changeCount;
+    };
+
+    TexturePropertyValue m_TexturePropertyValues[8];
+    int m_TexturePropertyValueCount;
+    StageCacheEntry m_TextureStageCache[8];
+    StageCacheEntry m_LightCache[8];
+    int m_RendererType;
+    uint8_t m_HalfTexelOffset;
+    uint8_t m_RenderTexturesUpright;
+    uint8_t m_NpotRenderTextures;
+    float m_PolygonOffsetUnitsBias;
+    float m_PolygonOffsetFactorBias;
+
+private:
+    void ApplyFrontFace();
+
+    GfxDeviceStateGLES m_State;
+    std::vector<void*> m_PendingBuffers;
+    DeviceFrameStats m_Stats;
+    int m_DepthWriteTable[3];
+    int m_BlendFactorTable[17];
+};
+
+extern GfxDeviceGLES* gGfxDevice;
+
+/// Creates the GL window through the shell, fills the capabilities and makes gGfxDevice.
+bool InitializeGfxDevice();
+/// Fills the capability record; the GL context must be current.
+void InitCapabilities(DeviceCapabilities& caps);
+/// Destroys gGfxDevice (for tests and tools that make more than one context per process).
+void ShutdownGfxDevice();

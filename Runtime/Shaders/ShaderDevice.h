@@ -1,0 +1,37 @@
+#pragma once
+// What shaders need to know of the graphics device, filled in by the device at start-up. Until a device
+// is there the defaults describe the fixed-function GL ES 1.1 device this engine targets.
+
+namespace Tintvault
+{
+class TextureStage;
+
+struct ShaderDeviceCaps
+{
+    bool hasConstantColorBlend = false;
+    bool hasColorAsOwnFactorBlend = true;
+    bool hasLightTextures = true;
+    bool hasCubeMaps = false;
+    bool has3DTextures = false;
+    bool hasRectTextures = false;
+    bool hasRenderTextures = true;
+    bool hasGrab = true;
+    /// Selects which sub-programs the parser skips (0 and 1 skip one platform, 2 both, 3 none).
+    int rendererKind = 3;
+};
+
+ShaderDeviceCaps& GetShaderDeviceCaps();
+
+/// The device's texture-combiner set of one pass, opaque to the shader code.
+struct TextureCombiners;
+
+/// Builds a combiner set for the stages of a pass, or null when the device cannot do them.
+using CreateTextureCombinersFunc = TextureCombiners* (*)(int stageCount, const TextureStage* stages,
+                                                         bool primaryColorAvailable);
+using DeleteTextureCombinersFunc = void (*)(TextureCombiners* combiners);
+
+/// Installed by the graphics device. Without it a pass's stages are only checked with IsStageSupported.
+void SetTextureCombinerFunctions(CreateTextureCombinersFunc create, DeleteTextureCombinersFunc destroy);
+CreateTextureCombinersFunc GetCreateTextureCombiners();
+DeleteTextureCombinersFunc GetDeleteTextureCombiners();
+} // namespace Tintvault

@@ -1,0 +1,34 @@
+#pragma once
+// Every problem found in shader text ends up here: one log line per report, one record per distinct
+// (line, message), and the flag that makes the running parse fail.
+#include <set>
+#include <string>
+
+namespace Tintvault
+{
+struct ShaderError
+{
+    std::string message;
+    int line;
+    int kind;
+
+    bool operator<(const ShaderError& other) const
+    {
+        return line != other.line ? line < other.line : message < other.message;
+    }
+};
+
+/// Kind 6 is the no-subshaders report; everything else is 0.
+enum
+{
+    kShaderErrorGeneral = 0,
+    kShaderErrorNoSubShaders = 6
+};
+
+using ErrorSet = std::set<ShaderError>;
+
+void ReportError(const std::string& message, int line, int kind = kShaderErrorGeneral);
+const ErrorSet& GetErrors();
+bool GetErrorsOccurred();
+void ClearErrorsOccurred();
+} // namespace Tintvault

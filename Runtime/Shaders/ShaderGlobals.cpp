@@ -1,0 +1,137 @@
+#include "Runtime/Shaders/ShaderGlobals.h"
+
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderDevice.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderState.h"
+
+#include <climits>
+
+namespace Tintvault
+{
+ParsedShader* gCurrentParsedShader = nullptr;
+Pass* gCurrentPass = nullptr;
+std::function<void()> gPendingPassCleanup;
+
+namespace
+{
+ShaderState* gBaseShaderState = nullptr;
+int gGlobalMaximumLOD = INT_MAX;
+LightmapScaleOffset gLightmapScaleOffset;
+Texture* gLightmap = nullptr;
+bool gGlobalsInitialized = false;
+
+ShaderDeviceCaps gDeviceCaps;
+CreateTextureCombinersFunc gCreateCombiners = nullptr;
+DeleteTextureCombinersFunc gDeleteCombiners = nullptr;
+} // namespace
+
+ShaderState& GetBaseShaderState()
+{
+    if (gBaseShaderState == nullptr)
+        gBaseShaderState = new ShaderState();
+    return *gBaseShaderState;
+}
+
+void SetBaseShaderState(const ShaderState* state)
+{
+    ShaderState* replacement = state != nullptr ? new ShaderState(*state) : new ShaderState();
+    replacement->channels.Clear();
+    delete gBaseShaderState;
+    gBaseShaderState = replacement;
+}
+
+void RunPendingPassCleanup()
+{
+    if (!gPendingPassCleanup)
+        return;
+    // The callback may set a new cleanup, so it is taken out before it runs.
+    std::function<void()> cleanup = std::move(gPendingPassCleanup);
+    gPendingPassCleanup = nullptr;
+    cleanup();
+}
+
+int GetGlobalMaximumLOD()
+{
+    return gGlobalMaximumLOD;
+}
+
+void SetGlobalMaximumLODValue(int lod)
+{
+    gGlobalMaximumLOD = lod;
+}
+
+void SetGlobalLightmap(const LightmapScaleOffset& scaleOffset, Texture* texture)
+{
+    gLightmapScaleOffset = scaleOffset;
+    gLightmap = texture;
+}
+
+const LightmapScaleOffset& GetGlobalLightmapScaleOffset()
+{
+    return gLightmapScaleOffset;
+}
+
+Texture* GetGlobalLightmap()
+{
+    return gLightmap;
+}
+
+void ResetGlobalLightmap()
+{
+    gLightmapScaleOffset = LightmapScaleOffset();
+    gLightmap = nullptr;
+}
+
+ShaderDeviceCaps& GetShaderDeviceCaps()
+{
+    return gDeviceCaps;
+}
+
+void SetTextureCombinerFunctions(CreateTextureCombinersFunc create, DeleteTextureCombinersFunc destroy)
+{
+    gCreateCombiners = create;
+    gDeleteCombiners = destroy;
+}
+
+CreateTextureCombinersFunc GetCreateTextureCombiners()
+{
+    return gCreateCombiners;
+}
+
+DeleteTextureCombinersFunc GetDeleteTextureCombiners()
+{
+    return gDeleteCombiners;
+}
+
+static void MarkGlobalsShutDown()
+{
+    delete gBaseShaderState;
+    gBaseShaderState = nullptr;
+    gGlobalsInitialized = false;
+}
+
+static bool BeginGlobalsInitialization()
+{
+    if (gGlobalsInitialized)
+        return false;
+    gGlobalsInitialized = true;
+    return true;
+}
+} // namespace Tintvault
+
+void InitializeTintvaultGlobals()
+{
+    if (!Tintvault::BeginGlobalsInitialization())
+        return;
+    Tintvault::SetGlobalMaximumLODValue(INT_MAX);
+    Tintvault::SetBaseShaderState(nullptr);
+    Tintvault::ResetGlobalLightmap();
+}
+
+void ShutdownTintvaultGlobals()
+{
+    Tintvault::MarkGlobalsShutDown();
+    ShaderPropertyIdRegistry::Cleanup();
+    ShaderKeywordRegistry::Cleanup();
+}

@@ -1,0 +1,57 @@
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include "Runtime/Utilities/Word.h"
+
+std::string AppendPathNameWithSeparator(const std::string& a, const std::string& b, char separator)
+{
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    const bool aEnds = a.back() == separator;
+    const bool bStarts = b.front() == separator;
+    if (aEnds && bStarts)
+        return a + b.substr(1);
+    if (aEnds || bStarts)
+        return a + b;
+    std::string result;
+    result.reserve(a.size() + 1 + b.size());
+    result += a;
+    result += separator;
+    result += b;
+    return result;
+}
+
+std::string AppendPathComponent(const std::string& a, const std::string& b)
+{
+    return AppendPathNameWithSeparator(a, b, '/');
+}
+
+std::string GetLastPathComponent(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return path;
+    return path.substr(slash + 1);
+}
+
+std::string DeletePathExtension(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string::size_type dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path;
+    return path.substr(0, dot);
+}
+
+bool IsPathPrefixIgnoringCase(const std::string& path, const std::string& prefix)
+{
+    if (prefix.size() > path.size())
+        return false;
+    for (std::string::size_type i = 0; i < prefix.size(); ++i)
+    {
+        if (ToLower(path[i]) != ToLower(prefix[i]))
+            return false;
+    }
+    return path.size() == prefix.size() || prefix.empty() || path[prefix.size()] == '/';
+}

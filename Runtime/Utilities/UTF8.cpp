@@ -1,0 +1,125 @@
+#include "Runtime/Utilities/UTF8.h"
+
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+
+namespace
+{
+// Number of continuation bytes a lead byte announces; 0 for bytes that start no multi-byte sequence
+// (ASCII, and the illegal ones, which the legality check rejects).
+int TrailingBytes(unsigned char lead)
+{
+    if (lead < 0xC0)
+        return 0;
+    if (lead < 0xE0)
+        return 1;
+    if (lead < 0xF0)
+        return 2;
+    return 3;
+}
+
+// Checks the bytes of one sequence that are present (count may be short of the full length when the
+// input ends inside it), so that a cut-off tail is told apart from bytes no text can hold.
+bool IsLegalPrefix(const unsigned char* bytes, int count)
+{
+    const unsigned char lead = bytes[0];
+    if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4)
+        return false;
+    if (count < 2)
+        return true;
+    const unsigned char second = bytes[1];
+    if (second < 0x80 || second > 0xBF)
+        return false;
+    // Overlong forms, surrogates and values above U+10FFFF show in the second byte.
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+        return false;
+    for (int i = 2; i < count; ++i)
+    {
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ConvertUTF8ToUTF16(const char* source, int byteCount, std::uint16_t* output, int& unitCount)
+{
+    unitCount = 0;
+    if (byteCount <= 0 || source == nullptr)
+        return byteCount == 0 || source != nullptr;
+
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(source);
+    int read = 0;
+    int written = 0;
+    while (read < byteCount)
+    {
+        const int length = TrailingBytes(bytes[read]) + 1;
+        const int available = std::min(length, byteCount - read);
+        if (!IsLegalPrefix(bytes + read, available))
+        {
+            ErrorString(Format("Invalid UTF-8 sequence at byte %d", read));
+            return false;
+        }
+        if (available < length)
+            break;
+
+        std::uint32_t ch = bytes[read] & (0xFFu >> (length == 1 ? 1 : length + 1));
+        for (int i = 1; i < length; ++i)
+            ch = (ch << 6) | (bytes[read + i] & 0x3Fu);
+        read += length;
+
+        if (ch < 0x10000)
+        {
+            output[written++] = static_cast<std::uint16_t>(ch);
+        }
+        else
+        {
+            ch -= 0x10000;
+            output[written++] = static_cast<std::uint16_t>(0xD800 + (ch >> 10));
+            output[written++] = static_cast<std::uint16_t>(0xDC00 + (ch & 0x3FF));
+        }
+    }
+    unitCount = written;
+    return true;
+}
+
+bool ConvertUTF8ToUTF16Vector(const std::string& utf8, std::vector<std::uint16_t>& utf16)
+{
+    utf16.assign(utf8.size(), 0);
+    int count = 0;
+    const bool result = ConvertUTF8ToUTF16(utf8.data(), static_cast<int>(utf8.size()), utf16.data(), count);
+    utf16.resize(static_cast<size_t>(count));
+    return result;
+}
+
+UTF16String::UTF16String() : m_Characters(nullptr), m_Length(0), m_Owns(false) {}
+
+UTF16String::UTF16String(const std::uint16_t* characters, int length)
+    : m_Characters(nullptr), m_Length(0), m_Owns(false)
+{
+    if (characters != nullptr && length > 0)
+    {
+        m_Characters = characters;
+        m_Length = length;
+    }
+}
+
+UTF16String::UTF16String(const UTF16String& other) : m_Characters(nullptr), m_Length(0), m_Owns(false)
+{
+    if (other.m_Length > 0)
+    {
+        std::uint16_t* copy = new std::uint16_t[static_cast<size_t>(other.m_Length)];
+        std::copy(other.m_Characters, other.m_Characters + other.m_Length, copy);
+        m_Characters = copy;
+        m_Length = other.m_Length;
+        m_Owns = true;
+    }
+}
+
+UTF16String::~UTF16String()
+{
+    if (m_Owns)
+        delete[] m_Characters;
+}

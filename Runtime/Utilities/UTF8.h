@@ -1,0 +1,36 @@
+#pragma once
+// UTF-8 to UTF-16 conversion for text that reaches fonts and managed strings, and a UTF-16 view that
+// reads managed strings in place.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Converts byteCount bytes into output, which must hold byteCount units (UTF-16 never needs more).
+/// An illegal sequence (a stray continuation byte, an overlong form, a surrogate, a value above
+/// U+10FFFF, a lead byte no sequence starts with) logs an error, sets unitCount to 0 and gives false. A
+/// sequence cut off by the end of the input is dropped and the conversion still succeeds.
+bool ConvertUTF8ToUTF16(const char* source, int byteCount, std::uint16_t* output, int& unitCount);
+/// The same into a vector, which ends up holding exactly the converted units (none on failure).
+bool ConvertUTF8ToUTF16Vector(const std::string& utf8, std::vector<std::uint16_t>& utf16);
+
+/// UTF-16 text, either viewed in place (a managed string's characters) or owned after a copy.
+class UTF16String
+{
+public:
+    UTF16String();
+    /// A view of characters that stays valid for as long as the view is used; does not copy.
+    UTF16String(const std::uint16_t* characters, int length);
+    /// An owned copy of other's characters.
+    UTF16String(const UTF16String& other);
+    UTF16String& operator=(const UTF16String&) = delete;
+    ~UTF16String();
+
+    const std::uint16_t* GetCharacters() const { return m_Characters; }
+    int GetLength() const { return m_Length; }
+    bool OwnsCharacters() const { return m_Owns; }
+
+private:
+    const std::uint16_t* m_Characters;
+    int m_Length;
+    bool m_Owns;
+};

@@ -1,0 +1,63 @@
+#pragma once
+#include "External/tintvault/ParsedShader.h"
+#include "External/tintvault/ShaderParser.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/SubShader.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace ShaderTest
+{
+inline std::unique_ptr<Tintvault::ParsedShader> Parse(const std::string& text)
+{
+    return std::unique_ptr<Tintvault::ParsedShader>(Tintvault::ParseShader(text));
+}
+
+/// Shader texts found by name and parsed on first use, the way shader assets are; installed as the
+/// shader finder while it lives.
+class Library
+{
+public:
+    Library()
+    {
+        s_Current = this;
+        Tintvault::SetShaderFinder(&Find);
+    }
+    ~Library()
+    {
+        Tintvault::SetShaderFinder(nullptr);
+        s_Current = nullptr;
+    }
+    void Add(const std::string& name, const std::string& text) { m_Texts[name] = text; }
+    int GetParseCount(const std::string& name) const
+    {
+        auto found = m_ParseCounts.find(name);
+        return found == m_ParseCounts.end() ? 0 : found->second;
+    }
+
+private:
+    static Tintvault::ParsedShader* Find(const std::string& name)
+    {
+        Library& self = *s_Current;
+        auto parsed = self.m_Parsed.find(name);
+        if (parsed != self.m_Parsed.end())
+            return parsed->second.get();
+        auto text = self.m_Texts.find(name);
+        if (text == self.m_Texts.end())
+            return nullptr;
+        self.m_ParseCounts[name]++;
+        auto shader = Parse(text->second);
+        Tintvault::ParsedShader* result = shader.get();
+        if (shader != nullptr)
+            self.m_Parsed[name] = std::move(shader);
+        return result;
+    }
+
+    static inline Library* s_Current = nullptr;
+    std::map<std::string, std::string> m_Texts;
+    std::map<std::string, std::unique_ptr<Tintvault::ParsedShader>> m_Parsed;
+    std::map<std::string, int> m_ParseCounts;
+};
+} // namespace ShaderTest

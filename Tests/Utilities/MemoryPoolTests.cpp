@@ -1,0 +1,115 @@
+#include "Runtime/Utilities/MemoryPool.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace
+{
+TEST(MemoryPool, NewPoolHoldsOneBubbleOfFreeBlocks)
+{
+    MemoryPool pool(28, 256, "mempoolalloc");
+    EXPECT_EQ(pool.GetBubbleCount(), 1u);
+    EXPECT_EQ(pool.GetBubbleBlockCount(0), 256u);
+    EXPECT_EQ(pool.GetAllocatedCount(), 0);
+    EXPECT_STREQ(pool.GetName(), "mempoolalloc");
+}
+
+TEST(MemoryPool, BlocksHoldAtLeastAPointerAndStayPointerAligned)
+{
+    // A free block keeps the free-list link in its first word; 20 and 28 round up to whole words.
+    MemoryPool tiny(1, 4, "tiny");
+    EXPECT_EQ(tiny.GetBlockSize(), sizeof(void*));
+    MemoryPool odd(20, 8, "odd");
+    EXPECT_EQ(odd.GetBlockSize() % alignof(void*), 0u);
+    EXPECT_GE(odd.GetBlockSize(), 20u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(odd.Allocate()) % alignof(void*), 0u);
+}
+
+TEST(MemoryPool, BubblesGrowByOneUnitEach)
+{
+    MemoryPool pool(16, 256, "growth");
+    std::set<void*> blocks;
+    // 256 blocks fit the first bubble, the 257th opens a second of 512, the 769th a third of 768.
+    for (int i = 0; i < 256; ++i)
+        blocks.insert(pool.Allocate());
+    EXPECT_EQ(pool.GetBubbleCount(), 1u);
+    blocks.insert(pool.Allocate());
+    ASSERT_EQ(pool.GetBubbleCount(), 2u);
+    EXPECT_EQ(pool.GetBubbleBlockCount(1), 512u);
+    while (blocks.size() < 768)
+        blocks.insert(pool.Allocate());
+    EXPECT_EQ(pool.GetBubbleCount(), 2u);
+    blocks.insert(pool.Allocate());
+    ASSERT_EQ(pool.GetBubbleCount(), 3u);
+    EXPECT_EQ(pool.GetBubbleBlockCount(2), 768u);
+    EXPECT_EQ(blocks.size(), 769u);
+    EXPECT_EQ(blocks.count(nullptr), 0u);
+    EXPECT_EQ(pool.GetAllocatedCount(), 769);
+}
+
+TEST(MemoryPool, BlocksDoNotOverlap)
+{
+    MemoryPool pool(24, 4, "overlap");
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 40; ++i)
+    {
+        blocks.push_back(static_cast<unsigned char*>(pool.Allocate()));
+        std::fill(blocks.back(), blocks.back() + 24, static_cast<unsigned char>(i));
+    }
+    for (int i = 0; i < 40; ++i)
+        for (int b = 0; b < 24; ++b)
+            ASSERT_EQ(blocks[i][b], i);
+}
+
+TEST(MemoryPool, LastFreedBlockIsReusedFirst)
+{
+    MemoryPool pool(32, 16, "reuse");
+    void* a = pool.Allocate();
+    void* b = pool.Allocate();
+    pool.Deallocate(a);
+    pool.Deallocate(b);
+    EXPECT_EQ(pool.GetAllocatedCount(), 0);
+    EXPECT_EQ(pool.Allocate(), b);
+    EXPECT_EQ(pool.Allocate(), a);
+    pool.Deallocate(nullptr);
+    EXPECT_EQ(pool.GetAllocatedCount(), 2);
+}
+
+TEST(MemoryPool, OversizedRequestLogsAndGivesNull)
+{
+    MemoryPool pool(16, 4, "small");
+    pool.Allocate(pool.GetBlockSize());
+    LogCapture capture;
+    EXPECT_EQ(pool.Allocate(pool.GetBlockSize() + 1), nullptr);
+    EXPECT_EQ(capture.Take(),
+              "requested larger amount than block size! (Filename: Runtime/Utilities/MemoryPool Line: 76)\n");
+    EXPECT_EQ(pool.GetAllocatedCount(), 1);
+}
+
+TEST(MemoryPool, DeallocateAllStartsOverButKeepsThePeak)
+{
+    MemoryPool pool(8, 2, "reset");
+    for (int i = 0; i < 5; ++i)
+        pool.Allocate();
+    EXPECT_EQ(pool.GetPeakAllocatedCount(), 5);
+    pool.DeallocateAll();
+    EXPECT_EQ(pool.GetBubbleCount(), 0u);
+    EXPECT_EQ(pool.GetAllocatedCount(), 0);
+    EXPECT_EQ(pool.GetPeakAllocatedCount(), 5);
+    EXPECT_NE(pool.Allocate(), nullptr);
+    ASSERT_EQ(pool.GetBubbleCount(), 1u);
+    EXPECT_EQ(pool.GetBubbleBlockCount(0), 2u);
+}
+
+TEST(MemoryPool, ZeroBlocksPerBubbleStillGrows)
+{
+    MemoryPool pool(8, 0, "empty");
+    EXPECT_EQ(pool.GetBlocksPerBubble(), 1u);
+    EXPECT_NE(pool.Allocate(), nullptr);
+    EXPECT_NE(pool.Allocate(), nullptr);
+    EXPECT_EQ(pool.GetBubbleCount(), 2u);
+}
+} // namespace

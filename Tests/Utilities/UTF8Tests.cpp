@@ -1,0 +1,123 @@
+#include "Runtime/Utilities/UTF8.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ConversionCase
+{
+    const char* name;
+    std::string utf8;
+    std::vector<std::uint16_t> expected;
+};
+
+class ConvertUTF8 : public testing::TestWithParam<ConversionCase>
+{
+};
+
+TEST_P(ConvertUTF8, GivesTheUTF16Units)
+{
+    std::vector<std::uint16_t> units{0xBEEF};
+    LogCapture capture;
+    EXPECT_TRUE(ConvertUTF8ToUTF16Vector(GetParam().utf8, units));
+    EXPECT_EQ(units, GetParam().expected);
+    EXPECT_EQ(capture.Take(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertUTF8,
+    testing::Values(ConversionCase{"Empty", "", {}}, ConversionCase{"Ascii", "Hi!", {'H', 'i', '!'}},
+                    ConversionCase{"TwoBytes", "A\xC3\xA9", {0x41, 0xE9}},
+                    ConversionCase{"ThreeBytes", "\xE2\x82\xAC", {0x20AC}},
+                    ConversionCase{"HighestBmp", "\xEF\xBF\xBF", {0xFFFF}},
+                    // U+1F600 lies beyond the 16-bit plane: a surrogate pair.
+                    ConversionCase{"FourBytes", "\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
+                    ConversionCase{"Highest", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
+                    ConversionCase{"EmbeddedZero", std::string("a\0b", 3), {'a', 0, 'b'}},
+                    // Input that ends inside a sequence drops the unfinished tail.
+                    ConversionCase{"CutTwoByte", "ab\xC3", {'a', 'b'}},
+                    ConversionCase{"CutFourByte", "a\xF0\x9F\x98", {'a'}}),
+    [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+
+struct IllegalCase
+{
+    const char* name;
+    std::string utf8;
+};
+
+class IllegalUTF8 : public testing::TestWithParam<IllegalCase>
+{
+};
+
+TEST_P(IllegalUTF8, LogsAndGivesNoUnits)
+{
+    std::vector<std::uint16_t> units;
+    LogCapture capture;
+    EXPECT_FALSE(ConvertUTF8ToUTF16Vector(GetParam().utf8, units));
+    EXPECT_TRUE(units.empty());
+    EXPECT_TRUE(capture.Contains("Invalid UTF-8 sequence at byte "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IllegalUTF8,
+    testing::Values(IllegalCase{"StrayContinuation", "ab\x80"}, IllegalCase{"OverlongTwoByte", "\xC0\xAF"},
+                    IllegalCase{"OverlongThreeByte", "\xE0\x80\xAF"},
+                    IllegalCase{"OverlongFourByte", "\xF0\x80\x80\xAF"},
+                    IllegalCase{"Surrogate", "\xED\xA0\x80"}, IllegalCase{"AboveUnicode", "\xF4\x90\x80\x80"},
+                    IllegalCase{"FiveByteLead", "\xF8\x88\x80\x80\x80"}, IllegalCase{"FF", "x\xFFy"},
+                    IllegalCase{"MissingContinuation", "\xC3(x"},
+                    // A tail that no longer input could complete is no cut-off sequence.
+                    IllegalCase{"IllegalLeadAtEnd", "ok\xC1"}, IllegalCase{"IllegalTailAtEnd", "ok\xE0\x80"}),
+    [](const testing::TestParamInfo<IllegalCase>& info) { return std::string(info.param.name); });
+
+TEST(ConvertUTF8ToUTF16, ReportsTheUnitCount)
+{
+    const char text[] = "\xC3\xA9t\xC3\xA9";
+    std::uint16_t units[sizeof(text) - 1];
+    int count = -1;
+    ASSERT_TRUE(ConvertUTF8ToUTF16(text, 5, units, count));
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(units[0], 0xE9);
+    EXPECT_EQ(units[1], 't');
+    EXPECT_EQ(units[2], 0xE9);
+
+    LogCapture capture;
+    count = -1;
+    EXPECT_FALSE(ConvertUTF8ToUTF16("\x80", 1, units, count));
+    EXPECT_EQ(count, 0);
+}
+
+TEST(UTF16String, ViewsWithoutCopyingAndCopiesIntoItsOwnBuffer)
+{
+    const std::uint16_t characters[] = {'a', 0xE9, 'z'};
+    UTF16String view(characters, 3);
+    EXPECT_EQ(view.GetCharacters(), characters);
+    EXPECT_EQ(view.GetLength(), 3);
+    EXPECT_FALSE(view.OwnsCharacters());
+
+    UTF16String copy(view);
+    EXPECT_NE(copy.GetCharacters(), characters);
+    EXPECT_TRUE(copy.OwnsCharacters());
+    ASSERT_EQ(copy.GetLength(), 3);
+    EXPECT_TRUE(std::equal(characters, characters + 3, copy.GetCharacters()));
+
+    UTF16String copyOfCopy(copy);
+    EXPECT_NE(copyOfCopy.GetCharacters(), copy.GetCharacters());
+    EXPECT_EQ(copyOfCopy.GetCharacters()[1], 0xE9);
+}
+
+TEST(UTF16String, NullOrEmptyGivesAnEmptyString)
+{
+    const std::uint16_t characters[] = {'a'};
+    for (const UTF16String& text : {UTF16String(), UTF16String(nullptr, 4), UTF16String(characters, 0)})
+    {
+        EXPECT_EQ(text.GetCharacters(), nullptr);
+        EXPECT_EQ(text.GetLength(), 0);
+        UTF16String copy(text);
+        EXPECT_EQ(copy.GetCharacters(), nullptr);
+        EXPECT_EQ(copy.GetLength(), 0);
+        EXPECT_FALSE(copy.OwnsCharacters());
+    }
+}
+} // namespace

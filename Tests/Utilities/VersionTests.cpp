@@ -1,0 +1,53 @@
+#include "Runtime/Utilities/Version.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct VersionCase
+{
+    const char* text;
+    std::uint32_t expected;
+};
+
+class ParseVersion : public testing::TestWithParam<VersionCase>
+{
+};
+
+TEST_P(ParseVersion, PacksEachFieldIntoItsNibbles)
+{
+    LogCapture capture;
+    EXPECT_EQ(ParseVersionString(GetParam().text), GetParam().expected) << GetParam().text;
+    EXPECT_EQ(capture.Take(), "");
+}
+
+// Nibbles from the top: major tens, major units, minor, patch, release type (d 2, a 4, b 6, f and r 8, other
+// letters 0, in the top three bits of its nibble), then the build's hundreds, tens and units.
+INSTANTIATE_TEST_SUITE_P(Cases, ParseVersion,
+                         testing::Values(VersionCase{"2.1a1", 0x02104001}, VersionCase{"1.7.0f1", 0x01708001},
+                                         VersionCase{"3", 0x03008000}, VersionCase{"3.", 0x03008000},
+                                         VersionCase{"1.2b12", 0x01206012}, VersionCase{"19.1f1", 0x19108001},
+                                         VersionCase{"1.6.0", 0x01608000}, VersionCase{"1.6.", 0x01608000},
+                                         VersionCase{"2.5.1", 0x02518000}, VersionCase{"2.6d3", 0x02602003},
+                                         VersionCase{"2.6D3", 0x02602003}, VersionCase{"2.6R", 0x02608000},
+                                         VersionCase{"2.6x7", 0x02600007}, VersionCase{"2a1", 0x02004001},
+                                         VersionCase{"2.1.3b456", 0x02136456},
+                                         // The build has at most three digits and stops at anything else.
+                                         VersionCase{"2.1a12345", 0x02104123},
+                                         VersionCase{"2.1f3 (beta)", 0x02108003}, VersionCase{"", 0}));
+
+class MalformedVersion : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(MalformedVersion, LogsAndGivesZero)
+{
+    LogCapture capture;
+    EXPECT_EQ(ParseVersionString(GetParam()), 0u);
+    EXPECT_TRUE(capture.Contains(std::string("Invalid version string '") + GetParam() + "'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedVersion,
+                         testing::Values("x.1", ".1", "2.x", "2.1.y", "2..1", "2.1-1", "2.1.0.", "2.1.10"));
+} // namespace
