@@ -10,6 +10,7 @@
 #include <vector>
 
 class BaseRenderer;
+struct SceneNode;
 
 struct CullNode
 {

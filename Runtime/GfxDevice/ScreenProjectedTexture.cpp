@@ -24,7 +24,8 @@ void SetBorderSizeProperty(float resolvedBorderSize, int targetWidth)
 {
     if (gScreenProjectionHost == nullptr)
         return;
-    gScreenProjectionHost->SetGlobalFloat(gBorderSizeProperty, ComputeBorderSize(resolvedBorderSize, targetWidth));
+    gScreenProjectionHost->SetGlobalFloat(gBorderSizeProperty,
+                                          ComputeBorderSize(resolvedBorderSize, targetWidth));
 }
 
 static void Multiply(const float a[16], const float b[16], float out[16])

@@ -33,15 +33,6 @@ public:
 
 void SetScreenProjectionHost(ScreenProjectionHost* host);
 
-/// Defaults of a render-to-texture pass's own fields.
-struct R2TPassSettings
-{
-    float borderSize = 0.0f;
-    int textureSize = 0; // 0: the render target's size times textureScale
-    float textureScale = 0.5f;
-    int textureIndex = 0;
-};
-
 /// (borderSize x target width) x 0.1, in 32-bit floats in this order.
 float ComputeBorderSize(float borderSize, int targetWidth);
 /// Publishes "_BorderSize" for a pass texture of the given width.
