@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/NotificationManager.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(Classes, ManagerClasses,
                          testing::Values(NameCase{ClassID(GameManager), nullptr},
                                          NameCase{ClassID(GlobalGameManager), nullptr},
                                          NameCase{ClassID(LevelGameManager), nullptr},
-                                         NameCase{ClassID(DelayedCallManager), "DelayedCallManager"}));
+                                         NameCase{ClassID(BaseBehaviourManager), nullptr},
+                                         NameCase{ClassID(DelayedCallManager), "DelayedCallManager"},
+                                         NameCase{ClassID(NotificationManager), "NotificationManager"},
+                                         NameCase{ClassID(BehaviourManager), "BehaviourManager"},
+                                         NameCase{ClassID(FixedBehaviourManager), "FixedBehaviourManager"},
+                                         NameCase{ClassID(LateBehaviourManager), "LateBehaviourManager"},
+                                         NameCase{ClassID(UpdateManager), "UpdateManager"}));
 
 } // namespace
