@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 Behaviour::Behaviour(int mode) : Super(mode), m_Enabled(true), m_IsAdded(false) {}
 
@@ -62,3 +63,4 @@ void Behaviour::RemoveFromManager()
 }
 
 IMPLEMENT_OBJECT_CLASS(Behaviour);
+IMPLEMENT_OBJECT_SERIALIZE(Behaviour)

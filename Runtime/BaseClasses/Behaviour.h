@@ -8,6 +8,7 @@
 class Behaviour : public Zelvo::Component
 {
     DECLARE_OBJECT_CLASS(Behaviour, Component)
+    DECLARE_OBJECT_SERIALIZE(Behaviour)
 public:
     explicit Behaviour(int mode);
     ~Behaviour() override;
@@ -42,3 +43,12 @@ private:
     bool m_Enabled;
     bool m_IsAdded;
 };
+
+template <class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // Stored type trees mark the flag with meta flag 1.
+    transfer.Transfer(m_Enabled, "m_Enabled", 1);
+    transfer.Align();
+}

@@ -8,6 +8,9 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/SerializationTypes.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +265,28 @@ TEST_F(Behaviours, EntriesThatDoNotResolveAreSkipped)
     manager->Update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"alive.Update"}));
     EXPECT_EQ(manager->GetBehaviourSet().count(0), 1u);
+}
+
+TEST_F(Behaviours, EnabledFlagIsOneAlignedByte)
+{
+    RecordingBehaviour* behaviour = Attach("b");
+    TypeTree tree;
+    GenerateTypeTree(*behaviour, tree, kTransferSkipHierarchy);
+    ASSERT_FALSE(tree.m_Children.empty());
+    const TypeTree& enabled = tree.m_Children.back();
+    EXPECT_EQ(enabled.m_Name, "m_Enabled");
+    EXPECT_EQ(enabled.m_Type, "bool");
+    EXPECT_EQ(enabled.m_ByteSize, 1);
+    EXPECT_EQ(enabled.m_MetaFlag & 1u, 1u);
+
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(*behaviour, bytes, kTransferSkipHierarchy);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(std::vector<UInt8>(bytes.end() - 4, bytes.end()), (std::vector<UInt8>{1, 0, 0, 0}));
+
+    bytes[bytes.size() - 4] = 0;
+    ReadObjectFromMemory(*behaviour, bytes, kTransferSkipHierarchy);
+    EXPECT_FALSE(behaviour->GetEnabled());
 }
 
 } // namespace
