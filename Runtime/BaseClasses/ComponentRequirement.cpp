@@ -47,8 +47,8 @@ const char* const kRequirements[][2] = {
     {"Halo", "Transform"},
 };
 
-const char* const kMultipleAllowed[] = {"HingeJoint", "FixedJoint",    "CharacterJoint", "ConfigurableJoint",
-                                        "AudioSource", "Skybox",       "MonoBehaviour",  "NetworkView"};
+const char* const kMultipleAllowed[] = {"HingeJoint",  "FixedJoint", "CharacterJoint", "ConfigurableJoint",
+                                        "AudioSource", "Skybox",     "MonoBehaviour",  "NetworkView"};
 } // namespace
 
 void ComponentRequirements::AddRequirement(const char* className, const char* requiredClassName)

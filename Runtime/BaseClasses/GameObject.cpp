@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+// ErrorStringObject would compare this with null.
+#define ErrorStringSelf(message) ZELVO_LOG(message, kLogError, GetInstanceID())
+
 namespace Zelvo
 {
 IMPLEMENT_OBJECT_CLASS(Component);
@@ -18,7 +21,7 @@ enum
 };
 
 // The object an unresolved or resolved word names, without loading anything.
-template<class T>
+template <class T>
 T* PeekReference(const TaggedPPtr<T>& reference)
 {
     if (!reference.IsUnresolved())
@@ -119,7 +122,8 @@ GameObject::~GameObject()
         for (ComponentPair& entry : m_Component)
         {
             Component* component = PeekReference(entry.component);
-            if (component != nullptr && component->m_GameObject.GetWord() == reinterpret_cast<uintptr_t>(this))
+            if (component != nullptr &&
+                component->m_GameObject.GetWord() == reinterpret_cast<uintptr_t>(this))
                 component->m_GameObject.SetInstanceID(GetInstanceID());
         }
         return;
@@ -168,7 +172,7 @@ void GameObject::CheckConsistency()
     {
         if (!Object::IsInstanceIDAvailable(m_Component[i].component.GetInstanceID()))
         {
-            ErrorStringObject("Component could not be loaded. Cleaning up!", this);
+            ErrorStringSelf("Component could not be loaded. Cleaning up!");
             EraseEntry(i);
         }
         else
@@ -183,14 +187,13 @@ void GameObject::CheckConsistency()
         Component* component = m_Component[i].component.Get();
         if (component == nullptr)
         {
-            ErrorStringObject("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
-                                  ")! Removing it!",
-                              this);
+            ErrorStringSelf("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
+                            ")! Removing it!");
             EraseEntry(i);
         }
         else if (component->m_GameObject.Get() != this)
         {
-            ErrorStringObject("Failed to load component (" + component->GetClassName() + ")! Removing it!", this);
+            ErrorStringSelf("Failed to load component (" + component->GetClassName() + ")! Removing it!");
             component->SetHideFlags(kHideFlagsForeignComponent);
             EraseEntry(i);
         }
@@ -259,7 +262,8 @@ void GameObject::ComponentDestroyed(Component* component)
     for (int i = (int)m_Component.size() - 1; i >= 0; i--)
     {
         const TaggedPPtr<Component>& reference = m_Component[i].component;
-        if (reference.GetWord() == word || (reference.IsUnresolved() && reference.GetInstanceID() == instanceID))
+        if (reference.GetWord() == word ||
+            (reference.IsUnresolved() && reference.GetInstanceID() == instanceID))
             EraseEntry(i);
     }
     m_SupportedMessages = -1;
@@ -362,7 +366,7 @@ void GameObject::Activate()
         return;
     if (IsPrefab())
     {
-        ErrorStringObject(Format("Prefab GameObject's can not be made active! (%s)", m_Name.c_str()), this);
+        ErrorStringSelf(Format("Prefab GameObject's can not be made active! (%s)", m_Name.c_str()));
         return;
     }
     m_IsActive = true;
@@ -424,7 +428,8 @@ void GameObject::SetLayer(uint32_t layer)
 {
     if (layer >= (uint32_t)kNumLayers)
     {
-        ErrorStringObject("A game object can only be in one layer. The layer needs to be in the range [0...32]", this);
+        ErrorStringSelf(
+            "A game object can only be in one layer. The layer needs to be in the range [0...32]");
         return;
     }
     m_Layer = layer;
@@ -554,7 +559,7 @@ void GameObject::UpdateListMembership()
     if (!m_IsActive)
         return;
     GetActiveGameObjectLists()[m_Tag != kUntagged ? ActiveGameObjectLists::kTaggedList
-                                                   : ActiveGameObjectLists::kUntaggedList]
+                                                  : ActiveGameObjectLists::kUntaggedList]
         .PushBack(m_ListNode);
 }
 

@@ -23,11 +23,11 @@ class GameObject;
 class Component : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(Component, EditorExtension)
-    //SERIALIZE(Component)
 
 public:
     explicit Component(int mode) : EditorExtension(mode) {}
-    /// Posts "OnDestroyedComponent"; a component destroyed while still attached leaves its game object's list.
+    /// Posts "OnDestroyedComponent"; a component destroyed while still attached leaves its game object's
+    /// list.
     ~Component() override;
 
     const std::string& GetName() const override;
@@ -63,7 +63,6 @@ private:
 class GameObject : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(GameObject, EditorExtension)
-    //SERIALIZE(GameObject)
 
 public:
     /// Supported-message mask bits.
@@ -83,7 +82,7 @@ public:
         TaggedPPtr<Component> component;
 
         static const char* GetTypeString() { return "pair"; }
-        template<class TransferFunction>
+        template <class TransferFunction>
         void Transfer(TransferFunction& transfer);
     };
     using Container = std::vector<ComponentPair>;
@@ -154,7 +153,7 @@ public:
     Component* FindComponentByClass(int classID);
     int CountDerivedComponents(int classID) const;
     /// The first component of class T or a subclass (T::kClassID), e.g. QueryComponent<Transform>().
-    template<class T>
+    template <class T>
     T* QueryComponent()
     {
         return static_cast<T*>(FindComponentByClass(T::kClassID));
@@ -215,7 +214,7 @@ public:
         /// Unlinks every node.
         void Clear();
 
-        template<class Function>
+        template <class Function>
         void ForEach(Function&& function) const
         {
             for (const GameObject::ListNode* node = m_Root.next; node != &m_Root; node = node->next)

@@ -56,44 +56,56 @@ bool CheckScriptCanBeAdded(MonoScript* script, std::string* error)
     if (kind == 4)
     {
         if (support->HasCompileErrors())
-            SetError(error, Format("Can't add script behaviour %s. You need to fix all compile errors in all scripts "
-                                   "first!",
-                                   name.c_str()));
+            SetError(
+                error,
+                Format("Can't add script behaviour %s. You need to fix all compile errors in all scripts "
+                       "first!",
+                       name.c_str()));
         else
-            SetError(error, Format("Can't add script behaviour %s. The scripts file name does not match the name of "
-                                   "the class defined in the script!",
-                                   name.c_str()));
+            SetError(error,
+                     Format("Can't add script behaviour %s. The scripts file name does not match the name of "
+                            "the class defined in the script!",
+                            name.c_str()));
         return false;
     }
     if (kind != 0)
     {
         if (support->IsEditorScript(*script))
-            SetError(error, Format("Can't add script behaviour %s because it is an editor script. To attach a script "
-                                   "it needs to be outside the 'Editor' folder.",
-                                   name.c_str()));
+            SetError(
+                error,
+                Format("Can't add script behaviour %s because it is an editor script. To attach a script "
+                       "it needs to be outside the 'Editor' folder.",
+                       name.c_str()));
         else if (kind == -1)
-            SetError(error, Format("Script %s has not finished compilation yet. Please wait until compilation of the "
-                                   "script has finished and try again.",
-                                   name.c_str()));
+            SetError(
+                error,
+                Format("Script %s has not finished compilation yet. Please wait until compilation of the "
+                       "script has finished and try again.",
+                       name.c_str()));
         else
-            SetError(error, Format("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!",
-                                   name.c_str()));
+            SetError(error,
+                     Format("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!",
+                            name.c_str()));
         return false;
     }
     ScriptingClass* klass = support->GetScriptClass(*script);
     if (klass == nullptr)
     {
         if (support->HasCompileErrors())
-            SetError(error, Format("Can't add script behaviour '%s'. All scripts need to successfully compile first!",
-                                   name.c_str()));
+            SetError(
+                error,
+                Format("Can't add script behaviour '%s'. All scripts need to successfully compile first!",
+                       name.c_str()));
         else
-            SetError(error, Format("Can't add script behaviour '%s'. The script needs to derive from MonoBehaviour!",
-                                   name.c_str()));
+            SetError(error,
+                     Format("Can't add script behaviour '%s'. The script needs to derive from MonoBehaviour!",
+                            name.c_str()));
         return false;
     }
     if (support->IsAbstract(*klass))
     {
-        SetError(error, Format("Can't add script behaviour '%s'. The script class can't be abstract!", name.c_str()));
+        SetError(error, Format("Can't add script behaviour '%s'. The script class can't be abstract!",
+                               name.c_str()));
         return false;
     }
     return true;
@@ -148,7 +160,8 @@ GameObject* FindGameObjectWithTag(uint16_t tag)
 {
     GameObject* found = nullptr;
     Zelvo::GetActiveGameObjectLists()[Zelvo::ActiveGameObjectLists::kTaggedList].ForEach(
-        [&](GameObject& gameObject) {
+        [&](GameObject& gameObject)
+        {
             if (found == nullptr && gameObject.GetTag() == tag)
                 found = &gameObject;
         });
@@ -159,7 +172,8 @@ void FindGameObjectsWithTag(uint16_t tag, std::vector<GameObject*>& output)
 {
     output.clear();
     Zelvo::GetActiveGameObjectLists()[Zelvo::ActiveGameObjectLists::kTaggedList].ForEach(
-        [&](GameObject& gameObject) {
+        [&](GameObject& gameObject)
+        {
             if (gameObject.GetTag() == tag)
                 output.push_back(&gameObject);
         });
@@ -188,9 +202,11 @@ Component* AddComponent(GameObject& gameObject, int classID, MonoScript* script,
     }
     if (gameObject.CountDerivedComponents(classID) != 0 && !ComponentRequirements::AllowsMultiple(classID))
     {
-        SetError(error, Format("Can't add component '%s' to %s because such a component is already added to the game "
-                               "object!",
-                               Object::ClassIDToString(classID).c_str(), gameObject.GetName().c_str()));
+        SetError(
+            error,
+            Format("Can't add component '%s' to %s because such a component is already added to the game "
+                   "object!",
+                   Object::ClassIDToString(classID).c_str(), gameObject.GetName().c_str()));
         return nullptr;
     }
 
@@ -255,7 +271,8 @@ Component* AddComponentByClassName(GameObject& gameObject, const std::string& na
     if (classID == -1)
         SetError(error, Format("Can't add component because class '%s' doesn't exist!", className.c_str()));
     else
-        SetError(error, Format("Can't add component because '%s' is not derived from Component.", className.c_str()));
+        SetError(error, Format("Can't add component because '%s' is not derived from Component.",
+                               className.c_str()));
     return nullptr;
 }
 
@@ -266,11 +283,13 @@ bool RemoveComponentWithDependencyCheck(Component& component, std::string& error
         return true;
 
     const int classID = component.GetClassID();
-    ScriptingClass* scriptClass = classID == ClassID(MonoBehaviour) ? GetBehaviourScriptClass(component) : nullptr;
+    ScriptingClass* scriptClass =
+        classID == ClassID(MonoBehaviour) ? GetBehaviourScriptClass(component) : nullptr;
     bool dependents = false;
     int same = 0;
     std::string list;
-    auto append = [&](const std::string& name) {
+    auto append = [&](const std::string& name)
+    {
         if (!list.empty())
             list += ", ";
         list += name;
@@ -372,7 +391,8 @@ Component* GetComponentByClassOrScript(GameObject& gameObject, int classID, Mono
     return nullptr;
 }
 
-GameObject* CreateGameObjectWithComponents(const std::string& name, const std::vector<std::string>& componentClassNames)
+GameObject* CreateGameObjectWithComponents(const std::string& name,
+                                           const std::vector<std::string>& componentClassNames)
 {
     GameObject* gameObject = static_cast<GameObject*>(Object::Produce(ClassID(GameObject), 0, 0));
     gameObject->Reset();

@@ -65,7 +65,8 @@ void SendMessageToEveryone(const MessageIdentifier& messageIdentifier, MessageDa
 
 /// Adds a component of classID (a script behaviour of script when classID is the script behaviour class),
 /// after the components it requires. Returns the component, or null with the reason in error.
-Zelvo::Component* AddComponent(Zelvo::GameObject& gameObject, int classID, MonoScript* script, std::string* error);
+Zelvo::Component* AddComponent(Zelvo::GameObject& gameObject, int classID, MonoScript* script,
+                               std::string* error);
 /// As AddComponent, by engine class name ("ZelvoEngine." prefix allowed) or script class name.
 Zelvo::Component* AddComponentByClassName(Zelvo::GameObject& gameObject, const std::string& name,
                                           std::string* error);

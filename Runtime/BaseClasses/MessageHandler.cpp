@@ -56,15 +56,16 @@ void MessageHandler::Build(const MessageHandlerRegistry& registry)
         const ClassMessageHandlers& table = m_Forwarder[c];
         for (int m = 0; m < m_MessageCount; m++)
         {
-            bool handles = table.HasHandler(m) ||
-                           (table.generalHandler != nullptr &&
-                            m_Messages[m].HasOption(MessageIdentifier::kSendToScripts));
+            bool handles =
+                table.HasHandler(m) || (table.generalHandler != nullptr &&
+                                        m_Messages[m].HasOption(MessageIdentifier::kSendToScripts));
             if (handles && m < (int)table.parameterTypes.size() && table.parameterTypes[m] != nullptr &&
                 !MessageParameterTypesEqual(table.parameterTypes[m], m_Messages[m].parameterType))
             {
-                ErrorString(Format("The message: %s in the class with classID: %d uses a parameter type that is "
-                                   "different from the messages parameter type.",
-                                   m_Messages[m].messageName, c));
+                ErrorString(
+                    Format("The message: %s in the class with classID: %d uses a parameter type that is "
+                           "different from the messages parameter type.",
+                           m_Messages[m].messageName, c));
                 handles = false;
             }
             if (handles)
@@ -83,7 +84,8 @@ bool MessageHandler::HasMessageCallback(Object* receiver, int classID, int messa
     const ClassMessageHandlers& table = m_Forwarder[classID];
     if (table.HasHandler(messageIndex))
         return true;
-    if (table.generalHandler != nullptr && m_Messages[messageIndex].HasOption(MessageIdentifier::kSendToScripts))
+    if (table.generalHandler != nullptr &&
+        m_Messages[messageIndex].HasOption(MessageIdentifier::kSendToScripts))
     {
         if (table.canHandleMessage == nullptr)
             return false;
@@ -134,8 +136,8 @@ static ClassMessageHandlers& RegistryEntry(int classID)
     return registry.classes[classID];
 }
 
-void RegisterMessageHandler(int classID, const MessageIdentifier& messageIdentifier, MessageHandlerFunction handler,
-                            const char* parameterType)
+void RegisterMessageHandler(int classID, const MessageIdentifier& messageIdentifier,
+                            MessageHandlerFunction handler, const char* parameterType)
 {
     const int index = messageIdentifier.messageID;
     if (classID < 0 || index < 0)
@@ -154,7 +156,8 @@ void RegisterMessageHandler(int classID, const MessageIdentifier& messageIdentif
     entry.parameterTypes[index] = parameterType;
 }
 
-void RegisterGeneralMessageHandler(int classID, MessageHandlerFunction handler, CanHandleMessageFunction canHandle)
+void RegisterGeneralMessageHandler(int classID, MessageHandlerFunction handler,
+                                   CanHandleMessageFunction canHandle)
 {
     if (classID < 0)
         return;
@@ -173,7 +176,8 @@ static void Inherit(ClassMessageHandlers& derived, const ClassMessageHandlers& a
         if (derived.handlers[i] == nullptr && i < ancestor.handlers.size())
         {
             derived.handlers[i] = ancestor.handlers[i];
-            derived.parameterTypes[i] = i < ancestor.parameterTypes.size() ? ancestor.parameterTypes[i] : nullptr;
+            derived.parameterTypes[i] =
+                i < ancestor.parameterTypes.size() ? ancestor.parameterTypes[i] : nullptr;
         }
     }
     if (derived.generalHandler == nullptr)

@@ -68,7 +68,10 @@ public:
     /// A copy of the numbered identifier.
     MessageIdentifier GetMessageIdentifier(int messageIndex) const { return m_Messages[messageIndex]; }
     const char* GetMessageName(int messageIndex) const { return m_Messages[messageIndex].messageName; }
-    const char* GetMessageParameterType(int messageIndex) const { return m_Messages[messageIndex].parameterType; }
+    const char* GetMessageParameterType(int messageIndex) const
+    {
+        return m_Messages[messageIndex].parameterType;
+    }
     /// The index of a component message, -1 when no message has that name.
     int MessageNameToIndex(const std::string& name) const;
 
@@ -88,9 +91,10 @@ MessageHandlerRegistry& GetMessageHandlerRegistry();
 /// computed on first use and then kept.
 int GetLargestComponentClassID();
 
-void RegisterMessageHandler(int classID, const MessageIdentifier& messageIdentifier, MessageHandlerFunction handler,
-                            const char* parameterType = nullptr);
-void RegisterGeneralMessageHandler(int classID, MessageHandlerFunction handler, CanHandleMessageFunction canHandle);
+void RegisterMessageHandler(int classID, const MessageIdentifier& messageIdentifier,
+                            MessageHandlerFunction handler, const char* parameterType = nullptr);
+void RegisterGeneralMessageHandler(int classID, MessageHandlerFunction handler,
+                                   CanHandleMessageFunction canHandle);
 /// Inheritance down the class tree and the support bits; handlers registered afterwards are not used.
 void BuildMessageHandlerTables();
 

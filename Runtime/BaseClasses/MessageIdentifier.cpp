@@ -48,16 +48,17 @@ void BuildMessageIdentifierMap(MessageIdentifierMap& map, bool notification)
             continue;
         }
         const MessageIdentifier& stored = found->second;
-        const std::string conflict = std::string("There are conflicting definitions of the message: ") +
-                                     identifier->messageName +
-                                     ". The parameter of one message has to be the same across all definitions "
-                                     "of that message.";
+        const std::string conflict =
+            std::string("There are conflicting definitions of the message: ") + identifier->messageName +
+            ". The parameter of one message has to be the same across all definitions "
+            "of that message.";
         if (!MessageParameterTypesEqual(stored.parameterType, identifier->parameterType))
             ErrorString(conflict);
         if (!MessageParameterTypesEqual(stored.scriptParameterClass, identifier->scriptParameterClass))
             ErrorString(conflict);
         if (stored.options != identifier->options)
-            ErrorString(std::string("There are conflicting options of the message: ") + identifier->messageName);
+            ErrorString(std::string("There are conflicting options of the message: ") +
+                        identifier->messageName);
     }
 }
 

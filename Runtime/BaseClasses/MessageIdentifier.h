@@ -72,13 +72,13 @@ struct MessageData
 
     MessageData() = default;
 
-    template<class T>
+    template <class T>
     MessageData(const char* typeName, T value)
     {
         SetData(value, typeName);
     }
 
-    template<class T>
+    template <class T>
     void SetData(T value, const char* typeName)
     {
         type = typeName;
@@ -94,7 +94,7 @@ struct MessageData
             data = static_cast<intptr_t>(value);
     }
 
-    template<class T>
+    template <class T>
     T GetData() const
     {
         if constexpr (std::is_same_v<T, float>)

@@ -54,9 +54,10 @@ TEST_F(Tags, DuplicateTagNameKeepsTheFirstNumberButNamesTheNewOne)
     LogCapture capture;
     RegisterTag(20000, "Player");
     const std::string log = capture.Take();
-    EXPECT_NE(log.find("Default GameObject Tag: Player already registered (Filename: Runtime/BaseClasses/Tags "
-                       "Line: 120)"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("Default GameObject Tag: Player already registered (Filename: Runtime/BaseClasses/Tags "
+                 "Line: 120)"),
+        std::string::npos)
         << log;
     EXPECT_EQ(StringToTag("Player"), 6);
     EXPECT_EQ(TagToName(20000), "Player");
@@ -79,7 +80,8 @@ TEST_F(Tags, DuplicateLayerRegistrationsKeepTheEarlierEntries)
     RegisterLayer(4, "Lava");
     const std::string log = capture.Take();
     EXPECT_NE(log.find("Default GameObject BitMask: Water already registered"), std::string::npos) << log;
-    EXPECT_NE(log.find("Default GameObject BitMask for name: Lava already registered"), std::string::npos) << log;
+    EXPECT_NE(log.find("Default GameObject BitMask for name: Lava already registered"), std::string::npos)
+        << log;
     EXPECT_EQ(NameToLayer("Water"), 4);
     EXPECT_EQ(LayerToName(8), "Water");
     EXPECT_EQ(LayerToName(4), "Water");
@@ -131,7 +133,8 @@ TEST_P(HighestBit, FindsTheTopSetBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, HighestBit,
-                         testing::Values(BitCase{0, -1}, BitCase{1, 0}, BitCase{2, 1}, BitCase{3, 1}, BitCase{15, 3},
-                                         BitCase{16, 4}, BitCase{255, 7}, BitCase{256, 8}, BitCase{65535, 15},
-                                         BitCase{65536, 16}, BitCase{0x80000000u, 31}, BitCase{0xFFFFFFFFu, 31}));
+                         testing::Values(BitCase{0, -1}, BitCase{1, 0}, BitCase{2, 1}, BitCase{3, 1},
+                                         BitCase{15, 3}, BitCase{16, 4}, BitCase{255, 7}, BitCase{256, 8},
+                                         BitCase{65535, 15}, BitCase{65536, 16}, BitCase{0x80000000u, 31},
+                                         BitCase{0xFFFFFFFFu, 31}));
 } // namespace
