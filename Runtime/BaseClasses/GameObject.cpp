@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -85,6 +86,8 @@ Component::~Component()
 {
     if (GameObject* gameObject = PeekReference(m_GameObject))
         gameObject->ComponentDestroyed(this);
+    if (NotificationManager* notifications = GetNotificationManager())
+        notifications->PostNotification(kDestroyedComponent, this);
 }
 
 const std::string& Component::GetName() const
