@@ -383,6 +383,8 @@ TEST_F(GameObjectTest, MessagesSentDuringDestructionReachTheRemainingComponents)
         {
             MessageData data(kMessageParamInt, 7);
             self.SendMessageToGameObject(kZTestPing, data);
+            // A dying game object cannot be brought back.
+            self.GetGameObject().Activate();
         }
     };
     DeleteObject(go);
