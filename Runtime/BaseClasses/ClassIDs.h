@@ -143,31 +143,34 @@ inline constexpr ClassTableRow kClassTable[] = {
 };
 inline constexpr int kClassTableSize = static_cast<int>(sizeof(kClassTable) / sizeof(kClassTable[0]));
 
-/// The row of a class ID, or null when the table has none (classes made only for tests).
-constexpr const ClassTableRow* FindClassTableRow(int classID)
+/// The index of a class ID's row, or -1 when the table has none (classes made only for tests).
+constexpr int FindClassTableIndex(int classID)
 {
-    for (const ClassTableRow& row : kClassTable)
-        if (row.classID == classID)
-            return &row;
-    return nullptr;
+    for (int i = 0; i < kClassTableSize; ++i)
+        if (kClassTable[i].classID == classID)
+            return i;
+    return -1;
+}
+
+/// The row of a class ID, or null when the table has none.
+inline const ClassTableRow* FindClassTableRow(int classID)
+{
+    const int index = FindClassTableIndex(classID);
+    return index < 0 ? nullptr : &kClassTable[index];
 }
 
 constexpr bool ClassNamesEqual(const char* a, const char* b)
 {
-    while (*a != '\0' && *a == *b)
-    {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
+    int i = 0;
+    while (a[i] != '\0' && a[i] == b[i])
+        ++i;
+    return a[i] == b[i];
 }
 
 /// True when a class declared with this ID, name and base agrees with the table (or has no row).
-/// Walks by index: GCC's UBSan instrumentation makes pointer comparisons non-constant.
 constexpr bool ClassMatchesTableRow(int classID, const char* name, int baseClassID)
 {
-    for (int i = 0; i < kClassTableSize; ++i)
-        if (kClassTable[i].classID == classID)
-            return ClassNamesEqual(kClassTable[i].name, name) && kClassTable[i].baseClassID == baseClassID;
-    return true;
+    const int index = FindClassTableIndex(classID);
+    return index < 0 ||
+           (ClassNamesEqual(kClassTable[index].name, name) && kClassTable[index].baseClassID == baseClassID);
 }

@@ -7,6 +7,7 @@
 class EditorExtension : public Object
 {
     DECLARE_OBJECT_CLASS(EditorExtension, Object)
+    DECLARE_OBJECT_SERIALIZE(EditorExtension)
 
 public:
     explicit EditorExtension(int mode) : Object(mode) {}

@@ -9,6 +9,7 @@
 class NamedObject : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(NamedObject, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE(NamedObject)
 
 public:
     explicit NamedObject(int mode) : EditorExtension(mode) {}

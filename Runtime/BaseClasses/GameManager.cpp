@@ -1,0 +1,32 @@
+#include "Runtime/BaseClasses/GameManager.h"
+
+GameManager::GameManager(int mode) : Super(mode) {}
+
+GameManager::~GameManager()
+{
+    // A manager may sit in more than one slot (the table can be filled by hand); it leaves all of them.
+    ManagerTable& table = GetManagerTable();
+    for (int slot = 0; slot < kManagerCount; ++slot)
+    {
+        if (table.m_Managers[slot] == this)
+            table.m_Managers[slot] = nullptr;
+    }
+}
+
+GlobalGameManager::GlobalGameManager(int mode) : Super(mode) {}
+
+const std::string& GlobalGameManager::GetName() const
+{
+    return GetClassName();
+}
+
+LevelGameManager::LevelGameManager(int mode) : Super(mode) {}
+
+const std::string& LevelGameManager::GetName() const
+{
+    return GetClassName();
+}
+
+IMPLEMENT_OBJECT_CLASS(GameManager);
+IMPLEMENT_OBJECT_CLASS(GlobalGameManager);
+IMPLEMENT_OBJECT_CLASS(LevelGameManager);

@@ -1,0 +1,25 @@
+#pragma once
+// A block cache over a file or a piece of memory. Cursors (CacheWrap.h) lock one block at a time.
+#include "Runtime/Serialize/SerializationTypes.h"
+
+#include <string>
+
+class CacheBase
+{
+public:
+    CacheBase() = default;
+    virtual ~CacheBase() = default;
+    CacheBase(const CacheBase&) = delete;
+    CacheBase& operator=(const CacheBase&) = delete;
+
+    /// Makes a block available: begin, end of its valid data and end of its storage (begin + block size).
+    virtual void LockCacheBlock(int block, UInt8** begin, UInt8** dataEnd, UInt8** blockEnd, bool read) = 0;
+    virtual void UnlockCacheBlock(int block) = 0;
+    virtual void SetFileSize(int length) = 0;
+    virtual int GetFileSize() const = 0;
+    virtual int GetDirectReadSize() const = 0;
+    virtual void DirectRead(void* destination, int position, int size) = 0;
+    virtual void DirectWrite(const void* source, int position, int size) = 0;
+    virtual int GetCacheBlockSize() const = 0;
+    virtual std::string GetPathName() const = 0;
+};

@@ -1,0 +1,321 @@
+#include "Runtime/Serialize/CacheWrap.h"
+
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+
+namespace
+{
+std::string CorruptionMessage(CacheBase* cache, const char* reason)
+{
+    std::string path = cache != nullptr ? cache->GetPathName() : std::string();
+    return "The file '" + path + "' is corrupted! Remove it and launch zelvo again!\n" + reason;
+}
+
+#define LOG_CORRUPTION(cache, reason)                                                                        \
+    LogStdStringWithLocation(CorruptionMessage(cache, reason), 0, __FILE__, __LINE__, kLogAssert, 0, 0)
+} // namespace
+
+CacheWrapReader::~CacheWrapReader()
+{
+    if (m_Block != -1)
+        UnlockBlock();
+}
+
+void CacheWrapReader::LockBlock(int block)
+{
+    m_Block = block;
+    m_Cache->LockCacheBlock(block, &m_Begin, &m_DataEnd, &m_BlockEnd, m_Read);
+    SInt64 rangeEnd = static_cast<SInt64>(m_RangeEnd) - static_cast<SInt64>(block) * m_BlockSize;
+    if (rangeEnd < m_DataEnd - m_Begin)
+        m_DataEnd = m_Begin + std::max<SInt64>(rangeEnd, 0);
+}
+
+void CacheWrapReader::UnlockBlock()
+{
+    m_Cache->UnlockCacheBlock(m_Block);
+    m_Block = -1;
+}
+
+void CacheWrapReader::InitRead(CacheBase& cache, int position, int size)
+{
+    m_Cache = &cache;
+    m_Read = true;
+    m_BlockSize = std::max(cache.GetCacheBlockSize(), 1);
+    m_RangeBegin = position;
+    SInt64 end = static_cast<SInt64>(position) + size;
+    m_RangeEnd = static_cast<int>(std::clamp<SInt64>(end, INT32_MIN, INT32_MAX));
+    LockBlock(std::max(position, 0) / m_BlockSize);
+    SetPosition(position);
+}
+
+bool CacheWrapReader::CheckBounds(SInt64 position, SInt64 size)
+{
+    if (m_OutOfBounds)
+        return false;
+    if (position < 0)
+    {
+        LOG_CORRUPTION(m_Cache, "[Position smaller than 0]");
+        m_OutOfBounds = true;
+    }
+    else if (size < 0)
+    {
+        LOG_CORRUPTION(m_Cache, "[Size smaller than 0]");
+        m_OutOfBounds = true;
+    }
+    else if (m_Cache->GetFileSize() < position + size)
+    {
+        LOG_CORRUPTION(m_Cache, "[Position out of bounds!]");
+        m_OutOfBounds = true;
+    }
+    else if (m_RangeEnd < position + size)
+    {
+        LOG_CORRUPTION(m_Cache, "[Position out of bounds!]");
+        m_OutOfBounds = true;
+    }
+    else if (position < m_RangeBegin)
+    {
+        LOG_CORRUPTION(m_Cache, "[Position out of bounds!]");
+        m_OutOfBounds = true;
+    }
+    return !m_OutOfBounds;
+}
+
+int CacheWrapReader::GetBytesLeft() const
+{
+    SInt64 left =
+        std::min<SInt64>(m_RangeEnd, m_Cache != nullptr ? m_Cache->GetFileSize() : 0) - GetPosition();
+    return static_cast<int>(std::clamp<SInt64>(left, 0, INT32_MAX));
+}
+
+void CacheWrapReader::SetPosition(int position)
+{
+    CheckBounds(position, 0);
+    if (m_OutOfBounds)
+        return;
+    int block = position / m_BlockSize;
+    if (block != m_Block)
+    {
+        if (m_Block != -1)
+            UnlockBlock();
+        LockBlock(block);
+    }
+    m_Cursor = m_Begin + (position - block * m_BlockSize);
+}
+
+void CacheWrapReader::ReadAcrossBlocks(void* destination, int size)
+{
+    UInt8* out = static_cast<UInt8*>(destination);
+    SInt64 position = GetPosition();
+    if (!CheckBounds(position, size))
+    {
+        std::memset(out, 0, static_cast<size_t>(std::max(size, 0)));
+        return;
+    }
+    while (size > 0)
+    {
+        SetPosition(static_cast<int>(position));
+        int inBlock = static_cast<int>(std::min<SInt64>(size, m_DataEnd - m_Cursor));
+        if (inBlock <= 0)
+        {
+            // The bounds check passed, so this cannot happen with a sound cache; never loop on it.
+            std::memset(out, 0, static_cast<size_t>(size));
+            m_OutOfBounds = true;
+            return;
+        }
+        std::memcpy(out, m_Cursor, static_cast<size_t>(inBlock));
+        out += inBlock;
+        size -= inBlock;
+        position += inBlock;
+        m_Cursor += inBlock;
+    }
+    // Leave the cursor in the block that holds the position after the read.
+    SetPosition(static_cast<int>(position));
+}
+
+void CacheWrapReader::Read(void* destination, int size)
+{
+    if (size <= 0)
+        return;
+    if (m_Cursor + size <= m_DataEnd)
+    {
+        std::memcpy(destination, m_Cursor, static_cast<size_t>(size));
+        m_Cursor += size;
+        return;
+    }
+    UInt8* out = static_cast<UInt8*>(destination);
+    SInt64 position = GetPosition();
+    if (!CheckBounds(position, size))
+    {
+        std::memset(out, 0, static_cast<size_t>(size));
+        return;
+    }
+    if (position % m_BlockSize != 0)
+    {
+        int first = static_cast<int>(std::min<SInt64>(size, m_BlockSize - position % m_BlockSize));
+        ReadAcrossBlocks(out, first);
+        out += first;
+        size -= first;
+        position += first;
+    }
+    SInt64 whole = (std::min<SInt64>(m_Cache->GetDirectReadSize(), position + size) - position) / m_BlockSize;
+    if (whole > 0)
+    {
+        int bytes = static_cast<int>(whole * m_BlockSize);
+        m_Cache->DirectRead(out, static_cast<int>(position), bytes);
+        out += bytes;
+        size -= bytes;
+        position += bytes;
+        SetPosition(static_cast<int>(position));
+    }
+    while (size > 0)
+    {
+        int piece = std::min(size, m_BlockSize);
+        ReadAcrossBlocks(out, piece);
+        out += piece;
+        size -= piece;
+    }
+}
+
+int CacheWrapReader::End()
+{
+    int position = GetPosition();
+    CheckBounds(position, 0);
+    if (m_Block != -1)
+        UnlockBlock();
+    m_Begin = m_Cursor = m_DataEnd = m_BlockEnd = nullptr;
+    return position;
+}
+
+CacheWrapWriter::~CacheWrapWriter()
+{
+    if (m_Block != -1)
+        UnlockBlock();
+}
+
+void CacheWrapWriter::LockBlock(int block)
+{
+    m_Block = block;
+    m_Cache->LockCacheBlock(block, &m_Begin, &m_DataEnd, &m_BlockEnd, m_Read);
+}
+
+void CacheWrapWriter::UnlockBlock()
+{
+    m_Cache->UnlockCacheBlock(m_Block);
+    m_Block = -1;
+}
+
+bool CacheWrapWriter::CheckBounds(SInt64 position, SInt64 size)
+{
+    if (m_OutOfBounds)
+        return false;
+    if (position < 0)
+    {
+        LOG_CORRUPTION(m_Cache, "[Position smaller than 0]");
+        m_OutOfBounds = true;
+    }
+    else if (size < 0)
+    {
+        LOG_CORRUPTION(m_Cache, "[Size smaller than 0]");
+        m_OutOfBounds = true;
+    }
+    return !m_OutOfBounds;
+}
+
+void CacheWrapWriter::InitWrite(CacheBase& cache, int position)
+{
+    m_Cache = &cache;
+    m_Read = false;
+    m_BlockSize = std::max(cache.GetCacheBlockSize(), 1);
+    LockBlock(std::max(position, 0) / m_BlockSize);
+    SetPosition(position);
+}
+
+void CacheWrapWriter::SetPosition(int position)
+{
+    CheckBounds(position, 0);
+    if (m_OutOfBounds)
+        return;
+    int block = position / m_BlockSize;
+    if (block != m_Block)
+    {
+        if (m_Block != -1)
+            UnlockBlock();
+        LockBlock(block);
+    }
+    m_Cursor = m_Begin + (position - block * m_BlockSize);
+}
+
+void CacheWrapWriter::WriteAcrossBlocks(const void* source, int size)
+{
+    if (m_OutOfBounds)
+        return;
+    const UInt8* in = static_cast<const UInt8*>(source);
+    int position = GetPosition();
+    int inBlock = static_cast<int>(std::min<long>(size, m_BlockEnd - m_Cursor));
+    std::memcpy(m_Cursor, in, static_cast<size_t>(inBlock));
+    SetPosition(position + size);
+    if (m_OutOfBounds)
+        return;
+    std::memcpy(m_Cursor - (size - inBlock), in + inBlock, static_cast<size_t>(size - inBlock));
+}
+
+void CacheWrapWriter::Write(const void* source, int size)
+{
+    if (size <= 0)
+        return;
+    if (m_Cursor + size <= m_BlockEnd)
+    {
+        std::memcpy(m_Cursor, source, static_cast<size_t>(size));
+        m_Cursor += size;
+        return;
+    }
+    const UInt8* in = static_cast<const UInt8*>(source);
+    while (size > 0 && !m_OutOfBounds)
+    {
+        int piece = std::min(size, m_BlockSize);
+        WriteAcrossBlocks(in, piece);
+        in += piece;
+        size -= piece;
+    }
+}
+
+void CacheWrapWriter::Align4()
+{
+    long padding = (m_Begin - m_Cursor) & 3;
+    const UInt8 zero = 0;
+    for (long i = 0; i < padding; ++i)
+        WriteValue(zero);
+}
+
+int CacheWrapWriter::End()
+{
+    int position = GetPosition();
+    CheckBounds(position, 0);
+    if (m_Cache->GetFileSize() < position || position == 0)
+        m_Cache->SetFileSize(position);
+    if (m_Block != -1)
+        UnlockBlock();
+    m_Begin = m_Cursor = m_DataEnd = m_BlockEnd = nullptr;
+    return position;
+}
+
+void ReadFromCache(CacheBase& cache, void* destination, int position, int size)
+{
+    if (size <= 0 || position < 0)
+        return;
+    int blockSize = std::max(cache.GetCacheBlockSize(), 1);
+    SInt64 end = static_cast<SInt64>(position) + size;
+    UInt8* out = static_cast<UInt8*>(destination);
+    for (SInt64 block = position / blockSize; block <= (end - 1) / blockSize; ++block)
+    {
+        UInt8 *begin, *dataEnd, *blockEnd;
+        cache.LockCacheBlock(static_cast<int>(block), &begin, &dataEnd, &blockEnd, true);
+        SInt64 blockStart = block * blockSize;
+        SInt64 from = std::max<SInt64>(position, blockStart);
+        SInt64 to = std::min<SInt64>(end, blockStart + (dataEnd - begin));
+        if (to > from)
+            std::memcpy(out + (from - position), begin + (from - blockStart), static_cast<size_t>(to - from));
+        cache.UnlockCacheBlock(static_cast<int>(block));
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Cursors over a CacheBase: every streamed transfer reads and writes through one. The inline paths copy
+// within the locked block; the slow paths run at block edges and do the bounds checks.
+#include "Runtime/Serialize/CacheBase.h"
+
+#include <cstring>
+
+class CacheWrapReader
+{
+public:
+    CacheWrapReader() = default;
+    ~CacheWrapReader();
+    CacheWrapReader(const CacheWrapReader&) = delete;
+    CacheWrapReader& operator=(const CacheWrapReader&) = delete;
+
+    /// Reads the absolute range [position, position + size) of cache.
+    void InitRead(CacheBase& cache, int position, int size);
+    void SetPosition(int position);
+    int GetPosition() const { return static_cast<int>(m_Cursor - m_Begin) + m_Block * m_BlockSize; }
+    /// Bytes between the cursor and the end of the range (0 when past it).
+    int GetBytesLeft() const;
+
+    void Read(void* destination, int size);
+    void ReadAcrossBlocks(void* destination, int size);
+    void Align4() { m_Cursor = m_Begin + ((m_Cursor - m_Begin + 3) & ~static_cast<long>(3)); }
+    /// Releases the block and returns the absolute position.
+    int End();
+
+    /// Runs the bounds check for (position, size); false (and the flag set) when it fails.
+    bool CheckBounds(SInt64 position, SInt64 size);
+    bool IsOutOfBounds() const { return m_OutOfBounds; }
+    CacheBase* GetCache() const { return m_Cache; }
+    int GetRangeBegin() const { return m_RangeBegin; }
+    int GetRangeEnd() const { return m_RangeEnd; }
+
+    template <class T>
+    void ReadValue(T& value)
+    {
+        if (m_Cursor + sizeof(T) <= m_DataEnd)
+        {
+            std::memcpy(&value, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else
+        {
+            ReadAcrossBlocks(&value, sizeof(T));
+        }
+    }
+
+private:
+    void LockBlock(int block);
+    void UnlockBlock();
+
+    UInt8* m_Cursor = nullptr;
+    UInt8* m_Begin = nullptr;
+    UInt8* m_DataEnd = nullptr;
+    UInt8* m_BlockEnd = nullptr;
+    int m_Block = -1;
+    int m_BlockSize = 0;
+    CacheBase* m_Cache = nullptr;
+    bool m_Read = true;
+    int m_RangeBegin = 0;
+    int m_RangeEnd = 0;
+    bool m_OutOfBounds = false;
+};
+
+class CacheWrapWriter
+{
+public:
+    CacheWrapWriter() = default;
+    ~CacheWrapWriter();
+    CacheWrapWriter(const CacheWrapWriter&) = delete;
+    CacheWrapWriter& operator=(const CacheWrapWriter&) = delete;
+
+    void InitWrite(CacheBase& cache, int position);
+    void SetPosition(int position);
+    int GetPosition() const { return static_cast<int>(m_Cursor - m_Begin) + m_Block * m_BlockSize; }
+
+    void Write(const void* source, int size);
+    void WriteAcrossBlocks(const void* source, int size);
+    void Align4();
+    /// Releases the block, grows the cache's length to the position and returns it.
+    int End();
+    bool IsOutOfBounds() const { return m_OutOfBounds; }
+    CacheBase* GetCache() const { return m_Cache; }
+
+    template <class T>
+    void WriteValue(const T& value)
+    {
+        if (m_Cursor + sizeof(T) <= m_BlockEnd)
+        {
+            std::memcpy(m_Cursor, &value, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else
+        {
+            WriteAcrossBlocks(&value, sizeof(T));
+        }
+    }
+
+private:
+    bool CheckBounds(SInt64 position, SInt64 size);
+    void LockBlock(int block);
+    void UnlockBlock();
+
+    UInt8* m_Cursor = nullptr;
+    UInt8* m_Begin = nullptr;
+    UInt8* m_DataEnd = nullptr;
+    UInt8* m_BlockEnd = nullptr;
+    int m_Block = -1;
+    int m_BlockSize = 0;
+    CacheBase* m_Cache = nullptr;
+    bool m_Read = false;
+    bool m_OutOfBounds = false;
+};
+
+/// Reads [position, position + size) straight from a cache, block by block, without a cursor. Bytes that
+/// lie outside the cache's valid data are left as they were.
+void ReadFromCache(CacheBase& cache, void* destination, int position, int size);

@@ -1,0 +1,2 @@
+#pragma once
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
