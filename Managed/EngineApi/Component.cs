@@ -60,16 +60,6 @@ namespace ZelvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Component[] INTERNAL_CALL_GetComponents(Component self, Type type);
 
-        public Component[] GetComponentsInChildren(Type type)
-        {
-            return GetComponentsInChildren(type, false);
-        }
-
-        public Component[] GetComponentsInChildren(Type type, bool includeInactive)
-        {
-            return gameObject.GetComponentsInChildren(type, includeInactive);
-        }
-
         public bool CompareTag(string tag)
         {
             return INTERNAL_CALL_CompareTag(this, tag);

@@ -55,31 +55,6 @@ namespace ZelvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Component[] INTERNAL_CALL_GetComponents(GameObject self, Type type);
 
-        public Component[] GetComponentsInChildren(Type type)
-        {
-            return GetComponentsInChildren(type, false);
-        }
-
-        public Component[] GetComponentsInChildren(Type type, bool includeInactive)
-        {
-            ArrayList found = new ArrayList();
-            Collect(this, type, includeInactive, found);
-            Component[] result = new Component[found.Count];
-            found.CopyTo(result);
-            return result;
-        }
-
-        static void Collect(GameObject gameObject, Type type, bool includeInactive, ArrayList found)
-        {
-            if (includeInactive || gameObject.active)
-                found.AddRange(gameObject.GetComponents(type));
-            Transform transform = gameObject.transform;
-            if (transform == null)
-                return;
-            foreach (Transform child in transform)
-                Collect(child.gameObject, type, includeInactive, found);
-        }
-
         public Component AddComponent(string className)
         {
             return INTERNAL_CALL_AddComponent(this, className);

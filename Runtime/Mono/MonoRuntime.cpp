@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoComponentSupport.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/File.h"
@@ -66,7 +68,7 @@ bool RegisterManagedModules(const std::string& folder)
         const std::string path = std::string(module.moduleName) == "mscorlib"
                                      ? FindClassLibrary()
                                      : AppendPathComponent(folder, module.fileName);
-        if (!IsFileCreated(path))
+        if (!FileExists(path))
         {
             ErrorString(Format("Managed module %s is missing: %s", module.moduleName, path.c_str()));
             allFound = false;
@@ -110,6 +112,7 @@ bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engi
         return false;
     gStarted = true;
     SetScriptingObjectHooks(&gScriptingObjectHooks);
+    InstallMonoComponentSupport(true);
 
     mono_add_internal_call("ZelvoEngine.ZelvoDomainLoad::RegisterDomainAndLoadAssemblies",
                            reinterpret_cast<const void*>(&RecordLoadedDomainCall));
@@ -137,7 +140,8 @@ void CleanupMonoRuntime()
     SetLogPreprocessCallback(nullptr);
     if (!gStarted)
         return;
-    ReleasePendingCoroutineHandles();
+    CoroutineRecord::ProcessQueuedReleases();
+    InstallMonoComponentSupport(false);
     UnloadMonoDomain(mono_domain_get());
     SetScriptingObjectHooks(nullptr);
     if (MonoDomain* root = mono_get_root_domain())
