@@ -192,3 +192,23 @@ TEST(ClassRegistrationTableDeathTest, CleanupFreesTheTableOnce)
         testing::ExitedWithCode(0), "");
 }
 } // namespace
+
+namespace
+{
+// Plain storage without a destructor: the objects stay reachable for the leak checker after the map is gone.
+Object* gObjectsAliveAtExit[2];
+
+TEST(ClassRegistrationTableDeathTest, ExitWithoutCleanupFreesOnlyTheFileStatics)
+{
+    EnsureClassesInitialized();
+    EXPECT_EXIT(
+        {
+            // Live objects and the registration table stay allocated; the exit handlers free the instance-ID
+            // map and the class records, each once.
+            gObjectsAliveAtExit[0] = Object::Produce(kTestBaseClassID);
+            gObjectsAliveAtExit[1] = Object::Produce(ClassID(EditorExtension));
+            std::exit(GetClassRegistrationTable() != nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+} // namespace

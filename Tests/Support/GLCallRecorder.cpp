@@ -9,6 +9,7 @@
 namespace
 {
 std::vector<std::string> gCalls;
+std::vector<std::vector<unsigned short>> gDrawnIndices;
 GLFunctionTable gSavedTable;
 int gActiveRecorders = 0;
 
@@ -247,6 +248,19 @@ void RecordCall(const char* name, A... args)
 #define GLES_UNPACK_COMMA(...) __VA_OPT__(, ) __VA_ARGS__
 GLES_FUNCTION_LIST(GLES_RECORDER)
 #undef GLES_RECORDER
+
+// Client-side indices are only readable during the call: keep a copy of them.
+void CapturingDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    if (type == GL_UNSIGNED_SHORT && indices != nullptr && count > 0)
+    {
+        const unsigned short* first = static_cast<const unsigned short*>(indices);
+        gDrawnIndices.emplace_back(first, first + count);
+    }
+    else
+        gDrawnIndices.emplace_back();
+    Recorder_DrawElements(mode, count, type, indices);
+}
 } // namespace
 
 GLCallRecorder::GLCallRecorder()
@@ -257,7 +271,9 @@ GLCallRecorder::GLCallRecorder()
 #define GLES_INSTALL(ret, name, params, args) gGL.name = &Recorder_##name;
     GLES_FUNCTION_LIST(GLES_INSTALL)
 #undef GLES_INSTALL
+    gGL.DrawElements = &CapturingDrawElements;
     gCalls.clear();
+    gDrawnIndices.clear();
 }
 
 GLCallRecorder::~GLCallRecorder()
@@ -266,18 +282,26 @@ GLCallRecorder::~GLCallRecorder()
         return;
     gGL = gSavedTable;
     gCalls.clear();
+    gDrawnIndices.clear();
 }
 
 std::vector<std::string> GLCallRecorder::Take()
 {
     std::vector<std::string> calls;
     calls.swap(gCalls);
+    gDrawnIndices.clear();
     return calls;
 }
 
 void GLCallRecorder::Clear()
 {
     gCalls.clear();
+    gDrawnIndices.clear();
+}
+
+std::vector<std::vector<unsigned short>> GLCallRecorder::DrawnIndices() const
+{
+    return gDrawnIndices;
 }
 
 std::vector<std::string> GLCallRecorder::Matching(const std::string& prefix) const

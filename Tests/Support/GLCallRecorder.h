@@ -17,6 +17,8 @@ public:
     void Clear();
     /// The recorded calls whose line starts with prefix (for example "glTexEnv"), without clearing.
     std::vector<std::string> Matching(const std::string& prefix) const;
+    /// The 16-bit indices of each glDrawElements call recorded since the last Take or Clear.
+    std::vector<std::vector<unsigned short>> DrawnIndices() const;
 };
 
 /// The GL name of a GL ES 1.1 enum value ("GL_LEQUAL"), or its number.

@@ -1,0 +1,609 @@
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+// ErrorStringObject would compare this with null.
+#define ErrorStringSelf(message) ZELVO_LOG(message, kLogError, GetInstanceID())
+
+namespace Zelvo
+{
+IMPLEMENT_OBJECT_CLASS(Component);
+IMPLEMENT_OBJECT_CLASS(GameObject);
+
+namespace
+{
+enum
+{
+    kHideFlagsForeignComponent = 13,
+};
+
+// The object an unresolved or resolved word names, without loading anything.
+template <class T>
+T* PeekReference(const TaggedPPtr<T>& reference)
+{
+    if (!reference.IsUnresolved())
+        return reinterpret_cast<T*>(reference.GetWord());
+    Object* object = Object::LookupInstanceID(reference.GetInstanceID());
+    return Object::DerivesFromClass(object, T::kClassID) ? static_cast<T*>(object) : nullptr;
+}
+
+bool IsAlive(const Object* object, int instanceID)
+{
+    return instanceID != 0 && Object::LookupInstanceID(instanceID) == object;
+}
+
+void Unlink(GameObject::ListNode& node)
+{
+    if (!node.IsInList())
+        return;
+    node.previous->next = node.next;
+    node.next->previous = node.previous;
+    node.previous = nullptr;
+    node.next = nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Component
+
+Component::~Component()
+{
+    if (GameObject* gameObject = PeekReference(m_GameObject))
+        gameObject->ComponentDestroyed(this);
+}
+
+const std::string& Component::GetName() const
+{
+    if (GameObject* gameObject = m_GameObject.Get())
+        return gameObject->GetName();
+    return GetClassName();
+}
+
+void Component::SetName(const std::string& name)
+{
+    if (GameObject* gameObject = m_GameObject.Get())
+        gameObject->SetName(name);
+}
+
+void Component::ClearLinksAfterCopy()
+{
+    Super::ClearLinksAfterCopy();
+    m_GameObject = nullptr;
+}
+
+bool Component::IsActive()
+{
+    GameObject* gameObject = m_GameObject.Get();
+    return gameObject != nullptr && gameObject->IsActive();
+}
+
+void Component::SendMessageToGameObject(const MessageIdentifier& messageIdentifier, MessageData& data)
+{
+    if (GameObject* gameObject = m_GameObject.Get())
+        gameObject->SendMessageToComponents(messageIdentifier, data);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// GameObject
+
+GameObject::ComponentWalk::ComponentWalk(GameObject& owner) : gameObject(&owner), outer(owner.m_Walks)
+{
+    owner.m_Walks = this;
+}
+
+GameObject::ComponentWalk::~ComponentWalk()
+{
+    if (gameObject != nullptr)
+        gameObject->m_Walks = outer;
+}
+
+GameObject::GameObject(int mode) : EditorExtension(mode)
+{
+    m_ListNode.owner = this;
+    UpdateListMembership();
+}
+
+GameObject::~GameObject()
+{
+    // Loops further up the stack must not touch this object again.
+    for (ComponentWalk* walk = m_Walks; walk != nullptr; walk = walk->outer)
+        walk->gameObject = nullptr;
+    m_Walks = nullptr;
+
+    Unlink(m_ListNode);
+
+    if (IsPersistent())
+    {
+        // The components belong to their own file and stay; their link names this object again by ID, so
+        // that it resolves once the object is loaded anew instead of pointing at freed memory.
+        for (ComponentPair& entry : m_Component)
+        {
+            Component* component = PeekReference(entry.component);
+            if (component != nullptr &&
+                component->m_GameObject.GetWord() == reinterpret_cast<uintptr_t>(this))
+                component->m_GameObject.SetInstanceID(GetInstanceID());
+        }
+        return;
+    }
+
+    const bool wasActive = m_IsActive;
+    m_IsDestroying = true;
+    m_IsActive = false;
+
+    while (!m_Component.empty())
+    {
+        Component* component = m_Component.back().component.Get();
+        if (component == nullptr)
+        {
+            m_Component.pop_back();
+            continue;
+        }
+        const int instanceID = component->GetInstanceID();
+        if (wasActive)
+        {
+            component->OnDeactivate(0);
+            // A component that destroyed itself has already left the list.
+            if (!IsAlive(component, instanceID))
+                continue;
+        }
+        component->SetGameObject(nullptr);
+        const int index = FindEntry(component);
+        if (index != -1)
+            EraseEntry(index);
+        DeleteObject(component);
+    }
+}
+
+void GameObject::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    SetSupportedMessagesDirty();
+    UpdateListMembership();
+}
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    for (int i = 0; i < (int)m_Component.size();)
+    {
+        if (!Object::IsInstanceIDAvailable(m_Component[i].component.GetInstanceID()))
+        {
+            ErrorStringSelf("Component could not be loaded. Cleaning up!");
+            EraseEntry(i);
+        }
+        else
+            i++;
+    }
+
+    for (ComponentPair& entry : m_Component)
+        entry.component.Get();
+
+    for (int i = 0; i < (int)m_Component.size();)
+    {
+        Component* component = m_Component[i].component.Get();
+        if (component == nullptr)
+        {
+            ErrorStringSelf("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
+                            ")! Removing it!");
+            EraseEntry(i);
+        }
+        else if (component->m_GameObject.Get() != this)
+        {
+            ErrorStringSelf("Failed to load component (" + component->GetClassName() + ")! Removing it!");
+            component->SetHideFlags(kHideFlagsForeignComponent);
+            EraseEntry(i);
+        }
+        else
+            i++;
+    }
+
+    SetSupportedMessagesDirty();
+}
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = GetDefaultLayer();
+    m_Tag = kUntagged;
+    UpdateListMembership();
+}
+
+void GameObject::SetName(const std::string& name)
+{
+    m_Name = name;
+    SetDirty();
+}
+
+void GameObject::ClearLinksAfterCopy()
+{
+    Super::ClearLinksAfterCopy();
+    m_Component.clear();
+}
+
+void GameObject::SetHideFlags(int flags)
+{
+    Super::SetHideFlags(flags);
+    for (ComponentPair& entry : m_Component)
+    {
+        if (Component* component = entry.component.Get())
+            component->SetHideFlags(flags);
+    }
+}
+
+int GameObject::FindEntry(const Component* component) const
+{
+    const uintptr_t word = reinterpret_cast<uintptr_t>(component);
+    for (int i = 0; i < (int)m_Component.size(); i++)
+    {
+        if (m_Component[i].component.GetWord() == word)
+            return i;
+    }
+    return -1;
+}
+
+void GameObject::EraseEntry(int index)
+{
+    m_Component.erase(m_Component.begin() + index);
+    for (ComponentWalk* walk = m_Walks; walk != nullptr; walk = walk->outer)
+    {
+        if (index <= walk->index)
+            walk->index--;
+    }
+}
+
+void GameObject::ComponentDestroyed(Component* component)
+{
+    const uintptr_t word = reinterpret_cast<uintptr_t>(component);
+    const int instanceID = component->GetInstanceID();
+    for (int i = (int)m_Component.size() - 1; i >= 0; i--)
+    {
+        const TaggedPPtr<Component>& reference = m_Component[i].component;
+        if (reference.GetWord() == word ||
+            (reference.IsUnresolved() && reference.GetInstanceID() == instanceID))
+            EraseEntry(i);
+    }
+    m_SupportedMessages = -1;
+}
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    if (component == nullptr)
+        return;
+    ComponentPair entry;
+    entry.classID = component->GetClassID();
+    entry.component = component;
+    m_Component.push_back(entry);
+
+    ComponentWalk guard(*this);
+    component->SetGameObject(this);
+    if (m_IsActive)
+        component->OnActivate();
+    else
+        component->AwakeAfterLoad(0);
+    if (guard.GameObjectDestroyed())
+        return;
+    // The component may have destroyed or detached itself in its callback.
+    if (FindEntry(component) == -1)
+    {
+        SetSupportedMessagesDirty();
+        return;
+    }
+
+    component->SetHideFlags(GetHideFlags());
+    component->SetDirty();
+    SetDirty();
+
+    MessageData data(kMessageParamComponent, component);
+    SendMessageToComponents(kDidAddComponent, data);
+    if (guard.GameObjectDestroyed())
+        return;
+    SetSupportedMessagesDirty();
+}
+
+void GameObject::RemoveComponent(Component* component)
+{
+    if (component == nullptr)
+        return;
+    ComponentWalk guard(*this);
+    const int instanceID = component->GetInstanceID();
+    const bool found = FindEntry(component) != -1;
+
+    MessageData data(kMessageParamComponent, component);
+    SendMessageToComponents(kDidRemoveComponent, data);
+    if (guard.GameObjectDestroyed() || !found || !IsAlive(component, instanceID))
+        return;
+    // The handlers may have changed the list.
+    const int index = FindEntry(component);
+    if (index != -1)
+        RemoveComponentAtIndex(index);
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    if (index < 0 || index >= (int)m_Component.size())
+    {
+        AssertString(Format("Component index %d out of range", index));
+        return;
+    }
+    Component* component = m_Component[index].component.Get();
+    if (component == nullptr)
+    {
+        EraseEntry(index);
+        SetDirty();
+        SetSupportedMessagesDirty();
+        return;
+    }
+
+    if (m_IsActive)
+    {
+        ComponentWalk guard(*this);
+        const int instanceID = component->GetInstanceID();
+        component->OnDeactivate(0);
+        if (guard.GameObjectDestroyed())
+            return;
+        index = IsAlive(component, instanceID) ? FindEntry(component) : -1;
+        if (index == -1)
+        {
+            SetSupportedMessagesDirty();
+            return;
+        }
+    }
+
+    EraseEntry(index);
+    component->SetGameObject(nullptr);
+    component->SetDirty();
+    SetDirty();
+    SetSupportedMessagesDirty();
+}
+
+void GameObject::Activate()
+{
+    if (m_IsActive || m_IsDestroying)
+        return;
+    if (IsPrefab())
+    {
+        ErrorStringSelf(Format("Prefab GameObject's can not be made active! (%s)", m_Name.c_str()));
+        return;
+    }
+    m_IsActive = true;
+
+    {
+        ComponentWalk walk(*this);
+        // The count is read on every pass: components attached by a callback are activated too.
+        for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
+        {
+            Component* component = m_Component[walk.index].component.Get();
+            if (component == nullptr)
+                continue;
+            component->SetGameObject(this);
+            component->OnActivate();
+            if (walk.GameObjectDestroyed())
+                return;
+        }
+    }
+
+    UpdateListMembership();
+    SetDirty();
+}
+
+void GameObject::Deactivate(int mode)
+{
+    if (!m_IsActive)
+        return;
+    m_IsActive = false;
+
+    {
+        ComponentWalk walk(*this);
+        for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
+        {
+            Component* component = m_Component[walk.index].component.Get();
+            if (component == nullptr)
+                continue;
+            component->OnDeactivate(mode);
+            if (walk.GameObjectDestroyed())
+                return;
+            // Only a component still in its place is linked again; one that left the list stays detached.
+            const int index = walk.index;
+            if (index >= 0 && index < (int)m_Component.size() &&
+                m_Component[index].component.GetWord() == reinterpret_cast<uintptr_t>(component))
+                component->SetGameObject(this);
+        }
+    }
+
+    Unlink(m_ListNode);
+    SetDirty();
+}
+
+void GameObject::MarkInactive()
+{
+    m_IsActive = false;
+    UpdateListMembership();
+}
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer >= (uint32_t)kNumLayers)
+    {
+        ErrorStringSelf(
+            "A game object can only be in one layer. The layer needs to be in the range [0...32]");
+        return;
+    }
+    m_Layer = layer;
+    ComponentWalk guard(*this);
+    MessageData empty;
+    SendMessageToComponents(kLayersChanged, empty);
+    if (guard.GameObjectDestroyed())
+        return;
+    SetDirty();
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    m_Tag = tag;
+    UpdateListMembership();
+    ComponentWalk guard(*this);
+    MessageData empty;
+    SendMessageToComponents(kLayersChanged, empty);
+    if (guard.GameObjectDestroyed())
+        return;
+    SetDirty();
+}
+
+int GameObject::GetSupportedMessages()
+{
+    if (m_SupportedMessages != -1)
+        return m_SupportedMessages;
+    int mask = 0;
+    ComponentWalk walk(*this);
+    for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
+    {
+        if (Component* component = m_Component[walk.index].component.Get())
+            mask |= component->GetSupportedMessages();
+        if (walk.GameObjectDestroyed())
+            return 0;
+    }
+    m_SupportedMessages = mask;
+    return mask;
+}
+
+void GameObject::SetSupportedMessagesDirty()
+{
+    const int oldMask = m_SupportedMessages;
+    m_SupportedMessages = -1;
+    if (m_IsDestroying || !m_IsActive)
+        return;
+
+    ComponentWalk walk(*this);
+    const int mask = GetSupportedMessages();
+    if (walk.GameObjectDestroyed() || mask == oldMask)
+        return;
+    for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
+    {
+        if (Component* component = m_Component[walk.index].component.Get())
+            component->SupportedMessagesDidChange(mask);
+        if (walk.GameObjectDestroyed())
+            return;
+    }
+}
+
+Component* GameObject::FindComponentByClass(int classID)
+{
+    for (ComponentPair& entry : m_Component)
+    {
+        if (!Object::IsDerivedFromClassID(entry.classID, classID))
+            continue;
+        if (Component* component = entry.component.Get())
+            return component;
+    }
+    return nullptr;
+}
+
+int GameObject::CountDerivedComponents(int classID) const
+{
+    int count = 0;
+    for (const ComponentPair& entry : m_Component)
+    {
+        if (Object::IsDerivedFromClassID(entry.classID, classID))
+            count++;
+    }
+    return count;
+}
+
+void GameObject::SendMessageToComponents(const MessageIdentifier& messageIdentifier, MessageData& data)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    const int messageIndex = messageIdentifier.messageID;
+    ComponentWalk walk(*this);
+    for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
+    {
+        ComponentPair& entry = m_Component[walk.index];
+        if (!handler.HasMessageSupport(entry.classID, messageIndex))
+            continue;
+        const int classID = entry.classID;
+        Component* component = entry.component.Get();
+        if (component == nullptr)
+            continue;
+        handler.Dispatch(component, classID, messageIndex, data);
+        if (walk.GameObjectDestroyed())
+            return;
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& messageIdentifier)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    const int messageIndex = messageIdentifier.messageID;
+    ComponentWalk walk(*this);
+    for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
+    {
+        const int classID = m_Component[walk.index].classID;
+        if (!handler.HasMessageSupport(classID, messageIndex))
+            continue;
+        Component* component = m_Component[walk.index].component.Get();
+        if (component == nullptr)
+            continue;
+        const bool answer = handler.HasMessageCallback(component, classID, messageIndex);
+        if (answer || walk.GameObjectDestroyed())
+            return answer;
+    }
+    return false;
+}
+
+void GameObject::UpdateListMembership()
+{
+    Unlink(m_ListNode);
+    if (!m_IsActive)
+        return;
+    GetActiveGameObjectLists()[m_Tag != kUntagged ? ActiveGameObjectLists::kTaggedList
+                                                  : ActiveGameObjectLists::kUntaggedList]
+        .PushBack(m_ListNode);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Active lists
+
+ActiveGameObjectLists::List::List()
+{
+    m_Root.previous = &m_Root;
+    m_Root.next = &m_Root;
+}
+
+ActiveGameObjectLists::List::~List()
+{
+    Clear();
+}
+
+void ActiveGameObjectLists::List::PushBack(GameObject::ListNode& node)
+{
+    node.previous = m_Root.previous;
+    node.next = &m_Root;
+    m_Root.previous->next = &node;
+    m_Root.previous = &node;
+}
+
+void ActiveGameObjectLists::List::Clear()
+{
+    GameObject::ListNode* node = m_Root.next;
+    while (node != &m_Root)
+    {
+        GameObject::ListNode* next = node->next;
+        node->previous = nullptr;
+        node->next = nullptr;
+        node = next;
+    }
+    m_Root.previous = &m_Root;
+    m_Root.next = &m_Root;
+}
+
+ActiveGameObjectLists& GetActiveGameObjectLists()
+{
+    // Emptied (every node unlinked) at exit.
+    static ActiveGameObjectLists lists;
+    return lists;
+}
+
+} // namespace Zelvo

@@ -1,0 +1,239 @@
+#pragma once
+// Game objects and components. A GameObject is a named node carrying an ordered list of components, a
+// layer, a tag and an active flag; a Component is attached to exactly one game object. The game object
+// tells its components, in a fixed order, when they are attached, detached, activated, deactivated and
+// destroyed, and forwards messages to the components whose class handles them.
+//
+// Callbacks may attach, detach or destroy components, and even destroy the game object, while one of its
+// loops runs: every loop keeps a ComponentWalk that removals adjust (so no entry is skipped) and that the
+// destructor marks (so the loop stops without touching the dead object).
+
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PPtr.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Zelvo
+{
+class GameObject;
+
+class Component : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(Component, EditorExtension)
+
+public:
+    explicit Component(int mode) : EditorExtension(mode) {}
+    /// Posts "OnDestroyedComponent"; a component destroyed while still attached leaves its game object's
+    /// list.
+    ~Component() override;
+
+    const std::string& GetName() const override;
+    void SetName(const std::string& name) override;
+    void ClearLinksAfterCopy() override;
+
+    /// The mask of the message kinds this component wants (GameObject::kSupports...).
+    virtual int GetSupportedMessages() { return 0; }
+    /// Called with the game object's new mask when it changed.
+    virtual void SupportedMessagesDidChange(int /*mask*/) {}
+    /// Called when the component becomes part of an active game object.
+    virtual void OnActivate() {}
+    /// Called when the component stops being part of an active game object (mode 1: level load survivor).
+    virtual void OnDeactivate(int /*mode*/) {}
+    /// Stores the owning game object (null while detached).
+    virtual void SetGameObject(GameObject* gameObject) { m_GameObject = gameObject; }
+
+    /// The owning game object, resolved; null while detached.
+    GameObject* GetGameObjectPtr() { return m_GameObject.Get(); }
+    GameObject& GetGameObject() { return *m_GameObject.Get(); }
+    /// The owning game object's instance ID, without resolving.
+    int GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
+    /// True when the game object exists and is active.
+    bool IsActive();
+
+    void SendMessageToGameObject(const MessageIdentifier& messageIdentifier, MessageData& data);
+
+private:
+    mutable TaggedPPtr<GameObject> m_GameObject;
+    friend class GameObject;
+};
+
+class GameObject : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(GameObject, EditorExtension)
+
+public:
+    /// Supported-message mask bits.
+    enum
+    {
+        kSupportsCollisionStay = 1,
+        kSupportsCollisionEnterExit = 2,
+        kSupportsTransformChanged = 8,
+        kSupportsWillRenderObject = 16,
+    };
+
+    /// One attached component: its class ID taken at attach time, so class searches and message filtering
+    /// need not resolve the reference.
+    struct ComponentPair
+    {
+        int classID = 0;
+        TaggedPPtr<Component> component;
+
+        static const char* GetTypeString() { return "pair"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer);
+    };
+    using Container = std::vector<ComponentPair>;
+
+    /// Intrusive node of the active game-object lists.
+    struct ListNode
+    {
+        ListNode* previous = nullptr;
+        ListNode* next = nullptr;
+        GameObject* owner = nullptr;
+        bool IsInList() const { return next != nullptr; }
+    };
+
+    /// Position of a running loop over the component list; see the file comment.
+    struct ComponentWalk
+    {
+        explicit ComponentWalk(GameObject& gameObject);
+        ~ComponentWalk();
+        ComponentWalk(const ComponentWalk&) = delete;
+        ComponentWalk& operator=(const ComponentWalk&) = delete;
+        bool GameObjectDestroyed() const { return gameObject == nullptr; }
+
+        GameObject* gameObject;
+        int index = -1;
+        ComponentWalk* outer;
+    };
+
+    explicit GameObject(int mode);
+    ~GameObject() override;
+
+    void AwakeAfterLoad(int mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    const std::string& GetName() const override { return m_Name; }
+    void SetName(const std::string& name) override;
+    void ClearLinksAfterCopy() override;
+    void SetHideFlags(int flags) override;
+
+    /// Attaches a component that is not attached anywhere.
+    void AddComponentInternal(Component* component);
+    /// Detaches the component when it is in the list; "OnDidRemoveComponent" goes to all components anyway.
+    void RemoveComponent(Component* component);
+    /// Detaches the component at index (which must be valid). The component is not destroyed.
+    void RemoveComponentAtIndex(int index);
+
+    bool IsActive() const { return m_IsActive; }
+    void Activate();
+    /// mode 0: the managed setter; mode 1: a game object surviving a level load.
+    void Deactivate(int mode);
+    /// Clears the active flag and leaves the lists without telling any component (cloning).
+    void MarkInactive();
+
+    uint32_t GetLayer() const { return m_Layer; }
+    /// Layers above 31 are refused with an error.
+    void SetLayer(uint32_t layer);
+    uint16_t GetTag() const { return m_Tag; }
+    void SetTag(uint16_t tag);
+
+    int GetSupportedMessages();
+    void SetSupportedMessagesDirty();
+
+    int GetComponentCount() const { return (int)m_Component.size(); }
+    /// The resolved component of an entry (null when its object no longer resolves).
+    Component* GetComponentAtIndex(int index) { return m_Component[index].component.Get(); }
+    int GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
+    const Container& GetComponentContainer() const { return m_Component; }
+    /// The first component whose class derives from classID, or null.
+    Component* FindComponentByClass(int classID);
+    int CountDerivedComponents(int classID) const;
+    /// The first component of class T or a subclass (T::kClassID), e.g. QueryComponent<Transform>().
+    template <class T>
+    T* QueryComponent()
+    {
+        return static_cast<T*>(FindComponentByClass(T::kClassID));
+    }
+
+    void SendMessageToComponents(const MessageIdentifier& messageIdentifier, MessageData& data);
+    /// True when some component would receive the message (its script, if any, has the method).
+    bool WillHandleMessage(const MessageIdentifier& messageIdentifier);
+
+    /// Puts the game object into the active list its tag and active flag call for.
+    void UpdateListMembership();
+    ListNode& GetListNode() { return m_ListNode; }
+
+    /// The managed isStatic property: nothing is static at run time.
+    static bool IsStatic(const GameObject&) { return false; }
+    static void SetStatic(GameObject&, bool) {}
+
+private:
+    /// Erases entry index and moves the running walks so that none skips the entry behind it.
+    void EraseEntry(int index);
+    int FindEntry(const Component* component) const;
+    /// A component that dies while attached leaves the list without further callbacks.
+    void ComponentDestroyed(Component* component);
+    friend class Component;
+
+    Container m_Component;
+    uint32_t m_Layer = 0;
+    uint16_t m_Tag = 0;
+    bool m_IsActive = true;
+    bool m_IsDestroying = false;
+    int m_SupportedMessages = 0;
+    std::string m_Name;
+    ListNode m_ListNode;
+    ComponentWalk* m_Walks = nullptr;
+};
+
+/// The two lists of active game objects: list 0 holds the tagged ones, list 1 the untagged; each in the
+/// order in which its objects last entered it.
+class ActiveGameObjectLists
+{
+public:
+    enum
+    {
+        kTaggedList = 0,
+        kUntaggedList = 1,
+    };
+
+    class List
+    {
+    public:
+        List();
+        ~List();
+        List(const List&) = delete;
+        List& operator=(const List&) = delete;
+
+        void PushBack(GameObject::ListNode& node);
+        bool IsEmpty() const { return m_Root.next == &m_Root; }
+        /// Unlinks every node.
+        void Clear();
+
+        template <class Function>
+        void ForEach(Function&& function) const
+        {
+            for (const GameObject::ListNode* node = m_Root.next; node != &m_Root; node = node->next)
+                function(*node->owner);
+        }
+
+    private:
+        GameObject::ListNode m_Root;
+    };
+
+    List& operator[](int index) { return m_Lists[index]; }
+
+private:
+    List m_Lists[2];
+};
+
+ActiveGameObjectLists& GetActiveGameObjectLists();
+
+} // namespace Zelvo
+
+/// Destroys the object after delay seconds (a delayed call of mode 3).
+void QueueDelayedDestroy(Object* object, float delay);

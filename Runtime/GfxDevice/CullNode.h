@@ -1,0 +1,118 @@
+#pragma once
+// The culler's record of each renderer some camera sees (world matrix, bounds, flags), shared by every
+// camera's culler and counted by its holders, and the set of all cullers.
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+#include <cstdint>
+#include <new>
+#include <set>
+#include <vector>
+
+class BaseRenderer;
+struct SceneNode;
+
+struct CullNode
+{
+    enum Flags
+    {
+        kNodeRemoved = 0x2,
+        kMatrixStale = 0x4,
+        kBoundsStale = 0x8
+    };
+
+    Matrix4x4f worldMatrix;
+    AABB worldBounds;
+    /// Null once the scene has removed the node.
+    SceneNode* node;
+    uint16_t flags;
+    uint16_t refCount;
+    int16_t sendWillRenderObject;
+    /// 8 when the world matrix mirrors, else 0.
+    int16_t transformType;
+};
+
+/// A renderer's node in the scene, as culling sees it.
+struct SceneNode
+{
+    CullNode* cullNode = nullptr;
+    BaseRenderer* renderer = nullptr;
+};
+
+/// The record of the renderer whose visibility callback or drawing is in progress, or null.
+extern CullNode* gCurrentCullNode;
+/// Camera culling and rendering passes in progress.
+extern int gRenderingDepth;
+
+/// A new record for the node, filled and announced as visible; its count is 0 (the caller takes its own
+/// reference).
+CullNode* CreateCullNode(SceneNode& node);
+/// Refreshes the parts of the record marked stale.
+void UpdateCullNode(CullNode* record);
+/// Drops one reference; at zero the record is freed and, unless the scene removed the node, the renderer
+/// is told it became invisible.
+void ReleaseCullNode(CullNode* record);
+/// Records taken from the "SceneSlot" pool and not yet freed.
+int GetLiveCullNodeCount();
+
+/// The shared "mempoolalloc" pool of the cullers' set nodes (all of one size).
+void* AllocateCullerSetNode(size_t size);
+void DeallocateCullerSetNode(void* block);
+
+/// Allocates the cullers' set nodes from the shared pool, so that culling every frame does not go to the
+/// general allocator.
+template <class T>
+struct CullerPoolAllocator
+{
+    using value_type = T;
+    CullerPoolAllocator() = default;
+    template <class U>
+    CullerPoolAllocator(const CullerPoolAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        void* block = n == 1 ? AllocateCullerSetNode(sizeof(T)) : ::operator new(n * sizeof(T));
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n == 1)
+            DeallocateCullerSetNode(p);
+        else
+            ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const CullerPoolAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+using CullNodeSet = std::set<CullNode*, std::less<CullNode*>, CullerPoolAllocator<CullNode*>>;
+
+class Culler
+{
+public:
+    /// Constructs an empty culler and registers it in gCullerSet.
+    Culler();
+    /// Releases the records it still holds and leaves gCullerSet.
+    ~Culler();
+    Culler(const Culler&) = delete;
+    Culler& operator=(const Culler&) = delete;
+
+    static void ChangeRenderingDepth(bool begin);
+    /// The scene's per-node callback during culling, with the culler as userData. Direct nodes (the
+    /// immediate-mode renderers, whose records live inside them) only go to the output list.
+    static void AddVisibleNode(void* userData, SceneNode& node, const void* cullingParameters,
+                               const void* nodeResult, bool direct);
+
+    CullNodeSet visibleNodes;
+    CullNodeSet lastVisibleNodes;
+    std::vector<CullNode*>* outputList = nullptr;
+    bool isCulling = false;
+};
+
+extern std::set<Culler*> gCullerSet;

@@ -1,0 +1,116 @@
+#pragma once
+#include "Runtime/Math/Quaternion.h"
+
+#include <cstddef>
+
+class Matrix3x3f;
+
+/// Column-major: the element of row r and column c is at index r + 4c, the translation at 12, 13, 14; vectors
+/// are columns (M * v). Serialized row by row as "e00", "e01", ... "e33".
+class Matrix4x4f
+{
+public:
+    float m_Data[16];
+
+    /// The identity.
+    Matrix4x4f() { SetIdentity(); }
+    explicit Matrix4x4f(const Matrix3x3f& m) { FromMatrix3x3(m); }
+    /// From sixteen floats in memory (column-major) order.
+    explicit Matrix4x4f(const float data[16]);
+
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                               "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; row++)
+            for (int column = 0; column < 4; column++)
+                transfer.Transfer(Get(row, column), kNames[row * 4 + column]);
+    }
+
+    float& Get(int row, int column) { return m_Data[row + column * 4]; }
+    float Get(int row, int column) const { return m_Data[row + column * 4]; }
+    float& operator[](int index) { return m_Data[index]; }
+    float operator[](int index) const { return m_Data[index]; }
+    float* GetPtr() { return m_Data; }
+    const float* GetPtr() const { return m_Data; }
+
+    Vector3f GetAxisX() const { return Vector3f(m_Data[0], m_Data[1], m_Data[2]); }
+    Vector3f GetAxisY() const { return Vector3f(m_Data[4], m_Data[5], m_Data[6]); }
+    Vector3f GetAxisZ() const { return Vector3f(m_Data[8], m_Data[9], m_Data[10]); }
+    Vector3f GetPosition() const { return Vector3f(m_Data[12], m_Data[13], m_Data[14]); }
+    void SetPosition(const Vector3f& p)
+    {
+        m_Data[12] = p.x;
+        m_Data[13] = p.y;
+        m_Data[14] = p.z;
+    }
+
+    Matrix4x4f& SetIdentity();
+    Matrix4x4f& SetZero();
+    /// Diagonal (s.x, s.y, s.z, 1).
+    Matrix4x4f& SetScale(const Vector3f& s);
+    Matrix4x4f& SetTranslate(const Vector3f& t);
+    /// Rotation q, then translation p.
+    Matrix4x4f& SetTR(const Vector3f& p, const Quaternionf& q);
+    /// Scale s, then rotation q, then translation p.
+    Matrix4x4f& SetTRS(const Vector3f& p, const Quaternionf& q, const Vector3f& s);
+    /// The inverse of SetTR(p, q) for a unit q.
+    Matrix4x4f& SetTRInverse(const Vector3f& p, const Quaternionf& q);
+    /// m in the upper left, zero translation, bottom row (0, 0, 0, 1).
+    Matrix4x4f& FromMatrix3x3(const Matrix3x3f& m);
+    /// a, b, c as the rows of the upper 3x3, zero translation, bottom row (0, 0, 0, 1).
+    Matrix4x4f& SetFromRows(const Vector3f& a, const Vector3f& b, const Vector3f& c);
+    /// GL-style perspective projection; fovy is the vertical field of view in degrees.
+    Matrix4x4f& SetPerspective(float fovy, float aspect, float zNear, float zFar);
+    /// GL-style orthographic projection.
+    Matrix4x4f& SetOrtho(float left, float right, float bottom, float top, float zNear, float zFar);
+
+    /// this = this * rhs.
+    Matrix4x4f& MultiplyInPlace(const Matrix4x4f& rhs);
+    /// this = this * scale(s).
+    Matrix4x4f& Scale(const Vector3f& s);
+    /// this = this * translate(t).
+    Matrix4x4f& Translate(const Vector3f& t);
+    Matrix4x4f& Transpose();
+
+    /// Every element strictly within epsilon of the identity's.
+    bool IsIdentity(float epsilon) const;
+    /// The rotation part, the translation and element 15 hold neither NaN nor infinity (elements 3, 7 and 11
+    /// are not looked at).
+    bool IsFinite() const;
+
+    /// M * (p, 1) without the division by w.
+    Vector3f MultiplyPoint3(const Vector3f& p) const
+    {
+        return Vector3f(m_Data[0] * p.x + m_Data[4] * p.y + m_Data[8] * p.z + m_Data[12],
+                        m_Data[1] * p.x + m_Data[5] * p.y + m_Data[9] * p.z + m_Data[13],
+                        m_Data[2] * p.x + m_Data[6] * p.y + m_Data[10] * p.z + m_Data[14]);
+    }
+    void MultiplyPoint3To(const Vector3f& p, Vector3f& out) const { out = MultiplyPoint3(p); }
+    /// The upper 3x3 times v.
+    Vector3f MultiplyVector3(const Vector3f& v) const
+    {
+        return Vector3f(m_Data[0] * v.x + m_Data[4] * v.y + m_Data[8] * v.z,
+                        m_Data[1] * v.x + m_Data[5] * v.y + m_Data[9] * v.z,
+                        m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z);
+    }
+    /// M * (p, 1) divided by w; false and the zero vector when w is (near) zero.
+    bool MultiplyPointProjective(const Vector3f& p, Vector3f& out) const;
+
+    void TransformPoints(const Vector3f* in, Vector3f* out, size_t count) const;
+    void TransformVectors(const Vector3f* in, Vector3f* out, size_t count) const;
+};
+
+/// out = lhs * rhs (full 4x4). out may be lhs or rhs.
+void MultiplyMatrices4x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out);
+/// The affine product: both bottom rows are taken as (0, 0, 0, 1), and out's is set to it. out may be lhs or
+/// rhs.
+void MultiplyMatrices3x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out);
+/// General inverse; false and all zeros in dst when singular. src and dst may be the same matrix.
+bool InvertMatrix4x4(const Matrix4x4f& src, Matrix4x4f& dst);
+/// Inverse of the affine upper 3x4 part; dst's bottom row is not written. False and all zeros when singular.
+/// src and dst may be the same matrix.
+bool InvertAffineMatrix4x4(const Matrix4x4f& src, Matrix4x4f& dst);

@@ -1,0 +1,362 @@
+#include "Runtime/Serialize/SerializedFile.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/CacheWrap.h"
+#include "Runtime/Serialize/FileCache.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/SwappedBinaryRead.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace
+{
+UInt32 ReadBigEndianWord(CacheBase& cache, int position)
+{
+    UInt8 bytes[4] = {0, 0, 0, 0};
+    ReadFromCache(cache, bytes, position, 4);
+    return (UInt32(bytes[0]) << 24) | (UInt32(bytes[1]) << 16) | (UInt32(bytes[2]) << 8) | UInt32(bytes[3]);
+}
+
+/// A moving pointer over the metadata block; every read is checked against the block's end.
+class MetadataParser
+{
+public:
+    MetadataParser(const UInt8* begin, const UInt8* end, bool swap)
+        : m_Cursor(begin), m_End(end), m_Swap(swap)
+    {
+    }
+
+    bool ReadU8(UInt8& value)
+    {
+        if (m_End - m_Cursor < 1)
+            return false;
+        value = *m_Cursor++;
+        return true;
+    }
+
+    template <class T>
+    bool Read(T& value)
+    {
+        if (m_End - m_Cursor < static_cast<long>(sizeof(T)))
+            return false;
+        std::memcpy(&value, m_Cursor, sizeof(T));
+        m_Cursor += sizeof(T);
+        if (m_Swap)
+        {
+            if constexpr (sizeof(T) == 2)
+                value = static_cast<T>(__builtin_bswap16(static_cast<UInt16>(value)));
+            else if constexpr (sizeof(T) == 4)
+                value = static_cast<T>(__builtin_bswap32(static_cast<UInt32>(value)));
+        }
+        return true;
+    }
+
+    bool ReadString(std::string& value)
+    {
+        const void* terminator = std::memchr(m_Cursor, 0, static_cast<size_t>(m_End - m_Cursor));
+        if (terminator == nullptr)
+            return false;
+        const UInt8* stop = static_cast<const UInt8*>(terminator);
+        value.assign(reinterpret_cast<const char*>(m_Cursor), static_cast<size_t>(stop - m_Cursor));
+        m_Cursor = stop + 1;
+        return true;
+    }
+
+    /// A count of entries of at least minSize bytes each must fit in what is left.
+    bool IsCountSound(UInt32 count, long minSize) const
+    {
+        return count <= static_cast<UInt64>((m_End - m_Cursor) / minSize);
+    }
+
+    const UInt8*& Cursor() { return m_Cursor; }
+    const UInt8* End() const { return m_End; }
+
+private:
+    const UInt8* m_Cursor;
+    const UInt8* m_End;
+    bool m_Swap;
+};
+
+// A class ID, two empty names and the four words every version stores.
+constexpr long kMinStoredTypeSize = 4 + 2 + 4 * 4;
+
+void LogInvalidMetadata()
+{
+    ErrorString("Fatal error while reading file. Header is invalid!");
+}
+} // namespace
+
+SerializedFile::SerializedFile() = default;
+SerializedFile::~SerializedFile() = default;
+
+bool SerializedFile::InitializeRead(const std::string& path, int cacheBlockSize, int cacheBlockCount,
+                                    bool read, UInt32 options)
+{
+    m_FromMemory = false;
+    if (!read)
+    {
+        ErrorString("Write serialize not supported");
+        m_Cache.reset();
+        return ReadHeader(options);
+    }
+    m_Cache = std::make_unique<FileCacherRead>(path, cacheBlockSize, cacheBlockCount);
+    return ReadHeader(options);
+}
+
+bool SerializedFile::InitializeFromMemory(const std::string&, const UInt8* data, int size, UInt32 options)
+{
+    m_FromMemory = true;
+    m_Cache = std::make_unique<MemoryCacherRead>(data, size);
+    return ReadHeader(options);
+}
+
+bool SerializedFile::ReadHeader(UInt32 options)
+{
+    m_Options = options;
+    m_SwapEndian = (options & kTransferSwapEndian) != 0;
+    m_Version = kCurrentSerializedFileVersion;
+    m_MetadataOffset = kSerializedFileHeaderSize;
+    m_Dirty = false;
+    if (!m_Cache)
+        return true;
+
+    CacheBase& cache = *m_Cache;
+    if (cache.GetFileSize() <= 11)
+        return false;
+    UInt32 metadataSize = ReadBigEndianWord(cache, 0);
+    UInt32 fileSize = ReadBigEndianWord(cache, 4);
+    SInt32 version = static_cast<SInt32>(ReadBigEndianWord(cache, 8));
+    SInt64 metadataOffset = static_cast<SInt64>(fileSize) - static_cast<SInt64>(metadataSize);
+
+    if (metadataSize == 0xFFFFFFFF)
+        return false;
+    if (static_cast<SInt64>(cache.GetFileSize()) != static_cast<SInt64>(fileSize))
+        return false;
+    if (metadataOffset < 0 || metadataOffset > cache.GetFileSize())
+        return false;
+    if (version == 1 || version > kCurrentSerializedFileVersion)
+        return false;
+    // The metadata starts with its endianness byte; an empty block has none to read.
+    if (metadataSize == 0)
+    {
+        LogInvalidMetadata();
+        return false;
+    }
+    m_Version = version;
+    m_MetadataOffset = static_cast<int>(metadataOffset);
+    return ReadMetadata(static_cast<int>(metadataSize));
+}
+
+bool SerializedFile::ReadMetadata(int metadataSize)
+{
+    std::vector<UInt8> buffer(static_cast<size_t>(metadataSize));
+    ReadFromCache(*m_Cache, buffer.data(), m_MetadataOffset, metadataSize);
+
+    UInt8 endianness = buffer[0];
+    if (endianness > 1)
+        return false;
+    m_SwapEndian = endianness != 0;
+    MetadataParser parser(buffer.data() + 1, buffer.data() + buffer.size(), m_SwapEndian);
+
+    // The stored trees are parsed for validity only; the streamed readers do not use them.
+    UInt32 typeCount = 0;
+    if (!parser.Read(typeCount) || !parser.IsCountSound(typeCount, kMinStoredTypeSize))
+    {
+        LogInvalidMetadata();
+        return false;
+    }
+    for (UInt32 i = 0; i < typeCount; ++i)
+    {
+        SInt32 classID = 0;
+        if (!parser.Read(classID))
+        {
+            LogInvalidMetadata();
+            return false;
+        }
+        TypeTree tree;
+        if (!ReadTypeTree(tree, &parser.Cursor(), parser.End(), m_Version, m_SwapEndian))
+            return false;
+    }
+
+    UInt32 objectCount = 0;
+    if (!parser.Read(objectCount) || !parser.IsCountSound(objectCount, kObjectInfoSize))
+    {
+        LogInvalidMetadata();
+        return false;
+    }
+    m_Objects.clear();
+    m_Objects.reserve(objectCount);
+    for (UInt32 i = 0; i < objectCount; ++i)
+    {
+        SerializedObjectInfo info;
+        parser.Read(info.pathID);
+        parser.Read(info.byteStart);
+        parser.Read(info.byteSize);
+        parser.Read(info.typeID);
+        parser.Read(info.classID);
+        parser.Read(info.isDestroyed);
+        m_Objects.push_back(info);
+    }
+
+    UInt32 externalsCount = 0;
+    if (!parser.Read(externalsCount) || !parser.IsCountSound(externalsCount, 1))
+    {
+        LogInvalidMetadata();
+        return false;
+    }
+    m_Externals.clear();
+    m_Externals.resize(externalsCount);
+    for (FileIdentifier& external : m_Externals)
+    {
+        bool ok = true;
+        if (m_Version == 6)
+            ok = parser.ReadString(external.leadingText);
+        if (ok && m_Version >= 5)
+        {
+            for (UInt32& word : external.guid.data)
+                ok = ok && parser.Read(word);
+            ok = ok && parser.Read(external.type);
+        }
+        ok = ok && parser.ReadString(external.pathName);
+        if (!ok)
+        {
+            LogInvalidMetadata();
+            return false;
+        }
+    }
+
+    if (m_Version >= 5 && !parser.ReadString(m_TrailingText))
+    {
+        LogInvalidMetadata();
+        return false;
+    }
+    return true;
+}
+
+const SerializedObjectInfo* SerializedFile::FindObject(SInt32 localID) const
+{
+    auto found =
+        std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
+                         [](const SerializedObjectInfo& info, SInt32 id) { return info.pathID < id; });
+    if (found == m_Objects.end() || found->pathID != localID)
+        return nullptr;
+    return &*found;
+}
+
+namespace
+{
+/// The end position of the object's read; -1 when it ran outside its range (the cursor stops there, so its
+/// position alone would not show it).
+template <class Reader>
+SInt64 ReadObjectStream(Object& object, CacheBase& cache, const SerializedObjectInfo& info, UInt32 flags,
+                        InstanceIDResolver* resolver)
+{
+    Reader reader(flags);
+    reader.SetInstanceIDResolver(resolver);
+    int start = static_cast<int>(std::min<UInt32>(info.byteStart, INT32_MAX));
+    int size = static_cast<int>(std::min<UInt32>(info.byteSize, INT32_MAX));
+    reader.GetCache().InitRead(cache, start, size);
+    if constexpr (std::is_same_v<Reader, SwappedBinaryRead>)
+        object.TransferSwappedBinaryRead(reader);
+    else
+        object.TransferBinaryRead(reader);
+    int end = reader.GetCache().End();
+    return reader.GetCache().IsOutOfBounds() ? -1 : end;
+}
+} // namespace
+
+Object* SerializedFile::ReadObject(SInt32 localID, int instanceID, int creationMode, TypeTree** outTypeTree,
+                                   bool* outChanged)
+{
+    if (outTypeTree != nullptr)
+        *outTypeTree = nullptr;
+    if (outChanged != nullptr)
+        *outChanged = false;
+
+    const SerializedObjectInfo* info = FindObject(localID);
+    if (info == nullptr || info->isDestroyed != 0 || !m_Cache)
+        return nullptr;
+
+    Object* object = Object::Produce(info->classID, instanceID, creationMode);
+    if (object == nullptr)
+    {
+        ErrorString(Format("Could not produce class with ID %d", static_cast<int>(info->classID)));
+        return nullptr;
+    }
+
+    UInt32 flags = kTransferFileReferences;
+    InstanceIDResolver* resolver = m_HasResolver ? m_Resolver : GetDefaultInstanceIDResolver();
+    SInt64 expected = static_cast<SInt64>(info->byteStart) + info->byteSize;
+    if (m_SwapEndian)
+    {
+        flags |= kTransferSwapEndian;
+        SInt64 end = ReadObjectStream<SwappedBinaryRead>(*object, *m_Cache, *info, flags, resolver);
+        if (end != expected)
+            ErrorString("position - info.byteStart != info.byteSize");
+    }
+    else
+    {
+        SInt64 end = ReadObjectStream<BinaryRead>(*object, *m_Cache, *info, flags, resolver);
+        if (end != expected)
+            ErrorString("position - info.byteStart != info.byteSize");
+    }
+    return object;
+}
+
+bool SerializedFile::IsObjectAvailable(SInt32 localID) const
+{
+    const SerializedObjectInfo* info = FindObject(localID);
+    return info != nullptr && info->isDestroyed == 0;
+}
+
+int SerializedFile::GetClassIDOfObject(SInt32 localID) const
+{
+    const SerializedObjectInfo* info = FindObject(localID);
+    return info != nullptr ? info->classID : 0;
+}
+
+SInt32 SerializedFile::GetHighestLocalID() const
+{
+    return m_Objects.empty() ? 0 : m_Objects.back().pathID;
+}
+
+void SerializedFile::GetAllObjectLocalIDs(std::vector<SInt32>& localIDs) const
+{
+    localIDs.reserve(localIDs.size() + m_Objects.size());
+    for (const SerializedObjectInfo& info : m_Objects)
+    {
+        if (info.isDestroyed != 0)
+            continue;
+        const ClassInfo* classInfo = Object::FindClassInfo(info.classID);
+        if (classInfo != nullptr && classInfo->factory != nullptr)
+            localIDs.push_back(info.pathID);
+    }
+}
+
+bool SerializedFile::MarkObjectDestroyed(SInt32 localID)
+{
+    m_Dirty = true;
+    auto found =
+        std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
+                         [](const SerializedObjectInfo& info, SInt32 id) { return info.pathID < id; });
+    if (found != m_Objects.end() && found->pathID == localID)
+    {
+        found->isDestroyed = 1;
+        return true;
+    }
+    SerializedObjectInfo destroyed;
+    destroyed.pathID = localID;
+    destroyed.isDestroyed = 1;
+    m_Objects.insert(found, destroyed);
+    return false;
+}
+
+void SerializedFile::AddExternalReference(const FileIdentifier& file)
+{
+    m_Externals.push_back(file);
+    m_Dirty = true;
+}
