@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
+#include <cstdint>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -9,6 +11,10 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+
+// Exported by the runtime but not declared by its public headers.
+extern "C" int mono_parse_default_optimizations(const char* options);
+extern "C" void mono_set_defaults(int verbose_level, std::uint32_t options);
 
 void (*gInternalCallRegistrarHook)() = nullptr;
 
@@ -106,7 +112,7 @@ bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engi
 
     // Source lines in managed stack traces.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
-    mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
+    mono_set_defaults(0, static_cast<std::uint32_t>(mono_parse_default_optimizations(nullptr)));
     MonoDomain* domain = mono_jit_init(gDomainLoaderPath.c_str());
     if (domain == nullptr)
         return false;
@@ -132,7 +138,6 @@ void UnloadMonoDomain(MonoDomain* domain)
     if (domain == nullptr || domain == mono_get_root_domain())
         return;
     mono_domain_set(mono_get_root_domain(), 0);
-    mono_thread_pop_appdomain_ref();
 }
 
 void CleanupMonoRuntime()

@@ -270,15 +270,8 @@ MonoString* CreateMonoString(const char* text)
 
 MonoString* CreateMonoStringFromStdString(const std::string& text)
 {
-    // The runtime stops at the first zero byte and answers null for invalid UTF-8.
-    MonoError error;
-    MonoString* string = mono_string_new_len_checked(mono_domain_get(), text.data(),
-                                                     static_cast<unsigned>(text.size()), &error);
-    if (!mono_error_ok(&error))
-    {
-        mono_error_cleanup(&error);
-        string = nullptr;
-    }
+    // The runtime answers null for invalid UTF-8.
+    MonoString* string = mono_string_new_len(mono_domain_get(), text.data(), static_cast<unsigned>(text.size()));
     return string != nullptr ? string : mono_string_new_wrapper("");
 }
 
