@@ -83,6 +83,8 @@ public:
     /// texGen of the property's TexEnv in the active sheet, -1 when the sheet has none.
     int GetActiveSheetTexGen(int id) const;
     PropertySheet* GetActiveSheet() const { return m_ActiveSheet; }
+    PropertySheet* GetDefaultSheet() const { return m_DefaultSheet; }
+    PropertySheet* GetStaticSheet() const { return m_StaticSheet; }
 
 private:
     PropertySheet* m_DefaultSheet = nullptr;

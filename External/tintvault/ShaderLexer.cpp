@@ -366,13 +366,6 @@ void ShaderLexer::PopInput()
     m_AtEnd = false;
 }
 
-int ShaderLexer::PeekChar(size_t offset) const
-{
-    const InputLevel& level = m_Levels.back();
-    size_t at = level.position + offset;
-    return at < level.text.size() ? static_cast<unsigned char>(level.text[at]) : -1;
-}
-
 Token ShaderLexer::Next()
 {
     Token token;
@@ -417,17 +410,17 @@ void ShaderLexer::SkipBlockComment()
         }
         else if (c == '\n')
         {
-            m_Line++;
+            CountLine();
         }
         else if (c == '\r')
         {
-            m_Line++;
+            CountLine();
             // The partner of a line end is taken with it; anything else stays for the next round.
             if (level.position < text.size() &&
                 (text[level.position] == '\r' || text[level.position] == '\n'))
             {
                 if (text[level.position] == '\r')
-                    m_Line++;
+                    CountLine();
                 level.position++;
             }
         }
@@ -542,7 +535,7 @@ bool ShaderLexer::Scan(Token& token)
         {
             char partner = c == '\r' ? '\n' : '\r';
             level.position += (at + 1 < text.size() && text[at + 1] == partner) ? 2 : 1;
-            m_Line++;
+            CountLine();
             continue;
         }
         if (c == '/' && at + 1 < text.size() && text[at + 1] == '/')
@@ -677,7 +670,7 @@ bool ShaderLexer::ScanWithoutCommonRules(Token& token)
             char partner = c == '\r' ? '\n' : '\r';
             if (level.position < text.size() && text[level.position] == partner)
                 level.position++;
-            m_Line++;
+            CountLine();
         }
     }
 }

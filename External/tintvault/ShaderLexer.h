@@ -2,6 +2,7 @@
 // The scanner of shader text: longest match with modes. After some keywords a small, different set of
 // words is recognised (comparisons after ZTest, colour letters after ColorMask, combiner words inside a
 // SetTexture block, ...); most modes fall back to the general mode after one value. Keywords ignore case.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -172,7 +173,12 @@ private:
     void SkipBlockComment();
     void ReadLineDirective();
     size_t MatchCommonLength(size_t at, int& kind) const;
-    int PeekChar(size_t offset = 0) const;
+    /// A #line directive can set the counter to the largest int; it stays there.
+    void CountLine()
+    {
+        if (m_Line < INT_MAX)
+            m_Line++;
+    }
 
     const std::string* m_MessageName;
     std::vector<InputLevel> m_Levels;

@@ -18,6 +18,8 @@ public:
     void* Lookup(const std::string& text);
     int GetCreatedCount() const { return m_Created; }
     int GetHitCount() const { return m_Hits; }
+    /// The engine keeps every text for the whole run; tools that parse texts without end forget them.
+    void Clear() { m_Entries.clear(); }
 
 private:
     std::map<std::string, int> m_Entries;

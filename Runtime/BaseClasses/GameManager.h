@@ -19,6 +19,7 @@ public:
 class GlobalGameManager : public GameManager
 {
     DECLARE_OBJECT_CLASS(GlobalGameManager, GameManager)
+    DECLARE_OBJECT_SERIALIZE(GlobalGameManager)
 public:
     explicit GlobalGameManager(int mode);
     /// The class name ("TimeManager").
@@ -28,8 +29,22 @@ public:
 class LevelGameManager : public GameManager
 {
     DECLARE_OBJECT_CLASS(LevelGameManager, GameManager)
+    DECLARE_OBJECT_SERIALIZE(LevelGameManager)
 public:
     explicit LevelGameManager(int mode);
     /// The class name ("BehaviourManager").
     const std::string& GetName() const override;
 };
+
+// The bases hold no fields; a manager that serializes nothing of its own keeps these transfers.
+template <class TransferFunction>
+void GlobalGameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+template <class TransferFunction>
+void LevelGameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}

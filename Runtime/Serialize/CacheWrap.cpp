@@ -46,6 +46,8 @@ void CacheWrapReader::InitRead(CacheBase& cache, int position, int size)
     SInt64 end = static_cast<SInt64>(position) + size;
     m_RangeEnd = static_cast<int>(std::clamp<SInt64>(end, INT32_MIN, INT32_MAX));
     LockBlock(std::max(position, 0) / m_BlockSize);
+    // A start outside the range leaves the cursor here, with no valid data before it.
+    m_Cursor = m_DataEnd;
     SetPosition(position);
 }
 
@@ -137,7 +139,7 @@ void CacheWrapReader::Read(void* destination, int size)
 {
     if (size <= 0)
         return;
-    if (m_Cursor + size <= m_DataEnd)
+    if (m_DataEnd - m_Cursor >= size)
     {
         std::memcpy(destination, m_Cursor, static_cast<size_t>(size));
         m_Cursor += size;
@@ -228,6 +230,7 @@ void CacheWrapWriter::InitWrite(CacheBase& cache, int position)
     m_Read = false;
     m_BlockSize = std::max(cache.GetCacheBlockSize(), 1);
     LockBlock(std::max(position, 0) / m_BlockSize);
+    m_Cursor = m_BlockEnd;
     SetPosition(position);
 }
 
@@ -264,7 +267,7 @@ void CacheWrapWriter::Write(const void* source, int size)
 {
     if (size <= 0)
         return;
-    if (m_Cursor + size <= m_BlockEnd)
+    if (m_BlockEnd - m_Cursor >= size)
     {
         std::memcpy(m_Cursor, source, static_cast<size_t>(size));
         m_Cursor += size;

@@ -36,7 +36,7 @@ public:
     template <class T>
     void ReadValue(T& value)
     {
-        if (m_Cursor + sizeof(T) <= m_DataEnd)
+        if (m_DataEnd - m_Cursor >= static_cast<long>(sizeof(T)))
         {
             std::memcpy(&value, m_Cursor, sizeof(T));
             m_Cursor += sizeof(T);
@@ -87,7 +87,7 @@ public:
     template <class T>
     void WriteValue(const T& value)
     {
-        if (m_Cursor + sizeof(T) <= m_BlockEnd)
+        if (m_BlockEnd - m_Cursor >= static_cast<long>(sizeof(T)))
         {
             std::memcpy(m_Cursor, &value, sizeof(T));
             m_Cursor += sizeof(T);

@@ -37,4 +37,9 @@ void ClearErrorsOccurred()
 {
     gErrorsOccurred = false;
 }
+
+void ClearErrorSet()
+{
+    Errors().clear();
+}
 } // namespace Tintvault

@@ -31,4 +31,6 @@ void ReportError(const std::string& message, int line, int kind = kShaderErrorGe
 const ErrorSet& GetErrors();
 bool GetErrorsOccurred();
 void ClearErrorsOccurred();
+/// The engine keeps the records for the whole run; tools that parse texts without end empty them.
+void ClearErrorSet();
 } // namespace Tintvault

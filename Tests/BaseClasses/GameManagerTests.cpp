@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/NotificationManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +83,18 @@ TEST_P(ManagerClasses, ConcreteManagersAreNamedAfterTheirClass)
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(Object::DerivesFromClass(manager, ClassID(GameManager)));
     EXPECT_EQ(manager->GetName(), GetParam().name);
+
+    // Managers serialize nothing: the root holds no field and the stream stays empty. Global managers keep
+    // their base's root type, level managers the type "GameManager".
+    TypeTree tree;
+    GenerateTypeTree(*manager, tree);
+    EXPECT_EQ(tree.m_Name, "Base");
+    EXPECT_EQ(tree.m_Type, Object::DerivesFromClass(manager, ClassID(GlobalGameManager)) ? "GlobalGameManager"
+                                                                                         : "GameManager");
+    EXPECT_TRUE(tree.m_Children.empty());
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(*manager, bytes);
+    EXPECT_TRUE(bytes.empty());
     DeleteObject(manager);
 }
 
@@ -86,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(Classes, ManagerClasses,
                          testing::Values(NameCase{ClassID(GameManager), nullptr},
                                          NameCase{ClassID(GlobalGameManager), nullptr},
                                          NameCase{ClassID(LevelGameManager), nullptr},
-                                         NameCase{ClassID(DelayedCallManager), "DelayedCallManager"}));
+                                         NameCase{ClassID(BaseBehaviourManager), nullptr},
+                                         NameCase{ClassID(DelayedCallManager), "DelayedCallManager"},
+                                         NameCase{ClassID(NotificationManager), "NotificationManager"},
+                                         NameCase{ClassID(BehaviourManager), "BehaviourManager"},
+                                         NameCase{ClassID(FixedBehaviourManager), "FixedBehaviourManager"},
+                                         NameCase{ClassID(LateBehaviourManager), "LateBehaviourManager"},
+                                         NameCase{ClassID(UpdateManager), "UpdateManager"}));
 
 } // namespace

@@ -83,6 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "Shader \"R\" { SubShader { Pass { Program \"\" { \"hello world!\" } } } }",
                   "Unrecognized program string: hello worl ..."}));
 
+TEST(ShaderErrors, DeepNestingIsRefusedNotOverflowed)
+{
+    auto nested = [](int depth)
+    {
+        std::string text = "Shader \"Deep\" { ";
+        for (int i = 0; i < depth; ++i)
+            text += "Category { ";
+        text += "Cull Off SubShader { Pass { } } ";
+        for (int i = 0; i < depth; ++i)
+            text += "} ";
+        return text + "}";
+    };
+    auto fine = ShaderTest::Parse(nested(1000));
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->GetSubShader(0).GetPass(0).cullMode, 0);
+    LogCapture capture;
+    EXPECT_EQ(ShaderTest::Parse(nested(100000)), nullptr);
+    EXPECT_TRUE(capture.Contains("Tintvault error: Syntax error in Deep: Category at line 1"));
+}
+
 TEST(ShaderErrors, EveryReportIsLoggedButKeptOnce)
 {
     LogCapture capture;

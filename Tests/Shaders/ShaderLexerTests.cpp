@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,16 @@ TEST(ShaderLexer, LineCountingDirectivesAndComments)
     EXPECT_EQ(tokens[4].text, "x\ny");
     EXPECT_EQ(tokens[8].type, kTokIdentifier);
     EXPECT_EQ(tokens[8].text, "#pragma");
+}
+
+TEST(ShaderLexer, LineDirectiveSaturatesAtTheLargestLine)
+{
+    std::vector<Lexed> tokens = Lex("#line 99999999999999999999\na\nb #line\nc");
+    ASSERT_EQ(tokens.size(), 3u);
+    EXPECT_EQ(tokens[0].line, INT_MAX);
+    EXPECT_EQ(tokens[1].line, INT_MAX);
+    // A directive without digits sets line 0.
+    EXPECT_EQ(tokens[2].line, 0);
 }
 
 TEST(ShaderLexer, UnclosedBlockCommentIsReportedAndEndsTheInput)
