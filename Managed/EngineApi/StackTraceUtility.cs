@@ -117,6 +117,16 @@ namespace ZelvoEngine
                 if (piece.Length == 0 || piece[0] == '\n')
                     continue;
                 string line = piece.Trim();
+                // The engine calls per-frame methods through native-to-managed wrappers, into which the JIT may
+                // inline a small script method: then the wrapper's frame is the only one that names it.
+                if (line.StartsWith(NativeWrapperPrefix))
+                {
+                    line = NameOfWrappedMethod(line.Substring(NativeWrapperPrefix.Length));
+                    if (lines.Count != 0 && ((string)lines[lines.Count - 1]).StartsWith(line))
+                        continue;
+                    lines.Add(line);
+                    continue;
+                }
                 if (line.Length == 0 || line.StartsWith("at (wrapper ") || line.Contains("System.Reflection.MonoMethod")
                     || line.Contains("ZelvoEngine.SetupCoroutine") || line.Contains("System.RuntimeMethodHandle"))
                     continue;
@@ -140,6 +150,15 @@ namespace ZelvoEngine
                 lines.Add(line.Replace("  ", " "));
             }
             return CleanLines(lines);
+        }
+
+        const string NativeWrapperPrefix = "at (wrapper native-to-managed) ";
+
+        // "Ns.Class.Method(Ns.Class,System.Exception&)" -> "Ns.Class.Method ()"
+        static string NameOfWrappedMethod(string text)
+        {
+            int open = text.IndexOf('(');
+            return (open >= 0 ? text.Substring(0, open) : text) + " ()";
         }
 
         static string CleanLines(ArrayList lines)

@@ -39,8 +39,8 @@ void ScheduleResume(CoroutineRecord& record, float delay, int mode)
     DelayedCallManager* manager = GetDelayedCallManager();
     if (manager == nullptr)
         return;
-    manager->AddDelayedCall(&CoroutineRecord::Resume, record.owner, delay, &record, 0.0f, &CoroutineRecord::Release,
-                            mode);
+    manager->AddDelayedCall(&CoroutineRecord::Resume, record.owner, delay, &record, 0.0f,
+                            &CoroutineRecord::Release, mode);
     record.refCount++;
 }
 
@@ -81,7 +81,8 @@ void CoroutineRecord::Step()
     else
     {
         MonoObject* result = mono_runtime_invoke(moveNext, enumerator, nullptr, &exception);
-        more = exception == nullptr && result != nullptr && *static_cast<ScriptingBool*>(mono_object_unbox(result));
+        more = exception == nullptr && result != nullptr &&
+               *static_cast<ScriptingBool*>(mono_object_unbox(result));
     }
     if (exception != nullptr)
     {
@@ -138,9 +139,10 @@ void CoroutineRecord::Step()
         }
         else if (awaited->waitingCoroutine != nullptr)
         {
-            LogCoroutineError("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
-                              "can wait for another coroutine!",
-                              kLogWarning, owner);
+            LogCoroutineError(
+                "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                "can wait for another coroutine!",
+                kLogWarning, owner);
         }
         else
         {

@@ -57,6 +57,9 @@ const std::vector<std::string>& GetRegisteredInternalCallNames();
 void RunInternalCallRegistrars();
 
 #define ZELVO_INTERNAL_CALL_TABLE(slot, table)                                                               \
-    static void RegisterInternalCalls_##table() { RegisterInternalCalls(table, sizeof(table) / sizeof(table[0])); } \
+    static void RegisterInternalCalls_##table()                                                              \
+    {                                                                                                        \
+        RegisterInternalCalls(table, sizeof(table) / sizeof(table[0]));                                      \
+    }                                                                                                        \
     static const int gInternalCallRegistration_##table =                                                     \
         (AddInternalCallRegistrar(slot, &RegisterInternalCalls_##table), 0)

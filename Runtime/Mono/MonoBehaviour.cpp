@@ -98,8 +98,8 @@ MonoObject* ConvertPrimitive(MonoObject* argument, int parameterType)
 } // namespace
 
 MonoBehaviour::MonoBehaviour(int mode)
-    : Behaviour(mode), m_ScriptInstance(nullptr), m_ScriptClass(nullptr), m_Methods(nullptr), m_Thunks(nullptr),
-      m_MethodsByName(nullptr), m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true)
+    : Behaviour(mode), m_ScriptInstance(nullptr), m_ScriptClass(nullptr), m_Methods(nullptr),
+      m_Thunks(nullptr), m_MethodsByName(nullptr), m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true)
 {
 }
 
@@ -222,7 +222,8 @@ void MonoBehaviour::AwakeAfterLoad(int mode)
         if (gameObject != nullptr && gameObject->IsActive())
         {
             if (DelayedCallManager* manager = GetDelayedCallManager())
-                manager->AddDelayedCall(&CallAwakeDelayed, this, -1000.0f, nullptr, 0.0f, nullptr, kScriptTimingMode);
+                manager->AddDelayedCall(&CallAwakeDelayed, this, -1000.0f, nullptr, 0.0f, nullptr,
+                                        kScriptTimingMode);
         }
         else
         {
@@ -301,7 +302,8 @@ void MonoBehaviour::AddToManager()
     if (HasMethod(kSlotCoroutineStart) || HasMethod(kSlotCoroutineMain))
     {
         if (DelayedCallManager* manager = GetDelayedCallManager())
-            manager->AddDelayedCall(&CallStartDelayed, this, -10.0f, nullptr, 0.0f, nullptr, kScriptTimingMode);
+            manager->AddDelayedCall(&CallStartDelayed, this, -10.0f, nullptr, 0.0f, nullptr,
+                                    kScriptTimingMode);
     }
     if (HasMethod(kSlotUpdate))
         if (BehaviourManager* manager = GetBehaviourManager())
@@ -389,7 +391,8 @@ void MonoBehaviour::CallStartIfNeeded()
         CallMethodByName(start, GetThunk(kSlotCoroutineStart), nullptr);
 }
 
-CoroutineRecord* MonoBehaviour::CallMethodByName(MonoMethod* method, ScriptMethodThunk thunk, MonoObject* argument)
+CoroutineRecord* MonoBehaviour::CallMethodByName(MonoMethod* method, ScriptMethodThunk thunk,
+                                                 MonoObject* argument)
 {
     if (m_ScriptInstance == nullptr || method == nullptr)
         return nullptr;
@@ -398,8 +401,9 @@ CoroutineRecord* MonoBehaviour::CallMethodByName(MonoMethod* method, ScriptMetho
     {
         std::string message = Format("Failed to call function %s of class %s\n", mono_method_get_name(method),
                                      mono_class_get_name(m_ScriptClass));
-        message += Format(argument != nullptr ? "Calling function %s with 1 parameter but the function requires %d."
-                                              : "Calling function %s with no parameters but the function requires %d.",
+        message += Format(argument != nullptr
+                              ? "Calling function %s with 1 parameter but the function requires %d."
+                              : "Calling function %s with no parameters but the function requires %d.",
                           mono_method_get_name(method), count);
         LogBehaviourError(message, kLogError, this);
         return nullptr;
@@ -441,7 +445,8 @@ CoroutineRecord* MonoBehaviour::CallMethodByName(MonoMethod* method, ScriptMetho
         }
         else if (type == MONO_TYPE_CLASS)
         {
-            if (argumentClass == parameterClass || mono_class_is_subclass_of(argumentClass, parameterClass, 0))
+            if (argumentClass == parameterClass ||
+                mono_class_is_subclass_of(argumentClass, parameterClass, 0))
                 value = argument;
         }
         else if (type == MONO_TYPE_STRING)
@@ -522,10 +527,11 @@ int MonoBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
             if (object != nullptr && mono_object_get_class(object) != parameterClass &&
                 !mono_class_is_subclass_of(mono_object_get_class(object), parameterClass, 0))
             {
-                LogBehaviourError(Format("%s couldn't be called because the expected parameter %s doesn't match %s.",
-                                         mono_method_get_name(method), mono_class_get_name(mono_object_get_class(object)),
-                                         mono_class_get_name(parameterClass)),
-                                  kLogError, this);
+                LogBehaviourError(
+                    Format("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                           mono_method_get_name(method), mono_class_get_name(mono_object_get_class(object)),
+                           mono_class_get_name(parameterClass)),
+                    kLogError, this);
                 return 0;
             }
             value = object;
@@ -559,7 +565,8 @@ CoroutineRecord* MonoBehaviour::CreateCoroutine(MonoMethod* method, MonoObject* 
     MonoMethod* getCurrent = FindInstanceMethodBySuffix(klass, "get_Current");
     if (moveNext == nullptr || getCurrent == nullptr)
     {
-        LogBehaviourError(Format("Coroutine '%s' couldn't be started!", mono_method_get_name(method)), kLogWarning, this);
+        LogBehaviourError(Format("Coroutine '%s' couldn't be started!", mono_method_get_name(method)),
+                          kLogWarning, this);
         return nullptr;
     }
     CoroutineRecord* record = new CoroutineRecord();
@@ -568,7 +575,7 @@ CoroutineRecord* MonoBehaviour::CreateCoroutine(MonoMethod* method, MonoObject* 
     record->method = method;
     record->moveNext = moveNext;
     record->getCurrent = getCurrent;
-    record->moveNextThunk = reinterpret_cast<MoveNextThunk>(GetMethodThunk(moveNext));
+    record->moveNextThunk = reinterpret_cast<MoveNextThunk>(GetMethodThunkAddress(moveNext));
     record->getCurrentThunk = GetMethodThunk(getCurrent);
     record->owner = this;
     m_Coroutines.push_back(record);
@@ -584,9 +591,10 @@ CoroutineRecord* MonoBehaviour::StartCoroutineByName(const char* name, MonoObjec
     CoroutineRecord::ProcessQueuedReleases();
     if (!IsActive())
     {
-        LogBehaviourError(Format("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!",
-                                 name, GetName().c_str()),
-                          kLogError, this);
+        LogBehaviourError(
+            Format("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name,
+                   GetName().c_str()),
+            kLogError, this);
         return nullptr;
     }
     MonoMethod* method = FindMethodByName(name);
@@ -621,7 +629,8 @@ MonoObject* MonoBehaviour::StartCoroutineFromEnumerator(MonoObject* enumerator)
     if (!IsActive())
     {
         LogBehaviourError(
-            Format("Coroutine couldn't be started because the the game object '%s' is inactive!", GetName().c_str()),
+            Format("Coroutine couldn't be started because the the game object '%s' is inactive!",
+                   GetName().c_str()),
             kLogError, this);
         return nullptr;
     }
@@ -643,7 +652,7 @@ MonoObject* MonoBehaviour::StartCoroutineFromEnumerator(MonoObject* enumerator)
     record->enumeratorHandle = mono_gchandle_new(enumerator, 1);
     record->moveNext = moveNext;
     record->getCurrent = getCurrent;
-    record->moveNextThunk = reinterpret_cast<MoveNextThunk>(GetMethodThunk(moveNext));
+    record->moveNextThunk = reinterpret_cast<MoveNextThunk>(GetMethodThunkAddress(moveNext));
     record->getCurrentThunk = GetMethodThunk(getCurrent);
     record->owner = this;
     m_Coroutines.push_back(record);
@@ -660,7 +669,8 @@ MonoObject* MonoBehaviour::StartCoroutineFromEnumerator(MonoObject* enumerator)
 static bool MatchesCoroutineName(void* userData, void* name)
 {
     CoroutineRecord* record = static_cast<CoroutineRecord*>(userData);
-    return record->method != nullptr && std::strcmp(mono_method_get_name(record->method), static_cast<char*>(name)) == 0;
+    return record->method != nullptr &&
+           std::strcmp(mono_method_get_name(record->method), static_cast<char*>(name)) == 0;
 }
 
 void MonoBehaviour::StopCoroutine(const char* name)
@@ -716,14 +726,16 @@ void ScheduleInvoke(MonoBehaviour& behaviour, const std::string& name, float tim
         return;
     }
     if (DelayedCallManager* manager = GetDelayedCallManager())
-        manager->AddDelayedCall(&InvokeCallback, &behaviour, time, strdup(name.c_str()), repeatRate, &FreeInvokeName,
+        manager->AddDelayedCall(&InvokeCallback, &behaviour, time, strdup(name.c_str()), repeatRate,
+                                &FreeInvokeName,
                                 DelayedCallManager::kRunAfterFixedStep | DelayedCallManager::kRunAfterUpdate);
 }
 
 void MonoBehaviour::CancelInvoke(const char* name)
 {
     if (DelayedCallManager* manager = GetDelayedCallManager())
-        manager->CancelDelayedCall(GetInstanceID(), &InvokeCallback, &MatchesInvokeName, const_cast<char*>(name));
+        manager->CancelDelayedCall(GetInstanceID(), &InvokeCallback, &MatchesInvokeName,
+                                   const_cast<char*>(name));
 }
 
 void MonoBehaviour::CancelInvokeAll()
@@ -735,8 +747,8 @@ void MonoBehaviour::CancelInvokeAll()
 bool MonoBehaviour::IsInvoking(const char* name)
 {
     DelayedCallManager* manager = GetDelayedCallManager();
-    return manager != nullptr &&
-           manager->HasDelayedCall(GetInstanceID(), &InvokeCallback, &MatchesInvokeName, const_cast<char*>(name));
+    return manager != nullptr && manager->HasDelayedCall(GetInstanceID(), &InvokeCallback, &MatchesInvokeName,
+                                                         const_cast<char*>(name));
 }
 
 bool MonoBehaviour::IsInvokingAll()

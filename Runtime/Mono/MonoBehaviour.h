@@ -30,8 +30,8 @@ public:
     static void InitializeClass();
     static void CleanupClass() {}
 
-    /// Schedules Awake (or runs it for script objects without active game object); OnValidate for objects made
-    /// at run time (mode 0).
+    /// Schedules Awake (or runs it for script objects without active game object); OnValidate for objects
+    /// made at run time (mode 0).
     void AwakeAfterLoad(int mode) override;
     void Reset() override {}
     const std::string& GetName() const override;

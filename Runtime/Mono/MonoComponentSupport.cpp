@@ -1,9 +1,9 @@
 // What adding and removing components needs of the scripting host: script kinds and classes, the components
 // a script requires, and giving a new script behaviour its script.
 
+#include "Runtime/Mono/MonoComponentSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoComponentSupport.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -24,7 +24,10 @@ class MonoComponentSupport final : public ComponentScriptingSupport
 {
 public:
     int GetScriptKind(MonoScript& script) override { return script.GetScriptKind(); }
-    ScriptingClass* GetScriptClass(MonoScript& script) override { return AsScriptingClass(script.GetClass()); }
+    ScriptingClass* GetScriptClass(MonoScript& script) override
+    {
+        return AsScriptingClass(script.GetClass());
+    }
     std::string GetScriptName(MonoScript& script) override { return script.GetScriptClassName(); }
     bool IsEditorScript(MonoScript& script) override { return script.IsEditorScript(); }
     bool HasCompileErrors() override
@@ -32,7 +35,10 @@ public:
         MonoManager* manager = GetMonoManagerOrNull();
         return manager != nullptr && manager->HasCompileErrors();
     }
-    bool IsAbstract(ScriptingClass& klass) override { return (mono_class_get_flags(AsClass(&klass)) & 0x80) != 0; }
+    bool IsAbstract(ScriptingClass& klass) override
+    {
+        return (mono_class_get_flags(AsClass(&klass)) & 0x80) != 0;
+    }
     std::vector<ScriptingClass*> GetRequiredComponents(ScriptingClass& klass) override
     {
         std::vector<ScriptingClass*> required;
@@ -56,7 +62,10 @@ public:
         }
         return required;
     }
-    std::string GetClassNamespace(ScriptingClass& klass) override { return mono_class_get_namespace(AsClass(&klass)); }
+    std::string GetClassNamespace(ScriptingClass& klass) override
+    {
+        return mono_class_get_namespace(AsClass(&klass));
+    }
     std::string GetClassName(ScriptingClass& klass) override { return mono_class_get_name(AsClass(&klass)); }
     bool IsSubclassOf(ScriptingClass& klass, ScriptingClass& base) override
     {
@@ -79,8 +88,9 @@ public:
     }
     MonoScript* GetBehaviourScript(Zelvo::Component& behaviour) override
     {
-        return Object::DerivesFromClass(&behaviour, CLASS_MonoBehaviour) ? static_cast<MonoBehaviour&>(behaviour).GetScript()
-                                                                         : nullptr;
+        return Object::DerivesFromClass(&behaviour, CLASS_MonoBehaviour)
+                   ? static_cast<MonoBehaviour&>(behaviour).GetScript()
+                   : nullptr;
     }
     ScriptingClass* GetInstanceClass(Zelvo::Component& behaviour) override
     {

@@ -20,7 +20,13 @@ void LogExportError(const std::string& message, int mode, const Object* context)
 
 bool IsClassOrSubclass(MonoClass* klass, MonoClass* base)
 {
-    return klass != nullptr && base != nullptr && (klass == base || mono_class_is_subclass_of(klass, base, 1));
+    return klass != nullptr && base != nullptr &&
+           (klass == base || mono_class_is_subclass_of(klass, base, 1));
+}
+
+void DeleteObjectDelayed(Object* object, void*)
+{
+    DeleteObject(object);
 }
 
 void RemoveComponentCheckedDelayed(Object* object, void*)
@@ -33,9 +39,9 @@ MonoScript* CheckScriptableScript(MonoScript* script, const std::string& classNa
 {
     if (script == nullptr)
     {
-        LogExportError(
-            Format("Instance of %s couldn't be created because there is no script with that name.", className.c_str()),
-            kLogError, nullptr);
+        LogExportError(Format("Instance of %s couldn't be created because there is no script with that name.",
+                              className.c_str()),
+                       kLogError, nullptr);
         return nullptr;
     }
     const int kind = script->GetScriptKind();
@@ -49,9 +55,10 @@ MonoScript* CheckScriptableScript(MonoScript* script, const std::string& classNa
     }
     if (script->GetClass() == nullptr)
     {
-        LogExportError(Format("Instance of %s couldn't be created. All script needs to successfully compile first!",
-                              className.c_str()),
-                       kLogError, nullptr);
+        LogExportError(
+            Format("Instance of %s couldn't be created. All script needs to successfully compile first!",
+                   className.c_str()),
+            kLogError, nullptr);
         return nullptr;
     }
     return script;
@@ -73,14 +80,13 @@ void DestroyObjectDelayed(Object* object, float delay)
 {
     if (object == nullptr)
         return;
-    if (Object::DerivesFromClass(object, CLASS_Component))
-    {
-        if (DelayedCallManager* manager = GetDelayedCallManager())
-            manager->AddDelayedCall(&RemoveComponentCheckedDelayed, object, delay, nullptr, 0.0f, nullptr,
-                                    DelayedCallManager::kRunAfterFixedStep | DelayedCallManager::kRunAfterUpdate);
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr)
         return;
-    }
-    QueueDelayedDestroy(object, delay);
+    const bool component = Object::DerivesFromClass(object, CLASS_Component);
+    manager->AddDelayedCall(component ? &RemoveComponentCheckedDelayed : &DeleteObjectDelayed, object, delay,
+                            nullptr, 0.0f, nullptr,
+                            DelayedCallManager::kRunAfterFixedStep | DelayedCallManager::kRunAfterUpdate);
 }
 
 void RemoveComponentChecked(Zelvo::Component& component)
@@ -105,9 +111,10 @@ void DestroyObjectImmediate(Object* object, bool /*allowDestroyingAssets*/)
         return;
     if (GetDisallowImmediateDestruction())
     {
-        LogExportError("Destroying object immediately is not permitted during physics trigger and contact callbacks. "
-                       "You must use Destroy instead.",
-                       kLogError, object);
+        LogExportError(
+            "Destroying object immediately is not permitted during physics trigger and contact callbacks. "
+            "You must use Destroy instead.",
+            kLogError, object);
         return;
     }
     if (Object::DerivesFromClass(object, CLASS_Component))
@@ -118,9 +125,11 @@ void DestroyObjectImmediate(Object* object, bool /*allowDestroyingAssets*/)
 
 Zelvo::GameObject* CreateGameObjectFromScript(MonoString* name)
 {
-    const std::string objectName = name != nullptr ? MonoStringToStdString(name) : std::string("New Game Object");
+    const std::string objectName =
+        name != nullptr ? MonoStringToStdString(name) : std::string("New Game Object");
     std::vector<std::string> components;
-    if (Object::StringToClassID("Transform") != -1 && Object::IsClassImplemented(Object::StringToClassID("Transform")))
+    if (Object::StringToClassID("Transform") != -1 &&
+        Object::IsClassImplemented(Object::StringToClassID("Transform")))
         components.push_back("Transform");
     return CreateGameObjectWithComponents(objectName, components);
 }
@@ -128,7 +137,8 @@ Zelvo::GameObject* CreateGameObjectFromScript(MonoString* name)
 MonoObject* AddComponentFromScript(Zelvo::GameObject& gameObject, MonoString* className)
 {
     std::string error;
-    Zelvo::Component* component = AddComponentByClassName(gameObject, MonoStringToStdString(className), &error);
+    Zelvo::Component* component =
+        AddComponentByClassName(gameObject, MonoStringToStdString(className), &error);
     if (component == nullptr)
     {
         LogExportError(error, kLogWarning, &gameObject);
@@ -336,10 +346,12 @@ Zelvo::GameObject* FindActiveGameObjectByName(const std::string& name)
     Zelvo::GameObject* found = nullptr;
     for (int list = 0; list < 2 && found == nullptr; ++list)
     {
-        Zelvo::GetActiveGameObjectLists()[list].ForEach([&](Zelvo::GameObject& gameObject) {
-            if (found == nullptr && gameObject.GetName() == name)
-                found = &gameObject;
-        });
+        Zelvo::GetActiveGameObjectLists()[list].ForEach(
+            [&](Zelvo::GameObject& gameObject)
+            {
+                if (found == nullptr && gameObject.GetName() == name)
+                    found = &gameObject;
+            });
     }
     return found;
 }

@@ -86,7 +86,8 @@ int MonoManager::ReloadAssemblies(DynamicBitset mask)
         if (!mask.Test(i) || (i < m_AssemblyImages.size() && m_AssemblyImages[i] != nullptr))
             continue;
         LogStdStringWithLocation("Loading script assembly \"" + m_AssemblyNames[i] + "\" failed!", 0,
-                                 "Runtime/Mono/MonoManager", 742, kLogScriptingHostReport, 0, GetInstanceID());
+                                 "Runtime/Mono/MonoManager", 742, kLogScriptingHostReport, 0,
+                                 GetInstanceID());
         result = kSomeAssemblyFailed;
     }
     mono_gc_collect(mono_gc_max_generation());
@@ -127,10 +128,12 @@ void MonoManager::LoadAssemblies(DynamicBitset mask)
 {
     MonoDomain* domain = mono_domain_get();
     // The script languages' runtime support; the game's assemblies reference them by name.
-    if (mono_domain_assembly_open(domain, AppendPathComponent(GetAssemblySearchFolder(1), "Boo.Lang.dll").c_str()) ==
-        nullptr)
-        mono_domain_assembly_open(domain, AppendPathComponent(GetAssemblySearchFolder(0), "Boo.Lang.dll").c_str());
-    mono_domain_assembly_open(domain, AppendPathComponent(GetAssemblySearchFolder(1), "ZelvoScript.Lang.dll").c_str());
+    if (mono_domain_assembly_open(
+            domain, AppendPathComponent(GetAssemblySearchFolder(1), "Boo.Lang.dll").c_str()) == nullptr)
+        mono_domain_assembly_open(domain,
+                                  AppendPathComponent(GetAssemblySearchFolder(0), "Boo.Lang.dll").c_str());
+    mono_domain_assembly_open(
+        domain, AppendPathComponent(GetAssemblySearchFolder(1), "ZelvoScript.Lang.dll").c_str());
 
     for (std::uint32_t i = 0; i < m_AssemblyNames.size(); ++i)
     {
@@ -233,7 +236,8 @@ static MonoScript* FindScript(std::set<PPtr<MonoScript>>& scripts, MonoManager& 
 
 MonoScript* MonoManager::FindScriptByClassName(const std::string& className)
 {
-    return FindScript(m_Scripts, *this, [&](MonoScript& script) { return script.GetScriptClassName() == className; });
+    return FindScript(m_Scripts, *this,
+                      [&](MonoScript& script) { return script.GetScriptClassName() == className; });
 }
 
 MonoScript* MonoManager::FindScriptForClass(MonoClass* klass)
@@ -245,7 +249,8 @@ static MonoClass* FindManagedClassForClassID(int classID, MonoImage* image, Mono
 {
     for (;;)
     {
-        MonoClass* klass = mono_class_from_name(image, "ZelvoEngine", Object::ClassIDToString(classID).c_str());
+        MonoClass* klass =
+            mono_class_from_name(image, "ZelvoEngine", Object::ClassIDToString(classID).c_str());
         if (klass != nullptr && objectClass != nullptr &&
             (klass == objectClass || mono_class_is_subclass_of(klass, objectClass, 0)))
             return klass;
@@ -275,7 +280,8 @@ void MonoManager::RebuildClassIDMaps(MonoImage* engineImage, MonoImage* /*editor
     {
         MonoClass* klass = FindManagedClassForClassID(classID, engineImage, objectClass);
         m_ClassesByClassID[classID] = klass;
-        m_VTablesByClassID[classID] = klass != nullptr ? mono_class_vtable(mono_domain_get(), klass) : nullptr;
+        m_VTablesByClassID[classID] =
+            klass != nullptr ? mono_class_vtable(mono_domain_get(), klass) : nullptr;
     }
 }
 
@@ -292,7 +298,8 @@ void MonoManager::RebuildCommonClasses()
     MonoImage* corlib = mono_get_corlib();
     common.monoBehaviour = GetClassForClassID(CLASS_MonoBehaviour);
 #define ZELVO_LOOKUP_CLASS(member, name) common.member = GetEngineClass(name);
-#define ZELVO_LOOKUP_CORE_CLASS(member, space, name) common.member = mono_class_from_name(corlib, space, name);
+#define ZELVO_LOOKUP_CORE_CLASS(member, space, name)                                                         \
+    common.member = mono_class_from_name(corlib, space, name);
 #define ZELVO_LOOKUP_METHOD(member, klass, name) common.member = GetEngineMethod(klass, name);
 #define ZELVO_LOOKUP_QUIET_METHOD(member, klass, name)                                                       \
     {                                                                                                        \
@@ -338,19 +345,21 @@ MonoClass* MonoManager::GetEngineClass(const char* name) const
     MonoImage* image = GetEngineImage();
     if (MonoClass* klass = image != nullptr ? mono_class_from_name(image, "ZelvoEngine", name) : nullptr)
         return klass;
-    LogStdStringWithLocation(Format("Mono Class %s couldn't be found! This might lead to random crashes later on!", name),
-                             0, "Runtime/Mono/MonoManager", 1115, kLogError, 0, 0);
+    LogStdStringWithLocation(
+        Format("Mono Class %s couldn't be found! This might lead to random crashes later on!", name), 0,
+        "Runtime/Mono/MonoManager", 1115, kLogError, 0, 0);
     return nullptr;
 }
 
 MonoMethod* MonoManager::GetEngineMethod(const char* className, const char* methodName) const
 {
     MonoClass* klass = FindClass(className, "ZelvoEngine");
-    if (MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, -1) : nullptr)
+    if (MonoMethod* method =
+            klass != nullptr ? mono_class_get_method_from_name(klass, methodName, -1) : nullptr)
         return method;
     LogStdStringWithLocation(
-        Format("Mono Class %s and method %s couldn't be found! This might lead to random crashes later on!", className,
-               methodName),
+        Format("Mono Class %s and method %s couldn't be found! This might lead to random crashes later on!",
+               className, methodName),
         0, "Runtime/Mono/MonoManager", 1149, kLogError, 0, 0);
     return nullptr;
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoComponentSupport.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -47,7 +47,8 @@ std::string FindClassLibrary()
 {
     const char* root = mono_assembly_getrootdir();
     std::string folder = root != nullptr ? root : "/usr/lib";
-    return AppendPathComponent(AppendPathComponent(AppendPathComponent(folder, "mono"), "4.5"), "mscorlib.dll");
+    return AppendPathComponent(AppendPathComponent(AppendPathComponent(folder, "mono"), "4.5"),
+                               "mscorlib.dll");
 }
 } // namespace
 

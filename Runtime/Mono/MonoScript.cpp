@@ -15,10 +15,27 @@ namespace
 bool gDirectMethodCalls = true;
 
 const char* const kFixedSlotNames[kMessageSlotBase] = {
-    "Update",      "LateUpdate", "FixedUpdate",    "Awake",       "Start",      "Main",
-    "OnRenderObject", "OnPreCullObject", "PreRender", "PostRender", "OnEnable", "OnDisable",
-    "Start",       "Main",       "OnRenderImage",  "OnDrawGizmos", "OnSceneGUI", "OnGUI",
-    "OnValidate",  "OnSerializeNetworkView", "OnNetworkInstantiate",
+    "Update",
+    "LateUpdate",
+    "FixedUpdate",
+    "Awake",
+    "Start",
+    "Main",
+    "OnRenderObject",
+    "OnPreCullObject",
+    "PreRender",
+    "PostRender",
+    "OnEnable",
+    "OnDisable",
+    "Start",
+    "Main",
+    "OnRenderImage",
+    "OnDrawGizmos",
+    "OnSceneGUI",
+    "OnGUI",
+    "OnValidate",
+    "OnSerializeNetworkView",
+    "OnNetworkInstantiate",
 };
 
 void LogScriptError(const std::string& message, const Object* script)
@@ -43,7 +60,8 @@ bool AcceptsClass(MonoClass* parameter, MonoClass* expected)
         return false;
     if (parameter == mono_get_object_class())
         return true;
-    return expected != nullptr && (parameter == expected || mono_class_is_subclass_of(expected, parameter, 1));
+    return expected != nullptr &&
+           (parameter == expected || mono_class_is_subclass_of(expected, parameter, 1));
 }
 
 bool ReturnsEnumerator(MonoMethod* method)
@@ -51,7 +69,8 @@ bool ReturnsEnumerator(MonoMethod* method)
     MonoManager* manager = GetMonoManagerOrNull();
     MonoClass* enumerator = manager != nullptr ? manager->GetCommonClasses().iEnumerator : nullptr;
     MonoType* returnType = mono_signature_get_return_type(mono_method_signature(method));
-    return enumerator != nullptr && returnType != nullptr && mono_class_from_mono_type(returnType) == enumerator;
+    return enumerator != nullptr && returnType != nullptr &&
+           mono_class_from_mono_type(returnType) == enumerator;
 }
 } // namespace
 
@@ -60,12 +79,18 @@ void SetDirectMethodCallsEnabled(bool enabled)
     gDirectMethodCalls = enabled;
 }
 
-ScriptMethodThunk GetMethodThunk(MonoMethod* method)
+void* GetMethodThunkAddress(MonoMethod* method)
 {
     // Thunks are only ever called with (instance, exception slot).
-    if (!gDirectMethodCalls || method == nullptr || IsMethodStatic(method) || GetMethodParameterCount(method) != 0)
+    if (!gDirectMethodCalls || method == nullptr || IsMethodStatic(method) ||
+        GetMethodParameterCount(method) != 0)
         return nullptr;
-    return reinterpret_cast<ScriptMethodThunk>(mono_method_get_unmanaged_thunk(method));
+    return mono_method_get_unmanaged_thunk(method);
+}
+
+ScriptMethodThunk GetMethodThunk(MonoMethod* method)
+{
+    return reinterpret_cast<ScriptMethodThunk>(GetMethodThunkAddress(method));
 }
 
 std::string GetScriptNamespace(const MonoScript& script)
@@ -94,8 +119,8 @@ MonoScript::~MonoScript()
     }
 }
 
-void MonoScript::Init(const std::string& text, const std::string& className, const std::string& assemblyIdentifier,
-                      bool isEditorScript)
+void MonoScript::Init(const std::string& text, const std::string& className,
+                      const std::string& assemblyIdentifier, bool isEditorScript)
 {
     m_Script = text;
     m_ClassName = className;
@@ -108,9 +133,10 @@ void MonoScript::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
     MonoManager* manager = GetMonoManagerOrNull();
-    MonoClass* klass = manager != nullptr
-                           ? manager->FindClassInAssembly(m_ClassName, GetScriptNamespace(*this), m_AssemblyIdentifier)
-                           : nullptr;
+    MonoClass* klass =
+        manager != nullptr
+            ? manager->FindClassInAssembly(m_ClassName, GetScriptNamespace(*this), m_AssemblyIdentifier)
+            : nullptr;
     RebuildMethodCache(klass);
 }
 
@@ -131,10 +157,11 @@ bool MonoScript::RebuildMethodCache(MonoClass* klass)
 
     if (klass == nullptr)
     {
-        LogStdStringWithLocation("Couldn't load the script \"" + m_ClassName +
-                                     "\" because its file name doesn't match the class name.\nPlease make sure the "
-                                     "file name of the script is the same as the class defined inside it.",
-                                 0, "Runtime/Mono/MonoScript", __LINE__, kLogScriptFileNameMismatch, GetInstanceID(), 0);
+        LogStdStringWithLocation(
+            "Couldn't load the script \"" + m_ClassName +
+                "\" because its file name doesn't match the class name.\nPlease make sure the "
+                "file name of the script is the same as the class defined inside it.",
+            0, "Runtime/Mono/MonoScript", __LINE__, kLogScriptFileNameMismatch, GetInstanceID(), 0);
         m_ScriptKind = kScriptClassMissing;
         return false;
     }
@@ -151,7 +178,8 @@ bool MonoScript::RebuildMethodCache(MonoClass* klass)
     else
         m_ScriptKind = kScriptUnusable;
     if (m_IsEditorScript)
-        m_ScriptKind = m_ScriptKind == kScriptScriptableObject ? kScriptEditorScriptableObject : kScriptUnusable;
+        m_ScriptKind =
+            m_ScriptKind == kScriptScriptableObject ? kScriptEditorScriptableObject : kScriptUnusable;
     if (m_ScriptKind == kScriptUnusable)
         return false;
 
@@ -167,7 +195,8 @@ bool MonoScript::RebuildMethodCache(MonoClass* klass)
         }
     }
 
-    const std::size_t slotCount = kMessageSlotBase + static_cast<std::size_t>(GetMessageHandler().GetMessageCount());
+    const std::size_t slotCount =
+        kMessageSlotBase + static_cast<std::size_t>(GetMessageHandler().GetMessageCount());
     m_MethodCache.assign(slotCount, nullptr);
     m_MethodThunks.assign(slotCount, nullptr);
     CacheFixedSlots();
@@ -188,11 +217,13 @@ void MonoScript::CacheFixedSlots()
         const int count = GetMethodParameterCount(method);
         const std::string prefix = Format("Script error: %s.\n", name);
         bool accepted = true;
-        auto expectOne = [&](MonoClass* expected, const char* expectedName) {
+        auto expectOne = [&](MonoClass* expected, const char* expectedName)
+        {
             if (count != 1)
             {
-                LogScriptError(prefix + "The function must have exactly 1 parameter.\nThe function will be ignored.",
-                               this);
+                LogScriptError(
+                    prefix + "The function must have exactly 1 parameter.\nThe function will be ignored.",
+                    this);
                 return false;
             }
             if (!AcceptsClass(GetParameterClass(method, 0), expected))
@@ -204,11 +235,14 @@ void MonoScript::CacheFixedSlots()
             }
             return true;
         };
-        auto expectTwo = [&](MonoClass* first, const char* firstName, MonoClass* second, const char* secondName) {
+        auto expectTwo =
+            [&](MonoClass* first, const char* firstName, MonoClass* second, const char* secondName)
+        {
             if (count != 2)
             {
-                LogScriptError(prefix + "The function must have exactly 2 parameters.\nThe function will be ignored.",
-                               this);
+                LogScriptError(
+                    prefix + "The function must have exactly 2 parameters.\nThe function will be ignored.",
+                    this);
                 return false;
             }
             if (!AcceptsClass(GetParameterClass(method, 0), first) ||
@@ -233,7 +267,8 @@ void MonoScript::CacheFixedSlots()
             accepted = expectOne(common.networkMessageInfo, "NetworkMessageInfo");
             break;
         case kSlotRenderImage:
-            accepted = expectTwo(common.renderTexture, "RenderTexture", common.renderTexture, "RenderTexture");
+            accepted =
+                expectTwo(common.renderTexture, "RenderTexture", common.renderTexture, "RenderTexture");
             break;
         case kSlotRenderObject:
             if (count == 1)
@@ -287,15 +322,16 @@ void MonoScript::CacheMessageSlots()
         const std::string prefix = std::string("Script error: ") + message.messageName + "\n";
         if (count > 1)
         {
-            LogScriptError(prefix + "The message must have 0 or 1 parameters.\nThe message will be ignored.", this);
+            LogScriptError(prefix + "The message must have 0 or 1 parameters.\nThe message will be ignored.",
+                           this);
             continue;
         }
         if (count == 1)
         {
             if (message.parameterType == nullptr)
             {
-                LogScriptError(prefix + "The message may not have any parameters.\nThe message will be ignored.",
-                               this);
+                LogScriptError(
+                    prefix + "The message may not have any parameters.\nThe message will be ignored.", this);
                 continue;
             }
             MonoClass* parameter = GetParameterClass(method, 0);
@@ -322,7 +358,8 @@ void MonoScript::CacheMessageSlots()
                 expected = Object::ClassIDToString(messageClassID);
                 const int parameterClassID = ManagedClassToClassID(parameter);
                 accepted = parameter == mono_get_object_class() ||
-                           (parameterClassID != -1 && Object::IsDerivedFromClassID(messageClassID, parameterClassID));
+                           (parameterClassID != -1 &&
+                            Object::IsDerivedFromClassID(messageClassID, parameterClassID));
             }
             if (!accepted && MessageParameterTypesEqual(message.parameterType, kMessageParamMonoObject))
                 accepted = true;
@@ -331,7 +368,8 @@ void MonoScript::CacheMessageSlots()
                 const int type = mono_type_get_type(mono_class_get_type(parameter));
                 accepted = (type == MONO_TYPE_BOOLEAN &&
                             MessageParameterTypesEqual(message.parameterType, kMessageParamBool)) ||
-                           (type == MONO_TYPE_I4 && MessageParameterTypesEqual(message.parameterType, kMessageParamInt)) ||
+                           (type == MONO_TYPE_I4 &&
+                            MessageParameterTypesEqual(message.parameterType, kMessageParamInt)) ||
                            (type == MONO_TYPE_R4 &&
                             MessageParameterTypesEqual(message.parameterType, kMessageParamFloat));
             }

@@ -105,5 +105,7 @@ std::string GetScriptNamespace(const MonoScript& script);
 
 /// The direct-call entry of a method; null when direct calls are off or for null.
 ScriptMethodThunk GetMethodThunk(MonoMethod* method);
+/// The same entry as an untyped address, for methods with other signatures (MoveNext answers a bool).
+void* GetMethodThunkAddress(MonoMethod* method);
 /// Per-frame dispatch calls through unmanaged thunks when on (the default).
 void SetDirectMethodCallsEnabled(bool enabled);

@@ -4,9 +4,11 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/UTF8.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -216,8 +218,8 @@ void LogMonoException(MonoObject* exception, const Object* context, const std::s
             manager->GetCommonClasses().extractStringFromException, nullptr, arguments, &raised));
         if (raised != nullptr)
         {
-            LogMessageWithLocation("Couldn't extract exception string from exception", 0, "Runtime/Mono/MonoUtility",
-                                   271, kLogWarning, contextID, 0);
+            LogMessageWithLocation("Couldn't extract exception string from exception", 0,
+                                   "Runtime/Mono/MonoUtility", 271, kLogWarning, contextID, 0);
             return;
         }
     }
@@ -264,14 +266,18 @@ std::string MonoStringToStdString(MonoString* string)
 
 MonoString* CreateMonoString(const char* text)
 {
-    MonoString* string = text != nullptr ? mono_string_new_wrapper(text) : nullptr;
-    return string != nullptr ? string : mono_string_new_wrapper("");
+    return CreateMonoStringFromStdString(text != nullptr ? std::string(text) : std::string());
 }
 
 MonoString* CreateMonoStringFromStdString(const std::string& text)
 {
-    // The runtime answers null for invalid UTF-8.
-    MonoString* string = mono_string_new_len(mono_domain_get(), text.data(), static_cast<unsigned>(text.size()));
+    // The runtime decodes invalid UTF-8 leniently; such text becomes the empty string instead.
+    std::vector<std::uint16_t> units;
+    if (!ConvertUTF8ToUTF16Vector(text, units))
+        units.clear();
+    MonoString* string =
+        mono_string_new_utf16(mono_domain_get(), reinterpret_cast<const mono_unichar2*>(units.data()),
+                              static_cast<std::int32_t>(units.size()));
     return string != nullptr ? string : mono_string_new_wrapper("");
 }
 
@@ -366,29 +372,36 @@ static MonoMethod* FindInHierarchy(MonoClass* klass, Accept accept)
 
 MonoMethod* FindMethodInClassHierarchy(MonoClass* klass, const char* name, bool isStatic)
 {
-    return FindInHierarchy(klass, [&](MonoMethod* method) {
-        return IsMethodStatic(method) == isStatic && std::strcmp(mono_method_get_name(method), name) == 0;
-    });
+    return FindInHierarchy(klass,
+                           [&](MonoMethod* method) {
+                               return IsMethodStatic(method) == isStatic &&
+                                      std::strcmp(mono_method_get_name(method), name) == 0;
+                           });
 }
 
 MonoMethod* FindInstanceMethodBySuffix(MonoClass* klass, const char* suffix)
 {
     const std::size_t suffixLength = std::strlen(suffix);
-    return FindInHierarchy(klass, [&](MonoMethod* method) {
-        if (IsMethodStatic(method))
-            return false;
-        const char* name = mono_method_get_name(method);
-        const std::size_t length = std::strlen(name);
-        return length >= suffixLength && std::strcmp(name + length - suffixLength, suffix) == 0;
-    });
+    return FindInHierarchy(klass,
+                           [&](MonoMethod* method)
+                           {
+                               if (IsMethodStatic(method))
+                                   return false;
+                               const char* name = mono_method_get_name(method);
+                               const std::size_t length = std::strlen(name);
+                               return length >= suffixLength &&
+                                      std::strcmp(name + length - suffixLength, suffix) == 0;
+                           });
 }
 
 MonoMethod* FindParameterlessInstanceMethod(MonoClass* klass, const char* name)
 {
-    return FindInHierarchy(klass, [&](MonoMethod* method) {
-        return !IsMethodStatic(method) && GetMethodParameterCount(method) == 0 &&
-               std::strcmp(mono_method_get_name(method), name) == 0;
-    });
+    return FindInHierarchy(klass,
+                           [&](MonoMethod* method)
+                           {
+                               return !IsMethodStatic(method) && GetMethodParameterCount(method) == 0 &&
+                                      std::strcmp(mono_method_get_name(method), name) == 0;
+                           });
 }
 
 void RunDefaultConstructor(MonoObject* object, MonoObject** exception)
@@ -406,7 +419,8 @@ void RunDefaultConstructor(MonoObject* object, MonoObject** exception)
     }
 }
 
-static MonoObject* InvokeLogged(MonoMethod* method, MonoObject* instance, void** arguments, const Object* context)
+static MonoObject* InvokeLogged(MonoMethod* method, MonoObject* instance, void** arguments,
+                                const Object* context)
 {
     MonoObject* exception = nullptr;
     MonoObject* result = mono_runtime_invoke(method, instance, arguments, &exception);
@@ -422,8 +436,8 @@ MonoObject* CallStaticMethod(MonoMethod* method, void** arguments)
 {
     if (method == nullptr)
     {
-        LogMessageWithLocation("Couldn't call method  because it wasn't found.", 0, "Runtime/Mono/MonoManager", 2407,
-                               kLogWarning, 0, 0);
+        LogMessageWithLocation("Couldn't call method  because it wasn't found.", 0,
+                               "Runtime/Mono/MonoManager", 2407, kLogWarning, 0, 0);
         return nullptr;
     }
     return InvokeLogged(method, nullptr, arguments, nullptr);
@@ -441,9 +455,9 @@ MonoObject* CallStaticMethodByName(const char* className, const char* methodName
     }
     if (klass == nullptr)
     {
-        LogStdStringWithLocation(Format("Couldn't call method %s because the class %s couldn't be found.", methodName,
-                                        className),
-                                 0, "Runtime/Mono/MonoManager", 2388, kLogWarning, 0, 0);
+        LogStdStringWithLocation(
+            Format("Couldn't call method %s because the class %s couldn't be found.", methodName, className),
+            0, "Runtime/Mono/MonoManager", 2388, kLogWarning, 0, 0);
         return nullptr;
     }
     MonoMethod* method = mono_class_get_method_from_name(klass, methodName, -1);
@@ -503,14 +517,14 @@ static bool FindFittingArgument(MonoMethod* method, MonoObject* argument, void*&
     return false;
 }
 
-MonoObject* CallManagedMethod(MonoClass* klass, MonoObject* instance, MonoMethod* method, MonoObject* argument,
-                              const Object* context)
+MonoObject* CallManagedMethod(MonoClass* klass, MonoObject* instance, MonoMethod* method,
+                              MonoObject* argument, const Object* context)
 {
     const int contextID = context != nullptr ? context->GetInstanceID() : 0;
     if (method == nullptr)
     {
-        LogMessageWithLocation("Failed to call function because it was null", 0, "Runtime/Mono/MonoManager", 2419,
-                               kLogError, 0, 0);
+        LogMessageWithLocation("Failed to call function because it was null", 0, "Runtime/Mono/MonoManager",
+                               2419, kLogError, 0, 0);
         return nullptr;
     }
     const char* methodName = mono_method_get_name(method);
@@ -518,8 +532,9 @@ MonoObject* CallManagedMethod(MonoClass* klass, MonoObject* instance, MonoMethod
     {
         if (instance == nullptr)
         {
-            LogStdStringWithLocation(Format("Failed to call function %s because the instance was null", methodName), 0,
-                                     "Runtime/Mono/MonoManager", 2428, kLogError, contextID, 0);
+            LogStdStringWithLocation(
+                Format("Failed to call function %s because the instance was null", methodName), 0,
+                "Runtime/Mono/MonoManager", 2428, kLogError, contextID, 0);
             return nullptr;
         }
         klass = mono_object_get_class(instance);
@@ -528,8 +543,9 @@ MonoObject* CallManagedMethod(MonoClass* klass, MonoObject* instance, MonoMethod
     {
         if (klass == nullptr)
         {
-            LogStdStringWithLocation(Format("Failed to call function %s because the class was null", methodName), 0,
-                                     "Runtime/Mono/MonoManager", 2438, kLogError, contextID, 0);
+            LogStdStringWithLocation(
+                Format("Failed to call function %s because the class was null", methodName), 0,
+                "Runtime/Mono/MonoManager", 2438, kLogError, contextID, 0);
             return nullptr;
         }
         instance = nullptr;
@@ -546,9 +562,8 @@ MonoObject* CallManagedMethod(MonoClass* klass, MonoObject* instance, MonoMethod
             void* arguments[] = {value};
             return InvokeLogged(method, instance, arguments, context);
         }
-        const CommonScriptingClasses* common = GetMonoManagerOrNull() != nullptr
-                                                   ? &GetMonoManagerOrNull()->GetCommonClasses()
-                                                   : nullptr;
+        const CommonScriptingClasses* common =
+            GetMonoManagerOrNull() != nullptr ? &GetMonoManagerOrNull()->GetCommonClasses() : nullptr;
         MonoString* name = CreateMonoString(methodName);
         if (instance != nullptr)
         {
@@ -557,20 +572,22 @@ MonoObject* CallManagedMethod(MonoClass* klass, MonoObject* instance, MonoMethod
                        ? InvokeLogged(common->invokeMember, nullptr, arguments, context)
                        : nullptr;
         }
-        void* arguments[] = {mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)), name, argument};
+        void* arguments[] = {mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)), name,
+                             argument};
         return common != nullptr && common->invokeStatic != nullptr
                    ? InvokeLogged(common->invokeStatic, nullptr, arguments, context)
                    : nullptr;
     }
-    std::string message = Format("Failed to call function %s of class %s\n", methodName, mono_class_get_name(klass));
+    std::string message =
+        Format("Failed to call function %s of class %s\n", methodName, mono_class_get_name(klass));
     if (argument == nullptr)
         message += Format("Calling function %s with no parameters but the function requires %d.", methodName,
                           parameterCount);
     else
         message += Format("Calling function %s with 1 parameter but the function requires %d.", methodName,
                           parameterCount);
-    LogStdStringWithLocation(message, 0, "Runtime/Mono/MonoManager", argument == nullptr ? 2531 : 2535, kLogError,
-                             contextID, 0);
+    LogStdStringWithLocation(message, 0, "Runtime/Mono/MonoManager", argument == nullptr ? 2531 : 2535,
+                             kLogError, contextID, 0);
     return nullptr;
 }
 

@@ -59,7 +59,8 @@ template <class T>
 T* WrapperToNativeOptional(MonoObject* wrapper)
 {
     Object* object = WrapperToNativeOrNull(wrapper);
-    return object != nullptr && Object::DerivesFromClass(object, T::kClassID) ? static_cast<T*>(object) : nullptr;
+    return object != nullptr && Object::DerivesFromClass(object, T::kClassID) ? static_cast<T*>(object)
+                                                                              : nullptr;
 }
 
 void RaiseNullReferenceException();
@@ -72,7 +73,8 @@ void RaiseZelvoException(const char* message);
 /// in front of the exception text.
 void LogMonoException(MonoObject* exception, const Object* context = nullptr, const std::string& extra = "");
 /// The next "(at file:line)" entry of a stack trace at or after position; false when there is none.
-bool ParseNextStackTraceLocation(const std::string& text, std::size_t& position, int& line, std::string& file);
+bool ParseNextStackTraceLocation(const std::string& text, std::size_t& position, int& line,
+                                 std::string& file);
 bool IsProjectScriptPath(const std::string& path);
 /// The location a script exception is reported at: the first project frame of the trace.
 void ExtractExceptionLocation(const std::string& text, int& line, std::string& file);
@@ -106,8 +108,8 @@ void RunDefaultConstructor(MonoObject* object, MonoObject** exception);
 MonoObject* CallStaticMethod(MonoMethod* method, void** arguments);
 MonoObject* CallStaticMethodByName(const char* className, const char* methodName, void** arguments);
 /// The general call with zero or one argument (see the late-bound fallback through SetupCoroutine).
-MonoObject* CallManagedMethod(MonoClass* klass, MonoObject* instance, MonoMethod* method, MonoObject* argument,
-                              const Object* context);
+MonoObject* CallManagedMethod(MonoClass* klass, MonoObject* instance, MonoMethod* method,
+                              MonoObject* argument, const Object* context);
 MonoObject* CallMethodOnInstanceByName(MonoObject* instance, const char* name, MonoObject* argument,
                                        const Object* context);
 

@@ -95,7 +95,8 @@ TEST_F(Coroutines, DeactivationStopsCoroutinesAndInactiveObjectsRefuseThem)
     m_GameObject->Deactivate(0);
     LogCapture capture;
     Call(*m_Runner, "Run", "YieldNull");
-    EXPECT_TRUE(capture.Contains("couldn't be started because the the game object 'coroutines' is inactive!"));
+    EXPECT_TRUE(
+        capture.Contains("couldn't be started because the the game object 'coroutines' is inactive!"));
     EXPECT_EQ(TakeLog(), "null-handle");
 }
 

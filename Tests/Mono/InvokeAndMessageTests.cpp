@@ -34,7 +34,7 @@ TEST_F(Invokes, InvokeRepeatingRunsEveryIntervalUntilCancelled)
     Call(*m_Invoker, "Repeat");
     Call(*m_Invoker, "Query");
     EXPECT_EQ(TakeLog(), "True/True");
-    // Frames of 0.05 s: the call is due at 0 and then every 0.05 s, one call per frame.
+    // Frames of 0.05 s: the call is due at 0.01 s and then every 0.05 s, one call per frame.
     StepFrames(3, 0.05);
     EXPECT_EQ(TakeLog(), "ping,ping,ping");
     Call(*m_Invoker, "CancelPing");
@@ -80,7 +80,8 @@ public:
     Zelvo::GameObject* GetParent(Zelvo::GameObject& gameObject) override
     {
         auto it = parents.find(gameObject.GetInstanceID());
-        return it != parents.end() ? static_cast<Zelvo::GameObject*>(Object::IDToPointer(it->second)) : nullptr;
+        return it != parents.end() ? static_cast<Zelvo::GameObject*>(Object::IDToPointer(it->second))
+                                   : nullptr;
     }
     void GetChildren(Zelvo::GameObject& gameObject, std::vector<int>& children) override
     {

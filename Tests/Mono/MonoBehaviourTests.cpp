@@ -69,9 +69,22 @@ TEST_F(ScriptTest, ScriptExceptionIsLoggedAgainstItsBehaviourAndOthersGoOn)
     EXPECT_EQ(TakeLog(), "counted,counted");
     // The message, then the managed stack trace with the script's frame, reported at the script's line.
     EXPECT_NE(log.find("InvalidOperationException: update failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("ThrowsInUpdate.Fail (System.Int32 frame)"), std::string::npos) << log;
     EXPECT_NE(log.find("ThrowsInUpdate.Update ()"), std::string::npos) << log;
-    EXPECT_NE(log.find("EventScripts.cs"), std::string::npos) << log;
+    EXPECT_NE(log.find("Filename: /"), std::string::npos) << log;
+    EXPECT_NE(log.find("EventScripts.cs Line: "), std::string::npos) << log;
     (void)thrower;
+}
+
+TEST_F(ScriptTest, ExceptionOfAnInlinedScriptMethodStillNamesTheMethod)
+{
+    Zelvo::GameObject* gameObject = MakeGameObject("tiny");
+    AddScript(*gameObject, "ThrowsInTinyUpdate");
+    LogCapture capture;
+    StepFrames(1);
+    const std::string log = capture.Take();
+    EXPECT_NE(log.find("InvalidOperationException: tiny update failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("ThrowsInTinyUpdate.Update ()"), std::string::npos) << log;
 }
 
 TEST_F(ScriptTest, MethodCacheRefusesBadSignaturesAndKeepsCoroutineStart)
@@ -116,7 +129,9 @@ TEST_P(ScriptKinds, KindDecidesWhetherBehavioursGetAnInstance)
     behaviour->SetScript(script);
     EXPECT_EQ(behaviour->GetInstance() != nullptr, GetParam().hasInstance);
     if (GetParam().kind == kScriptClassMissing)
+    {
         EXPECT_TRUE(capture.Contains("because its file name doesn't match the class name."));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptKinds,

@@ -17,7 +17,8 @@ TEST(MonoModules, MissingGameAssembliesAreReportedAndTheProgressLinePrinted)
     EXPECT_NE(log.find("-> registered mono modules\n"), std::string::npos);
     EXPECT_NE(log.find("Managed module 915e8a80516b7432b93e2f8aeab48ae3 is missing"), std::string::npos);
     EXPECT_NE(log.find("Managed module ec711816a8bdd44fd8106bc489565d37 is missing"), std::string::npos);
-    for (const char* present : {"module Boo.Lang ", "module ZelvoScript.Lang ", "module mscorlib ", "module ZelvoEngine "})
+    for (const char* present :
+         {"module Boo.Lang ", "module ZelvoScript.Lang ", "module mscorlib ", "module ZelvoEngine "})
         EXPECT_EQ(log.find(present), std::string::npos) << present;
     ASSERT_EQ(GetManagedModules().size(), 6u);
     EXPECT_STREQ(GetManagedModules()[0].moduleName, "Boo.Lang");
@@ -41,7 +42,7 @@ TEST_F(ScriptTest, EveryInternalCallOfTheEngineAssemblyIsRegistered)
         {
             std::uint32_t implementation = 0;
             mono_method_get_flags(method, &implementation);
-            if ((implementation & MONO_METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) == 0)
+            if ((implementation & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0)
                 continue;
             declared.insert(std::string(mono_class_get_namespace(klass)) + "." + mono_class_get_name(klass) +
                             "::" + mono_method_get_name(method));
@@ -78,7 +79,8 @@ TEST_P(MonoStrings, RoundTripKeepsTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MonoStrings,
-                         testing::Values(StringCase{"Empty", ""}, StringCase{"Ascii256", std::string(256, 'a')},
+                         testing::Values(StringCase{"Empty", ""},
+                                         StringCase{"Ascii256", std::string(256, 'a')},
                                          StringCase{"Ascii257", std::string(257, 'b')},
                                          StringCase{"Ascii300", std::string(300, 'c')},
                                          StringCase{"NonAsciiShort", "gr\xC3\xBC\xC3\x9F"},
@@ -120,7 +122,8 @@ TEST_P(StackTraceLocations, NextLocationGivesFileAndLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StackTraceLocations,
-    testing::Values(LocationCase{"RelativeFile", "Game:Update() (at Assets/a.js:12)\n", true, "Assets/a.js", 12},
+    testing::Values(LocationCase{"RelativeFile", "Game:Update() (at Assets/a.js:12)\n", true, "Assets/a.js",
+                                 12},
                     LocationCase{"NoLocation", "Game:Update()\n", false, "unchanged", -7},
                     LocationCase{"NoColon", "Game:Update() (at nowhere)", false, "unchanged", -7},
                     LocationCase{"NoDigits", "x (at f.cs:)", true, "f.cs", 0}),
@@ -138,8 +141,9 @@ TEST(StackTraceLocation, ProjectPathsAndTheReportedFrame)
     // The first frame lies outside the project: the first later relative frame is reported.
     int line = -1;
     std::string file;
-    ExtractExceptionLocation("E\nSys:F() (at /usr/src/f.cs:3)\nLib:G() (at /opt/g.cs:4)\nGame:H() (at Assets/h.cs:5)\n",
-                             line, file);
+    ExtractExceptionLocation(
+        "E\nSys:F() (at /usr/src/f.cs:3)\nLib:G() (at /opt/g.cs:4)\nGame:H() (at Assets/h.cs:5)\n", line,
+        file);
     EXPECT_EQ(file, "Assets/h.cs");
     EXPECT_EQ(line, 5);
     SetDataFolderPath(saved);

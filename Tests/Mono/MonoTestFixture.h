@@ -58,14 +58,16 @@ protected:
     /// Calls a public method of the behaviour's script with an optional string argument.
     void Call(MonoBehaviour& behaviour, const char* method, const char* argument = nullptr)
     {
-        MonoObject* value = argument != nullptr ? reinterpret_cast<MonoObject*>(CreateMonoString(argument)) : nullptr;
+        MonoObject* value =
+            argument != nullptr ? reinterpret_cast<MonoObject*>(CreateMonoString(argument)) : nullptr;
         CallMethodOnInstanceByName(behaviour.GetInstance(), method, value, &behaviour);
     }
 
     /// The entries the scripts logged since the last call.
     std::string TakeLog()
     {
-        MonoObject* text = ScriptingTest::CallStatic(m_Scene->manager->GetAssemblyImage(2), "", "TestLog", "Take");
+        MonoObject* text =
+            ScriptingTest::CallStatic(m_Scene->manager->GetAssemblyImage(2), "", "TestLog", "Take");
         return MonoStringToStdString(reinterpret_cast<MonoString*>(text));
     }
 

@@ -11,6 +11,7 @@ namespace ZelvoTests
             return type.GetMethod(name, BindingFlags.Static | BindingFlags.NonPublic | BindingFlags.Public);
         }
 
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
         static void Throw()
         {
             throw new InvalidOperationException("boom");

@@ -31,7 +31,25 @@ public class DisablesInAwake : MonoBehaviour
 
 public class ThrowsInUpdate : MonoBehaviour
 {
-    void Update() { throw new InvalidOperationException("update failed"); }
+    int frames;
+
+    void Update()
+    {
+        frames++;
+        Fail(frames);
+    }
+
+    void Fail(int frame)
+    {
+        if (frame > 0)
+            throw new InvalidOperationException("update failed");
+    }
+}
+
+// Small enough to be inlined into the engine's call wrapper.
+public class ThrowsInTinyUpdate : MonoBehaviour
+{
+    void Update() { throw new InvalidOperationException("tiny update failed"); }
 }
 
 public class CountsUpdates : MonoBehaviour

@@ -8,7 +8,7 @@ public class Invoker : MonoBehaviour
 
     public void InvokeNow() { Invoke("Ping", 0.0f); TestLog.Add("scheduled"); }
     public void InvokeLater() { Invoke("Ping", 0.05f); }
-    public void Repeat() { InvokeRepeating("Ping", 0.0f, 0.05f); }
+    public void Repeat() { InvokeRepeating("Ping", 0.01f, 0.05f); }
     public void Both() { Invoke("Ping", 0.0f); Invoke("Pong", 0.0f); }
     public void CancelPing() { CancelInvoke("Ping"); }
     public void CancelAll() { CancelInvoke(); }

@@ -81,7 +81,8 @@ public:
         manager->SetAssemblyName(1, "", "Zelvo Editor Special");
         unsigned index = 2;
         for (const auto& assembly : scriptAssemblies)
-            manager->SetAssemblyName(index++, AppendPathComponent(ManagedFolder(), assembly.first), assembly.second);
+            manager->SetAssemblyName(index++, AppendPathComponent(ManagedFolder(), assembly.first),
+                                     assembly.second);
         manager->AwakeAfterLoad(0);
     }
 
@@ -138,11 +139,12 @@ private:
 };
 
 /// Calls a static method of a class of the image by name; null on failure or exception.
-inline MonoObject* CallStatic(MonoImage* image, const char* nameSpace, const char* className, const char* method,
-                              void** arguments = nullptr, int parameterCount = -1)
+inline MonoObject* CallStatic(MonoImage* image, const char* nameSpace, const char* className,
+                              const char* method, void** arguments = nullptr, int parameterCount = -1)
 {
     MonoClass* klass = image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
-    MonoMethod* found = klass != nullptr ? mono_class_get_method_from_name(klass, method, parameterCount) : nullptr;
+    MonoMethod* found =
+        klass != nullptr ? mono_class_get_method_from_name(klass, method, parameterCount) : nullptr;
     if (found == nullptr)
         return nullptr;
     MonoObject* exception = nullptr;

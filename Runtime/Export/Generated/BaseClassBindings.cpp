@@ -75,7 +75,8 @@ MonoString* TagNameOrRaise(Zelvo::GameObject& gameObject)
     return CreateMonoStringFromStdString(name);
 }
 
-// ZelvoEngine.Object ------------------------------------------------------------------------------------------
+// ZelvoEngine.Object
+// ------------------------------------------------------------------------------------------
 
 ScriptingBool Object_CompareBaseObjects(MonoObject* lhs, MonoObject* rhs)
 {
@@ -147,7 +148,8 @@ MonoObject* Component_GetShortcut(MonoObject* self)
     return gameObject != nullptr ? GetMonoWrapper(gameObject->FindComponentByClass(ClassID)) : nullptr;
 }
 
-// ZelvoEngine.GameObject --------------------------------------------------------------------------------------
+// ZelvoEngine.GameObject
+// --------------------------------------------------------------------------------------
 
 void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
 {
@@ -281,7 +283,8 @@ MonoArray* GameObject_FindGameObjectsWithTag(MonoString* name)
 
 typedef bool (*ScriptMessageSend)(Zelvo::GameObject&, const char*, MonoObject*);
 
-void SendScriptMessage(Zelvo::GameObject* gameObject, MonoString* name, MonoObject* value, ScriptMessageSend send)
+void SendScriptMessage(Zelvo::GameObject* gameObject, MonoString* name, MonoObject* value,
+                       ScriptMessageSend send)
 {
     if (gameObject == nullptr)
         return;
@@ -299,15 +302,18 @@ void GameObject_SendMessage(MonoObject* self, MonoString* name, MonoObject* valu
 
 void GameObject_SendMessageUpwards(MonoObject* self, MonoString* name, MonoObject* value)
 {
-    SendScriptMessage(WrapperToNativeOrThrow<Zelvo::GameObject>(self), name, value, &SendMessageToScriptsUpwards);
+    SendScriptMessage(WrapperToNativeOrThrow<Zelvo::GameObject>(self), name, value,
+                      &SendMessageToScriptsUpwards);
 }
 
 void GameObject_BroadcastMessage(MonoObject* self, MonoString* name, MonoObject* value)
 {
-    SendScriptMessage(WrapperToNativeOrThrow<Zelvo::GameObject>(self), name, value, &BroadcastMessageToScripts);
+    SendScriptMessage(WrapperToNativeOrThrow<Zelvo::GameObject>(self), name, value,
+                      &BroadcastMessageToScripts);
 }
 
-// ZelvoEngine.Component ---------------------------------------------------------------------------------------
+// ZelvoEngine.Component
+// ---------------------------------------------------------------------------------------
 
 MonoObject* Component_get_gameObject(MonoObject* self)
 {
@@ -384,7 +390,8 @@ void Component_BroadcastMessage(MonoObject* self, MonoString* name, MonoObject* 
     SendScriptMessage(GameObjectOfComponent(self), name, value, &BroadcastMessageToScripts);
 }
 
-// ZelvoEngine.Behaviour ---------------------------------------------------------------------------------------
+// ZelvoEngine.Behaviour
+// ---------------------------------------------------------------------------------------
 
 ScriptingBool Behaviour_get_enabled(MonoObject* self)
 {
@@ -398,11 +405,10 @@ void Behaviour_set_enabled(MonoObject* self, ScriptingBool enabled)
         behaviour->SetEnabled(enabled != 0);
 }
 
-// ZelvoEngine.MonoBehaviour -----------------------------------------------------------------------------------
+// ZelvoEngine.MonoBehaviour
+// -----------------------------------------------------------------------------------
 
-void MonoBehaviour_ctor(MonoObject*)
-{
-}
+void MonoBehaviour_ctor(MonoObject*) {}
 
 void MonoBehaviour_Invoke(MonoObject* self, MonoString* name, float time)
 {
@@ -449,8 +455,9 @@ MonoObject* MonoBehaviour_StartCoroutine_Auto(MonoObject* self, MonoObject* enum
 MonoObject* MonoBehaviour_StartCoroutine(MonoObject* self, MonoString* name, MonoObject* value)
 {
     MonoBehaviour* behaviour = WrapperToNativeOrThrow<MonoBehaviour>(self);
-    return behaviour != nullptr ? behaviour->StartCoroutineFromScript(MonoStringToStdString(name).c_str(), value)
-                                : nullptr;
+    return behaviour != nullptr
+               ? behaviour->StartCoroutineFromScript(MonoStringToStdString(name).c_str(), value)
+               : nullptr;
 }
 
 void MonoBehaviour_StopCoroutine(MonoObject* self, MonoString* name)
@@ -477,7 +484,8 @@ void MonoBehaviour_set_useGUILayout(MonoObject* self, ScriptingBool use)
         behaviour->SetUseGUILayout(use != 0);
 }
 
-// ZelvoEngine.ScriptableObject and ZelvoEngine.Coroutine ------------------------------------------------------
+// ZelvoEngine.ScriptableObject and ZelvoEngine.Coroutine
+// ------------------------------------------------------
 
 void ScriptableObject_ctor(MonoObject* self)
 {
@@ -506,16 +514,22 @@ void Coroutine_ReleaseCoroutine(MonoObject* self)
     CoroutineRecord::QueueReleaseFromScript(record);
 }
 
-#define ICALL(name, function) {"ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kNormal}
-#define ICALL_RAW(name, function) {"ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kRaw}
-#define SHORTCUTS(Class, Getter)                                                                                   \
-    ICALL(#Class "::get_transform", Getter<4>), ICALL(#Class "::get_rigidbody", Getter<54>),                     \
-        ICALL(#Class "::get_camera", Getter<20>), ICALL(#Class "::get_light", Getter<108>),                      \
-        ICALL(#Class "::get_animation", Getter<111>), ICALL(#Class "::get_constantForce", Getter<75>),           \
-        ICALL(#Class "::get_renderer", Getter<25>), ICALL(#Class "::get_audio", Getter<82>),                     \
-        ICALL(#Class "::get_guiText", Getter<132>), ICALL(#Class "::get_networkView", Getter<148>),              \
-        ICALL(#Class "::get_guiElement", Getter<133>), ICALL(#Class "::get_guiTexture", Getter<131>),            \
-        ICALL(#Class "::get_collider", Getter<56>), ICALL(#Class "::get_hingeJoint", Getter<59>),                \
+#define ICALL(name, function)                                                                                \
+    {                                                                                                        \
+        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kNormal             \
+    }
+#define ICALL_RAW(name, function)                                                                            \
+    {                                                                                                        \
+        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kRaw                \
+    }
+#define SHORTCUTS(Class, Getter)                                                                             \
+    ICALL(#Class "::get_transform", Getter<4>), ICALL(#Class "::get_rigidbody", Getter<54>),                 \
+        ICALL(#Class "::get_camera", Getter<20>), ICALL(#Class "::get_light", Getter<108>),                  \
+        ICALL(#Class "::get_animation", Getter<111>), ICALL(#Class "::get_constantForce", Getter<75>),       \
+        ICALL(#Class "::get_renderer", Getter<25>), ICALL(#Class "::get_audio", Getter<82>),                 \
+        ICALL(#Class "::get_guiText", Getter<132>), ICALL(#Class "::get_networkView", Getter<148>),          \
+        ICALL(#Class "::get_guiElement", Getter<133>), ICALL(#Class "::get_guiTexture", Getter<131>),        \
+        ICALL(#Class "::get_collider", Getter<56>), ICALL(#Class "::get_hingeJoint", Getter<59>),            \
         ICALL(#Class "::get_particleEmitter", Getter<88>)
 
 const InternalCallEntry kBaseClassBindings[] = {
