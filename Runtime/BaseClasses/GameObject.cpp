@@ -1,17 +1,59 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // ErrorStringObject would compare this with null.
 #define ErrorStringSelf(message) ZELVO_LOG(message, kLogError, GetInstanceID())
 
+static const char* const kLayerRangeMessage =
+    "A game object can only be in one layer. The layer needs to be in the range [0...32]";
+
 namespace Zelvo
 {
+template <class TransferFunction>
+void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // The remapping visitor always follows the link; the others leave it out when asked to.
+    if (TransferFunction::IsRemapPPtrTransfer() || (transfer.GetFlags() & kTransferSkipHierarchy) == 0)
+        transfer.Transfer(m_GameObject, "m_GameObject", kComponentLinkMetaFlags);
+}
+
+template <class TransferFunction>
+void GameObject::ComponentPair::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(classID, "first");
+    transfer.Transfer(component, "second");
+}
+
+template <class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Component, "m_Component", kComponentLinkMetaFlags);
+    TRANSFER(m_Layer);
+    TRANSFER(m_Name);
+    TRANSFER(m_Tag);
+    transfer.Transfer(m_IsActive, "m_IsActive", 1);
+    // Layers index 32-bit masks everywhere: a stored value beyond them is refused like SetLayer refuses it.
+    if (TransferFunction::IsReading() && m_Layer >= (uint32_t)kNumLayers)
+    {
+        ErrorStringSelf(kLayerRangeMessage);
+        m_Layer = GetDefaultLayer();
+    }
+}
+
 IMPLEMENT_OBJECT_CLASS(Component);
+IMPLEMENT_OBJECT_SERIALIZE(Component)
 IMPLEMENT_OBJECT_CLASS(GameObject);
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 namespace
 {
@@ -53,6 +95,8 @@ Component::~Component()
 {
     if (GameObject* gameObject = PeekReference(m_GameObject))
         gameObject->ComponentDestroyed(this);
+    if (NotificationManager* notifications = GetNotificationManager())
+        notifications->PostNotification(kDestroyedComponent, this);
 }
 
 const std::string& Component::GetName() const
@@ -131,7 +175,7 @@ GameObject::~GameObject()
 
     const bool wasActive = m_IsActive;
     m_IsDestroying = true;
-    m_IsActive = false;
+    m_IsActive = 0;
 
     while (!m_Component.empty())
     {
@@ -369,7 +413,7 @@ void GameObject::Activate()
         ErrorStringSelf(Format("Prefab GameObject's can not be made active! (%s)", m_Name.c_str()));
         return;
     }
-    m_IsActive = true;
+    m_IsActive = 1;
 
     {
         ComponentWalk walk(*this);
@@ -394,7 +438,7 @@ void GameObject::Deactivate(int mode)
 {
     if (!m_IsActive)
         return;
-    m_IsActive = false;
+    m_IsActive = 0;
 
     {
         ComponentWalk walk(*this);
@@ -420,7 +464,7 @@ void GameObject::Deactivate(int mode)
 
 void GameObject::MarkInactive()
 {
-    m_IsActive = false;
+    m_IsActive = 0;
     UpdateListMembership();
 }
 
@@ -428,8 +472,7 @@ void GameObject::SetLayer(uint32_t layer)
 {
     if (layer >= (uint32_t)kNumLayers)
     {
-        ErrorStringSelf(
-            "A game object can only be in one layer. The layer needs to be in the range [0...32]");
+        ErrorStringSelf(kLayerRangeMessage);
         return;
     }
     m_Layer = layer;
@@ -607,3 +650,24 @@ ActiveGameObjectLists& GetActiveGameObjectLists()
 }
 
 } // namespace Zelvo
+
+namespace
+{
+void DestroyDelayed(Object* object, void*)
+{
+    DeleteObject(object);
+}
+} // namespace
+
+void QueueDelayedDestroy(Object* object, float delay)
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr)
+    {
+        ErrorString("Can't destroy an object with a delay before the delayed call manager is loaded");
+        return;
+    }
+    manager->AddDelayedCall(DestroyDelayed, object != nullptr ? object->GetInstanceID() : 0, delay, nullptr,
+                            0.0f, nullptr,
+                            DelayedCallManager::kRunAfterFixedStep | DelayedCallManager::kRunAfterUpdate);
+}

@@ -20,9 +20,13 @@ namespace Zelvo
 {
 class GameObject;
 
+/// Meta flags of the links between a game object and its components (0x40: an owning link).
+constexpr uint32_t kComponentLinkMetaFlags = 0x10061;
+
 class Component : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(Component, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE(Component)
 
 public:
     explicit Component(int mode) : EditorExtension(mode) {}
@@ -63,6 +67,7 @@ private:
 class GameObject : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(GameObject, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE(GameObject)
 
 public:
     /// Supported-message mask bits.
@@ -128,7 +133,7 @@ public:
     /// Detaches the component at index (which must be valid). The component is not destroyed.
     void RemoveComponentAtIndex(int index);
 
-    bool IsActive() const { return m_IsActive; }
+    bool IsActive() const { return m_IsActive != 0; }
     void Activate();
     /// mode 0: the managed setter; mode 1: a game object surviving a level load.
     void Deactivate(int mode);
@@ -182,7 +187,7 @@ private:
     Container m_Component;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;
-    bool m_IsActive = true;
+    uint8_t m_IsActive = 1;
     bool m_IsDestroying = false;
     int m_SupportedMessages = 0;
     std::string m_Name;

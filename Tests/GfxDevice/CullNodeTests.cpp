@@ -119,6 +119,7 @@ TEST(Cullers, RegisterAndCollectVisibleNodes)
 {
     const size_t before = gCullerSet.size();
     {
+        Scene scene; // outlives the cullers, which release its record
         Culler a;
         Culler b;
         EXPECT_EQ(gCullerSet.size(), before + 2);
@@ -127,7 +128,6 @@ TEST(Cullers, RegisterAndCollectVisibleNodes)
         EXPECT_EQ(a.outputList, nullptr);
         EXPECT_FALSE(a.isCulling);
 
-        Scene scene;
         Culler::AddVisibleNode(&a, scene.node, nullptr, nullptr, false);
         Culler::AddVisibleNode(&a, scene.node, nullptr, nullptr, false);
         EXPECT_EQ(a.visibleNodes.size(), 1u);

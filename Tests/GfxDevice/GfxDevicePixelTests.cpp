@@ -254,6 +254,25 @@ static const PixelCase kPixelCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, GfxDevicePixels, ::testing::ValuesIn(kPixelCases),
                          [](const ::testing::TestParamInfo<PixelCase>& info) { return info.param.name; });
 
+TEST(GfxDevicePixelHarness, SameDrawingGivesTheSameFrame)
+{
+    auto draw = [](RGBA8 color)
+    {
+        GLTestHarness harness(16, 16);
+        EXPECT_TRUE(harness.IsValid());
+        harness.Clear(kRed);
+        harness.Device().SetBlendFunc(5, 10);
+        HarnessQuad quad;
+        quad.x1 = 0.3f;
+        quad.color = color;
+        harness.DrawQuad(quad);
+        return harness.FrameHash();
+    };
+    const uint64_t first = draw({0, 0, 255, 100});
+    EXPECT_EQ(draw({0, 0, 255, 100}), first);
+    EXPECT_NE(draw({0, 0, 255, 101}), first);
+}
+
 TEST(GfxDevicePixelHarness, FailedCheckWritesTheFrame)
 {
     GLTestHarness harness(16, 16);

@@ -117,6 +117,16 @@ RGBA8 GLTestHarness::ReadPixel(int x, int y)
     return pixel;
 }
 
+uint64_t GLTestHarness::FrameHash()
+{
+    const std::vector<RGBA8> pixels = ReadFrame();
+    uint64_t hash = 14695981039346656037ull;
+    const uint8_t* bytes = &pixels[0].r;
+    for (size_t i = 0; i < pixels.size() * 4; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
 std::string ToString(RGBA8 c)
 {
     char text[48];

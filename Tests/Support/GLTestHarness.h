@@ -53,6 +53,8 @@ public:
     /// The whole frame, rows bottom-up.
     std::vector<RGBA8> ReadFrame();
     RGBA8 ReadPixel(int x, int y);
+    /// FNV-1a over the frame's bytes: equal frames give equal hashes (for determinism checks).
+    uint64_t FrameHash();
     /// Compares one pixel; on a mismatch writes the frame's PNG and explains both colours.
     ::testing::AssertionResult PixelNear(int x, int y, RGBA8 expected, int tolerance = 2);
     /// Writes the current frame as a PNG (rows flipped to top-down).

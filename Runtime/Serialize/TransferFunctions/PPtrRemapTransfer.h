@@ -57,7 +57,7 @@ public:
     }
 
     template <class Container>
-    void TransferSTLStyleArray(Container& data, UInt32 metaFlags = 0)
+    void TransferArray(Container& data, UInt32 metaFlags = 0)
     {
         typedef typename SerializeContainerTraits<Container>::Element Element;
         if constexpr (SerializeTraits<Element>::kIsBasicType ||

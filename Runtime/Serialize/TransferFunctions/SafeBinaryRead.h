@@ -73,7 +73,7 @@ public:
     template <class T>
     void Transfer(T& data, const char* name, UInt32 metaFlags = 0);
     template <class Container>
-    void TransferSTLStyleArray(Container& data, UInt32 metaFlags = 0);
+    void TransferArray(Container& data, UInt32 metaFlags = 0);
 
     /// Size and absolute position of a stored "TypelessData" field; size 0 and position -6666 when absent.
     void TransferTypelessDataHeader(UInt32& size, SInt32& position, const char* name);
@@ -222,7 +222,7 @@ void SafeBinaryRead::ReadElementInPlace(T& element)
 }
 
 template <class Container>
-void SafeBinaryRead::TransferSTLStyleArray(Container& data, UInt32)
+void SafeBinaryRead::TransferArray(Container& data, UInt32)
 {
     typedef typename SerializeContainerTraits<Container>::Element Element;
     SInt32 size = 0;

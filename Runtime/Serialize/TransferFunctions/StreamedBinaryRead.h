@@ -45,7 +45,7 @@ public:
     }
 
     template <class Container>
-    void TransferSTLStyleArray(Container& data, UInt32 /*metaFlags*/ = 0)
+    void TransferArray(Container& data, UInt32 /*metaFlags*/ = 0)
     {
         typedef typename SerializeContainerTraits<Container>::Element Element;
         SInt32 count = 0;

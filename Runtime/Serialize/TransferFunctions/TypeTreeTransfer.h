@@ -37,7 +37,7 @@ public:
     }
 
     template <class Container>
-    void TransferSTLStyleArray(Container&, UInt32 metaFlags = 0)
+    void TransferArray(Container&, UInt32 metaFlags = 0)
     {
         SInt32 size = 0;
         BeginArrayTransfer("Array", "Array", size, metaFlags);
