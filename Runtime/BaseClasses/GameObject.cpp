@@ -11,6 +11,9 @@
 // ErrorStringObject would compare this with null.
 #define ErrorStringSelf(message) ZELVO_LOG(message, kLogError, GetInstanceID())
 
+static const char* const kLayerRangeMessage =
+    "A game object can only be in one layer. The layer needs to be in the range [0...32]";
+
 namespace Zelvo
 {
 template <class TransferFunction>
@@ -39,6 +42,12 @@ void GameObject::Transfer(TransferFunction& transfer)
     TRANSFER(m_Name);
     TRANSFER(m_Tag);
     transfer.Transfer(m_IsActive, "m_IsActive", 1);
+    // Layers index 32-bit masks everywhere: a stored value beyond them is refused like SetLayer refuses it.
+    if (TransferFunction::IsReading() && m_Layer >= (uint32_t)kNumLayers)
+    {
+        ErrorStringSelf(kLayerRangeMessage);
+        m_Layer = GetDefaultLayer();
+    }
 }
 
 IMPLEMENT_OBJECT_CLASS(Component);
@@ -463,8 +472,7 @@ void GameObject::SetLayer(uint32_t layer)
 {
     if (layer >= (uint32_t)kNumLayers)
     {
-        ErrorStringSelf(
-            "A game object can only be in one layer. The layer needs to be in the range [0...32]");
+        ErrorStringSelf(kLayerRangeMessage);
         return;
     }
     m_Layer = layer;

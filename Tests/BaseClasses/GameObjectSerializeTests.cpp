@@ -188,6 +188,18 @@ TEST_F(GameObjectSerializeTest, ReadingStoresUnresolvedReferencesAndRelinksOnAwa
     DeleteObject(go);
 }
 
+TEST_F(GameObjectSerializeTest, StoredLayerOutsideTheMasksIsRefused)
+{
+    GameObject* go = NewGameObject("reader");
+    std::vector<UInt8> bytes = Stream().GameObjectFields({}, 40, "Odd", 0, 1).bytes;
+    LogCapture capture;
+    ReadObjectFromMemory(*go, bytes);
+    EXPECT_TRUE(capture.Contains("The layer needs to be in the range [0...32]"));
+    EXPECT_EQ(go->GetLayer(), 0u);
+    EXPECT_EQ(go->GetName(), "Odd");
+    DeleteObject(go);
+}
+
 TEST_F(GameObjectSerializeTest, RemappingPassesEveryLinkWithItsMetaFlags)
 {
     struct Functor : GenerateIDFunctor

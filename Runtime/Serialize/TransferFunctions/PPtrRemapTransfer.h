@@ -24,6 +24,7 @@ public:
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapPPtrTransfer() { return true; }
     bool NeedsInstanceIDRemapping() const { return false; }
+    bool ConvertEndianess() const { return false; }
 
     void PushMetaFlag(UInt32 flags)
     {

@@ -82,6 +82,7 @@ public:
         TransferTypelessDataHeader(size, position, name);
     }
     void ReadTypelessDataAt(SInt32 position, SInt32 offset, UInt32 size, void* destination);
+    void WriteTypelessDataAt(SInt32, SInt32, UInt32, const void*) {}
 
     void TransferPPtrInstanceID(SInt32& instanceID);
 

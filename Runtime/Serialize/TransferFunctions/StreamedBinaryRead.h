@@ -114,6 +114,8 @@ public:
         m_Cache.SetPosition(here);
     }
 
+    void WriteTypelessDataAt(SInt32, SInt32, UInt32, const void*) {}
+
     /// One reference: (m_FileID, m_PathID) resolved through the file, or the raw instance ID.
     void TransferPPtrInstanceID(SInt32& instanceID)
     {

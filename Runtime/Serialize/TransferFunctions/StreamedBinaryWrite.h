@@ -83,6 +83,8 @@ public:
         m_Cache.Align4();
     }
 
+    void ReadTypelessDataAt(SInt32, SInt32, UInt32, void*) {}
+
     void TransferPPtrInstanceID(SInt32& instanceID)
     {
         SInt32 fileID = instanceID, pathID = 0;
