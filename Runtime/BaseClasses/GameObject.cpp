@@ -101,14 +101,14 @@ Component::~Component()
 
 const std::string& Component::GetName() const
 {
-    if (GameObject* gameObject = m_GameObject.Get())
+    if (GameObject* gameObject = ResolveGameObject())
         return gameObject->GetName();
     return GetClassName();
 }
 
 void Component::SetName(const std::string& name)
 {
-    if (GameObject* gameObject = m_GameObject.Get())
+    if (GameObject* gameObject = ResolveGameObject())
         gameObject->SetName(name);
 }
 
@@ -118,15 +118,29 @@ void Component::ClearLinksAfterCopy()
     m_GameObject = nullptr;
 }
 
+GameObject* Component::ResolveGameObject() const
+{
+    if (!m_GameObject.IsUnresolved())
+        return m_GameObject.Get();
+    // Stored data names the object; a corrupt file may name one that is no game object.
+    GameObject* gameObject = m_GameObject.Get();
+    if (gameObject != nullptr && !Object::DerivesFromClass(gameObject, ClassID(GameObject)))
+    {
+        m_GameObject = nullptr;
+        return nullptr;
+    }
+    return gameObject;
+}
+
 bool Component::IsActive()
 {
-    GameObject* gameObject = m_GameObject.Get();
+    GameObject* gameObject = ResolveGameObject();
     return gameObject != nullptr && gameObject->IsActive();
 }
 
 void Component::SendMessageToGameObject(const MessageIdentifier& messageIdentifier, MessageData& data)
 {
-    if (GameObject* gameObject = m_GameObject.Get())
+    if (GameObject* gameObject = ResolveGameObject())
         gameObject->SendMessageToComponents(messageIdentifier, data);
 }
 
@@ -179,8 +193,15 @@ GameObject::~GameObject()
 
     while (!m_Component.empty())
     {
-        Component* component = m_Component.back().component.Get();
+        Component* component = ResolveEntry(m_Component.back());
         if (component == nullptr)
+        {
+            m_Component.pop_back();
+            continue;
+        }
+        // A component listed here that belongs to another game object (inconsistent data) is not ours to
+        // destroy.
+        if (PeekReference(component->m_GameObject) != this)
         {
             m_Component.pop_back();
             continue;
@@ -224,18 +245,18 @@ void GameObject::CheckConsistency()
     }
 
     for (ComponentPair& entry : m_Component)
-        entry.component.Get();
+        ResolveEntry(entry);
 
     for (int i = 0; i < (int)m_Component.size();)
     {
-        Component* component = m_Component[i].component.Get();
+        Component* component = ResolveEntry(m_Component[i]);
         if (component == nullptr)
         {
             ErrorStringSelf("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
                             ")! Removing it!");
             EraseEntry(i);
         }
-        else if (component->m_GameObject.Get() != this)
+        else if (component->ResolveGameObject() != this)
         {
             ErrorStringSelf("Failed to load component (" + component->GetClassName() + ")! Removing it!");
             component->SetHideFlags(kHideFlagsForeignComponent);
@@ -273,9 +294,26 @@ void GameObject::SetHideFlags(int flags)
     Super::SetHideFlags(flags);
     for (ComponentPair& entry : m_Component)
     {
-        if (Component* component = entry.component.Get())
+        if (Component* component = ResolveEntry(entry))
             component->SetHideFlags(flags);
     }
+}
+
+Component* GameObject::ResolveEntry(ComponentPair& entry)
+{
+    if (!entry.component.IsUnresolved())
+        return entry.component.Get();
+    // Stored data names the object and its class; a corrupt file may name another object or class.
+    Component* component = entry.component.Get();
+    if (component == nullptr)
+        return nullptr;
+    if (!Object::DerivesFromClass(component, ClassID(Component)))
+    {
+        entry.component = nullptr;
+        return nullptr;
+    }
+    entry.classID = component->GetClassID();
+    return component;
 }
 
 int GameObject::FindEntry(const Component* component) const
@@ -373,7 +411,7 @@ void GameObject::RemoveComponentAtIndex(int index)
         AssertString(Format("Component index %d out of range", index));
         return;
     }
-    Component* component = m_Component[index].component.Get();
+    Component* component = ResolveEntry(m_Component[index]);
     if (component == nullptr)
     {
         EraseEntry(index);
@@ -420,7 +458,7 @@ void GameObject::Activate()
         // The count is read on every pass: components attached by a callback are activated too.
         for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
         {
-            Component* component = m_Component[walk.index].component.Get();
+            Component* component = ResolveEntry(m_Component[walk.index]);
             if (component == nullptr)
                 continue;
             component->SetGameObject(this);
@@ -444,7 +482,7 @@ void GameObject::Deactivate(int mode)
         ComponentWalk walk(*this);
         for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
         {
-            Component* component = m_Component[walk.index].component.Get();
+            Component* component = ResolveEntry(m_Component[walk.index]);
             if (component == nullptr)
                 continue;
             component->OnDeactivate(mode);
@@ -504,7 +542,7 @@ int GameObject::GetSupportedMessages()
     ComponentWalk walk(*this);
     for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
     {
-        if (Component* component = m_Component[walk.index].component.Get())
+        if (Component* component = ResolveEntry(m_Component[walk.index]))
             mask |= component->GetSupportedMessages();
         if (walk.GameObjectDestroyed())
             return 0;
@@ -526,7 +564,7 @@ void GameObject::SetSupportedMessagesDirty()
         return;
     for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
     {
-        if (Component* component = m_Component[walk.index].component.Get())
+        if (Component* component = ResolveEntry(m_Component[walk.index]))
             component->SupportedMessagesDidChange(mask);
         if (walk.GameObjectDestroyed())
             return;
@@ -539,7 +577,7 @@ Component* GameObject::FindComponentByClass(int classID)
     {
         if (!Object::IsDerivedFromClassID(entry.classID, classID))
             continue;
-        if (Component* component = entry.component.Get())
+        if (Component* component = ResolveEntry(entry))
             return component;
     }
     return nullptr;
@@ -566,11 +604,11 @@ void GameObject::SendMessageToComponents(const MessageIdentifier& messageIdentif
         ComponentPair& entry = m_Component[walk.index];
         if (!handler.HasMessageSupport(entry.classID, messageIndex))
             continue;
-        const int classID = entry.classID;
-        Component* component = entry.component.Get();
-        if (component == nullptr)
+        Component* component = ResolveEntry(entry);
+        // Resolving may have corrected the class of a stored entry.
+        if (component == nullptr || !handler.HasMessageSupport(entry.classID, messageIndex))
             continue;
-        handler.Dispatch(component, classID, messageIndex, data);
+        handler.Dispatch(component, entry.classID, messageIndex, data);
         if (walk.GameObjectDestroyed())
             return;
     }
@@ -583,11 +621,11 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& messageIdentifier)
     ComponentWalk walk(*this);
     for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
     {
-        const int classID = m_Component[walk.index].classID;
-        if (!handler.HasMessageSupport(classID, messageIndex))
+        if (!handler.HasMessageSupport(m_Component[walk.index].classID, messageIndex))
             continue;
-        Component* component = m_Component[walk.index].component.Get();
-        if (component == nullptr)
+        Component* component = ResolveEntry(m_Component[walk.index]);
+        const int classID = m_Component[walk.index].classID;
+        if (component == nullptr || !handler.HasMessageSupport(classID, messageIndex))
             continue;
         const bool answer = handler.HasMessageCallback(component, classID, messageIndex);
         if (answer || walk.GameObjectDestroyed())

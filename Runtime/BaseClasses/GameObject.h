@@ -50,8 +50,8 @@ public:
     virtual void SetGameObject(GameObject* gameObject) { m_GameObject = gameObject; }
 
     /// The owning game object, resolved; null while detached.
-    GameObject* GetGameObjectPtr() { return m_GameObject.Get(); }
-    GameObject& GetGameObject() { return *m_GameObject.Get(); }
+    GameObject* GetGameObjectPtr() { return ResolveGameObject(); }
+    GameObject& GetGameObject() { return *ResolveGameObject(); }
     /// The owning game object's instance ID, without resolving.
     int GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
     /// True when the game object exists and is active.
@@ -60,6 +60,8 @@ public:
     void SendMessageToGameObject(const MessageIdentifier& messageIdentifier, MessageData& data);
 
 private:
+    GameObject* ResolveGameObject() const;
+
     mutable TaggedPPtr<GameObject> m_GameObject;
     friend class GameObject;
 };
@@ -151,7 +153,7 @@ public:
 
     int GetComponentCount() const { return (int)m_Component.size(); }
     /// The resolved component of an entry (null when its object no longer resolves).
-    Component* GetComponentAtIndex(int index) { return m_Component[index].component.Get(); }
+    Component* GetComponentAtIndex(int index) { return ResolveEntry(m_Component[index]); }
     int GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
     const Container& GetComponentContainer() const { return m_Component; }
     /// The first component whose class derives from classID, or null.
@@ -177,6 +179,9 @@ public:
     static void SetStatic(GameObject&, bool) {}
 
 private:
+    /// The entry's component, resolved; an entry first resolved from stored data is checked to name a
+    /// component, and its class ID is corrected to the component's.
+    static Component* ResolveEntry(ComponentPair& entry);
     /// Erases entry index and moves the running walks so that none skips the entry behind it.
     void EraseEntry(int index);
     int FindEntry(const Component* component) const;

@@ -127,6 +127,7 @@ void InitializeTintvaultGlobals()
     Tintvault::SetGlobalMaximumLODValue(INT_MAX);
     Tintvault::SetBaseShaderState(nullptr);
     Tintvault::ResetGlobalLightmap();
+    Tintvault::ConnectShadersToDevice();
 }
 
 void ShutdownTintvaultGlobals()

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/BaseClasses/SceneTestClasses.h"
@@ -198,6 +199,48 @@ TEST_F(GameObjectSerializeTest, StoredLayerOutsideTheMasksIsRefused)
     EXPECT_EQ(go->GetLayer(), 0u);
     EXPECT_EQ(go->GetName(), "Odd");
     DeleteObject(go);
+}
+
+TEST_F(GameObjectSerializeTest, StoredReferencesToTheWrongKindOfObjectAreNotFollowed)
+{
+    Object* notAComponent = Object::Produce(ClassID(EditorExtension), 910000, 0);
+    Component* quiet = static_cast<Component*>(Object::Produce(kQuietComponentClassID, 910002, 0));
+    RecordingComponent* recording = NewRecording("recording");
+    GameObject* go = NewGameObject("loaded");
+    quiet->SetGameObject(go);
+    recording->SetGameObject(go);
+
+    // The first entry names an object that is no component; the second claims a class with handlers for
+    // a component without any.
+    std::vector<UInt8> bytes =
+        Stream()
+            .GameObjectFields({{kRecordingComponentClassID, 910000},
+                               {kRecordingComponentClassID, 910002},
+                               {kRecordingComponentClassID, recording->GetInstanceID()}},
+                              0, "loaded", 0, 1)
+            .bytes;
+    ReadObjectFromMemory(*go, bytes);
+    CallLog().clear();
+    MessageData empty;
+    go->SendMessageToComponents(kLayersChanged, empty);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"recording.OnLayersChanged"}));
+    EXPECT_EQ(go->GetComponentAtIndex(0), nullptr);
+    EXPECT_EQ(go->GetComponentAtIndex(1), quiet);
+    EXPECT_EQ(go->GetComponentClassIDAtIndex(1), kQuietComponentClassID);
+
+    // A component whose stored link names no game object is detached.
+    std::vector<UInt8> link = Stream().Int(910000).Int(0).bytes;
+    ReadObjectFromMemory(*recording, link);
+    EXPECT_EQ(recording->GetGameObjectPtr(), nullptr);
+    EXPECT_FALSE(recording->IsActive());
+
+    // Destroying the game object destroys only the components that name it as theirs.
+    const int recordingID = recording->GetInstanceID();
+    DeleteObject(go);
+    EXPECT_EQ(Object::LookupInstanceID(910002), nullptr);
+    EXPECT_EQ(Object::LookupInstanceID(recordingID), recording);
+    DeleteObject(recording);
+    DeleteObject(notAComponent);
 }
 
 TEST_F(GameObjectSerializeTest, RemappingPassesEveryLinkWithItsMetaFlags)
