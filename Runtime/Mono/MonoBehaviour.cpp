@@ -342,29 +342,21 @@ void MonoBehaviour::RemoveFromManager()
             manager->CancelDelayedCall(GetInstanceID(), &CallStartDelayed);
 }
 
-MonoObject* MonoBehaviour::CallCachedMethod(int slot)
+void MonoBehaviour::CallCachedMethod(int slot)
 {
-    if (m_ScriptInstance == nullptr || !IsActive())
-        return nullptr;
+    // The per-frame path: one table read and a direct call of the compiled method.
+    if (m_ScriptInstance == nullptr)
+        return;
     MonoMethod* method = (*m_Methods)[slot];
-    if (method == nullptr)
-        return nullptr;
+    if (method == nullptr || !IsActive())
+        return;
     MonoObject* exception = nullptr;
-    MonoObject* result;
     if (ScriptMethodThunk thunk = (*m_Thunks)[slot])
-    {
-        result = thunk(m_ScriptInstance, &exception);
-        if (!ReturnsValue(method))
-            result = nullptr;
-    }
+        thunk(m_ScriptInstance, &exception);
     else
-        result = mono_runtime_invoke(method, m_ScriptInstance, nullptr, &exception);
+        mono_runtime_invoke(method, m_ScriptInstance, nullptr, &exception);
     if (exception != nullptr)
-    {
         LogMonoException(exception, this);
-        return nullptr;
-    }
-    return result;
 }
 
 void MonoBehaviour::CallAwake()
