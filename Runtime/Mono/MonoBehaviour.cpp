@@ -456,7 +456,9 @@ CoroutineRecord* MonoBehaviour::CallMethodByName(MonoMethod* method, ScriptMetho
         }
         else
         {
-            MonoMethod* invokeMember = GetMonoManager().GetCommonClasses().invokeMember;
+            MonoManager* manager = GetMonoManagerOrNull();
+            MonoMethod* invokeMember =
+                manager != nullptr ? manager->GetCommonClasses().invokeMember : nullptr;
             if (invokeMember == nullptr)
                 return nullptr;
             void* arguments[] = {instance, CreateMonoString(mono_method_get_name(method)), argument};
@@ -547,7 +549,8 @@ int MonoBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
 
 CoroutineRecord* MonoBehaviour::CreateCoroutine(MonoMethod* method, MonoObject* returned)
 {
-    MonoClass* enumerator = GetMonoManager().GetCommonClasses().iEnumerator;
+    MonoManager* manager = GetMonoManagerOrNull();
+    MonoClass* enumerator = manager != nullptr ? manager->GetCommonClasses().iEnumerator : nullptr;
     MonoType* returnType = mono_signature_get_return_type(mono_method_signature(method));
     if (enumerator == nullptr || returnType == nullptr || mono_class_from_mono_type(returnType) != enumerator)
         return nullptr;
@@ -600,7 +603,8 @@ CoroutineRecord* MonoBehaviour::StartCoroutineByName(const char* name, MonoObjec
 
 static MonoObject* CreateCoroutineObject(CoroutineRecord* record)
 {
-    MonoClass* klass = GetMonoManager().GetCommonClasses().coroutine;
+    MonoManager* manager = GetMonoManagerOrNull();
+    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().coroutine : nullptr;
     MonoObject* object = klass != nullptr ? mono_object_new(mono_domain_get(), klass) : nullptr;
     if (object == nullptr)
         return nullptr;
