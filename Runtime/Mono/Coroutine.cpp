@@ -114,7 +114,9 @@ void CoroutineRecord::Step()
         return;
     }
 
-    const CommonScriptingClasses& common = GetMonoManager().GetCommonClasses();
+    MonoManager* manager = GetMonoManagerOrNull();
+    const CommonScriptingClasses empty;
+    const CommonScriptingClasses& common = manager != nullptr ? manager->GetCommonClasses() : empty;
     const int kNextFrame = DelayedCallManager::kRunAfterUpdate | DelayedCallManager::kWaitForNextFrame;
     if (current == nullptr)
         ScheduleResume(*this, 0.0f, kNextFrame);

@@ -342,29 +342,21 @@ void MonoBehaviour::RemoveFromManager()
             manager->CancelDelayedCall(GetInstanceID(), &CallStartDelayed);
 }
 
-MonoObject* MonoBehaviour::CallCachedMethod(int slot)
+void MonoBehaviour::CallCachedMethod(int slot)
 {
-    if (m_ScriptInstance == nullptr || !IsActive())
-        return nullptr;
+    // The per-frame path: one table read and a direct call of the compiled method.
+    if (m_ScriptInstance == nullptr)
+        return;
     MonoMethod* method = (*m_Methods)[slot];
-    if (method == nullptr)
-        return nullptr;
+    if (method == nullptr || !IsActive())
+        return;
     MonoObject* exception = nullptr;
-    MonoObject* result;
     if (ScriptMethodThunk thunk = (*m_Thunks)[slot])
-    {
-        result = thunk(m_ScriptInstance, &exception);
-        if (!ReturnsValue(method))
-            result = nullptr;
-    }
+        thunk(m_ScriptInstance, &exception);
     else
-        result = mono_runtime_invoke(method, m_ScriptInstance, nullptr, &exception);
+        mono_runtime_invoke(method, m_ScriptInstance, nullptr, &exception);
     if (exception != nullptr)
-    {
         LogMonoException(exception, this);
-        return nullptr;
-    }
-    return result;
 }
 
 void MonoBehaviour::CallAwake()
@@ -464,7 +456,9 @@ CoroutineRecord* MonoBehaviour::CallMethodByName(MonoMethod* method, ScriptMetho
         }
         else
         {
-            MonoMethod* invokeMember = GetMonoManager().GetCommonClasses().invokeMember;
+            MonoManager* manager = GetMonoManagerOrNull();
+            MonoMethod* invokeMember =
+                manager != nullptr ? manager->GetCommonClasses().invokeMember : nullptr;
             if (invokeMember == nullptr)
                 return nullptr;
             void* arguments[] = {instance, CreateMonoString(mono_method_get_name(method)), argument};
@@ -555,7 +549,8 @@ int MonoBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
 
 CoroutineRecord* MonoBehaviour::CreateCoroutine(MonoMethod* method, MonoObject* returned)
 {
-    MonoClass* enumerator = GetMonoManager().GetCommonClasses().iEnumerator;
+    MonoManager* manager = GetMonoManagerOrNull();
+    MonoClass* enumerator = manager != nullptr ? manager->GetCommonClasses().iEnumerator : nullptr;
     MonoType* returnType = mono_signature_get_return_type(mono_method_signature(method));
     if (enumerator == nullptr || returnType == nullptr || mono_class_from_mono_type(returnType) != enumerator)
         return nullptr;
@@ -608,7 +603,8 @@ CoroutineRecord* MonoBehaviour::StartCoroutineByName(const char* name, MonoObjec
 
 static MonoObject* CreateCoroutineObject(CoroutineRecord* record)
 {
-    MonoClass* klass = GetMonoManager().GetCommonClasses().coroutine;
+    MonoManager* manager = GetMonoManagerOrNull();
+    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().coroutine : nullptr;
     MonoObject* object = klass != nullptr ? mono_object_new(mono_domain_get(), klass) : nullptr;
     if (object == nullptr)
         return nullptr;

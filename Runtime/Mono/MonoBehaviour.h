@@ -68,7 +68,7 @@ public:
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
 
     /// The cached method of a slot, called when the game object is active; exceptions are logged.
-    MonoObject* CallCachedMethod(int slot);
+    void CallCachedMethod(int slot);
     void CallAwake();
     void CallStartIfNeeded();
     /// The general call with zero or one argument; answers the coroutine record when the method is one.

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -380,4 +381,18 @@ MonoManager* GetMonoManagerOrNull()
     return static_cast<MonoManager*>(GetManagerFromTable(kMonoManagerSlot));
 }
 
+template <class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Scripts, "m_Scripts", 0x20000);
+    transfer.Transfer(m_HasCompileErrors, "m_HasCompileErrors");
+    transfer.Align();
+    transfer.Transfer(m_EngineDllModDate, "m_EngineDllModDate");
+    transfer.Transfer(m_CustomDlls, "m_CustomDlls");
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+    transfer.Transfer(m_AssemblyIdentifiers, "m_AssemblyIdentifiers");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 IMPLEMENT_OBJECT_CLASS(MonoManager);

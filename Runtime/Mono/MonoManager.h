@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/DynamicBitset.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,47 +23,54 @@ class MonoScript;
 // classes (class library; silent), logged methods and quiet methods, in lookup order.
 #define ZELVO_COMMON_ENGINE_CLASSES_1(X)                                                                     \
     X(component, "Component")                                                                                \
-    X(scriptableObject, "ScriptableObject") X(vector2, "Vector2") X(vector3, "Vector3")                      \
-        X(vector4, "Vector4") X(rect, "Rect") X(quaternion, "Quaternion") X(matrix4x4, "Matrix4x4")          \
-            X(resolution, "Resolution") X(particle, "Particle") X(color, "Color")                            \
-                X(raycastHit, "RaycastHit") X(animationState, "AnimationState") X(refCounted, "RefCounted")  \
-                    X(collider, "Collider") X(camera, "Camera") X(renderTexture, "RenderTexture")            \
-                        X(layerMask, "LayerMask")
+    X(scriptableObject, "ScriptableObject")                                                                  \
+    X(vector2, "Vector2")                                                                                    \
+    X(vector3, "Vector3")                                                                                    \
+    X(vector4, "Vector4") X(rect, "Rect") X(quaternion, "Quaternion") X(matrix4x4, "Matrix4x4")              \
+        X(resolution, "Resolution") X(particle, "Particle") X(color, "Color") X(raycastHit, "RaycastHit")    \
+            X(animationState, "AnimationState") X(refCounted, "RefCounted") X(collider, "Collider")          \
+                X(camera, "Camera") X(renderTexture, "RenderTexture") X(layerMask, "LayerMask")
 #define ZELVO_COMMON_CORE_CLASSES(X)                                                                         \
     X(iEnumerator, "System.Collections", "IEnumerator")                                                      \
-    X(uInt16, "System", "UInt16") X(uInt32, "System", "UInt32") X(int16, "System", "Int16")                  \
-        X(int32, "System", "Int32") X(byte, "System", "Byte") X(string, "System", "String")                  \
-            X(floatSingle, "System", "Single") X(floatDouble, "System", "Double")
+    X(uInt16, "System", "UInt16")                                                                            \
+    X(uInt32, "System", "UInt32")                                                                            \
+    X(int16, "System", "Int16")                                                                              \
+    X(int32, "System", "Int32") X(byte, "System", "Byte") X(string, "System", "String")                      \
+        X(floatSingle, "System", "Single") X(floatDouble, "System", "Double")
 #define ZELVO_COMMON_ENGINE_CLASSES_2(X)                                                                     \
     X(waitForSeconds, "WaitForSeconds")                                                                      \
-    X(waitForFixedUpdate, "WaitForFixedUpdate") X(waitForEndOfFrame, "WaitForEndOfFrame") X(www, "WWW")      \
-        X(iPhoneKeyboard, "iPhoneKeyboard") X(mesh, "Mesh") X(coroutine, "Coroutine")                        \
-            X(collision, "Collision") X(contactPoint, "ContactPoint")                                        \
-                X(controllerColliderHit, "ControllerColliderHit")                                            \
-                    X(controllerControllerHit, "ControllerControllerHit") X(event, "Event")                  \
-                        X(object, "Object") X(hideInInspector, "HideInInspector")                            \
-                            X(serializePrivateVariables, "SerializePrivateVariables") X(rpc, "RPC")          \
-                                X(hostData, "HostData") X(bitStream, "BitStream") X(guiStyle, "GUIStyle")    \
-                                    X(networkPlayer, "NetworkPlayer") X(networkViewID, "NetworkViewID")      \
-                                        X(networkMessageInfo, "NetworkMessageInfo")                          \
-                                            X(animationCurve, "AnimationCurve") X(boneWeight, "BoneWeight")
+    X(waitForFixedUpdate, "WaitForFixedUpdate")                                                              \
+    X(waitForEndOfFrame, "WaitForEndOfFrame")                                                                \
+    X(www, "WWW")                                                                                            \
+    X(iPhoneKeyboard, "iPhoneKeyboard") X(mesh, "Mesh") X(coroutine, "Coroutine") X(collision, "Collision")  \
+        X(contactPoint, "ContactPoint") X(controllerColliderHit, "ControllerColliderHit")                    \
+            X(controllerControllerHit, "ControllerControllerHit") X(event, "Event") X(object, "Object")      \
+                X(hideInInspector, "HideInInspector")                                                        \
+                    X(serializePrivateVariables, "SerializePrivateVariables") X(rpc, "RPC")                  \
+                        X(hostData, "HostData") X(bitStream, "BitStream") X(guiStyle, "GUIStyle")            \
+                            X(networkPlayer, "NetworkPlayer") X(networkViewID, "NetworkViewID")              \
+                                X(networkMessageInfo, "NetworkMessageInfo")                                  \
+                                    X(animationCurve, "AnimationCurve") X(boneWeight, "BoneWeight")
 #define ZELVO_COMMON_LOGGED_METHODS(X)                                                                       \
     X(invokeMember, "SetupCoroutine", "InvokeMember")                                                        \
     X(invokeStatic, "SetupCoroutine", "InvokeStatic")                                                        \
-        X(getRequiredComponents, "AttributeHelperEngine", "GetRequiredComponents")                           \
-            X(checkIsEditorScript, "AttributeHelperEngine", "CheckIsEditorScript")                           \
-                X(extractStackTrace, "StackTraceUtility", "ExtractStackTrace")                               \
-                    X(extractStringFromException, "StackTraceUtility", "ExtractStringFromException")
+    X(getRequiredComponents, "AttributeHelperEngine", "GetRequiredComponents")                               \
+    X(checkIsEditorScript, "AttributeHelperEngine", "CheckIsEditorScript")                                   \
+    X(extractStackTrace, "StackTraceUtility", "ExtractStackTrace")                                           \
+    X(extractStringFromException, "StackTraceUtility", "ExtractStringFromException")
 #define ZELVO_COMMON_QUIET_METHODS(X)                                                                        \
     X(beginGUI, "GUIUtility", "BeginGUI")                                                                    \
-    X(endGUI, "GUIUtility", "EndGUI") X(beginWindows, "GUI", "BeginWindows")                                 \
-        X(endWindows, "GUI", "EndWindows") X(cullAllTerrains, "Terrain", "CullAllTerrains")                  \
-            X(cullAllTerrainsShadowCaster, "Terrain", "CullAllTerrainsShadowCaster")
+    X(endGUI, "GUIUtility", "EndGUI")                                                                        \
+    X(beginWindows, "GUI", "BeginWindows")                                                                   \
+    X(endWindows, "GUI", "EndWindows")                                                                       \
+    X(cullAllTerrains, "Terrain", "CullAllTerrains")                                                         \
+        X(cullAllTerrainsShadowCaster, "Terrain", "CullAllTerrainsShadowCaster")
 #define ZELVO_COMMON_ENGINE_CLASSES_3(X)                                                                     \
     X(detailPrototype, "DetailPrototype")                                                                    \
-    X(treePrototype, "TreePrototype") X(treeInstance, "TreeInstance") X(splatPrototype, "SplatPrototype")    \
-        X(renderBeforeQueues, "RenderBeforeQueues") X(animationEvent, "AnimationEvent")                      \
-            X(keyframe, "Keyframe")
+    X(treePrototype, "TreePrototype")                                                                        \
+    X(treeInstance, "TreeInstance")                                                                          \
+    X(splatPrototype, "SplatPrototype")                                                                      \
+    X(renderBeforeQueues, "RenderBeforeQueues") X(animationEvent, "AnimationEvent") X(keyframe, "Keyframe")
 
 struct CommonScriptingClasses
 {
@@ -82,6 +90,23 @@ struct CommonScriptingClasses
 #undef ZELVO_DECLARE_METHOD
 };
 
+/// A file date the manager stores and reloads without interpreting it.
+struct DateTime
+{
+    std::uint16_t highSeconds = 0;
+    std::uint16_t fraction = 0;
+    std::uint32_t lowSeconds = 0;
+
+    static const char* GetTypeString() { return "DateTime"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(highSeconds, "highSeconds");
+        transfer.Transfer(fraction, "fraction");
+        transfer.Transfer(lowSeconds, "lowSeconds");
+    }
+};
+
 /// Identifier of assembly 0, the engine's managed API.
 extern const char* const kEngineAssemblyIdentifier; // "Zelvo Engine Special"
 extern const char* const kEditorAssemblyIdentifier; // "Zelvo Editor Special"
@@ -89,6 +114,7 @@ extern const char* const kEditorAssemblyIdentifier; // "Zelvo Editor Special"
 class MonoManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(MonoManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE(MonoManager)
 
 public:
     explicit MonoManager(int mode);
@@ -115,6 +141,8 @@ public:
     MonoImage* GetAssemblyImage(unsigned index) const;
     MonoImage* GetEngineImage() const { return GetAssemblyImage(0); }
     std::set<std::string>& GetCustomDlls() { return m_CustomDlls; }
+    DateTime& GetEngineDllModDate() { return m_EngineDllModDate; }
+    const std::set<PPtr<MonoScript>>& GetScripts() const { return m_Scripts; }
 
     MonoClass* FindClassInAssembly(const std::string& className, const std::string& nameSpace,
                                    const std::string& identifier) const;
@@ -141,6 +169,7 @@ private:
     std::vector<std::string> m_AssemblyNames;
     std::vector<std::string> m_AssemblyIdentifiers;
     std::set<std::string> m_CustomDlls;
+    DateTime m_EngineDllModDate;
     std::set<PPtr<MonoScript>> m_Scripts;
     std::vector<MonoClass*> m_ClassesByClassID;
     std::vector<MonoVTable*> m_VTablesByClassID;

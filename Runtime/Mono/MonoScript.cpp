@@ -168,7 +168,13 @@ bool MonoScript::RebuildMethodCache(MonoClass* klass)
     m_ScriptClass = klass;
 
     MonoManager* manager = GetMonoManagerOrNull();
-    const CommonScriptingClasses* common = manager != nullptr ? &manager->GetCommonClasses() : nullptr;
+    if (manager == nullptr)
+    {
+        m_ScriptClass = nullptr;
+        m_ScriptKind = kScriptClassMissing;
+        return false;
+    }
+    const CommonScriptingClasses* common = &manager->GetCommonClasses();
     MonoClass* behaviourClass = common != nullptr ? common->monoBehaviour : nullptr;
     MonoClass* scriptableClass = common != nullptr ? common->scriptableObject : nullptr;
     if (behaviourClass != nullptr && mono_class_is_subclass_of(klass, behaviourClass, 0))

@@ -15,8 +15,13 @@ namespace
 // Offsets of ZelvoEngine.Object's m_InstanceID and m_CachedPointer. Until the engine assembly is read they
 // take the positions a 64-bit runtime gives them: behind the two-word header.
 std::size_t gInstanceIDOffset = 2 * sizeof(void*);
-std::size_t gCachedPointerOffset = 3 * sizeof(void*);
 
+} // namespace
+
+std::size_t gWrapperCachedPointerOffset = 3 * sizeof(void*);
+
+namespace
+{
 MonoVTable* const* gWrapperVTables = nullptr;
 std::size_t gWrapperVTableCount = 0;
 
@@ -35,7 +40,7 @@ bool InitializeWrapperLayout(MonoClass* objectClass)
         return false;
     }
     gInstanceIDOffset = mono_field_get_offset(instanceID);
-    gCachedPointerOffset = mono_field_get_offset(cachedPointer);
+    gWrapperCachedPointerOffset = mono_field_get_offset(cachedPointer);
     return true;
 }
 
@@ -46,11 +51,6 @@ int GetWrapperInstanceID(MonoObject* wrapper)
     return id;
 }
 
-void* GetWrapperCachedPointer(MonoObject* wrapper)
-{
-    return *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + gCachedPointerOffset);
-}
-
 void SetWrapperInstanceID(MonoObject* wrapper, int instanceID)
 {
     std::memcpy(reinterpret_cast<char*>(wrapper) + gInstanceIDOffset, &instanceID, sizeof(instanceID));
@@ -58,7 +58,7 @@ void SetWrapperInstanceID(MonoObject* wrapper, int instanceID)
 
 void SetWrapperCachedPointer(MonoObject* wrapper, void* object)
 {
-    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + gCachedPointerOffset) = object;
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + gWrapperCachedPointerOffset) = object;
 }
 
 std::size_t GetFirstFieldOffset()

@@ -30,7 +30,12 @@ typedef std::uint8_t ScriptingBool;
 /// Reads the field offsets of ZelvoEngine.Object once the engine assembly is loaded.
 bool InitializeWrapperLayout(MonoClass* objectClass);
 int GetWrapperInstanceID(MonoObject* wrapper);
-void* GetWrapperCachedPointer(MonoObject* wrapper);
+/// Offset of m_CachedPointer, read on every binding call.
+extern std::size_t gWrapperCachedPointerOffset;
+inline void* GetWrapperCachedPointer(MonoObject* wrapper)
+{
+    return *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + gWrapperCachedPointerOffset);
+}
 void SetWrapperInstanceID(MonoObject* wrapper, int instanceID);
 void SetWrapperCachedPointer(MonoObject* wrapper, void* object);
 /// Offset of the first field after the runtime's object header (records with one native pointer).
@@ -116,6 +121,13 @@ MonoObject* CallMethodOnInstanceByName(MonoObject* instance, const char* name, M
 template <class T>
 T* WrapperToNativeOrThrow(MonoObject* wrapper)
 {
+    // A bound wrapper is of the managed class of its object's class, so managed typing already
+    // guarantees the class; only an object found again by instance ID is checked.
+    if (wrapper != nullptr)
+    {
+        if (void* cached = GetWrapperCachedPointer(wrapper))
+            return static_cast<T*>(static_cast<Object*>(cached));
+    }
     Object* object = WrapperToNativeOrNull(wrapper);
     if (object == nullptr || !Object::DerivesFromClass(object, T::kClassID))
     {

@@ -1,5 +1,7 @@
 #include "MonoTestFixture.h"
+#include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/NativeMessageQueue.h"
 #include "Runtime/Mono/ScriptHierarchy.h"
 
 #include <map>
@@ -187,4 +189,38 @@ TEST_F(Messages, ArgumentsAreConvertedToTheParameter)
     LogCapture capture;
     SendValue("TakeTwo", boxedFloat);
     EXPECT_TRUE(capture.Contains("Calling function TakeTwo with 1 parameter but the function requires 2."));
+}
+
+TEST_F(Messages, QueuedNativeMessagesAreDeliveredOnceByName)
+{
+    NativeMessageQueue& queue = NativeMessageQueue::Get();
+    QueuedMessageValue number;
+    number.kind = QueuedMessageValue::kInt;
+    number.intValue = 12;
+    queue.Append("second", "TakeInt", number);
+    QueuedMessageValue text;
+    text.kind = QueuedMessageValue::kText;
+    text.textValue = "queued";
+    queue.Append("first", "TakeString", text);
+    queue.Append("nobody", "TakeInt", number);
+    queue.Append("root", "NoSuchMethod", QueuedMessageValue());
+    LogCapture capture;
+    queue.DeliverAll();
+    const std::string log = capture.Take();
+    EXPECT_EQ(TakeLog(), "int:12,string:queued");
+    EXPECT_NE(log.find("SendMessage: object nobody not found!\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("SendMessage: object root does not have receiver for function NoSuchMethod!\n"),
+              std::string::npos)
+        << log;
+    queue.DeliverAll();
+    EXPECT_EQ(TakeLog(), "");
+}
+
+TEST_F(Messages, EngineMessagesReachScriptMethodsWithTheirArgument)
+{
+    MessageData level(kMessageParamInt, 3);
+    m_First->SendMessageToComponents(kLevelWasLoaded, level);
+    MessageData none;
+    m_Second->SendMessageToComponents(kApplicationQuit, none);
+    EXPECT_EQ(TakeLog(), "level:3,quit");
 }

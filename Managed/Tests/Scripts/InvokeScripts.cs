@@ -36,6 +36,8 @@ public class Receiver : MonoBehaviour
     void TakeFloat(float value) { TestLog.Add("float:" + value); }
     void TakeString(string value) { TestLog.Add("string:" + value); }
     void TakeTwo(int a, int b) { }
+    void OnLevelWasLoaded(int level) { TestLog.Add("level:" + level); }
+    void OnApplicationQuit() { TestLog.Add("quit"); }
 }
 
 public class Sender : MonoBehaviour

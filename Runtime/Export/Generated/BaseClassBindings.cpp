@@ -42,8 +42,9 @@ T* WrapperToNativeLeaf(MonoObject* wrapper)
     Object* object = nullptr;
     if (wrapper != nullptr)
     {
-        object = static_cast<Object*>(GetWrapperCachedPointer(wrapper));
-        if (object == nullptr && GetWrapperInstanceID(wrapper) != 0)
+        if (void* cached = GetWrapperCachedPointer(wrapper))
+            return static_cast<T*>(static_cast<Object*>(cached));
+        if (GetWrapperInstanceID(wrapper) != 0)
             object = Object::LookupInstanceID(GetWrapperInstanceID(wrapper));
     }
     if (object == nullptr || !Object::DerivesFromClass(object, T::kClassID))
