@@ -373,9 +373,8 @@ TEST_F(GameObjectUtilityTest, ScriptRequirementsAreAddedBeforeTheScript)
     EXPECT_FALSE(IsComponentOfManagedClass(*go->GetComponentAtIndex(0), &klass));
     EXPECT_FALSE(IsComponentOfManagedClass(*go->GetComponentAtIndex(0), nullptr));
 
-    // Already satisfied: nothing more is added.
-    const int count = go->GetComponentCount();
+    // Already satisfied: no second required component is added (the script behaviour itself may be).
     AddComponent(*go, ClassID(MonoBehaviour), AsScript(script), &error);
-    EXPECT_EQ(go->GetComponentCount(), count);
+    EXPECT_EQ(go->CountDerivedComponents(kRecordingComponentClassID), 1);
 }
 } // namespace
