@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the unit tests (GCC), then the
+# Installs what is missing, checks the formatting, builds everything and runs every test: the unit tests (GCC), then the
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target briefly (Clang).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 jobs="$(nproc)"
 
 cmake --preset default >/dev/null
