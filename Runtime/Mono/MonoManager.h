@@ -21,59 +21,84 @@ class MonoScript;
 
 // The common classes: engine classes (namespace ZelvoEngine, engine assembly; logged when missing), core
 // classes (class library; silent), logged methods and quiet methods, in lookup order.
-#define ZELVO_COMMON_ENGINE_CLASSES_1(X)                                                                     \
-    X(component, "Component")                                                                                \
-    X(scriptableObject, "ScriptableObject")                                                                  \
-    X(vector2, "Vector2")                                                                                    \
-    X(vector3, "Vector3")                                                                                    \
-    X(vector4, "Vector4")                                                                                    \
-    X(rect, "Rect") X(quaternion, "Quaternion") X(matrix4x4, "Matrix4x4") X(resolution, "Resolution")        \
-        X(particle, "Particle") X(color, "Color") X(raycastHit, "RaycastHit")                                \
-            X(animationState, "AnimationState") X(refCounted, "RefCounted") X(collider, "Collider")          \
-                X(camera, "Camera") X(renderTexture, "RenderTexture") X(layerMask, "LayerMask")
-#define ZELVO_COMMON_CORE_CLASSES(X)                                                                         \
-    X(iEnumerator, "System.Collections", "IEnumerator")                                                      \
-    X(uInt16, "System", "UInt16")                                                                            \
-    X(uInt32, "System", "UInt32")                                                                            \
-    X(int16, "System", "Int16")                                                                              \
-    X(int32, "System", "Int32")                                                                              \
-    X(byte, "System", "Byte") X(string, "System", "String") X(floatSingle, "System", "Single")               \
-        X(floatDouble, "System", "Double")
-#define ZELVO_COMMON_ENGINE_CLASSES_2(X)                                                                     \
-    X(waitForSeconds, "WaitForSeconds")                                                                      \
-    X(waitForFixedUpdate, "WaitForFixedUpdate")                                                              \
-    X(waitForEndOfFrame, "WaitForEndOfFrame")                                                                \
-    X(www, "WWW")                                                                                            \
-    X(iPhoneKeyboard, "iPhoneKeyboard")                                                                      \
-    X(mesh, "Mesh") X(coroutine, "Coroutine") X(collision, "Collision") X(contactPoint, "ContactPoint")      \
-        X(controllerColliderHit, "ControllerColliderHit")                                                    \
-            X(controllerControllerHit, "ControllerControllerHit") X(event, "Event") X(object, "Object")      \
-                X(hideInInspector, "HideInInspector")                                                        \
-                    X(serializePrivateVariables, "SerializePrivateVariables") X(rpc, "RPC")                  \
-                        X(hostData, "HostData") X(bitStream, "BitStream") X(guiStyle, "GUIStyle")            \
-                            X(networkPlayer, "NetworkPlayer") X(networkViewID, "NetworkViewID")              \
-                                X(networkMessageInfo, "NetworkMessageInfo")                                  \
-                                    X(animationCurve, "AnimationCurve") X(boneWeight, "BoneWeight")
-#define ZELVO_COMMON_LOGGED_METHODS(X)                                                                       \
-    X(invokeMember, "SetupCoroutine", "InvokeMember")                                                        \
-    X(invokeStatic, "SetupCoroutine", "InvokeStatic")                                                        \
-    X(getRequiredComponents, "AttributeHelperEngine", "GetRequiredComponents")                               \
-    X(checkIsEditorScript, "AttributeHelperEngine", "CheckIsEditorScript")                                   \
-    X(extractStackTrace, "StackTraceUtility", "ExtractStackTrace")                                           \
+// clang-format off
+#define ZELVO_COMMON_ENGINE_CLASSES_1(X)    \
+    X(component, "Component")               \
+    X(scriptableObject, "ScriptableObject") \
+    X(vector2, "Vector2")                   \
+    X(vector3, "Vector3")                   \
+    X(vector4, "Vector4")                   \
+    X(rect, "Rect")                         \
+    X(quaternion, "Quaternion")             \
+    X(matrix4x4, "Matrix4x4")               \
+    X(resolution, "Resolution")             \
+    X(particle, "Particle")                 \
+    X(color, "Color")                       \
+    X(raycastHit, "RaycastHit")             \
+    X(animationState, "AnimationState")     \
+    X(refCounted, "RefCounted")             \
+    X(collider, "Collider")                 \
+    X(camera, "Camera")                     \
+    X(renderTexture, "RenderTexture")       \
+    X(layerMask, "LayerMask")
+#define ZELVO_COMMON_CORE_CLASSES(X)                    \
+    X(iEnumerator, "System.Collections", "IEnumerator") \
+    X(uInt16, "System", "UInt16")                       \
+    X(uInt32, "System", "UInt32")                       \
+    X(int16, "System", "Int16")                         \
+    X(int32, "System", "Int32")                         \
+    X(byte, "System", "Byte")                           \
+    X(string, "System", "String")                       \
+    X(floatSingle, "System", "Single")                  \
+    X(floatDouble, "System", "Double")
+#define ZELVO_COMMON_ENGINE_CLASSES_2(X)                      \
+    X(waitForSeconds, "WaitForSeconds")                       \
+    X(waitForFixedUpdate, "WaitForFixedUpdate")               \
+    X(waitForEndOfFrame, "WaitForEndOfFrame")                 \
+    X(www, "WWW")                                             \
+    X(iPhoneKeyboard, "iPhoneKeyboard")                       \
+    X(mesh, "Mesh")                                           \
+    X(coroutine, "Coroutine")                                 \
+    X(collision, "Collision")                                 \
+    X(contactPoint, "ContactPoint")                           \
+    X(controllerColliderHit, "ControllerColliderHit")         \
+    X(controllerControllerHit, "ControllerControllerHit")     \
+    X(event, "Event")                                         \
+    X(object, "Object")                                       \
+    X(hideInInspector, "HideInInspector")                     \
+    X(serializePrivateVariables, "SerializePrivateVariables") \
+    X(rpc, "RPC")                                             \
+    X(hostData, "HostData")                                   \
+    X(bitStream, "BitStream")                                 \
+    X(guiStyle, "GUIStyle")                                   \
+    X(networkPlayer, "NetworkPlayer")                         \
+    X(networkViewID, "NetworkViewID")                         \
+    X(networkMessageInfo, "NetworkMessageInfo")               \
+    X(animationCurve, "AnimationCurve")                       \
+    X(boneWeight, "BoneWeight")
+#define ZELVO_COMMON_LOGGED_METHODS(X)                                               \
+    X(invokeMember, "SetupCoroutine", "InvokeMember")                                \
+    X(invokeStatic, "SetupCoroutine", "InvokeStatic")                                \
+    X(getRequiredComponents, "AttributeHelperEngine", "GetRequiredComponents")       \
+    X(checkIsEditorScript, "AttributeHelperEngine", "CheckIsEditorScript")           \
+    X(extractStackTrace, "StackTraceUtility", "ExtractStackTrace")                   \
     X(extractStringFromException, "StackTraceUtility", "ExtractStringFromException")
-#define ZELVO_COMMON_QUIET_METHODS(X)                                                                        \
-    X(beginGUI, "GUIUtility", "BeginGUI")                                                                    \
-    X(endGUI, "GUIUtility", "EndGUI")                                                                        \
-    X(beginWindows, "GUI", "BeginWindows")                                                                   \
-    X(endWindows, "GUI", "EndWindows")                                                                       \
-    X(cullAllTerrains, "Terrain", "CullAllTerrains")                                                         \
+#define ZELVO_COMMON_QUIET_METHODS(X)                                        \
+    X(beginGUI, "GUIUtility", "BeginGUI")                                    \
+    X(endGUI, "GUIUtility", "EndGUI")                                        \
+    X(beginWindows, "GUI", "BeginWindows")                                   \
+    X(endWindows, "GUI", "EndWindows")                                       \
+    X(cullAllTerrains, "Terrain", "CullAllTerrains")                         \
     X(cullAllTerrainsShadowCaster, "Terrain", "CullAllTerrainsShadowCaster")
-#define ZELVO_COMMON_ENGINE_CLASSES_3(X)                                                                     \
-    X(detailPrototype, "DetailPrototype")                                                                    \
-    X(treePrototype, "TreePrototype")                                                                        \
-    X(treeInstance, "TreeInstance")                                                                          \
-    X(splatPrototype, "SplatPrototype")                                                                      \
-    X(renderBeforeQueues, "RenderBeforeQueues") X(animationEvent, "AnimationEvent") X(keyframe, "Keyframe")
+#define ZELVO_COMMON_ENGINE_CLASSES_3(X)        \
+    X(detailPrototype, "DetailPrototype")       \
+    X(treePrototype, "TreePrototype")           \
+    X(treeInstance, "TreeInstance")             \
+    X(splatPrototype, "SplatPrototype")         \
+    X(renderBeforeQueues, "RenderBeforeQueues") \
+    X(animationEvent, "AnimationEvent")         \
+    X(keyframe, "Keyframe")
+// clang-format on
 
 struct CommonScriptingClasses
 {
