@@ -219,6 +219,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             std::exit(0);
         }
     }
+    // Corrupt inputs log on standard output by design; libFuzzer reports on standard error.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+        std::fprintf(stderr, "standard output stays open\n");
     return 0;
 }
 

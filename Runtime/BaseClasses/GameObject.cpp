@@ -1,17 +1,59 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // ErrorStringObject would compare this with null.
 #define ErrorStringSelf(message) ZELVO_LOG(message, kLogError, GetInstanceID())
 
+static const char* const kLayerRangeMessage =
+    "A game object can only be in one layer. The layer needs to be in the range [0...32]";
+
 namespace Zelvo
 {
+template <class TransferFunction>
+void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // The remapping visitor always follows the link; the others leave it out when asked to.
+    if (TransferFunction::IsRemapPPtrTransfer() || (transfer.GetFlags() & kTransferSkipHierarchy) == 0)
+        transfer.Transfer(m_GameObject, "m_GameObject", kComponentLinkMetaFlags);
+}
+
+template <class TransferFunction>
+void GameObject::ComponentPair::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(classID, "first");
+    transfer.Transfer(component, "second");
+}
+
+template <class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Component, "m_Component", kComponentLinkMetaFlags);
+    TRANSFER(m_Layer);
+    TRANSFER(m_Name);
+    TRANSFER(m_Tag);
+    transfer.Transfer(m_IsActive, "m_IsActive", 1);
+    // Layers index 32-bit masks everywhere: a stored value beyond them is refused like SetLayer refuses it.
+    if (TransferFunction::IsReading() && m_Layer >= (uint32_t)kNumLayers)
+    {
+        ErrorStringSelf(kLayerRangeMessage);
+        m_Layer = GetDefaultLayer();
+    }
+}
+
 IMPLEMENT_OBJECT_CLASS(Component);
+IMPLEMENT_OBJECT_SERIALIZE(Component)
 IMPLEMENT_OBJECT_CLASS(GameObject);
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 namespace
 {
@@ -53,18 +95,20 @@ Component::~Component()
 {
     if (GameObject* gameObject = PeekReference(m_GameObject))
         gameObject->ComponentDestroyed(this);
+    if (NotificationManager* notifications = GetNotificationManager())
+        notifications->PostNotification(kDestroyedComponent, this);
 }
 
 const std::string& Component::GetName() const
 {
-    if (GameObject* gameObject = m_GameObject.Get())
+    if (GameObject* gameObject = ResolveGameObject())
         return gameObject->GetName();
     return GetClassName();
 }
 
 void Component::SetName(const std::string& name)
 {
-    if (GameObject* gameObject = m_GameObject.Get())
+    if (GameObject* gameObject = ResolveGameObject())
         gameObject->SetName(name);
 }
 
@@ -74,15 +118,29 @@ void Component::ClearLinksAfterCopy()
     m_GameObject = nullptr;
 }
 
+GameObject* Component::ResolveGameObject() const
+{
+    if (!m_GameObject.IsUnresolved())
+        return m_GameObject.Get();
+    // Stored data names the object; a corrupt file may name one that is no game object.
+    GameObject* gameObject = m_GameObject.Get();
+    if (gameObject != nullptr && !Object::DerivesFromClass(gameObject, ClassID(GameObject)))
+    {
+        m_GameObject = nullptr;
+        return nullptr;
+    }
+    return gameObject;
+}
+
 bool Component::IsActive()
 {
-    GameObject* gameObject = m_GameObject.Get();
+    GameObject* gameObject = ResolveGameObject();
     return gameObject != nullptr && gameObject->IsActive();
 }
 
 void Component::SendMessageToGameObject(const MessageIdentifier& messageIdentifier, MessageData& data)
 {
-    if (GameObject* gameObject = m_GameObject.Get())
+    if (GameObject* gameObject = ResolveGameObject())
         gameObject->SendMessageToComponents(messageIdentifier, data);
 }
 
@@ -131,12 +189,19 @@ GameObject::~GameObject()
 
     const bool wasActive = m_IsActive;
     m_IsDestroying = true;
-    m_IsActive = false;
+    m_IsActive = 0;
 
     while (!m_Component.empty())
     {
-        Component* component = m_Component.back().component.Get();
+        Component* component = ResolveEntry(m_Component.back());
         if (component == nullptr)
+        {
+            m_Component.pop_back();
+            continue;
+        }
+        // A component listed here that belongs to another game object (inconsistent data) is not ours to
+        // destroy.
+        if (PeekReference(component->m_GameObject) != this)
         {
             m_Component.pop_back();
             continue;
@@ -180,18 +245,18 @@ void GameObject::CheckConsistency()
     }
 
     for (ComponentPair& entry : m_Component)
-        entry.component.Get();
+        ResolveEntry(entry);
 
     for (int i = 0; i < (int)m_Component.size();)
     {
-        Component* component = m_Component[i].component.Get();
+        Component* component = ResolveEntry(m_Component[i]);
         if (component == nullptr)
         {
             ErrorStringSelf("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
                             ")! Removing it!");
             EraseEntry(i);
         }
-        else if (component->m_GameObject.Get() != this)
+        else if (component->ResolveGameObject() != this)
         {
             ErrorStringSelf("Failed to load component (" + component->GetClassName() + ")! Removing it!");
             component->SetHideFlags(kHideFlagsForeignComponent);
@@ -229,9 +294,26 @@ void GameObject::SetHideFlags(int flags)
     Super::SetHideFlags(flags);
     for (ComponentPair& entry : m_Component)
     {
-        if (Component* component = entry.component.Get())
+        if (Component* component = ResolveEntry(entry))
             component->SetHideFlags(flags);
     }
+}
+
+Component* GameObject::ResolveEntry(ComponentPair& entry)
+{
+    if (!entry.component.IsUnresolved())
+        return entry.component.Get();
+    // Stored data names the object and its class; a corrupt file may name another object or class.
+    Component* component = entry.component.Get();
+    if (component == nullptr)
+        return nullptr;
+    if (!Object::DerivesFromClass(component, ClassID(Component)))
+    {
+        entry.component = nullptr;
+        return nullptr;
+    }
+    entry.classID = component->GetClassID();
+    return component;
 }
 
 int GameObject::FindEntry(const Component* component) const
@@ -329,7 +411,7 @@ void GameObject::RemoveComponentAtIndex(int index)
         AssertString(Format("Component index %d out of range", index));
         return;
     }
-    Component* component = m_Component[index].component.Get();
+    Component* component = ResolveEntry(m_Component[index]);
     if (component == nullptr)
     {
         EraseEntry(index);
@@ -369,14 +451,14 @@ void GameObject::Activate()
         ErrorStringSelf(Format("Prefab GameObject's can not be made active! (%s)", m_Name.c_str()));
         return;
     }
-    m_IsActive = true;
+    m_IsActive = 1;
 
     {
         ComponentWalk walk(*this);
         // The count is read on every pass: components attached by a callback are activated too.
         for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
         {
-            Component* component = m_Component[walk.index].component.Get();
+            Component* component = ResolveEntry(m_Component[walk.index]);
             if (component == nullptr)
                 continue;
             component->SetGameObject(this);
@@ -394,13 +476,13 @@ void GameObject::Deactivate(int mode)
 {
     if (!m_IsActive)
         return;
-    m_IsActive = false;
+    m_IsActive = 0;
 
     {
         ComponentWalk walk(*this);
         for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
         {
-            Component* component = m_Component[walk.index].component.Get();
+            Component* component = ResolveEntry(m_Component[walk.index]);
             if (component == nullptr)
                 continue;
             component->OnDeactivate(mode);
@@ -420,7 +502,7 @@ void GameObject::Deactivate(int mode)
 
 void GameObject::MarkInactive()
 {
-    m_IsActive = false;
+    m_IsActive = 0;
     UpdateListMembership();
 }
 
@@ -428,8 +510,7 @@ void GameObject::SetLayer(uint32_t layer)
 {
     if (layer >= (uint32_t)kNumLayers)
     {
-        ErrorStringSelf(
-            "A game object can only be in one layer. The layer needs to be in the range [0...32]");
+        ErrorStringSelf(kLayerRangeMessage);
         return;
     }
     m_Layer = layer;
@@ -461,7 +542,7 @@ int GameObject::GetSupportedMessages()
     ComponentWalk walk(*this);
     for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
     {
-        if (Component* component = m_Component[walk.index].component.Get())
+        if (Component* component = ResolveEntry(m_Component[walk.index]))
             mask |= component->GetSupportedMessages();
         if (walk.GameObjectDestroyed())
             return 0;
@@ -483,7 +564,7 @@ void GameObject::SetSupportedMessagesDirty()
         return;
     for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
     {
-        if (Component* component = m_Component[walk.index].component.Get())
+        if (Component* component = ResolveEntry(m_Component[walk.index]))
             component->SupportedMessagesDidChange(mask);
         if (walk.GameObjectDestroyed())
             return;
@@ -496,7 +577,7 @@ Component* GameObject::FindComponentByClass(int classID)
     {
         if (!Object::IsDerivedFromClassID(entry.classID, classID))
             continue;
-        if (Component* component = entry.component.Get())
+        if (Component* component = ResolveEntry(entry))
             return component;
     }
     return nullptr;
@@ -523,11 +604,11 @@ void GameObject::SendMessageToComponents(const MessageIdentifier& messageIdentif
         ComponentPair& entry = m_Component[walk.index];
         if (!handler.HasMessageSupport(entry.classID, messageIndex))
             continue;
-        const int classID = entry.classID;
-        Component* component = entry.component.Get();
-        if (component == nullptr)
+        Component* component = ResolveEntry(entry);
+        // Resolving may have corrected the class of a stored entry.
+        if (component == nullptr || !handler.HasMessageSupport(entry.classID, messageIndex))
             continue;
-        handler.Dispatch(component, classID, messageIndex, data);
+        handler.Dispatch(component, entry.classID, messageIndex, data);
         if (walk.GameObjectDestroyed())
             return;
     }
@@ -540,11 +621,11 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& messageIdentifier)
     ComponentWalk walk(*this);
     for (walk.index = 0; walk.index < (int)m_Component.size(); walk.index++)
     {
-        const int classID = m_Component[walk.index].classID;
-        if (!handler.HasMessageSupport(classID, messageIndex))
+        if (!handler.HasMessageSupport(m_Component[walk.index].classID, messageIndex))
             continue;
-        Component* component = m_Component[walk.index].component.Get();
-        if (component == nullptr)
+        Component* component = ResolveEntry(m_Component[walk.index]);
+        const int classID = m_Component[walk.index].classID;
+        if (component == nullptr || !handler.HasMessageSupport(classID, messageIndex))
             continue;
         const bool answer = handler.HasMessageCallback(component, classID, messageIndex);
         if (answer || walk.GameObjectDestroyed())
@@ -607,3 +688,24 @@ ActiveGameObjectLists& GetActiveGameObjectLists()
 }
 
 } // namespace Zelvo
+
+namespace
+{
+void DestroyDelayed(Object* object, void*)
+{
+    DeleteObject(object);
+}
+} // namespace
+
+void QueueDelayedDestroy(Object* object, float delay)
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr)
+    {
+        ErrorString("Can't destroy an object with a delay before the delayed call manager is loaded");
+        return;
+    }
+    manager->AddDelayedCall(DestroyDelayed, object != nullptr ? object->GetInstanceID() : 0, delay, nullptr,
+                            0.0f, nullptr,
+                            DelayedCallManager::kRunAfterFixedStep | DelayedCallManager::kRunAfterUpdate);
+}

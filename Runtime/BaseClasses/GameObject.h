@@ -20,9 +20,13 @@ namespace Zelvo
 {
 class GameObject;
 
+/// Meta flags of the links between a game object and its components (0x40: an owning link).
+constexpr uint32_t kComponentLinkMetaFlags = 0x10061;
+
 class Component : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(Component, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE(Component)
 
 public:
     explicit Component(int mode) : EditorExtension(mode) {}
@@ -46,8 +50,8 @@ public:
     virtual void SetGameObject(GameObject* gameObject) { m_GameObject = gameObject; }
 
     /// The owning game object, resolved; null while detached.
-    GameObject* GetGameObjectPtr() { return m_GameObject.Get(); }
-    GameObject& GetGameObject() { return *m_GameObject.Get(); }
+    GameObject* GetGameObjectPtr() { return ResolveGameObject(); }
+    GameObject& GetGameObject() { return *ResolveGameObject(); }
     /// The owning game object's instance ID, without resolving.
     int GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
     /// True when the game object exists and is active.
@@ -56,6 +60,8 @@ public:
     void SendMessageToGameObject(const MessageIdentifier& messageIdentifier, MessageData& data);
 
 private:
+    GameObject* ResolveGameObject() const;
+
     mutable TaggedPPtr<GameObject> m_GameObject;
     friend class GameObject;
 };
@@ -63,6 +69,7 @@ private:
 class GameObject : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(GameObject, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE(GameObject)
 
 public:
     /// Supported-message mask bits.
@@ -128,7 +135,7 @@ public:
     /// Detaches the component at index (which must be valid). The component is not destroyed.
     void RemoveComponentAtIndex(int index);
 
-    bool IsActive() const { return m_IsActive; }
+    bool IsActive() const { return m_IsActive != 0; }
     void Activate();
     /// mode 0: the managed setter; mode 1: a game object surviving a level load.
     void Deactivate(int mode);
@@ -146,7 +153,7 @@ public:
 
     int GetComponentCount() const { return (int)m_Component.size(); }
     /// The resolved component of an entry (null when its object no longer resolves).
-    Component* GetComponentAtIndex(int index) { return m_Component[index].component.Get(); }
+    Component* GetComponentAtIndex(int index) { return ResolveEntry(m_Component[index]); }
     int GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
     const Container& GetComponentContainer() const { return m_Component; }
     /// The first component whose class derives from classID, or null.
@@ -172,6 +179,9 @@ public:
     static void SetStatic(GameObject&, bool) {}
 
 private:
+    /// The entry's component, resolved; an entry first resolved from stored data is checked to name a
+    /// component, and its class ID is corrected to the component's.
+    static Component* ResolveEntry(ComponentPair& entry);
     /// Erases entry index and moves the running walks so that none skips the entry behind it.
     void EraseEntry(int index);
     int FindEntry(const Component* component) const;
@@ -182,7 +192,7 @@ private:
     Container m_Component;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;
-    bool m_IsActive = true;
+    uint8_t m_IsActive = 1;
     bool m_IsDestroying = false;
     int m_SupportedMessages = 0;
     std::string m_Name;

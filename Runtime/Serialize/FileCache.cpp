@@ -5,61 +5,21 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <filesystem>
-
-bool CachedFile::Open(const std::string& path)
-{
-    Close();
-    m_File = std::fopen(path.c_str(), "rb");
-    return m_File != nullptr;
-}
-
-void CachedFile::Close()
-{
-    if (m_File != nullptr)
-        std::fclose(m_File);
-    m_File = nullptr;
-}
-
-int CachedFile::Read(void* destination, int position, int size)
-{
-    if (m_File == nullptr || size <= 0 || position < 0)
-        return 0;
-    if (std::fseek(m_File, position, SEEK_SET) != 0)
-        return 0;
-    return static_cast<int>(std::fread(destination, 1, static_cast<size_t>(size), m_File));
-}
 
 namespace
 {
 struct OpenFileTable
 {
-    CachedFile* files[kOpenFileSlots] = {};
+    File* files[kOpenFileSlots] = {};
     UInt32 stamps[kOpenFileSlots] = {};
     UInt32 counter = 0;
 };
 
 OpenFileTable gOpenFiles;
 
-int MeasureFileLength(const std::string& path)
-{
-    std::error_code error;
-    std::uintmax_t length = std::filesystem::file_size(path, error);
-    if (error)
-        return 0;
-    // Stored positions are signed 32-bit; a larger file cannot be addressed.
-    return length > static_cast<std::uintmax_t>(INT_MAX) ? 0 : static_cast<int>(length);
-}
-
-std::string MakeAbsolutePath(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
-}
 } // namespace
 
-void AcquireOpenFile(CachedFile& file, const std::string& path)
+void AcquireOpenFile(File& file, const std::string& path)
 {
     OpenFileTable& table = gOpenFiles;
     ++table.counter;
@@ -81,10 +41,10 @@ void AcquireOpenFile(CachedFile& file, const std::string& path)
         table.files[oldest]->Close();
     table.files[oldest] = &file;
     table.stamps[oldest] = table.counter;
-    file.Open(path);
+    file.Open(path, kReadPermission);
 }
 
-void ReleaseOpenFile(CachedFile& file)
+void ReleaseOpenFile(File& file)
 {
     for (int i = 0; i < kOpenFileSlots; ++i)
     {
@@ -100,7 +60,7 @@ void ReleaseOpenFile(CachedFile& file)
 FileCacherRead::FileCacherRead(const std::string& path, int blockSize, int maxBlocks)
     : m_BlockSize(blockSize > 0 ? blockSize : 1), m_MaxBlocks(maxBlocks), m_Path(MakeAbsolutePath(path))
 {
-    m_FileSize = MeasureFileLength(m_Path);
+    m_FileSize = std::max(GetFileLength(m_Path), 0);
 }
 
 FileCacherRead::~FileCacherRead()
@@ -123,7 +83,7 @@ void FileCacherRead::LockCacheBlock(int block, UInt8** begin, UInt8** dataEnd, U
         if (n >= 1)
         {
             AcquireOpenFile(m_File, m_Path);
-            m_File.Read(fresh.data.get(), block * m_BlockSize, n);
+            m_File.Read(block * m_BlockSize, fresh.data.get(), n);
         }
         found = m_Blocks.find(block);
     }
@@ -178,7 +138,7 @@ void FileCacherRead::DirectRead(void* destination, int position, int size)
     if (static_cast<SInt64>(m_FileSize) - position < size)
         AssertString("m_FileSize - position < size");
     AcquireOpenFile(m_File, m_Path);
-    int got = m_File.Read(destination, position, size);
+    int got = m_File.Read(position, destination, size);
     // What the file does not give is delivered as zero bytes rather than left undefined.
     if (got < size)
         std::memset(static_cast<UInt8*>(destination) + std::max(got, 0), 0,

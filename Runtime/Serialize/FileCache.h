@@ -2,38 +2,19 @@
 // Read-only caches: FileCacherRead over a file on disk (a bounded number of blocks in memory, five open
 // file handles shared by all caches) and MemoryCacherRead over memory that outlives it.
 #include "Runtime/Serialize/CacheBase.h"
+#include "Runtime/Utilities/File.h"
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-
-/// One file handle of the shared open-file table.
-class CachedFile
-{
-public:
-    CachedFile() = default;
-    ~CachedFile() { Close(); }
-    CachedFile(const CachedFile&) = delete;
-    CachedFile& operator=(const CachedFile&) = delete;
-
-    bool Open(const std::string& path);
-    void Close();
-    bool IsOpen() const { return m_File != nullptr; }
-    /// Reads up to size bytes at position; returns how many were read.
-    int Read(void* destination, int position, int size);
-
-private:
-    std::FILE* m_File = nullptr;
-};
 
 /// At most this many files are open at once for all FileCacherRead caches together.
 constexpr int kOpenFileSlots = 5;
 
 /// Opens file for reading in the shared table and counts it as most recently used.
-void AcquireOpenFile(CachedFile& file, const std::string& path);
+void AcquireOpenFile(File& file, const std::string& path);
 /// Clears the table slot that holds file, closing it.
-void ReleaseOpenFile(CachedFile& file);
+void ReleaseOpenFile(File& file);
 
 class FileCacherRead final : public CacheBase
 {
@@ -71,7 +52,7 @@ private:
     int m_FileSize;
     UInt32 m_AccessCounter = 0;
     std::string m_Path;
-    CachedFile m_File;
+    File m_File;
 };
 
 class MemoryCacherRead final : public CacheBase

@@ -57,6 +57,8 @@ public:
 
     bool ReadString(std::string& value)
     {
+        if (m_Cursor == nullptr || m_Cursor >= m_End)
+            return false;
         const void* terminator = std::memchr(m_Cursor, 0, static_cast<size_t>(m_End - m_Cursor));
         if (terminator == nullptr)
             return false;

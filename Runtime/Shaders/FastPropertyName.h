@@ -1,6 +1,7 @@
 #pragma once
 // Shader property names interned once into dense integers. Static initializers of many files intern the
 // names they use, so the registry is created on first use and never by an explicit start-up step.
+#include <string>
 
 /// A shader property, handled as its interned integer ID at run time. -1 means not initialised.
 struct FastPropertyName
@@ -17,6 +18,16 @@ struct FastPropertyName
     const char* GetName() const { return GetName(index); }
     static const char* GetName(int id);
     static const char* GetTypeString() { return "FastPropertyName"; }
+
+    /// Files hold the name, never the ID: reading interns it anew in this run.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        std::string name = GetName();
+        transfer.Transfer(name, "name");
+        if (TransferFunction::IsReading())
+            Init(name.c_str());
+    }
 
     friend bool operator==(FastPropertyName a, FastPropertyName b) { return a.index == b.index; }
     friend bool operator<(FastPropertyName a, FastPropertyName b) { return a.index < b.index; }

@@ -18,6 +18,8 @@ const char* const kLightModeNames[kLightModeCount] = {
     "VERTEXANDPIXEL", "PIXELORNONE",  "NONE",       "ALWAYS",    "SHADOWCASTER", "SHADOWCOLLECTOR"};
 
 ScriptPassMethodFunc gScriptPassMethod = nullptr;
+// The script pass whose OnCleanup is pending; its death takes the cleanup with it.
+Pass* gCleanupOwner = nullptr;
 
 const std::string* FindTag(const ShaderTagMap& tags, const char* key)
 {
@@ -48,6 +50,11 @@ Pass::~Pass()
     combiners = nullptr;
     if (gCurrentPass == this)
         gCurrentPass = nullptr;
+    if (gCleanupOwner == this)
+    {
+        gPendingPassCleanup = nullptr;
+        gCleanupOwner = nullptr;
+    }
 }
 
 void Pass::Release()
@@ -239,6 +246,17 @@ bool ScriptPass::CallScriptMethod(const char* method, bool defaultResult, bool w
     if (gScriptPassMethod == nullptr)
         return defaultResult;
     return gScriptPassMethod(*this, method, defaultResult, withRenderer);
+}
+
+bool ScriptPass::ApplyPass()
+{
+    gCleanupOwner = this;
+    gPendingPassCleanup = [this]
+    {
+        gCleanupOwner = nullptr;
+        CallScriptMethod("OnCleanup", false, true);
+    };
+    return CallScriptMethod("OnApply", false, true);
 }
 
 void ScriptPass::BecameVisible()

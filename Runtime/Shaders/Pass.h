@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+struct CombinerSet;
+
 namespace Tintvault
 {
-struct TextureCombiners;
 
 /// One SetTexture of a pass.
 class TextureStage
@@ -59,6 +60,9 @@ public:
     virtual bool NeedsVisibilityCallbacks() const { return false; }
     virtual void BecameVisible() {}
     virtual void BecameInvisible() {}
+    /// Sets the state up on the device (again only when the pass or the property sheet changed) and
+    /// applies the texture combiners; false when nothing is to be drawn with this pass.
+    virtual bool ApplyPass();
     /// Builds the device combiner set; false when the device cannot run the pass.
     virtual bool IsSupported();
     /// Replaces a reference by the passes it names; false for every pass but UsePass.
@@ -73,7 +77,7 @@ public:
     int GetLightTexCountMask() const { return static_cast<int>(lightModeWord >> 24); }
 
     std::vector<TextureStage> stages;
-    TextureCombiners* combiners = nullptr;
+    CombinerSet* combiners = nullptr;
     int refCount = 1;
     uint32_t lightModeWord = 0;
 
@@ -102,6 +106,9 @@ class GrabPass : public R2TPass
 public:
     explicit GrabPass(const ShaderState& parent);
     void CollectChannels(ChannelBindings& into, bool& needsScreenCopy) override;
+    /// The screen copy is made by the rendering code while a renderer is drawn; nothing is drawn with
+    /// the pass itself.
+    bool ApplyPass() override { return false; }
     bool IsSupported() override;
     Pass* Clone() const override;
 };
@@ -129,6 +136,8 @@ class ScriptPass : public Pass
 public:
     explicit ScriptPass(const ShaderState& parent) : Pass(parent) {}
     bool NeedsVisibilityCallbacks() const override { return true; }
+    /// Leaves OnCleanup pending and returns what OnApply answers; no state of the pass is applied.
+    bool ApplyPass() override;
     void BecameVisible() override;
     void BecameInvisible() override;
     bool IsSupported() override;
@@ -147,6 +156,7 @@ class UsePass : public Pass
 {
 public:
     UsePass(const ShaderState& parent, const std::string& text) : Pass(parent), reference(text) {}
+    bool ApplyPass() override { return false; }
     bool IsSupported() override { return false; }
     bool ResolveReferences(std::vector<Pass*>& out) override;
     Pass* Clone() const override;
@@ -172,6 +182,7 @@ public:
     const ChannelBindings& GetChannels() const override { return m_Target->GetChannels(); }
     int GetRequirementFlags() const override { return m_Target->GetRequirementFlags(); }
     void SetupDefaultChannels() override { m_Target->SetupDefaultChannels(); }
+    bool ApplyPass() override { return m_Target->ApplyPass(); }
     Pass* Clone() const override { return new PassReference(*m_Target); }
 
     Pass& GetTarget() const { return *m_Target; }

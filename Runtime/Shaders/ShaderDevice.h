@@ -2,6 +2,8 @@
 // What shaders need to know of the graphics device, filled in by the device at start-up. Until a device
 // is there the defaults describe the fixed-function GL ES 1.1 device this engine targets.
 
+struct CombinerSet;
+
 namespace Tintvault
 {
 class TextureStage;
@@ -22,16 +24,17 @@ struct ShaderDeviceCaps
 
 ShaderDeviceCaps& GetShaderDeviceCaps();
 
-/// The device's texture-combiner set of one pass, opaque to the shader code.
-struct TextureCombiners;
-
 /// Builds a combiner set for the stages of a pass, or null when the device cannot do them.
-using CreateTextureCombinersFunc = TextureCombiners* (*)(int stageCount, const TextureStage* stages,
-                                                         bool primaryColorAvailable);
-using DeleteTextureCombinersFunc = void (*)(TextureCombiners* combiners);
+using CreateTextureCombinersFunc = CombinerSet* (*)(int stageCount, const TextureStage* stages,
+                                                    bool primaryColorAvailable);
+using DeleteTextureCombinersFunc = void (*)(CombinerSet* combiners);
 
 /// Installed by the graphics device. Without it a pass's stages are only checked with IsStageSupported.
 void SetTextureCombinerFunctions(CreateTextureCombinersFunc create, DeleteTextureCombinersFunc destroy);
 CreateTextureCombinersFunc GetCreateTextureCombiners();
 DeleteTextureCombinersFunc GetDeleteTextureCombiners();
+
+/// Takes the capabilities from the graphics device, answers its questions about texture stages and
+/// builds pass combiners through it. Does nothing while there is no device.
+void ConnectShadersToDevice();
 } // namespace Tintvault

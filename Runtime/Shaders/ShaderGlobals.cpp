@@ -122,6 +122,8 @@ static bool BeginGlobalsInitialization()
 
 void InitializeTintvaultGlobals()
 {
+    // A shader asset may come first, before there is a device; graphics start-up calls again.
+    Tintvault::ConnectShadersToDevice();
     if (!Tintvault::BeginGlobalsInitialization())
         return;
     Tintvault::SetGlobalMaximumLODValue(INT_MAX);

@@ -122,6 +122,9 @@ public:
     void AddTags(const ShaderTagMap& added);
     /// False when the device cannot run this state (GPU programs, constant-colour blending).
     bool IsSupported() const;
+    /// Pushes the state to the graphics device, property references resolved against the current parsed
+    /// shader; always true.
+    bool ApplyState() const;
 
     std::string name;
     int depthFunc;

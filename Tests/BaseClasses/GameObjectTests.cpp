@@ -1,5 +1,7 @@
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/BaseClasses/NotificationManager.h"
 #include "Tests/BaseClasses/SceneTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -381,6 +383,8 @@ TEST_F(GameObjectTest, MessagesSentDuringDestructionReachTheRemainingComponents)
         {
             MessageData data(kMessageParamInt, 7);
             self.SendMessageToGameObject(kZTestPing, data);
+            // A dying game object cannot be brought back.
+            self.GetGameObject().Activate();
         }
     };
     DeleteObject(go);
@@ -415,5 +419,43 @@ TEST_F(GameObjectTest, PersistentGameObjectLeavesItsComponentsWithoutADanglingLi
     EXPECT_EQ(a->GetGameObjectPtr(), nullptr);
     EXPECT_FALSE(a->IsActive());
     DeleteObject(a);
+}
+TEST_F(GameObjectTest, DestroyedComponentsAreAnnouncedToTheirSubscribers)
+{
+    auto* notifications = static_cast<NotificationManager*>(Object::Produce(ClassID(NotificationManager)));
+    GetManagerTable().m_Managers[kNotificationManagerSlot] = notifications;
+    GameObject* go = MakeWith({"a", "b"});
+    std::vector<Object*> told;
+    auto record = [](Object* target, void* userData)
+    { static_cast<std::vector<Object*>*>(userData)->push_back(target); };
+    Component* b = go->GetComponentAtIndex(1);
+    notifications->AddObserver(kDestroyedComponent, record, &told, b);
+
+    DeleteObject(go);
+    EXPECT_EQ(told, std::vector<Object*>{b});
+    DeleteObject(notifications);
+    EXPECT_EQ(GetManagerFromTable(kNotificationManagerSlot), nullptr);
+}
+
+TEST_F(GameObjectTest, DelayedDestructionGoesThroughTheDelayedCalls)
+{
+    GameObject* go = MakeWith({"a"});
+    const int id = go->GetInstanceID();
+    {
+        LogCapture capture;
+        QueueDelayedDestroy(go, 0.0f);
+        EXPECT_TRUE(capture.Contains("delayed call manager"));
+    }
+    auto* delayed = static_cast<DelayedCallManager*>(Object::Produce(ClassID(DelayedCallManager)));
+    GetManagerTable().m_Managers[kDelayedCallManagerSlot] = delayed;
+    QueueDelayedDestroy(go, -100.0f);
+    QueueDelayedDestroy(nullptr, -100.0f);
+    EXPECT_EQ(delayed->GetCallCount(), 2u);
+    EXPECT_NE(Object::LookupInstanceID(id), nullptr);
+
+    delayed->Update(DelayedCallManager::kRunAfterUpdate);
+    EXPECT_EQ(Object::LookupInstanceID(id), nullptr);
+    EXPECT_EQ(delayed->GetCallCount(), 0u);
+    DeleteObject(delayed);
 }
 } // namespace

@@ -146,6 +146,43 @@ TEST_F(GameObjectUtilityTest, SendMessageToEveryoneSkipsInactiveObjects)
     DeleteObject(sleeping);
 }
 
+TEST_F(GameObjectUtilityTest, SendMessageToEveryoneSurvivesReceiversDestroyingOthers)
+{
+    // Whichever of the two is told first destroys the other; the other is then not told.
+    GameObject* other = NewGameObject("other");
+    RecordingComponent* mine = NewRecording("mine");
+    RecordingComponent* theirs = NewRecording("theirs");
+    go->AddComponentInternal(mine);
+    other->AddComponentInternal(theirs);
+    const int otherID = other->GetInstanceID();
+    bool destroyed = false;
+    auto destroyTheOther = [&](GameObject* victim)
+    {
+        return [&destroyed, victim](RecordingComponent&, const std::string& event)
+        {
+            if (!destroyed && event == "OnZTestPing(1)")
+            {
+                destroyed = true;
+                DeleteObject(victim);
+            }
+        };
+    };
+    mine->action = destroyTheOther(other);
+    theirs->action = destroyTheOther(go);
+    CallLog().clear();
+
+    SendMessageToEveryone(kZTestPing, MessageData(kMessageParamInt, 1));
+    const Log& log = CallLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line)
+                            { return line.find("OnZTestPing") != std::string::npos; }),
+              1);
+    if (Object::LookupInstanceID(otherID) == nullptr)
+        return;
+    // The test's own game object went instead.
+    go = other;
+}
+
 TEST_F(GameObjectUtilityTest, AddComponentRefusals)
 {
     struct Case
@@ -333,9 +370,8 @@ TEST_F(GameObjectUtilityTest, ScriptRequirementsAreAddedBeforeTheScript)
     EXPECT_FALSE(IsComponentOfManagedClass(*go->GetComponentAtIndex(0), &klass));
     EXPECT_FALSE(IsComponentOfManagedClass(*go->GetComponentAtIndex(0), nullptr));
 
-    // Already satisfied: nothing more is added.
-    const int count = go->GetComponentCount();
+    // Already satisfied: no second required component is added (the script behaviour itself may be).
     AddComponent(*go, ClassID(MonoBehaviour), AsScript(script), &error);
-    EXPECT_EQ(go->GetComponentCount(), count);
+    EXPECT_EQ(go->CountDerivedComponents(kRecordingComponentClassID), 1);
 }
 } // namespace

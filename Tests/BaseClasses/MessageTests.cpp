@@ -66,7 +66,7 @@ TEST_F(MessageTest, ComponentMessagesAreNumberedInNameOrder)
         EXPECT_EQ(handler.MessageNameToIndex(expected[i]->messageName), i);
     }
     EXPECT_EQ(gSecondCollisionEnter.messageID, 5);
-    EXPECT_EQ(kDestroyedComponent.messageID, -1);
+    // The notification is numbered apart, by the notification manager.
     EXPECT_EQ(handler.MessageNameToIndex("OnDestroyedComponent"), -1);
     EXPECT_STREQ(handler.GetMessageParameterType(kTransformChanged.messageID), "i");
     EXPECT_EQ(handler.GetMessageIdentifier(kJointBreak.messageID).options, MessageIdentifier::kSendToScripts);

@@ -1,4 +1,7 @@
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/BaseClasses/SceneTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +140,126 @@ INSTANTIATE_TEST_SUITE_P(Values, HighestBit,
                                          BitCase{15, 3}, BitCase{16, 4}, BitCase{255, 7}, BitCase{256, 8},
                                          BitCase{65535, 15}, BitCase{65536, 16}, BitCase{0x80000000u, 31},
                                          BitCase{0xFFFFFFFFu, 31}));
+} // namespace
+
+namespace
+{
+std::vector<UInt8> TagManagerBytes(const std::vector<std::string>& tags,
+                                   const std::vector<std::string>& layers)
+{
+    std::vector<UInt8> bytes;
+    auto putInt = [&](SInt32 value)
+    {
+        for (int i = 0; i < 4; i++)
+            bytes.push_back(UInt8((UInt32)value >> (8 * i)));
+    };
+    auto putString = [&](const std::string& text)
+    {
+        putInt((SInt32)text.size());
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+    };
+    putInt((SInt32)tags.size());
+    for (const std::string& tag : tags)
+        putString(tag);
+    for (int layer = 0; layer < kNumLayers; layer++)
+        putString(layer < (int)layers.size() ? layers[layer] : std::string());
+    return bytes;
+}
+
+class TagManagerTest : public Tags
+{
+protected:
+    void SetUp() override
+    {
+        EnsureSceneInitialized();
+        Tags::SetUp();
+        manager = static_cast<TagManager*>(Object::Produce(ClassID(TagManager)));
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override
+    {
+        DeleteObject(manager);
+        Tags::TearDown();
+    }
+    TagManager* manager = nullptr;
+};
+
+TEST_F(TagManagerTest, ReadingReplacesTheProjectPartOfTheTables)
+{
+    RegisterTag(20005, "Stale");
+    std::vector<std::string> layers(kNumLayers);
+    layers[0] = "Renamed";
+    layers[3] = "Lava";
+    layers[8] = "Enemies";
+    std::vector<UInt8> bytes = TagManagerBytes({"Enemy", "Coin", ""}, layers);
+    ReadObjectFromMemory(*manager, bytes);
+
+    EXPECT_EQ(TagToName(20000), "Enemy");
+    EXPECT_EQ(TagToName(20001), "Coin");
+    EXPECT_EQ(TagToName(20002), "");
+    EXPECT_EQ(StringToTag("Coin"), 20001);
+    EXPECT_EQ(StringToTag("Stale"), -1);
+    EXPECT_EQ(StringToTag("Player"), 6);
+    // Built-in layers keep their names whatever the file says.
+    EXPECT_EQ(LayerToName(0), "Default");
+    EXPECT_EQ(LayerToName(3), "");
+    EXPECT_EQ(NameToLayer("Renamed"), -1);
+    EXPECT_EQ(NameToLayer("Enemies"), 8);
+
+    // Written back, the same list comes out.
+    std::vector<UInt8> written;
+    WriteObjectToMemory(*manager, written);
+    layers[0] = "Default";
+    layers[1] = "TransparentFX";
+    layers[2] = "Ignore Raycast";
+    layers[3] = "";
+    layers[4] = "Water";
+    EXPECT_EQ(written, TagManagerBytes({"Enemy", "Coin", ""}, layers));
+}
+
+TEST_F(TagManagerTest, WritingWithoutProjectTagsGivesOneEmptyName)
+{
+    std::vector<UInt8> written;
+    WriteObjectToMemory(*manager, written);
+    std::vector<std::string> layers(kNumLayers);
+    layers[0] = "Default";
+    layers[1] = "TransparentFX";
+    layers[2] = "Ignore Raycast";
+    layers[4] = "Water";
+    EXPECT_EQ(written, TagManagerBytes({""}, layers));
+}
+
+TEST_F(TagManagerTest, ProjectTagWithABuiltinNameKeepsTheBuiltinNumber)
+{
+    std::vector<UInt8> bytes = TagManagerBytes({"Player", ""}, {});
+    LogCapture capture;
+    ReadObjectFromMemory(*manager, bytes);
+    EXPECT_TRUE(capture.Contains("Default GameObject Tag: Player already registered"));
+    EXPECT_EQ(StringToTag("Player"), 6);
+    EXPECT_EQ(TagToName(20000), "Player");
+}
+
+TEST_F(TagManagerTest, TypeTreeNamesEveryLayer)
+{
+    TypeTree tree;
+    GenerateTypeTree(*manager, tree);
+    EXPECT_EQ(tree.m_Type, "TagManager");
+    const TypeTree* tags = FindTypeTreeNodeByPath(tree, "tags");
+    ASSERT_NE(tags, nullptr) << DumpTypeTree(tree);
+    EXPECT_EQ(tags->m_Type, "vector");
+    EXPECT_EQ(tags->m_MetaFlag & 0x800u, 0x800u);
+    for (const auto& [name, flags] : {std::pair<const char*, UInt32>{"Builtin Layer 0", 0x810},
+                                      {"Builtin Layer 7", 0x810},
+                                      {"User Layer 8", 0x800},
+                                      {"User Layer 31", 0x800}})
+    {
+        const TypeTree* node = FindTypeTreeNodeByPath(tree, name);
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_EQ(node->m_Type, "string");
+        EXPECT_EQ(node->m_MetaFlag & ~(UInt32)(kMetaAlignAfter | kMetaChildAligns), flags) << name;
+    }
+    EXPECT_EQ(tree.m_Children.size(), 33u);
+}
 } // namespace

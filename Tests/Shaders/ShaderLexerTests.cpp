@@ -137,6 +137,16 @@ TEST(ShaderLexer, LineDirectiveSaturatesAtTheLargestLine)
     EXPECT_EQ(tokens[2].line, 0);
 }
 
+TEST(ShaderLexer, BlockCommentsCountTheirLineEnds)
+{
+    // A lone carriage return does not swallow the character after it, so "\r*/" still closes.
+    std::vector<Lexed> tokens = Lex("/* a\r*/ b /* \r\n\n\r\r ** x **/ c");
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].line, 2);
+    EXPECT_EQ(tokens[0].text, "b");
+    EXPECT_EQ(tokens[1].line, 6);
+}
+
 TEST(ShaderLexer, UnclosedBlockCommentIsReportedAndEndsTheInput)
 {
     LogCapture capture;

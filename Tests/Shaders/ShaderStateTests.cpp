@@ -183,13 +183,13 @@ TEST(Pass, DeviceCombinerBuilderDecidesSupport)
     static bool lastPrimary = false;
     static int deleted = 0;
     SetTextureCombinerFunctions(
-        [](int count, const TextureStage*, bool primary) -> TextureCombiners*
+        [](int count, const TextureStage*, bool primary) -> CombinerSet*
         {
             created++;
             lastPrimary = primary;
-            return count > 2 ? nullptr : reinterpret_cast<TextureCombiners*>(0x10);
+            return count > 2 ? nullptr : reinterpret_cast<CombinerSet*>(0x10);
         },
-        [](TextureCombiners*) { deleted++; });
+        [](CombinerSet*) { deleted++; });
     {
         PassPtr plain(new Pass(ShaderState()));
         plain->stages.resize(2);

@@ -24,6 +24,7 @@ public:
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapPPtrTransfer() { return true; }
     bool NeedsInstanceIDRemapping() const { return false; }
+    bool ConvertEndianess() const { return false; }
 
     void PushMetaFlag(UInt32 flags)
     {
@@ -57,7 +58,7 @@ public:
     }
 
     template <class Container>
-    void TransferSTLStyleArray(Container& data, UInt32 metaFlags = 0)
+    void TransferArray(Container& data, UInt32 metaFlags = 0)
     {
         typedef typename SerializeContainerTraits<Container>::Element Element;
         if constexpr (SerializeTraits<Element>::kIsBasicType ||

@@ -73,7 +73,7 @@ public:
     template <class T>
     void Transfer(T& data, const char* name, UInt32 metaFlags = 0);
     template <class Container>
-    void TransferSTLStyleArray(Container& data, UInt32 metaFlags = 0);
+    void TransferArray(Container& data, UInt32 metaFlags = 0);
 
     /// Size and absolute position of a stored "TypelessData" field; size 0 and position -6666 when absent.
     void TransferTypelessDataHeader(UInt32& size, SInt32& position, const char* name);
@@ -82,6 +82,7 @@ public:
         TransferTypelessDataHeader(size, position, name);
     }
     void ReadTypelessDataAt(SInt32 position, SInt32 offset, UInt32 size, void* destination);
+    void WriteTypelessDataAt(SInt32, SInt32, UInt32, const void*) {}
 
     void TransferPPtrInstanceID(SInt32& instanceID);
 
@@ -222,7 +223,7 @@ void SafeBinaryRead::ReadElementInPlace(T& element)
 }
 
 template <class Container>
-void SafeBinaryRead::TransferSTLStyleArray(Container& data, UInt32)
+void SafeBinaryRead::TransferArray(Container& data, UInt32)
 {
     typedef typename SerializeContainerTraits<Container>::Element Element;
     SInt32 size = 0;

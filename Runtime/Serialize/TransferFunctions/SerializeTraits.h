@@ -111,7 +111,7 @@ struct ContainerSerializeTraits
     template <class TransferFunction>
     static void Transfer(Container& data, TransferFunction& transfer)
     {
-        transfer.TransferSTLStyleArray(data);
+        transfer.TransferArray(data);
     }
 };
 
@@ -122,7 +122,7 @@ struct SerializeTraits<std::string> : ContainerSerializeTraits<std::string>
     template <class TransferFunction>
     static void Transfer(std::string& data, TransferFunction& transfer)
     {
-        transfer.TransferSTLStyleArray(data);
+        transfer.TransferArray(data);
         transfer.Align();
     }
 };

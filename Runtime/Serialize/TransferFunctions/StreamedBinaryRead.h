@@ -45,7 +45,7 @@ public:
     }
 
     template <class Container>
-    void TransferSTLStyleArray(Container& data, UInt32 /*metaFlags*/ = 0)
+    void TransferArray(Container& data, UInt32 /*metaFlags*/ = 0)
     {
         typedef typename SerializeContainerTraits<Container>::Element Element;
         SInt32 count = 0;
@@ -113,6 +113,8 @@ public:
         m_Cache.Read(destination, static_cast<int>(size));
         m_Cache.SetPosition(here);
     }
+
+    void WriteTypelessDataAt(SInt32, SInt32, UInt32, const void*) {}
 
     /// One reference: (m_FileID, m_PathID) resolved through the file, or the raw instance ID.
     void TransferPPtrInstanceID(SInt32& instanceID)

@@ -40,7 +40,7 @@ public:
     }
 
     template <class Container>
-    void TransferSTLStyleArray(Container& data, UInt32 /*metaFlags*/ = 0)
+    void TransferArray(Container& data, UInt32 /*metaFlags*/ = 0)
     {
         typedef typename SerializeContainerTraits<Container>::Element Element;
         SInt32 count = static_cast<SInt32>(data.size());
@@ -82,6 +82,8 @@ public:
         m_Cache.SetPosition(position + offset + static_cast<SInt32>(size));
         m_Cache.Align4();
     }
+
+    void ReadTypelessDataAt(SInt32, SInt32, UInt32, void*) {}
 
     void TransferPPtrInstanceID(SInt32& instanceID)
     {

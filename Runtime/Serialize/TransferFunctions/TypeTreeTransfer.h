@@ -14,6 +14,7 @@ public:
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapPPtrTransfer() { return false; }
     bool NeedsInstanceIDRemapping() const { return (m_Flags & kTransferFileReferences) != 0; }
+    bool ConvertEndianess() const { return false; }
 
     void BeginTransfer(const char* name, const char* typeName, const void* address, UInt32 metaFlags);
     void EndTransfer();
@@ -37,7 +38,7 @@ public:
     }
 
     template <class Container>
-    void TransferSTLStyleArray(Container&, UInt32 metaFlags = 0)
+    void TransferArray(Container&, UInt32 metaFlags = 0)
     {
         SInt32 size = 0;
         BeginArrayTransfer("Array", "Array", size, metaFlags);

@@ -1,0 +1,7 @@
+namespace ZelvoEngine
+{
+    // Position, rotation, scale and the parent-child hierarchy of a game object.
+    public class Transform : Component
+    {
+    }
+}

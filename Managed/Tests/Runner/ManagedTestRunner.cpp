@@ -1,0 +1,65 @@
+// Runs the managed tests inside the engine's runtime: every public static parameterless method whose name
+// starts with "Test" in the classes of namespace ZelvoTests of the given assembly. A test passes when it
+// returns and fails when it throws. Prints one line per failure and "N passed, N failed".
+
+#include "Managed/Tests/Support/ScriptingTestHost.h"
+#include "Runtime/Mono/MonoUtility.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <test assembly>\n", argv[0]);
+        return 2;
+    }
+    if (!ScriptingTest::StartOnce())
+    {
+        std::fprintf(stderr, "the managed runtime did not start\n");
+        return 2;
+    }
+    int passed = 0;
+    int failed = 0;
+    {
+        const std::string path = argv[1];
+        const std::string file = path.substr(path.find_last_of('/') + 1);
+        ScriptingTest::Scene scene({{file, file}});
+        MonoImage* image = scene.manager->GetAssemblyImage(2);
+        if (image == nullptr)
+        {
+            std::fprintf(stderr, "cannot load %s\n", path.c_str());
+            return 2;
+        }
+        const int types = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+        for (int row = 1; row < types; ++row)
+        {
+            MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | (row + 1));
+            if (klass == nullptr || std::strcmp(mono_class_get_namespace(klass), "ZelvoTests") != 0)
+                continue;
+            void* iterator = nullptr;
+            while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+            {
+                const char* name = mono_method_get_name(method);
+                if (std::strncmp(name, "Test", 4) != 0 || !IsMethodStatic(method) ||
+                    GetMethodParameterCount(method) != 0)
+                    continue;
+                MonoObject* exception = nullptr;
+                mono_runtime_invoke(method, nullptr, nullptr, &exception);
+                if (exception == nullptr)
+                {
+                    ++passed;
+                    continue;
+                }
+                ++failed;
+                MonoObject* inner = nullptr;
+                MonoString* text = mono_object_to_string(exception, &inner);
+                std::printf("FAILED %s.%s: %s\n", mono_class_get_name(klass), name,
+                            inner == nullptr ? MonoStringToStdString(text).c_str() : "(no text)");
+            }
+        }
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,3 @@
+#include "Runtime/BaseClasses/Filter.h"
+
+IMPLEMENT_OBJECT_CLASS(Filter);

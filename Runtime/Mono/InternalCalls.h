@@ -1,0 +1,65 @@
+#pragma once
+// Internal calls: the native functions behind the managed engine API's methods without managed body, bound
+// by the managed method's full name ("ZelvoEngine.Transform::get_position").
+//
+// Each binding file keeps one constant table and registers it from a static initializer under its slot; the
+// runtime start runs the slots in ascending order, once. An entry is "raw" when its function is a leaf that
+// never blocks, never allocates managed objects, never calls back into managed code and never raises: such
+// calls skip the runtime's GC-safe transition. Every other entry is a normal internal call.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class InternalCallKind
+{
+    kNormal,
+    kRaw,
+};
+
+struct InternalCallEntry
+{
+    const char* name;
+    const void* function;
+    InternalCallKind kind;
+};
+
+/// The binding files, in registration order.
+enum InternalCallSlot
+{
+    kBindingSlotBaseClasses = 0,
+    kBindingSlotAnimation = 1,
+    kBindingSlotGraphics = 2,
+    kBindingSlotGUI = 3,
+    kBindingSlotGUIUtility = 4,
+    kBindingSlotGizmosAndEvents = 5,
+    kBindingSlotMath = 6,
+    kBindingSlotNetworking = 7,
+    kBindingSlotPhysics = 8,
+    kBindingSlotTextAsset = 9,
+    kBindingSlotHook = 10,
+    kBindingSlotIPhone = 11,
+    kBindingSlotCount = 12,
+};
+
+using InternalCallRegistrar = void (*)();
+
+/// Records the registrar of one binding file under its slot (static initializers only).
+void AddInternalCallRegistrar(InternalCallSlot slot, InternalCallRegistrar registrar);
+
+/// Hands a table to the runtime, in table order. Called by registrars.
+void RegisterInternalCalls(const InternalCallEntry* entries, std::size_t count);
+
+/// Every name registered so far, in registration order.
+const std::vector<std::string>& GetRegisteredInternalCallNames();
+
+/// Runs the registrar of every filled slot once, in slot order (the runtime start calls it).
+void RunInternalCallRegistrars();
+
+#define ZELVO_INTERNAL_CALL_TABLE(slot, table)                                                               \
+    static void RegisterInternalCalls_##table()                                                              \
+    {                                                                                                        \
+        RegisterInternalCalls(table, sizeof(table) / sizeof(table[0]));                                      \
+    }                                                                                                        \
+    static const int gInternalCallRegistration_##table =                                                     \
+        (AddInternalCallRegistrar(slot, &RegisterInternalCalls_##table), 0)

@@ -1,0 +1,40 @@
+#pragma once
+// Start and shutdown of the managed runtime (Mono 6.8 on the JIT), and the check that the six managed modules
+// the program runs on are present.
+
+#include <string>
+#include <vector>
+
+typedef struct _MonoDomain MonoDomain;
+
+/// Starts the runtime with two assembly search folders (searched in this order). False when the root domain
+/// could not be created. Registers every internal call before any managed code runs.
+bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engineFolder);
+/// Unloads and shuts the runtime down. The runtime cannot be started again in the same process.
+void CleanupMonoRuntime();
+/// Unloads a secondary domain; nothing for null or the root domain.
+void UnloadMonoDomain(MonoDomain* domain);
+bool IsMonoRuntimeStarted();
+
+/// Native body of "ZelvoEngine.ZelvoDomainLoad::RegisterDomainAndLoadAssemblies".
+void RecordLoadedDomain();
+
+/// The folder E joined with "ZelvoEngine.dll", and the two search folders of the last start.
+const std::string& GetEngineAssemblyPath();
+const std::string& GetAssemblySearchFolder(int index);
+
+/// One managed module of the program: its module name and the assembly file that holds it.
+struct ManagedModule
+{
+    const char* moduleName;
+    const char* fileName;
+};
+/// The six modules, in registration order.
+const std::vector<ManagedModule>& GetManagedModules();
+
+/// Looks for the six modules' assemblies (the class library in the runtime's own folders, the others in
+/// folder), logs one error per missing one, prints the progress line and answers whether all were found.
+bool RegisterManagedModules(const std::string& folder);
+
+/// Optional registrar run from slot 10 on the first start; nothing in the program sets it.
+extern void (*gInternalCallRegistrarHook)();

@@ -1,0 +1,129 @@
+#include "MonoTestFixture.h"
+#include "Runtime/Mono/Coroutine.h"
+
+class Coroutines : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        m_GameObject = MakeGameObject("coroutines");
+        m_Runner = AddScript(*m_GameObject, "CoroutineRunner");
+        TakeLog();
+    }
+
+    Zelvo::GameObject* m_GameObject = nullptr;
+    MonoBehaviour* m_Runner = nullptr;
+};
+
+struct WaitCase
+{
+    const char* method;
+    // Log after starting, then after each of three frames of 0.02 s (one fixed step each).
+    const char* afterStart;
+    const char* frames[3];
+};
+
+class CoroutineWaits : public Coroutines, public testing::WithParamInterface<WaitCase>
+{
+};
+
+TEST_P(CoroutineWaits, ResumeAtTheRightPass)
+{
+    const WaitCase& c = GetParam();
+    Call(*m_Runner, "Run", c.method);
+    EXPECT_EQ(TakeLog(), c.afterStart);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        StepFrames(1);
+        EXPECT_EQ(TakeLog(), c.frames[frame]) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoroutineWaits,
+    testing::Values(WaitCase{"YieldNull", "n0,handle", {"n1", "", ""}},
+                    // 0.05 s of game time is reached in the third frame (0.06 s).
+                    WaitCase{"WaitSeconds", "s0,handle", {"", "", "s1"}},
+                    WaitCase{"WaitFixed", "f0,handle", {"f1", "", ""}},
+                    WaitCase{"WaitEnd", "e0,handle", {"e1", "", ""}},
+                    WaitCase{"YieldInteger", "i0,handle", {"i1", "", ""}},
+                    WaitCase{"Finishes", "done,null-handle", {"", "", ""}},
+                    // The outer one waits for the inner one and goes on inside the inner one's last step.
+                    WaitCase{"Outer", "o0,in0,handle", {"in1,o1", "", ""}},
+                    // A waiter on a coroutine that throws is resumed rather than left waiting.
+                    WaitCase{"WaitOnThrower", "t0,handle", {"after-thrower", "", ""}},
+                    // Yielding a coroutine that already finished waits one frame instead of for ever.
+                    WaitCase{"WaitOnFinished", "handle", {"", "", "after-finished"}}),
+    [](const testing::TestParamInfo<WaitCase>& info) { return info.param.method; });
+
+TEST_F(Coroutines, SecondWaiterOnOneCoroutineIsRefused)
+{
+    LogCapture capture;
+    Call(*m_Runner, "Run", "TwoWaiters");
+    EXPECT_TRUE(capture.Contains("Another coroutine is already waiting for this coroutine!"));
+    EXPECT_EQ(TakeLog(), "in0,null-handle");
+    StepFrames(2);
+    EXPECT_EQ(TakeLog(), "in1,w1");
+}
+
+TEST_F(Coroutines, StopCoroutineByNameAndStopAll)
+{
+    Call(*m_Runner, "Run", "Forever");
+    StepFrames(1);
+    EXPECT_EQ(TakeLog(), "tick,handle,tick");
+    Call(*m_Runner, "StopNamed", "Forever");
+    StepFrames(2);
+    EXPECT_EQ(TakeLog(), "");
+
+    Call(*m_Runner, "Run", "Forever");
+    Call(*m_Runner, "StopAll");
+    StepFrames(2);
+    EXPECT_EQ(TakeLog(), "tick,handle");
+    EXPECT_TRUE(m_Runner->GetCoroutines().empty());
+}
+
+TEST_F(Coroutines, DeactivationStopsCoroutinesAndInactiveObjectsRefuseThem)
+{
+    Call(*m_Runner, "Run", "Forever");
+    TakeLog();
+    m_GameObject->Deactivate(0);
+    m_GameObject->Activate();
+    StepFrames(2);
+    EXPECT_EQ(TakeLog(), "");
+
+    m_GameObject->Deactivate(0);
+    LogCapture capture;
+    Call(*m_Runner, "Run", "YieldNull");
+    EXPECT_TRUE(
+        capture.Contains("couldn't be started because the the game object 'coroutines' is inactive!"));
+    EXPECT_EQ(TakeLog(), "null-handle");
+}
+
+TEST_F(Coroutines, DestroyingTheOwnerEndsItsCoroutines)
+{
+    Call(*m_Runner, "Run", "Forever");
+    TakeLog();
+    DeleteObject(m_GameObject);
+    StepFrames(2);
+    EXPECT_EQ(TakeLog(), "");
+}
+
+TEST_F(Coroutines, ExceptionInACoroutineIsLoggedAgainstItsOwner)
+{
+    LogCapture capture;
+    Call(*m_Runner, "Run", "Thrower");
+    StepFrames(1);
+    EXPECT_TRUE(capture.Contains("InvalidOperationException: coroutine failed"));
+    EXPECT_EQ(TakeLog(), "t0,handle");
+    StepFrames(1);
+    EXPECT_EQ(TakeLog(), "");
+}
+
+TEST_F(Coroutines, StartingAMissingMethodIsRefused)
+{
+    LogCapture capture;
+    Call(*m_Runner, "Run", "NoSuchCoroutine");
+    EXPECT_TRUE(capture.Contains("Coroutine 'NoSuchCoroutine' couldn't be started!"));
+    EXPECT_EQ(TakeLog(), "null-handle");
+}

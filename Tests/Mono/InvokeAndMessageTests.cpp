@@ -1,0 +1,226 @@
+#include "MonoTestFixture.h"
+#include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/NativeMessageQueue.h"
+#include "Runtime/Mono/ScriptHierarchy.h"
+
+#include <map>
+
+class Invokes : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        m_GameObject = MakeGameObject("invoker");
+        m_Invoker = AddScript(*m_GameObject, "Invoker");
+        TakeLog();
+    }
+
+    Zelvo::GameObject* m_GameObject = nullptr;
+    MonoBehaviour* m_Invoker = nullptr;
+};
+
+TEST_F(Invokes, InvokeWithZeroTimeRunsAtTheNextPassNotAtOnce)
+{
+    Call(*m_Invoker, "InvokeNow");
+    EXPECT_EQ(TakeLog(), "scheduled");
+    StepFrames(1);
+    EXPECT_EQ(TakeLog(), "ping");
+    StepFrames(1);
+    EXPECT_EQ(TakeLog(), "");
+}
+
+TEST_F(Invokes, InvokeRepeatingRunsEveryIntervalUntilCancelled)
+{
+    Call(*m_Invoker, "Repeat");
+    Call(*m_Invoker, "Query");
+    EXPECT_EQ(TakeLog(), "True/True");
+    // Frames of 0.05 s: the call is due at 0.01 s and then every 0.05 s, one call per frame.
+    StepFrames(3, 0.05);
+    EXPECT_EQ(TakeLog(), "ping,ping,ping");
+    Call(*m_Invoker, "CancelPing");
+    Call(*m_Invoker, "Query");
+    StepFrames(2, 0.05);
+    EXPECT_EQ(TakeLog(), "False/False");
+}
+
+TEST_F(Invokes, CancelByNameLeavesOtherNames)
+{
+    Call(*m_Invoker, "Both");
+    Call(*m_Invoker, "CancelPing");
+    StepFrames(1);
+    EXPECT_EQ(TakeLog(), "pong");
+    Call(*m_Invoker, "Both");
+    Call(*m_Invoker, "CancelAll");
+    StepFrames(1);
+    EXPECT_EQ(TakeLog(), "");
+}
+
+TEST_F(Invokes, TooSmallRepeatRateRaisesAndSchedulesNothing)
+{
+    Call(*m_Invoker, "BadRate");
+    EXPECT_EQ(TakeLog(), "Invoke repeat rate has to be larger than 0.00001F),False");
+}
+
+TEST_F(Invokes, DisabledBehaviourStillGetsItsInvokeAndMissingMethodsAreSkipped)
+{
+    Call(*m_Invoker, "InvokeNow");
+    Call(*m_Invoker, "InvokeMissing");
+    m_Invoker->SetEnabled(false);
+    TakeLog();
+    LogCapture capture;
+    StepFrames(1);
+    EXPECT_EQ(TakeLog(), "ping");
+    EXPECT_EQ(capture.Take().find("NoSuchMethod"), std::string::npos);
+}
+
+// A parent/child hierarchy for the message walks, standing in for transforms.
+class TestHierarchy : public ScriptHierarchy
+{
+public:
+    Zelvo::GameObject* GetParent(Zelvo::GameObject& gameObject) override
+    {
+        auto it = parents.find(gameObject.GetInstanceID());
+        return it != parents.end() ? static_cast<Zelvo::GameObject*>(Object::IDToPointer(it->second))
+                                   : nullptr;
+    }
+    void GetChildren(Zelvo::GameObject& gameObject, std::vector<int>& children) override
+    {
+        for (const auto& [child, parent] : parents)
+            if (parent == gameObject.GetInstanceID())
+                children.push_back(child);
+    }
+    void Link(Zelvo::GameObject* child, Zelvo::GameObject* parent)
+    {
+        parents[child->GetInstanceID()] = parent->GetInstanceID();
+    }
+    // Children in the order they were made: run-time IDs count down, so the map orders them descending.
+    std::map<int, int, std::greater<int>> parents;
+};
+
+class Messages : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        SetScriptHierarchy(&m_Hierarchy);
+        m_Root = MakeGameObject("root");
+        m_First = MakeGameObject("first");
+        m_Grandchild = MakeGameObject("grandchild");
+        m_Second = MakeGameObject("second");
+        m_Hierarchy.Link(m_First, m_Root);
+        m_Hierarchy.Link(m_Grandchild, m_First);
+        m_Hierarchy.Link(m_Second, m_Root);
+        for (Zelvo::GameObject* gameObject : {m_Root, m_First, m_Grandchild, m_Second})
+            AddScript(*gameObject, "Receiver");
+        m_RootSender = AddScript(*m_Root, "Sender");
+        m_LeafSender = AddScript(*m_Grandchild, "Sender");
+        TakeLog();
+    }
+
+    void TearDown() override
+    {
+        SetScriptHierarchy(nullptr);
+        ScriptTest::TearDown();
+    }
+
+    void SendValue(const char* method, MonoObject* value)
+    {
+        void* arguments[] = {CreateMonoString(method), value};
+        MonoMethod* send = mono_class_get_method_from_name(m_RootSender->GetClass(), "SendValue", 2);
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(send, m_RootSender->GetInstance(), arguments, &exception);
+        EXPECT_EQ(exception, nullptr);
+    }
+
+    TestHierarchy m_Hierarchy;
+    Zelvo::GameObject* m_Root = nullptr;
+    Zelvo::GameObject* m_First = nullptr;
+    Zelvo::GameObject* m_Grandchild = nullptr;
+    Zelvo::GameObject* m_Second = nullptr;
+    MonoBehaviour* m_RootSender = nullptr;
+    MonoBehaviour* m_LeafSender = nullptr;
+};
+
+TEST_F(Messages, SendMessageReachesEveryScriptOfOneGameObject)
+{
+    Call(*m_RootSender, "Send", "OnHit");
+    EXPECT_EQ(TakeLog(), "root:hit");
+    EXPECT_TRUE(SendMessageToScripts(*m_Root, "OnHit", nullptr));
+    EXPECT_FALSE(SendMessageToScripts(*m_Root, "NobodyHasThis", nullptr));
+    TakeLog();
+}
+
+TEST_F(Messages, BroadcastGoesParentFirstAndDepthFirst)
+{
+    Call(*m_RootSender, "Broadcast", "OnHit");
+    EXPECT_EQ(TakeLog(), "root:hit,first:hit,grandchild:hit,second:hit");
+}
+
+TEST_F(Messages, UpwardsWalksTheAncestors)
+{
+    Call(*m_LeafSender, "Upwards", "OnHit");
+    EXPECT_EQ(TakeLog(), "grandchild:hit,first:hit,root:hit");
+}
+
+TEST_F(Messages, InactiveGameObjectReceivesNothing)
+{
+    m_First->Deactivate(0);
+    EXPECT_FALSE(SendMessageToScripts(*m_First, "OnHit", nullptr));
+    Call(*m_RootSender, "Broadcast", "OnHit");
+    EXPECT_EQ(TakeLog(), "root:hit,grandchild:hit,second:hit");
+}
+
+TEST_F(Messages, ArgumentsAreConvertedToTheParameter)
+{
+    float value = 2.75f;
+    MonoObject* boxedFloat = mono_value_box(mono_domain_get(), mono_get_single_class(), &value);
+    SendValue("TakeInt", boxedFloat);
+    SendValue("TakeFloat", boxedFloat);
+    std::int32_t integer = 7;
+    SendValue("TakeFloat", mono_value_box(mono_domain_get(), mono_get_int32_class(), &integer));
+    SendValue("TakeString", reinterpret_cast<MonoObject*>(CreateMonoString("text")));
+    // A method without parameters ignores the argument.
+    SendValue("OnHit", boxedFloat);
+    EXPECT_EQ(TakeLog(), "int:2,float:2.75,float:7,string:text,root:hit");
+
+    LogCapture capture;
+    SendValue("TakeTwo", boxedFloat);
+    EXPECT_TRUE(capture.Contains("Calling function TakeTwo with 1 parameter but the function requires 2."));
+}
+
+TEST_F(Messages, QueuedNativeMessagesAreDeliveredOnceByName)
+{
+    NativeMessageQueue& queue = NativeMessageQueue::Get();
+    QueuedMessageValue number;
+    number.kind = QueuedMessageValue::kInt;
+    number.intValue = 12;
+    queue.Append("second", "TakeInt", number);
+    QueuedMessageValue text;
+    text.kind = QueuedMessageValue::kText;
+    text.textValue = "queued";
+    queue.Append("first", "TakeString", text);
+    queue.Append("nobody", "TakeInt", number);
+    queue.Append("root", "NoSuchMethod", QueuedMessageValue());
+    LogCapture capture;
+    queue.DeliverAll();
+    const std::string log = capture.Take();
+    EXPECT_EQ(TakeLog(), "int:12,string:queued");
+    EXPECT_NE(log.find("SendMessage: object nobody not found!\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("SendMessage: object root does not have receiver for function NoSuchMethod!\n"),
+              std::string::npos)
+        << log;
+    queue.DeliverAll();
+    EXPECT_EQ(TakeLog(), "");
+}
+
+TEST_F(Messages, EngineMessagesReachScriptMethodsWithTheirArgument)
+{
+    MessageData level(kMessageParamInt, 3);
+    m_First->SendMessageToComponents(kLevelWasLoaded, level);
+    MessageData none;
+    m_Second->SendMessageToComponents(kApplicationQuit, none);
+    EXPECT_EQ(TakeLog(), "level:3,quit");
+}

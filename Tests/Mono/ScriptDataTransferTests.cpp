@@ -1,0 +1,55 @@
+#include "Managed/Tests/Support/ScriptingTestHost.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/TransferUtility.h"
+
+#include <gtest/gtest.h>
+
+TEST(ScriptData, ScriptManagerFieldsSurviveAWriteAndRead)
+{
+    ASSERT_TRUE(ScriptingTest::StartOnce());
+    MonoManager* source = static_cast<MonoManager*>(Object::Produce(CLASS_MonoManager));
+    MonoScript* script = static_cast<MonoScript*>(Object::Produce(CLASS_MonoScript));
+    source->SetAssemblyName(0, "ZelvoEngine.dll", "Zelvo Engine Special");
+    source->SetAssemblyName(2, "Assembly - CSharp.dll", "Assembly - CSharp.dll");
+    source->GetCustomDlls().insert("Extra.dll");
+    source->GetEngineDllModDate() = DateTime{0x1234, 0x5678, 0x9abcdef0u};
+    source->RegisterScript(script);
+
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(*source, bytes);
+    MonoManager* copy = static_cast<MonoManager*>(Object::Produce(CLASS_MonoManager));
+    ReadObjectFromMemory(*copy, bytes);
+
+    EXPECT_EQ(copy->GetAssemblyName(2), "Assembly - CSharp.dll");
+    EXPECT_EQ(copy->GetAssemblyName(1), "");
+    EXPECT_EQ(copy->GetAssemblyIndexFromIdentifier("Zelvo Engine Special"), 0);
+    EXPECT_EQ(copy->GetCustomDlls(), std::set<std::string>{"Extra.dll"});
+    EXPECT_EQ(copy->GetEngineDllModDate().lowSeconds, 0x9abcdef0u);
+    EXPECT_EQ(copy->GetEngineDllModDate().fraction, 0x5678);
+    ASSERT_EQ(copy->GetScripts().size(), 1u);
+    EXPECT_EQ(copy->GetScripts().begin()->GetInstanceID(), script->GetInstanceID());
+    DeleteObject(copy);
+    DeleteObject(source);
+    DeleteObject(script);
+}
+
+TEST(ScriptData, ScriptAssetStoresItsClassNotItsText)
+{
+    ASSERT_TRUE(ScriptingTest::StartOnce());
+    MonoScript* source = static_cast<MonoScript*>(Object::Produce(CLASS_MonoScript));
+    source->Init("class text", "Mover", "Assembly - CSharp.dll", true);
+    source->SetPathName("Assets/Mover.cs");
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(*source, bytes);
+    MonoScript* copy = static_cast<MonoScript*>(Object::Produce(CLASS_MonoScript));
+    ReadObjectFromMemory(*copy, bytes);
+    EXPECT_EQ(copy->GetScriptClassName(), "Mover");
+    EXPECT_EQ(copy->GetScript(), "Mover");
+    EXPECT_EQ(copy->GetAssemblyIdentifier(), "Assembly - CSharp.dll");
+    EXPECT_EQ(copy->GetPathName(), "Assets/Mover.cs");
+    EXPECT_TRUE(copy->IsEditorScript());
+    EXPECT_EQ(copy->GetText(), "");
+    DeleteObject(copy);
+    DeleteObject(source);
+}
