@@ -48,8 +48,13 @@ function(zelvo_test_folders root)
     file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
     add_executable(${name}Tests ${sources})
     target_link_libraries(${name}Tests PRIVATE Zelvo::Engine ZelvoTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
+    set(environment "")
+    if(ZELVO_SANITIZE AND name IN_LIST ZELVO_GL_TEST_PROGRAMS)
+      # LeakSanitizer's exit-time scan crashes on the software rasterizer's worker threads.
+      set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    endif()
     gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-                         PROPERTIES TIMEOUT 300 LABELS "${name}")
+                         PROPERTIES TIMEOUT 300 LABELS "${name}" ${environment})
   endforeach()
 endfunction()

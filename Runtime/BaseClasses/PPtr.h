@@ -14,6 +14,24 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+
+/// The object as a T, or null when it is of another class. The derivation bit test answers once the
+/// registry is built; a class it does not know yet falls back to the language's own check.
+template <class T>
+T* CastObjectTo(Object* object)
+{
+    if constexpr (std::is_same_v<T, Object>)
+        return object;
+    else
+    {
+        if (object == nullptr)
+            return nullptr;
+        if (Object::DerivesFromClass(object, T::kClassID))
+            return static_cast<T*>(object);
+        return dynamic_cast<T*>(object);
+    }
+}
 
 template <class T>
 class PPtr
@@ -37,7 +55,8 @@ public:
     void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
 
     /// The object: live, else loaded from its file; null for 0 or when it cannot be loaded.
-    T* Get() const { return static_cast<T*>(Object::IDToPointer(m_InstanceID)); }
+    /// A reference to an object of another class (a corrupt or edited file) reads as null.
+    T* Get() const { return CastObjectTo<T>(Object::IDToPointer(m_InstanceID)); }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

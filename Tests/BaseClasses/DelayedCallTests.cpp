@@ -228,6 +228,8 @@ TEST_F(DelayedCalls, CancelWithMatchRemovesOnlyAcceptedRecords)
     EXPECT_EQ(gCleanups, (std::vector<std::string>{"drop", "drop"}));
     // Another object's calls are never matched.
     EXPECT_FALSE(m_Manager->HasDelayedCall(id + 2, Record));
+    // The kept call's clean-up reads its note, which dies with this test.
+    m_Manager->ClearAll();
 }
 
 void Other(Object*, void*) {}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using Zelvo::Component;
 using Zelvo::GameObject;
 using Log = std::vector<std::string>;
@@ -155,14 +157,15 @@ TEST_F(GameObjectUtilityTest, SendMessageToEveryoneSurvivesReceiversDestroyingOt
     go->AddComponentInternal(mine);
     other->AddComponentInternal(theirs);
     const int otherID = other->GetInstanceID();
-    bool destroyed = false;
+    // Shared, not on the stack: the survivor's action still runs when the fixture destroys it.
+    auto destroyed = std::make_shared<bool>(false);
     auto destroyTheOther = [&](GameObject* victim)
     {
-        return [&destroyed, victim](RecordingComponent&, const std::string& event)
+        return [destroyed, victim](RecordingComponent&, const std::string& event)
         {
-            if (!destroyed && event == "OnZTestPing(1)")
+            if (!*destroyed && event == "OnZTestPing(1)")
             {
-                destroyed = true;
+                *destroyed = true;
                 DeleteObject(victim);
             }
         };
