@@ -26,8 +26,9 @@ class MonoScript;
     X(scriptableObject, "ScriptableObject")                                                                  \
     X(vector2, "Vector2")                                                                                    \
     X(vector3, "Vector3")                                                                                    \
-    X(vector4, "Vector4") X(rect, "Rect") X(quaternion, "Quaternion") X(matrix4x4, "Matrix4x4")              \
-        X(resolution, "Resolution") X(particle, "Particle") X(color, "Color") X(raycastHit, "RaycastHit")    \
+    X(vector4, "Vector4")                                                                                    \
+    X(rect, "Rect") X(quaternion, "Quaternion") X(matrix4x4, "Matrix4x4") X(resolution, "Resolution")        \
+        X(particle, "Particle") X(color, "Color") X(raycastHit, "RaycastHit")                                \
             X(animationState, "AnimationState") X(refCounted, "RefCounted") X(collider, "Collider")          \
                 X(camera, "Camera") X(renderTexture, "RenderTexture") X(layerMask, "LayerMask")
 #define ZELVO_COMMON_CORE_CLASSES(X)                                                                         \
@@ -35,15 +36,17 @@ class MonoScript;
     X(uInt16, "System", "UInt16")                                                                            \
     X(uInt32, "System", "UInt32")                                                                            \
     X(int16, "System", "Int16")                                                                              \
-    X(int32, "System", "Int32") X(byte, "System", "Byte") X(string, "System", "String")                      \
-        X(floatSingle, "System", "Single") X(floatDouble, "System", "Double")
+    X(int32, "System", "Int32")                                                                              \
+    X(byte, "System", "Byte") X(string, "System", "String") X(floatSingle, "System", "Single")               \
+        X(floatDouble, "System", "Double")
 #define ZELVO_COMMON_ENGINE_CLASSES_2(X)                                                                     \
     X(waitForSeconds, "WaitForSeconds")                                                                      \
     X(waitForFixedUpdate, "WaitForFixedUpdate")                                                              \
     X(waitForEndOfFrame, "WaitForEndOfFrame")                                                                \
     X(www, "WWW")                                                                                            \
-    X(iPhoneKeyboard, "iPhoneKeyboard") X(mesh, "Mesh") X(coroutine, "Coroutine") X(collision, "Collision")  \
-        X(contactPoint, "ContactPoint") X(controllerColliderHit, "ControllerColliderHit")                    \
+    X(iPhoneKeyboard, "iPhoneKeyboard")                                                                      \
+    X(mesh, "Mesh") X(coroutine, "Coroutine") X(collision, "Collision") X(contactPoint, "ContactPoint")      \
+        X(controllerColliderHit, "ControllerColliderHit")                                                    \
             X(controllerControllerHit, "ControllerControllerHit") X(event, "Event") X(object, "Object")      \
                 X(hideInInspector, "HideInInspector")                                                        \
                     X(serializePrivateVariables, "SerializePrivateVariables") X(rpc, "RPC")                  \
@@ -64,7 +67,7 @@ class MonoScript;
     X(beginWindows, "GUI", "BeginWindows")                                                                   \
     X(endWindows, "GUI", "EndWindows")                                                                       \
     X(cullAllTerrains, "Terrain", "CullAllTerrains")                                                         \
-        X(cullAllTerrainsShadowCaster, "Terrain", "CullAllTerrainsShadowCaster")
+    X(cullAllTerrainsShadowCaster, "Terrain", "CullAllTerrainsShadowCaster")
 #define ZELVO_COMMON_ENGINE_CLASSES_3(X)                                                                     \
     X(detailPrototype, "DetailPrototype")                                                                    \
     X(treePrototype, "TreePrototype")                                                                        \

@@ -178,7 +178,8 @@ TEST(Matrix4x4, InvertInPlaceMatchesInvertIntoAnother)
 
     Matrix4x4f affine;
     affine.SetTRS(Vector3f(1, 2, 3), AxisAngleToQuaternion(Vector3f::yAxis, 1.0f), Vector3f(2, 3, 4));
-    // The affine inverse leaves the bottom row alone, so it is compared into a matrix that starts as identity.
+    // The affine inverse leaves the bottom row alone, so it is compared into a matrix that starts as
+    // identity.
     Matrix4x4f affineInverse;
     ASSERT_TRUE(InvertAffineMatrix4x4(affine, affineInverse));
     same = affine;
