@@ -653,3 +653,32 @@ TEST_F(TransformTest, GameObjectBoundsComeFromTheRendererElseTheMeshMovedByTheTr
     SetGameObjectBoundsSource(nullptr);
     EXPECT_FALSE(CalculateLocalAABB(gameObject, bounds));
 }
+
+TEST_F(TransformTest, DestroyingAPersistentTransformLeavesReferencesThatResolveAnew)
+{
+    // Objects of a data file keep their hierarchy when destroyed; the links to them must not dangle.
+    auto make = [this]
+    {
+        Transform* t = static_cast<Transform*>(Object::Produce(ClassID(Transform)));
+        t->Reset();
+        m_Objects.push_back(t->GetInstanceID());
+        return t;
+    };
+    Transform* father = make();
+    Transform* child = make();
+    Transform* persistentChild = make();
+    child->SetParent(father, false);
+    persistentChild->SetParent(father, false);
+    const int fatherID = father->GetInstanceID();
+
+    persistentChild->SetIsPersistent(true);
+    DeleteObject(persistentChild);
+    ASSERT_EQ(father->GetChildrenCount(), 2);
+    EXPECT_EQ(father->GetChild(1), nullptr);
+
+    father->SetIsPersistent(true);
+    DeleteObject(father);
+    EXPECT_EQ(Object::LookupInstanceID(fatherID), nullptr);
+    EXPECT_EQ(child->GetParent(), nullptr);
+    EXPECT_EQ(child->GetHierarchyDepth(), 0);
+}
