@@ -96,7 +96,7 @@ void EnsureSceneInitialized()
     RegisterDefaultTagsAndLayers();
     ComponentRequirements::BuildTables();
     ComponentRequirements::AddRequirement("RequiringComponent", "RecordingComponent");
-    ComponentRequirements::AddRequirement("QuietComponent", "Transform");
+    ComponentRequirements::AddRequirement("QuietComponent", "Pipeline");
     gInitializationLog = capture.Take();
 }
 

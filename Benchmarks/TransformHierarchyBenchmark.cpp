@@ -1,0 +1,126 @@
+// World-matrix updates of 10,000 transforms after the root moved, in a chain (deep) and under one root
+// (wide), beside a plain loop that multiplies the same local matrices, so the ratio shows what the
+// hierarchy and its caches cost.
+#include "Runtime/BaseClasses/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int kTransformCount = 10000;
+
+void EnsureClassesInitialized()
+{
+    static const bool initialized = []
+    {
+        Object::InitializeAllClasses();
+        return true;
+    }();
+    (void)initialized;
+}
+
+/// Standalone transforms (no game objects, so no messages), parents listed before their children.
+struct Hierarchy
+{
+    explicit Hierarchy(bool deep)
+    {
+        EnsureClassesInitialized();
+        for (int i = 0; i < kTransformCount; i++)
+        {
+            Transform* t = static_cast<Transform*>(Object::Produce(ClassID(Transform)));
+            t->Reset();
+            t->SetLocalPosition(Vector3f(0.01f * i, 1.0f, 0.0f));
+            t->SetLocalRotation(AxisAngleToQuaternion(Vector3f::yAxis, 0.001f * i));
+            if (i % 3 == 0)
+                t->SetLocalScale(Vector3f(1.0f, 1.0001f, 1.0f));
+            const int parent = i == 0 ? -1 : (deep ? i - 1 : 0);
+            if (parent >= 0)
+                t->SetParent(transforms[parent], false);
+            transforms.push_back(t);
+            parents.push_back(parent);
+        }
+    }
+    ~Hierarchy()
+    {
+        // Leaves first: each leaves its father's list, so no destructor recurses through the chain.
+        for (auto it = transforms.rbegin(); it != transforms.rend(); ++it)
+            DeleteObject(*it);
+    }
+
+    std::vector<Transform*> transforms;
+    std::vector<int> parents;
+};
+
+void ReportRate(benchmark::State& state)
+{
+    // kIsRate divides by seconds; a thousandth of the count gives transforms per millisecond.
+    state.counters["transforms_per_ms"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kTransformCount / 1000.0, benchmark::Counter::kIsRate);
+}
+
+void HierarchyUpdate(benchmark::State& state, bool deep)
+{
+    Hierarchy hierarchy(deep);
+    Transform& root = *hierarchy.transforms[0];
+    float x = 0.0f;
+    for (auto _ : state)
+    {
+        x += 0.001f;
+        root.SetLocalPosition(Vector3f(x, 0.0f, 0.0f)); // drops every cached matrix below
+        for (Transform* t : hierarchy.transforms)
+        {
+            Matrix4x4f m;
+            benchmark::DoNotOptimize(t->GetLocalToWorldMatrixAndScaleClass(m));
+            benchmark::DoNotOptimize(m);
+        }
+    }
+    ReportRate(state);
+}
+
+void PlainUpdate(benchmark::State& state, bool deep)
+{
+    Hierarchy hierarchy(deep);
+    std::vector<Matrix4x4f> local(kTransformCount), world(kTransformCount);
+    for (int i = 0; i < kTransformCount; i++)
+    {
+        const Transform& t = *hierarchy.transforms[i];
+        local[i].SetTRS(t.GetLocalPosition(), t.GetLocalRotation(), t.GetLocalScale());
+    }
+    float x = 0.0f;
+    for (auto _ : state)
+    {
+        x += 0.001f;
+        local[0].SetPosition(Vector3f(x, 0.0f, 0.0f));
+        world[0] = local[0];
+        for (int i = 1; i < kTransformCount; i++)
+            MultiplyMatrices3x4(world[hierarchy.parents[i]], local[i], world[i]);
+        benchmark::DoNotOptimize(world.data());
+        benchmark::ClobberMemory();
+    }
+    ReportRate(state);
+}
+
+void BM_HierarchyDeep(benchmark::State& state)
+{
+    HierarchyUpdate(state, true);
+}
+void BM_HierarchyWide(benchmark::State& state)
+{
+    HierarchyUpdate(state, false);
+}
+void BM_PlainMultiplyDeep(benchmark::State& state)
+{
+    PlainUpdate(state, true);
+}
+void BM_PlainMultiplyWide(benchmark::State& state)
+{
+    PlainUpdate(state, false);
+}
+} // namespace
+
+BENCHMARK(BM_HierarchyDeep);
+BENCHMARK(BM_HierarchyWide);
+BENCHMARK(BM_PlainMultiplyDeep);
+BENCHMARK(BM_PlainMultiplyWide);

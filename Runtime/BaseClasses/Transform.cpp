@@ -1,0 +1,820 @@
+#include "Runtime/BaseClasses/Transform.h"
+
+#include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cmath>
+#include <cstring>
+
+IMPLEMENT_OBJECT_CLASS(Transform);
+
+namespace
+{
+const int kAnyScaleMask = kUniformScaleTransform | kNonUniformScaleTransform;
+
+/// This transform and its ancestors, nearest first, without allocating for ordinary depths: the walks
+/// that must run from the root down collect the chain instead of recursing, since hierarchies can be
+/// thousands deep.
+class TransformChain
+{
+public:
+    void Push(const Transform* transform)
+    {
+        if (m_Count < kInline)
+            m_Inline[m_Count] = transform;
+        else
+            m_Overflow.push_back(transform);
+        m_Count++;
+    }
+    int Size() const { return m_Count; }
+    const Transform* operator[](int index) const
+    {
+        return index < kInline ? m_Inline[index] : m_Overflow[index - kInline];
+    }
+
+private:
+    static constexpr int kInline = 32;
+    const Transform* m_Inline[kInline];
+    std::vector<const Transform*> m_Overflow;
+    int m_Count = 0;
+};
+
+/// True when the reference names transform, without resolving it.
+bool RefersTo(const TaggedPPtr<Transform>& reference, const Transform& transform)
+{
+    if (reference.IsUnresolved())
+        return reference.GetInstanceID() != 0 && reference.GetInstanceID() == transform.GetInstanceID();
+    return reference.GetWord() == reinterpret_cast<std::uintptr_t>(&transform);
+}
+
+/// m * Diag(s).
+void ScaleColumns(Matrix3x3f& m, const Vector3f& s)
+{
+    for (int column = 0; column < 3; column++)
+        for (int row = 0; row < 3; row++)
+            m.Get(row, column) *= s[column];
+}
+
+/// R(q) * Diag(s).
+Matrix3x3f RotationAndScale(const Quaternionf& q, const Vector3f& s)
+{
+    Matrix3x3f m;
+    QuaternionToMatrix(q, m);
+    ScaleColumns(m, s);
+    return m;
+}
+
+/// Keeps the negative bit only when the world matrix mirrors (an odd count of negative world axes).
+int CorrectNegativeScale(const Transform& transform, int scaleClass)
+{
+    if ((scaleClass & kOddNegativeScaleTransform) == 0)
+        return scaleClass;
+    const Vector3f s = transform.GetWorldScaleLossy();
+    const int negatives = (s.x < 0.0f) + (s.y < 0.0f) + (s.z < 0.0f);
+    if (negatives % 2 == 0)
+        scaleClass &= ~kOddNegativeScaleTransform;
+    return scaleClass;
+}
+
+void ZeroIfNotFinite(float& value)
+{
+    if (!std::isfinite(value))
+        value = 0.0f;
+}
+
+GameObjectBoundsSource* gBoundsSource = nullptr;
+} // namespace
+
+int CalculateScaleClass(const Vector3f& s)
+{
+    const float epsilon = 0.000001f;
+    if (std::fabs(s.x - s.y) < epsilon && std::fabs(s.y - s.z) < epsilon)
+    {
+        if (std::fabs(s.x - 1.0f) < epsilon)
+            return kNoScaleTransform;
+        return s.x < 0.0f ? kUniformScaleTransform | kOddNegativeScaleTransform : kUniformScaleTransform;
+    }
+    if (s.x < 0.0f || s.y < 0.0f || s.z < 0.0f)
+        return kNonUniformScaleTransform | kOddNegativeScaleTransform;
+    return kNonUniformScaleTransform;
+}
+
+Transform::Transform(int mode)
+    : Component(mode), m_LocalScale(Vector3f::one), m_ScaleClass(0), m_CachedScaleClass(0),
+      m_CacheValid(false)
+{
+}
+
+Transform::~Transform()
+{
+    if (IsPersistent())
+    {
+        // The hierarchy belongs to the data file and stays; links to this object fall back to its instance
+        // ID, so that they resolve anew instead of pointing at freed memory.
+        for (TaggedPPtr<Transform>& entry : m_Children)
+        {
+            if (entry.IsUnresolved() || entry.GetWord() == 0)
+                continue;
+            Transform* child = entry.Get();
+            if (child->m_Father.GetWord() == reinterpret_cast<std::uintptr_t>(this))
+                child->m_Father.SetInstanceID(GetInstanceID());
+        }
+        if (!m_Father.IsUnresolved() && m_Father.GetWord() != 0)
+        {
+            Transform* father = m_Father.Get();
+            const int index = father->FindChildPosition(*this);
+            if (index != -1)
+                father->m_Children[index].SetInstanceID(GetInstanceID());
+        }
+        return;
+    }
+
+    while (!m_Children.empty())
+    {
+        const size_t countBefore = m_Children.size();
+        if (Transform* child = m_Children.back().Get())
+        {
+            Zelvo::GameObject* gameObject = child->GetGameObjectPtr();
+            DeleteObject(gameObject != nullptr ? static_cast<Object*>(gameObject) : child);
+        }
+        // A child that cannot be loaded, or that does not take itself out of the list, is dropped here so
+        // that the loop ends.
+        if (m_Children.size() == countBefore)
+            m_Children.pop_back();
+    }
+    RemoveFromParent();
+}
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x800);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x800);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", 0x800);
+    if (TransferFunction::IsRemapPPtrTransfer() || (transfer.GetFlags() & kTransferSkipHierarchy) == 0)
+    {
+        transfer.Transfer(m_Children, "m_Children", 0x10061);
+        transfer.Transfer(m_Father, "m_Father", 0x10081);
+    }
+    if constexpr (TransferFunction::IsReading())
+        m_CacheValid = false;
+    RecalculateScaleClass();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
+
+void Transform::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    InvalidateCachedMatrices();
+    if ((mode & 1) != 0)
+        return;
+    RecalculateScaleClass();
+    SendTransformChanged(kAllChanged);
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+    for (int i = 0; i < 4; i++)
+        ZeroIfNotFinite(m_LocalRotation[i]);
+    for (int i = 0; i < 3; i++)
+    {
+        ZeroIfNotFinite(m_LocalPosition[i]);
+        ZeroIfNotFinite(m_LocalScale[i]);
+    }
+    m_LocalRotation = NormalizeSafeQuaternion(m_LocalRotation);
+    RecalculateScaleClass();
+    m_CacheValid = false;
+
+    if (Transform* father = m_Father.Get())
+    {
+        if (father->FindChildPosition(*this) == -1)
+            father->m_Children.push_back(this);
+    }
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i].Get();
+        if (child == nullptr)
+        {
+            ZELVO_LOG("CheckConsistency: Transform child cant be loaded", kLogError, GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        if (child->m_Father.Get() != this)
+        {
+            ErrorStringObject("CheckConsistency: Transform child has another father", child);
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        i++;
+    }
+}
+
+void Transform::Reset()
+{
+    Super::Reset();
+    m_LocalRotation = Quaternionf::identity();
+    m_LocalPosition = Vector3f::zero;
+    m_LocalScale = Vector3f::one;
+    RecalculateScaleClass();
+    InvalidateCachedMatrices();
+}
+
+int Transform::GetSupportedMessages()
+{
+    Zelvo::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->WillHandleMessage(kTransformChanged))
+        return Zelvo::GameObject::kSupportsTransformChanged;
+    return 0;
+}
+
+void Transform::OnActivate()
+{
+    SendTransformChanged(kAllChanged);
+}
+
+void Transform::RecalculateScaleClass()
+{
+    m_ScaleClass = static_cast<std::uint8_t>(CalculateScaleClass(m_LocalScale));
+}
+
+// Local values.
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    SetDirty();
+    SendTransformChanged(kPositionChanged);
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    m_LocalRotation = NormalizeSafeQuaternion(rotation);
+    SetDirty();
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    RecalculateScaleClass();
+    SetDirty();
+    SendTransformChanged(kAllChanged);
+}
+
+// World values.
+
+Vector3f Transform::GetPosition() const
+{
+    Vector3f p = m_LocalPosition;
+    for (const Transform* a = m_Father.Get(); a != nullptr; a = a->m_Father.Get())
+        p = RotateVectorByQuaternion(a->m_LocalRotation, Scale(p, a->m_LocalScale)) + a->m_LocalPosition;
+    return p;
+}
+
+Quaternionf Transform::GetRotation() const
+{
+    Quaternionf q = m_LocalRotation;
+    for (const Transform* a = m_Father.Get(); a != nullptr; a = a->m_Father.Get())
+        q = a->m_LocalRotation * q;
+    return q;
+}
+
+void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
+{
+    Vector3f p = m_LocalPosition;
+    Quaternionf q = m_LocalRotation;
+    for (const Transform* a = m_Father.Get(); a != nullptr; a = a->m_Father.Get())
+    {
+        p = RotateVectorByQuaternion(a->m_LocalRotation, Scale(p, a->m_LocalScale)) + a->m_LocalPosition;
+        q = a->m_LocalRotation * q;
+    }
+    position = p;
+    rotation = q;
+}
+
+Matrix3x3f Transform::GetWorldRotationAndScale() const
+{
+    // W = ... R(father) S(father) R(this) S(this), built from this transform upwards.
+    Matrix3x3f w = RotationAndScale(m_LocalRotation, m_LocalScale);
+    for (const Transform* a = m_Father.Get(); a != nullptr; a = a->m_Father.Get())
+    {
+        Matrix3x3f above = RotationAndScale(a->m_LocalRotation, a->m_LocalScale);
+        above *= w;
+        w = above;
+    }
+    return w;
+}
+
+Vector3f Transform::GetWorldScaleLossy() const
+{
+    Matrix3x3f s;
+    QuaternionToMatrix(Conjugate(GetRotation()), s);
+    s *= GetWorldRotationAndScale();
+    return Vector3f(s.Get(0, 0), s.Get(1, 1), s.Get(2, 2));
+}
+
+void Transform::UpdateCacheFromFather() const
+{
+    int scaleClass = m_ScaleClass;
+    Matrix4x4f m;
+    if ((scaleClass & kAnyScaleMask) != 0)
+        m.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+    else
+        m.SetTR(m_LocalPosition, m_LocalRotation);
+    if (const Transform* father = m_Father.Get())
+    {
+        MultiplyMatrices3x4(father->m_CachedLocalToWorld, m, m);
+        scaleClass |= CorrectNegativeScale(*father, father->m_CachedScaleClass);
+    }
+    m_CachedLocalToWorld = m;
+    m_CachedScaleClass = scaleClass;
+    m_CacheValid = true;
+}
+
+int Transform::CalculateCachedLocalToWorldMatrix(Matrix4x4f& matrix) const
+{
+    if (!m_CacheValid)
+    {
+        TransformChain chain;
+        for (const Transform* t = this; t != nullptr && !t->m_CacheValid; t = t->m_Father.Get())
+            chain.Push(t);
+        for (int i = chain.Size() - 1; i >= 0; i--)
+            chain[i]->UpdateCacheFromFather();
+    }
+    matrix = m_CachedLocalToWorld;
+    return m_CachedScaleClass;
+}
+
+int Transform::GetLocalToWorldMatrixAndScaleClass(Matrix4x4f& matrix) const
+{
+    return CorrectNegativeScale(*this, CalculateCachedLocalToWorldMatrix(matrix));
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrix() const
+{
+    Matrix4x4f m;
+    GetLocalToWorldMatrixAndScaleClass(m);
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix() const
+{
+    // M = L(this) L(father) ... with L the inverse of each local TRS.
+    Matrix4x4f m;
+    bool first = true;
+    for (const Transform* a = this; a != nullptr; a = a->m_Father.Get())
+    {
+        Matrix4x4f local;
+        local.SetTRInverse(a->m_LocalPosition, a->m_LocalRotation);
+        if ((a->m_ScaleClass & kAnyScaleMask) != 0)
+        {
+            Matrix4x4f scale;
+            scale.SetScale(InverseSafe(a->m_LocalScale));
+            MultiplyMatrices4x4(scale, local, local);
+        }
+        if (first)
+            m = local;
+        else
+            MultiplyMatrices4x4(m, local, m);
+        first = false;
+    }
+    return m;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
+{
+    Vector3f p;
+    Quaternionf q;
+    GetPositionAndRotation(p, q);
+    Matrix4x4f m;
+    m.SetTR(p, q);
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    Vector3f p;
+    Quaternionf q;
+    GetPositionAndRotation(p, q);
+    Matrix4x4f m;
+    m.SetTRInverse(p, q);
+    return m;
+}
+
+int Transform::GetWorldScaleMatrix(Matrix4x4f& matrix) const
+{
+    Matrix4x4f localToWorld;
+    const int scaleClass = GetLocalToWorldMatrixAndScaleClass(localToWorld);
+    if ((scaleClass & kAnyScaleMask) == 0)
+    {
+        matrix.SetIdentity();
+        return scaleClass;
+    }
+    MultiplyMatrices4x4(GetWorldToLocalMatrixNoScale(), localToWorld, matrix);
+    matrix[12] = 0.0f;
+    matrix[13] = 0.0f;
+    matrix[14] = 0.0f;
+    return scaleClass;
+}
+
+Vector3f Transform::TransformPoint(const Vector3f& point) const
+{
+    Vector3f p = point;
+    for (const Transform* a = this; a != nullptr; a = a->m_Father.Get())
+        p = RotateVectorByQuaternion(a->m_LocalRotation, Scale(p, a->m_LocalScale)) + a->m_LocalPosition;
+    return p;
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+{
+    TransformChain chain;
+    for (const Transform* a = this; a != nullptr; a = a->m_Father.Get())
+        chain.Push(a);
+    Vector3f p = point;
+    for (int i = chain.Size() - 1; i >= 0; i--)
+    {
+        const Transform& a = *chain[i];
+        p = RotateVectorByQuaternion(Conjugate(a.m_LocalRotation), p - a.m_LocalPosition);
+        if (a.m_ScaleClass != kNoScaleTransform)
+            p = Scale(p, InverseSafe(a.m_LocalScale));
+    }
+    return p;
+}
+
+Vector3f Transform::TransformDirection(const Vector3f& direction) const
+{
+    return RotateVectorByQuaternion(GetRotation(), direction);
+}
+
+Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
+{
+    return RotateVectorByQuaternion(Conjugate(GetRotation()), direction);
+}
+
+// World setters.
+
+Vector3f Transform::LocalPositionFor(const Vector3f& p) const
+{
+    const Transform* father = m_Father.Get();
+    return father != nullptr ? father->InverseTransformPoint(p) : p;
+}
+
+Quaternionf Transform::LocalRotationFor(const Quaternionf& q) const
+{
+    const Transform* father = m_Father.Get();
+    return father != nullptr ? Conjugate(father->GetRotation()) * q : q;
+}
+
+void Transform::SetPosition(const Vector3f& position)
+{
+    m_LocalPosition = LocalPositionFor(position);
+    SetDirty();
+    SendTransformChanged(kPositionChanged);
+}
+
+void Transform::SetRotation(const Quaternionf& rotation)
+{
+    m_LocalRotation = NormalizeSafeQuaternion(LocalRotationFor(rotation));
+    SetDirty();
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetRotationUnnormalized(const Quaternionf& rotation)
+{
+    m_LocalRotation = LocalRotationFor(rotation);
+    SetDirty();
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    m_LocalPosition = LocalPositionFor(position);
+    m_LocalRotation = NormalizeSafeQuaternion(LocalRotationFor(rotation));
+    SetDirty();
+    SendTransformChanged(kPositionAndRotationChanged);
+}
+
+void Transform::SetPositionWithoutNotification(const Vector3f& position)
+{
+    m_LocalPosition = LocalPositionFor(position);
+    InvalidateCachedMatrices();
+}
+
+void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position,
+                                                          const Quaternionf& rotation)
+{
+    m_LocalPosition = LocalPositionFor(position);
+    m_LocalRotation = NormalizeSafeQuaternion(LocalRotationFor(rotation));
+    InvalidateCachedMatrices();
+}
+
+void Transform::SetWorldRotationAndScale(const Matrix3x3f& m)
+{
+    m_LocalScale = Vector3f::one;
+    // The 3x3 inverse goes through the general 4x4 one: a singular W gives zeros, so the scale collapses
+    // instead of becoming infinite.
+    Matrix4x4f inverse;
+    InvertMatrix4x4(Matrix4x4f(GetWorldRotationAndScale()), inverse);
+    Matrix3x3f s(inverse);
+    s *= m;
+    m_LocalScale = Vector3f(s.Get(0, 0), s.Get(1, 1), s.Get(2, 2));
+    RecalculateScaleClass();
+    SetDirty();
+    SendTransformChanged(kAllChanged);
+}
+
+void Transform::RotateAround(const Vector3f& worldAxis, float angle)
+{
+    const Vector3f axis = InverseTransformDirection(worldAxis);
+    if (Dot(axis, axis) <= 0.00001f)
+        return;
+    m_LocalRotation = NormalizeQuaternion(m_LocalRotation * AxisAngleToQuaternion(Normalize(axis), angle));
+    SetDirty();
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::RotateAroundLocal(const Vector3f& axis, float angle)
+{
+    if (Dot(axis, axis) <= 0.00001f)
+        return;
+    m_LocalRotation = NormalizeQuaternion(AxisAngleToQuaternion(Normalize(axis), angle) * m_LocalRotation);
+    SetDirty();
+    SendTransformChanged(kRotationChanged);
+}
+
+// Hierarchy.
+
+bool Transform::SetParent(Transform* newFather, bool worldPositionStays)
+{
+    for (const Transform* t = newFather; t != nullptr; t = t->m_Father.Get())
+    {
+        if (t == this)
+            return false;
+    }
+    if (IsPrefab() || (newFather != nullptr && newFather->IsPrefab()))
+    {
+        ErrorString("Setting the parent of a transform which resides in a prefab is disabled to prevent data "
+                    "corruption.");
+        return false;
+    }
+
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    const Matrix3x3f rotationAndScale = GetWorldRotationAndScale();
+
+    RemoveFromParent();
+    if (newFather != nullptr)
+    {
+        newFather->m_Children.push_back(this);
+        newFather->SetDirty();
+    }
+    m_Father = newFather;
+
+    if (worldPositionStays)
+    {
+        SetRotation(rotation);
+        SetPosition(position);
+        SetWorldRotationAndScale(rotationAndScale);
+    }
+    else
+        SendTransformChanged(kAllChanged);
+
+    SetDirty();
+    InvalidateCachedMatrices();
+    return true;
+}
+
+bool Transform::IsChildOf(const Transform& other) const
+{
+    for (const Transform* t = this; t != nullptr; t = t->m_Father.Get())
+    {
+        if (t == &other)
+            return true;
+    }
+    return false;
+}
+
+Transform* Transform::GetRoot()
+{
+    Transform* t = this;
+    while (Transform* father = t->m_Father.Get())
+        t = father;
+    return t;
+}
+
+int Transform::GetHierarchyDepth() const
+{
+    int depth = 0;
+    for (const Transform* t = m_Father.Get(); t != nullptr; t = t->m_Father.Get())
+        depth++;
+    return depth;
+}
+
+Transform* Transform::GetChild(int index) const
+{
+    if (index < 0 || index >= GetChildrenCount())
+        return nullptr;
+    return m_Children[index].Get();
+}
+
+int Transform::FindChildPosition(const Transform& child) const
+{
+    for (size_t i = 0; i < m_Children.size(); i++)
+    {
+        if (RefersTo(m_Children[i], child))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Transform::RemoveFromParent()
+{
+    Transform* father = m_Father.Get();
+    if (father == nullptr)
+        return;
+    const int index = father->FindChildPosition(*this);
+    if (index != -1)
+        father->m_Children.erase(father->m_Children.begin() + index);
+    father->SetDirty();
+}
+
+Transform* Transform::FindChildByPath(const char* path) const
+{
+    if (path[0] == '/')
+        return FindActiveTransformByPath(path);
+    if (path[0] == '.' && path[1] == '.')
+    {
+        if (path[2] == '\0')
+            return m_Father.Get();
+        if (path[2] == '/')
+        {
+            Transform* father = m_Father.Get();
+            return father != nullptr ? father->FindChildByPath(path + 3) : nullptr;
+        }
+    }
+
+    const char* slash = std::strchr(path, '/');
+    const size_t length = slash != nullptr ? static_cast<size_t>(slash - path) : std::strlen(path);
+    for (size_t i = 0; i < m_Children.size(); i++)
+    {
+        Transform* child = m_Children[i].Get();
+        if (child == nullptr)
+            continue;
+        Zelvo::GameObject* gameObject = child->GetGameObjectPtr();
+        if (gameObject == nullptr)
+            continue;
+        const std::string& name = gameObject->GetName();
+        if (name.size() != length || std::memcmp(name.data(), path, length) != 0)
+            continue;
+        // The first child of that name decides; its namesakes are not tried.
+        return slash == nullptr ? child : child->FindChildByPath(slash + 1);
+    }
+    return nullptr;
+}
+
+namespace
+{
+Transform* FindActiveTransformBelowGameObject(Zelvo::GameObject& gameObject, const char* path, bool absolute)
+{
+    // The game object's name must be the whole first segment, not merely a prefix of the path.
+    const std::string& name = gameObject.GetName();
+    if (std::strncmp(path, name.c_str(), name.size()) != 0)
+        return nullptr;
+    const char* rest = path + name.size();
+    if (*rest != '\0' && *rest != '/')
+        return nullptr;
+
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    if (transform == nullptr || (absolute && transform->GetParent() != nullptr))
+        return nullptr;
+    if (*rest == '/')
+        rest++;
+    if (*rest == '\0')
+        return transform->IsActive() ? transform : nullptr;
+    Transform* found = transform->FindChildByPath(rest);
+    return found != nullptr && found->IsActive() ? found : nullptr;
+}
+} // namespace
+
+Transform* FindActiveTransformByPath(const char* path)
+{
+    const bool absolute = path[0] == '/';
+    if (absolute)
+        path++;
+    if (*path == '\0')
+        return nullptr;
+
+    Transform* found = nullptr;
+    Zelvo::ActiveGameObjectLists& lists = Zelvo::GetActiveGameObjectLists();
+    for (int list : {Zelvo::ActiveGameObjectLists::kTaggedList, Zelvo::ActiveGameObjectLists::kUntaggedList})
+    {
+        lists[list].ForEach(
+            [&](Zelvo::GameObject& gameObject)
+            {
+                if (found == nullptr)
+                    found = FindActiveTransformBelowGameObject(gameObject, path, absolute);
+            });
+        if (found != nullptr)
+            break;
+    }
+    return found;
+}
+
+// Messages.
+
+void Transform::SendTransformChanged(int mask)
+{
+    m_CacheValid = false;
+    Zelvo::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr &&
+        (gameObject->GetSupportedMessages() & Zelvo::GameObject::kSupportsTransformChanged) != 0)
+    {
+        MessageData data(kMessageParamInt, mask);
+        gameObject->SendMessageToComponents(kTransformChanged, data);
+    }
+    // By index: a handler may re-parent transforms while the children are told.
+    for (size_t i = 0; i < m_Children.size(); i++)
+    {
+        if (Transform* child = m_Children[i].Get())
+            child->SendTransformChanged(mask | kPositionChanged);
+    }
+}
+
+void Transform::SendMessageToHierarchy(const MessageIdentifier& messageIdentifier, MessageData& data)
+{
+    if (Zelvo::GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessageToComponents(messageIdentifier, data);
+    for (size_t i = 0; i < m_Children.size(); i++)
+    {
+        if (Transform* child = m_Children[i].Get())
+            child->SendMessageToHierarchy(messageIdentifier, data);
+    }
+}
+
+void Transform::InvalidateCachedMatrices()
+{
+    m_CacheValid = false;
+    for (TaggedPPtr<Transform>& entry : m_Children)
+    {
+        if (Transform* child = entry.Get())
+            child->InvalidateCachedMatrices();
+    }
+}
+
+// Game-object bounds.
+
+void SetGameObjectBoundsSource(GameObjectBoundsSource* source)
+{
+    gBoundsSource = source;
+}
+
+GameObjectBoundsSource* GetGameObjectBoundsSource()
+{
+    return gBoundsSource;
+}
+
+bool CalculateLocalAABB(Zelvo::GameObject& gameObject, AABB& bounds)
+{
+    if (gBoundsSource != nullptr && (gBoundsSource->GetVisibleRendererAABB(gameObject, false, bounds) ||
+                                     gBoundsSource->GetMeshFilterLocalAABB(gameObject, bounds)))
+        return true;
+    bounds = AABB(Vector3f::zero, Vector3f::zero);
+    return false;
+}
+
+bool CalculateWorldAABB(Zelvo::GameObject& gameObject, AABB& bounds)
+{
+    if (gBoundsSource != nullptr)
+    {
+        if (gBoundsSource->GetVisibleRendererAABB(gameObject, true, bounds))
+            return true;
+        AABB meshBounds;
+        if (gBoundsSource->GetMeshFilterLocalAABB(gameObject, meshBounds))
+        {
+            if (Transform* transform = gameObject.QueryComponent<Transform>())
+            {
+                Matrix4x4f localToWorld;
+                const int scaleClass = transform->GetLocalToWorldMatrixAndScaleClass(localToWorld);
+                TransformAABB(meshBounds, localToWorld, scaleClass, bounds);
+            }
+            else
+                bounds = meshBounds;
+            return true;
+        }
+    }
+    bounds = AABB(Vector3f::zero, Vector3f::zero);
+    return false;
+}
+
+AABB CalculateWorldAABB(Zelvo::GameObject& gameObject)
+{
+    AABB bounds;
+    CalculateWorldAABB(gameObject, bounds);
+    return bounds;
+}
