@@ -682,3 +682,15 @@ TEST_F(TransformTest, DestroyingAPersistentTransformLeavesReferencesThatResolveA
     EXPECT_EQ(child->GetParent(), nullptr);
     EXPECT_EQ(child->GetHierarchyDepth(), 0);
 }
+
+TEST_F(TransformTest, DestroyingATransformWhoseChildCannotLoadEnds)
+{
+    Transform& holder = Make("holder");
+    Transform& gone = Make("gone", &holder);
+    Transform& copy = ReadCopyOf(holder, m_Objects); // lists a child about to be destroyed
+    DeleteObject(&gone.GetGameObject());
+    ASSERT_EQ(copy.GetChildrenCount(), 1);
+    const int copyID = copy.GetInstanceID();
+    DeleteObject(&copy);
+    EXPECT_EQ(Object::LookupInstanceID(copyID), nullptr);
+}
