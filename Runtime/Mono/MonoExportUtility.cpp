@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -352,6 +353,12 @@ Zelvo::GameObject* FindActiveGameObjectByName(const std::string& name)
                 if (found == nullptr && gameObject.GetName() == name)
                     found = &gameObject;
             });
+    }
+    // A path walks the transforms; a plain name also finds game objects without one.
+    if (found == nullptr && name.find('/') != std::string::npos)
+    {
+        if (Transform* transform = FindActiveTransformByPath(name.c_str()))
+            found = transform->GetGameObjectPtr();
     }
     return found;
 }

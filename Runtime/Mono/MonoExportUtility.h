@@ -39,5 +39,5 @@ MonoObject* GetComponentOfManagedType(Zelvo::GameObject& gameObject, MonoReflect
 MonoArray* GetComponentsOfManagedType(Zelvo::GameObject& gameObject, MonoReflectionType* type);
 MonoObject* GetComponentByName(Zelvo::GameObject& gameObject, const std::string& name);
 
-/// Active game objects by name (the hierarchy path form needs the transform).
+/// An active game object by name, or by a slash-separated path of names (a leading slash for a root).
 Zelvo::GameObject* FindActiveGameObjectByName(const std::string& name);

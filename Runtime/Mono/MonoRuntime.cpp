@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoComponentSupport.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptHierarchy.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -120,6 +121,7 @@ bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engi
     gStarted = true;
     SetScriptingObjectHooks(&gScriptingObjectHooks);
     InstallMonoComponentSupport(true);
+    SetScriptHierarchy(&GetTransformScriptHierarchy());
 
     mono_add_internal_call("ZelvoEngine.ZelvoDomainLoad::RegisterDomainAndLoadAssemblies",
                            reinterpret_cast<const void*>(&RecordLoadedDomainCall));

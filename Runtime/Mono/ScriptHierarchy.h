@@ -1,6 +1,6 @@
 #pragma once
-// What SendMessageUpwards and BroadcastMessage need of the transform hierarchy. The transform installs an
-// implementation; without one both stop at the game object they start from.
+// What SendMessageUpwards and BroadcastMessage need of the transform hierarchy. The runtime start installs
+// the transform-backed hierarchy; without one installed both stop at the game object they start from.
 
 #include "Runtime/BaseClasses/GameObject.h"
 
@@ -17,5 +17,7 @@ public:
 };
 
 void SetScriptHierarchy(ScriptHierarchy* hierarchy);
+/// The hierarchy over the game objects' Transform components.
+ScriptHierarchy& GetTransformScriptHierarchy();
 Zelvo::GameObject* GetScriptHierarchyParent(Zelvo::GameObject& gameObject);
 void GetScriptHierarchyChildren(Zelvo::GameObject& gameObject, std::vector<int>& children);

@@ -1,10 +1,8 @@
 #include "MonoTestFixture.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/NativeMessageQueue.h"
-#include "Runtime/Mono/ScriptHierarchy.h"
-
-#include <map>
 
 class Invokes : public ScriptTest
 {
@@ -75,44 +73,25 @@ TEST_F(Invokes, DisabledBehaviourStillGetsItsInvokeAndMissingMethodsAreSkipped)
     EXPECT_EQ(capture.Take().find("NoSuchMethod"), std::string::npos);
 }
 
-// A parent/child hierarchy for the message walks, standing in for transforms.
-class TestHierarchy : public ScriptHierarchy
-{
-public:
-    Zelvo::GameObject* GetParent(Zelvo::GameObject& gameObject) override
-    {
-        auto it = parents.find(gameObject.GetInstanceID());
-        return it != parents.end() ? static_cast<Zelvo::GameObject*>(Object::IDToPointer(it->second))
-                                   : nullptr;
-    }
-    void GetChildren(Zelvo::GameObject& gameObject, std::vector<int>& children) override
-    {
-        for (const auto& [child, parent] : parents)
-            if (parent == gameObject.GetInstanceID())
-                children.push_back(child);
-    }
-    void Link(Zelvo::GameObject* child, Zelvo::GameObject* parent)
-    {
-        parents[child->GetInstanceID()] = parent->GetInstanceID();
-    }
-    // Children in the order they were made: run-time IDs count down, so the map orders them descending.
-    std::map<int, int, std::greater<int>> parents;
-};
-
 class Messages : public ScriptTest
 {
 protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        SetScriptHierarchy(&m_Hierarchy);
         m_Root = MakeGameObject("root");
+        // Made before "first" but parented after it: the child list, not the creation order, is the order.
+        m_Second = MakeGameObject("second");
         m_First = MakeGameObject("first");
         m_Grandchild = MakeGameObject("grandchild");
-        m_Second = MakeGameObject("second");
-        m_Hierarchy.Link(m_First, m_Root);
-        m_Hierarchy.Link(m_Grandchild, m_First);
-        m_Hierarchy.Link(m_Second, m_Root);
+        for (Zelvo::GameObject* gameObject : {m_Root, m_First, m_Grandchild, m_Second})
+        {
+            std::string error;
+            ASSERT_NE(AddComponentByClassName(*gameObject, "Transform", &error), nullptr) << error;
+        }
+        Link(*m_First, *m_Root);
+        Link(*m_Grandchild, *m_First);
+        Link(*m_Second, *m_Root);
         for (Zelvo::GameObject* gameObject : {m_Root, m_First, m_Grandchild, m_Second})
             AddScript(*gameObject, "Receiver");
         m_RootSender = AddScript(*m_Root, "Sender");
@@ -120,10 +99,9 @@ protected:
         TakeLog();
     }
 
-    void TearDown() override
+    static void Link(Zelvo::GameObject& child, Zelvo::GameObject& parent)
     {
-        SetScriptHierarchy(nullptr);
-        ScriptTest::TearDown();
+        ASSERT_TRUE(child.QueryComponent<Transform>()->SetParent(parent.QueryComponent<Transform>()));
     }
 
     void SendValue(const char* method, MonoObject* value)
@@ -135,7 +113,6 @@ protected:
         EXPECT_EQ(exception, nullptr);
     }
 
-    TestHierarchy m_Hierarchy;
     Zelvo::GameObject* m_Root = nullptr;
     Zelvo::GameObject* m_First = nullptr;
     Zelvo::GameObject* m_Grandchild = nullptr;
@@ -163,6 +140,24 @@ TEST_F(Messages, UpwardsWalksTheAncestors)
 {
     Call(*m_LeafSender, "Upwards", "OnHit");
     EXPECT_EQ(TakeLog(), "grandchild:hit,first:hit,root:hit");
+}
+
+TEST_F(Messages, WalksFollowReparentingAndStopWithoutATransform)
+{
+    // first (with its grandchild) moves under second: the walks follow the new links.
+    Link(*m_First, *m_Second);
+    Call(*m_RootSender, "Broadcast", "OnHit");
+    EXPECT_EQ(TakeLog(), "root:hit,second:hit,first:hit,grandchild:hit");
+    Call(*m_LeafSender, "Upwards", "OnHit");
+    EXPECT_EQ(TakeLog(), "grandchild:hit,first:hit,second:hit,root:hit");
+
+    Zelvo::GameObject* loose = MakeGameObject("loose");
+    AddScript(*loose, "Receiver");
+    MonoBehaviour* looseSender = AddScript(*loose, "Sender");
+    TakeLog();
+    Call(*looseSender, "Upwards", "OnHit");
+    Call(*looseSender, "Broadcast", "OnHit");
+    EXPECT_EQ(TakeLog(), "loose:hit,loose:hit");
 }
 
 TEST_F(Messages, InactiveGameObjectReceivesNothing)
@@ -202,13 +197,19 @@ TEST_F(Messages, QueuedNativeMessagesAreDeliveredOnceByName)
     text.kind = QueuedMessageValue::kText;
     text.textValue = "queued";
     queue.Append("first", "TakeString", text);
+    QueuedMessageValue pathNumber = number;
+    pathNumber.intValue = 5;
+    queue.Append("/root/first/grandchild", "TakeInt", pathNumber);
+    queue.Append("/first", "TakeInt", number);
     queue.Append("nobody", "TakeInt", number);
     queue.Append("root", "NoSuchMethod", QueuedMessageValue());
     LogCapture capture;
     queue.DeliverAll();
     const std::string log = capture.Take();
-    EXPECT_EQ(TakeLog(), "int:12,string:queued");
+    EXPECT_EQ(TakeLog(), "int:12,string:queued,int:5");
     EXPECT_NE(log.find("SendMessage: object nobody not found!\n"), std::string::npos) << log;
+    // first is no root: the absolute path does not find it.
+    EXPECT_NE(log.find("SendMessage: object /first not found!\n"), std::string::npos) << log;
     EXPECT_NE(log.find("SendMessage: object root does not have receiver for function NoSuchMethod!\n"),
               std::string::npos)
         << log;
