@@ -55,7 +55,7 @@ TEST_P(SplitPath, TakesTheLastComponentAndItsExtension)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitPath,
-    testing::Values(SplitCase{"Assets/level.unity", "level.unity", "Assets/level"},
+    testing::Values(SplitCase{"Assets/level.scene", "level.scene", "Assets/level"},
                     SplitCase{"a.b/level", "level", "a.b/level"}, // the only '.' is in a folder name
                     SplitCase{"archive.tar.gz", "archive.tar.gz", "archive.tar"},
                     SplitCase{"name", "name", "name"}, SplitCase{"/A/B.app/Data", "Data", "/A/B.app/Data"},
