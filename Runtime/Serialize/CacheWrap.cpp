@@ -12,6 +12,16 @@ std::string CorruptionMessage(CacheBase* cache, const char* reason)
     return "The file '" + path + "' is corrupted! Remove it and launch zelvo again!\n" + reason;
 }
 
+/// The reason a range with a negative position or size is refused, or null when neither is negative.
+const char* NegativeRangeReason(SInt64 position, SInt64 size)
+{
+    if (position < 0)
+        return "[Position smaller than 0]";
+    if (size < 0)
+        return "[Size smaller than 0]";
+    return nullptr;
+}
+
 #define LOG_CORRUPTION(cache, reason)                                                                        \
     LogStdStringWithLocation(CorruptionMessage(cache, reason), 0, __FILE__, __LINE__, kLogAssert, 0, 0)
 } // namespace
@@ -55,29 +65,13 @@ bool CacheWrapReader::CheckBounds(SInt64 position, SInt64 size)
 {
     if (m_OutOfBounds)
         return false;
-    if (position < 0)
+    const char* reason = NegativeRangeReason(position, size);
+    if (reason == nullptr &&
+        (m_Cache->GetFileSize() < position + size || m_RangeEnd < position + size || position < m_RangeBegin))
+        reason = "[Position out of bounds!]";
+    if (reason != nullptr)
     {
-        LOG_CORRUPTION(m_Cache, "[Position smaller than 0]");
-        m_OutOfBounds = true;
-    }
-    else if (size < 0)
-    {
-        LOG_CORRUPTION(m_Cache, "[Size smaller than 0]");
-        m_OutOfBounds = true;
-    }
-    else if (m_Cache->GetFileSize() < position + size)
-    {
-        LOG_CORRUPTION(m_Cache, "[Position out of bounds!]");
-        m_OutOfBounds = true;
-    }
-    else if (m_RangeEnd < position + size)
-    {
-        LOG_CORRUPTION(m_Cache, "[Position out of bounds!]");
-        m_OutOfBounds = true;
-    }
-    else if (position < m_RangeBegin)
-    {
-        LOG_CORRUPTION(m_Cache, "[Position out of bounds!]");
+        LOG_CORRUPTION(m_Cache, reason);
         m_OutOfBounds = true;
     }
     return !m_OutOfBounds;
@@ -211,14 +205,9 @@ bool CacheWrapWriter::CheckBounds(SInt64 position, SInt64 size)
 {
     if (m_OutOfBounds)
         return false;
-    if (position < 0)
+    if (const char* reason = NegativeRangeReason(position, size))
     {
-        LOG_CORRUPTION(m_Cache, "[Position smaller than 0]");
-        m_OutOfBounds = true;
-    }
-    else if (size < 0)
-    {
-        LOG_CORRUPTION(m_Cache, "[Size smaller than 0]");
+        LOG_CORRUPTION(m_Cache, reason);
         m_OutOfBounds = true;
     }
     return !m_OutOfBounds;
