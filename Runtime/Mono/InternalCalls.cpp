@@ -2,11 +2,14 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 
+#include <map>
+
 namespace
 {
 struct RegistrarTable
 {
-    InternalCallRegistrar slots[kBindingSlotCount] = {};
+    // Ordered by table name, so the registration order does not hang on the order of static initializers.
+    std::map<std::string, InternalCallRegistrar> slots[kBindingSlotCount];
     std::vector<std::string> names;
 };
 
@@ -18,11 +21,11 @@ RegistrarTable& GetRegistrarTable()
 }
 } // namespace
 
-void AddInternalCallRegistrar(InternalCallSlot slot, InternalCallRegistrar registrar)
+void AddInternalCallRegistrar(InternalCallSlot slot, InternalCallRegistrar registrar, const char* tableName)
 {
-    if (slot < 0 || slot >= kBindingSlotCount)
+    if (slot < 0 || slot >= kBindingSlotCount || registrar == nullptr || tableName == nullptr)
         return;
-    GetRegistrarTable().slots[slot] = registrar;
+    GetRegistrarTable().slots[slot][tableName] = registrar;
 }
 
 void RegisterInternalCalls(const InternalCallEntry* entries, std::size_t count)
@@ -47,9 +50,9 @@ void RunInternalCallRegistrars()
 {
     RegistrarTable& table = GetRegistrarTable();
     table.names.clear();
-    for (InternalCallRegistrar registrar : table.slots)
+    for (const std::map<std::string, InternalCallRegistrar>& slot : table.slots)
     {
-        if (registrar != nullptr)
+        for (const auto& [name, registrar] : slot)
             registrar();
     }
 }

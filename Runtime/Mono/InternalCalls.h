@@ -2,10 +2,12 @@
 // Internal calls: the native functions behind the managed engine API's methods without managed body, bound
 // by the managed method's full name ("ZelvoEngine.Transform::get_position").
 //
-// Each binding file keeps one constant table and registers it from a static initializer under its slot; the
-// runtime start runs the slots in ascending order, once. An entry is "raw" when its function is a leaf that
-// never blocks, never allocates managed objects, never calls back into managed code and never raises: such
-// calls skip the runtime's GC-safe transition. Every other entry is a normal internal call.
+// Each binding file keeps one constant table and registers it from a static initializer under its slot (a
+// slot is a group of binding files: object, game object, transform, time, ... all belong to the base
+// classes); the runtime start runs the slots in ascending order, the tables of one slot by name, once. An
+// entry is "raw" when its function is a leaf that never blocks, never allocates managed objects, never calls
+// back into managed code and never raises: such calls skip the runtime's GC-safe transition. Every other
+// entry is a normal internal call.
 
 #include <cstddef>
 #include <string>
@@ -44,8 +46,9 @@ enum InternalCallSlot
 
 using InternalCallRegistrar = void (*)();
 
-/// Records the registrar of one binding file under its slot (static initializers only).
-void AddInternalCallRegistrar(InternalCallSlot slot, InternalCallRegistrar registrar);
+/// Records the registrar of one binding file under its slot (static initializers only). A second registrar
+/// of the same name in a slot replaces the first.
+void AddInternalCallRegistrar(InternalCallSlot slot, InternalCallRegistrar registrar, const char* tableName);
 
 /// Hands a table to the runtime, in table order. Called by registrars.
 void RegisterInternalCalls(const InternalCallEntry* entries, std::size_t count);
@@ -62,4 +65,4 @@ void RunInternalCallRegistrars();
         RegisterInternalCalls(table, sizeof(table) / sizeof(table[0]));                                      \
     }                                                                                                        \
     static const int gInternalCallRegistration_##table =                                                     \
-        (AddInternalCallRegistrar(slot, &RegisterInternalCalls_##table), 0)
+        (AddInternalCallRegistrar(slot, &RegisterInternalCalls_##table, #table), 0)

@@ -92,7 +92,7 @@ bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engi
     {
         gHookCopied = true;
         if (gInternalCallRegistrarHook != nullptr)
-            AddInternalCallRegistrar(kBindingSlotHook, gInternalCallRegistrarHook);
+            AddInternalCallRegistrar(kBindingSlotHook, gInternalCallRegistrarHook, "InternalCallRegistrarHook");
     }
     if (gStarted)
     {
