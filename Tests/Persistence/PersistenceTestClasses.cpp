@@ -110,7 +110,9 @@ PersistTestAsset& PersistenceTest::FileBuilder::Add(SInt32 localID, SInt32 value
 void PersistenceTest::Finish(FileBuilder& builder, const std::string& name)
 {
     ASSERT_TRUE(builder.writer.WriteToFile(FolderPath(name)));
-    builder.objects.clear();
+    // Game objects take their components with them.
+    for (int id : builder.instanceIDs)
+        delete Object::LookupInstanceID(id);
 }
 
 void PersistenceTest::WriteAssets(const std::string& name, const std::vector<SInt32>& localIDs)

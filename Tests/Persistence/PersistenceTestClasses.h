@@ -67,15 +67,20 @@ protected:
     struct FileBuilder
     {
         SerializedFileWriter writer;
-        std::vector<std::unique_ptr<Object>> objects;
+        std::vector<int> instanceIDs;
         PersistTestAsset& Add(SInt32 localID, SInt32 value);
         template <class T>
         T& AddObject(SInt32 localID)
         {
             T* object = static_cast<T*>(Object::Produce(T::kClassID));
-            objects.emplace_back(object);
-            writer.AddObject(*object, localID);
+            Add(*object, localID);
             return *object;
+        }
+        /// Any run-time object (the builder destroys it with the others).
+        void Add(Object& object, SInt32 localID)
+        {
+            instanceIDs.push_back(object.GetInstanceID());
+            writer.AddObject(object, localID);
         }
     };
     void Finish(FileBuilder& builder, const std::string& name);
