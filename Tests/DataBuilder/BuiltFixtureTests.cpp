@@ -59,7 +59,8 @@ TEST_F(BuiltFixtures, LocalIDsFollowTheTextAndExternalsNameTheReferencedFiles)
     EXPECT_THAT(LocalIDsOf(m_Files.File(kSettings)), ElementsAre(6, 7, 8));
     // A file is named in others by its "path"; a file outside the build by the name the text gives.
     EXPECT_THAT(ExternalPathsOf(m_Files.File(kScene)), ElementsAre("Shared/settings"));
-    EXPECT_THAT(ExternalPathsOf(m_Files.File(kSettings)), ElementsAre("Library/zelvo default resources"));
+    EXPECT_THAT(ExternalPathsOf(m_Files.File(kSettings)),
+                ElementsAre("Library/zelvo default resources", "scene"));
 }
 
 TEST_F(BuiltFixtures, GameObjectsAndTransformsKeepTheirFieldsAndHierarchy)
@@ -99,6 +100,7 @@ TEST_F(BuiltFixtures, ReferencesReachObjectsOfOtherFiles)
     auto* shared = m_Files.Get<Transform>(kSettings, 8);
     ASSERT_TRUE(linked && shared);
     EXPECT_EQ(linked->GetComponentAtIndex(0), shared);
+    EXPECT_EQ(shared->GetGameObjectInstanceID(), linked->GetInstanceID());
     EXPECT_FLOAT_EQ(shared->GetLocalPosition().y, -2.5f);
 
     auto* manager = m_Files.Get<MonoManager>(kSettings, 6);
