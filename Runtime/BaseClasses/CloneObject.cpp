@@ -96,14 +96,24 @@ void AwakeClonedObjects(InstanceIDMap& map)
     }
 }
 
+namespace
+{
+// Scripts woken on the copies may destroy them: the copy is looked up again afterwards.
+Object* AwakeAndFindAgain(InstanceIDMap& map, Object* clone)
+{
+    const int cloneID = clone != nullptr ? clone->GetInstanceID() : 0;
+    AwakeClonedObjects(map);
+    return cloneID != 0 ? Object::LookupInstanceID(cloneID) : nullptr;
+}
+} // namespace
+
 Object* CloneObject(Object* source)
 {
     InstanceIDMap map;
     Object* clone = CloneSingle(source, map);
     if (clone != nullptr)
         AppendCloneSuffix(*clone);
-    AwakeClonedObjects(map);
-    return clone;
+    return AwakeAndFindAgain(map, clone);
 }
 
 Object* InstantiateObject(Object* source, const Vector3f& position, const Quaternionf& rotation)
@@ -120,6 +130,5 @@ Object* InstantiateObject(Object* source, const Vector3f& position, const Quater
             transform->SetRotationUnnormalized(rotation);
         }
     }
-    AwakeClonedObjects(map);
-    return clone;
+    return AwakeAndFindAgain(map, clone);
 }

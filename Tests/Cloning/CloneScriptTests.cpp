@@ -68,3 +68,13 @@ TEST_F(CloneScriptTest, InstantiateOfNullRaisesTheNullReferenceException)
     Call(*spawner, "SpawnNull");
     EXPECT_EQ(TakeLog(), "refused ''");
 }
+
+TEST_F(CloneScriptTest, CopyDestroyedByItsOwnAwakeIsAnsweredAsNull)
+{
+    AddScript(*MakeGameObject("Enemy"), "DestroysCopyInAwake");
+    MonoBehaviour* spawner = AddScript(*MakeGameObject("Spawner"), "Spawner");
+    TakeLog();
+    Call(*spawner, "SpawnChecked", "Enemy");
+    EXPECT_EQ(TakeLog(), "copy gone");
+    EXPECT_EQ(FindGameObjectByName("Enemy(Clone)"), nullptr);
+}

@@ -16,6 +16,12 @@ public class Spawner : MonoBehaviour
         TestLog.Add("spawned " + copy.name);
     }
 
+    public void SpawnChecked(string name)
+    {
+        Object copy = Instantiate(GameObject.Find(name));
+        TestLog.Add(copy == null ? "copy gone" : "spawned " + copy.name);
+    }
+
     public void SpawnBehaviour(string name)
     {
         CloneCounter original = (CloneCounter)GameObject.Find(name).GetComponent(typeof(CloneCounter));
@@ -33,5 +39,15 @@ public class Spawner : MonoBehaviour
         {
             TestLog.Add("refused '" + e.Message + "'");
         }
+    }
+}
+
+// Its copies destroy themselves while they wake.
+public class DestroysCopyInAwake : MonoBehaviour
+{
+    void Awake()
+    {
+        if (gameObject.name.EndsWith("(Clone)"))
+            DestroyImmediate(gameObject);
     }
 }
