@@ -1,5 +1,7 @@
 #include "Tests/Resources/ResourceTestFiles.h"
 
+#include "Managed/Tests/Support/ScriptingTestHost.h"
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -30,8 +32,17 @@ void SetUpOnce()
     if (done)
         return;
     done = true;
-    Object::InitializeAllClasses();
+    // The runtime first, so that the objects left at exit are destroyed before it stops.
+    ScriptingTest::StartOnce();
     static PathNamePersistentManager manager(0, 2);
+    std::atexit(
+        []
+        {
+            std::vector<int> instanceIDs;
+            Object::FindAllDerivedObjects(CLASS_Object, &instanceIDs);
+            for (int instanceID : instanceIDs)
+                DeleteObject(Object::LookupInstanceID(instanceID));
+        });
 
     static const std::string folder = MakeTemporaryFolder("builtin");
     std::atexit([] { std::filesystem::remove_all(folder); });
