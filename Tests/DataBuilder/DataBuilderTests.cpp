@@ -19,8 +19,8 @@ using testing::Pair;
 
 struct Document
 {
-    const char* name;
-    const char* text;
+    std::string name;
+    std::string text;
 };
 
 /// A folder of its own per test, with the documents written into it and an output folder below it.
@@ -47,7 +47,7 @@ protected:
         options.outputFolder = m_Output.string();
         for (const Document& document : documents)
         {
-            const fs::path path = m_Folder / (std::string(document.name) + ".json");
+            const fs::path path = m_Folder / (document.name + ".json");
             std::ofstream(path) << document.text;
             options.sources.push_back(path.string());
         }
@@ -240,6 +240,13 @@ const BadInput kBadInputs[] = {
      "a",
      2,
      "malformed JSON"},
+    {"NestedWithoutBound",
+     {{"a", std::string(R"({"objects": [
+  {"class": "Transform", "m_Children": )") +
+                std::string(300, '[')}},
+     "a",
+     2,
+     "nests deeper than 256 levels"},
     {"KeyGivenTwice",
      {{"a", R"({"objects": [
   {"class": "Transform",
