@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Serialize/CollectReferencedObjects.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SaveAndLoadHelper.h"
 #include "Runtime/Utilities/File.h"
@@ -54,6 +55,7 @@ void InstallEngineLevelServices()
     services.loadLevelAdditive = LoadLevelAdditive;
     services.unloadLevel = DestroyLevelObjects;
     services.canOpenSerializedFile = CanOpenSerializedFile;
+    services.collectOwnedObjects = CollectReferencedObjects;
     SetPlayerLevelServices(services);
 }
 
