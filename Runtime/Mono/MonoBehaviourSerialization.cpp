@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -51,6 +52,7 @@ enum class FieldKind
     kColor,
     kLayerMask,
     kReference,
+    kCurve,
     kNested,
     kArray,
 };
@@ -211,6 +213,8 @@ FieldKind ClassifyClass(MonoClass* klass, const ScriptFieldWalkContext& context)
         return FieldKind::kNone;
     if (ManagedClassToClassID(klass) != -1)
         return FieldKind::kReference;
+    if (klass == context.common->animationCurve)
+        return FieldKind::kCurve;
     if (IsNestedSerializableClass(klass, context))
         return FieldKind::kNested;
     return FieldKind::kNone;
@@ -265,7 +269,10 @@ FieldKind ClassifyArrayElement(MonoClass* element, const ScriptFieldWalkContext&
     case MONO_TYPE_VALUETYPE:
         return ClassifyValueClass(element, *context.common);
     case MONO_TYPE_CLASS:
-        return ClassifyClass(element, context);
+    {
+        const FieldKind kind = ClassifyClass(element, context);
+        return kind == FieldKind::kCurve ? FieldKind::kNone : kind;
+    }
     default:
         return FieldKind::kNone;
     }
@@ -451,6 +458,29 @@ void TransferNestedField(const ScriptFieldWalkContext& context, TransferFunction
     {
         WalkNestedObject(context, transfer, object, klass);
     }
+}
+
+/// A curve field holds a managed AnimationCurve whose first field points at the native curve; a null field
+/// gets a new curve first.
+template <class TransferFunction>
+void TransferCurveField(TransferFunction& transfer, MonoObject* instance, MonoClassField* field,
+                        const char* name, MonoClass* klass)
+{
+    if constexpr (kIsRemap<TransferFunction>)
+        return;
+    MonoObject* object = GetFieldObject<MonoObject>(instance, field);
+    if (object == nullptr)
+    {
+        object = CreateConstructedObject(klass);
+        if (object != nullptr)
+            SetFieldObject(instance, field, object);
+    }
+    AnimationCurve* curve = nullptr;
+    if (object != nullptr)
+        std::memcpy(&curve, reinterpret_cast<char*>(object) + GetFirstFieldOffset(), sizeof(curve));
+    // Without a native curve the stored one still has to be consumed (or described) in full.
+    AnimationCurve standIn;
+    transfer.Transfer(curve != nullptr ? *curve : standIn, name, kScriptFieldMetaFlags);
 }
 
 int ManagedArrayLength(MonoArray* array)
@@ -760,6 +790,8 @@ void TransferField(const ScriptFieldWalkContext& context, TransferFunction& tran
         return TransferValueRecord<LayerMaskRecord>(transfer, place, name, kScriptFieldMetaFlags);
     case FieldKind::kReference:
         return TransferReferenceField(transfer, context.instance, field, name, klass);
+    case FieldKind::kCurve:
+        return TransferCurveField(transfer, context.instance, field, name, klass);
     case FieldKind::kNested:
         return TransferNestedField(context, transfer, field, name, klass);
     case FieldKind::kArray:

@@ -1,4 +1,5 @@
 #include "MonoTestFixture.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -269,6 +270,42 @@ TEST_P(ScriptFieldRoundTrip, EveryFieldKindComesBackUnchanged)
     // The peer field named the source itself, so the copy's peer is the source too.
     EXPECT_EQ(Text(*copy, "Describe"), expected);
     EXPECT_EQ(printed, "");
+}
+
+AnimationCurve* NativeCurve(MonoObject* managedCurve)
+{
+    AnimationCurve* curve = nullptr;
+    if (managedCurve != nullptr)
+        std::memcpy(&curve, reinterpret_cast<char*>(managedCurve) + GetFirstFieldOffset(), sizeof(curve));
+    return curve;
+}
+
+TEST_P(ScriptFieldRoundTrip, CurveKeysAndWrapModesComeBack)
+{
+    m_Target = MakeGameObject("target");
+    MonoBehaviour* source = MakeBehaviour("CurveHolder");
+    TypeTree tree;
+    GenerateTypeTree(*source, tree); // creates the null curve
+    ASSERT_NE(FindChild(tree, "curve"), nullptr);
+    EXPECT_EQ(FindChild(tree, "curve")->m_Type, "AnimationCurve");
+    AnimationCurve* curve = NativeCurve(GetField<MonoObject*>(*source, "curve"));
+    ASSERT_NE(curve, nullptr);
+    curve->GetKeys() = {{0.0f, 1.0f, 0.5f, -0.5f}, {2.0f, -3.0f, 0.25f, 4.0f}};
+    curve->m_PreInfinity = AnimationCurve::kWrapPingPong;
+    curve->m_PostInfinity = AnimationCurve::kWrapRepeat;
+
+    MonoBehaviour* copy = RoundTrip(*source, GetParam());
+    ASSERT_NE(copy, nullptr);
+    AnimationCurve* read = NativeCurve(GetField<MonoObject*>(*copy, "curve"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetKeys().size(), 2u);
+    EXPECT_EQ(read->GetKeys()[1].time, 2.0f);
+    EXPECT_EQ(read->GetKeys()[1].value, -3.0f);
+    EXPECT_EQ(read->GetKeys()[1].inSlope, 0.25f);
+    EXPECT_EQ(read->GetKeys()[1].outSlope, 4.0f);
+    EXPECT_EQ(read->m_PreInfinity, AnimationCurve::kWrapPingPong);
+    EXPECT_EQ(read->m_PostInfinity, AnimationCurve::kWrapRepeat);
+    EXPECT_EQ(GetField<int>(*copy, "after"), 5);
 }
 
 std::string RouteName(const testing::TestParamInfo<Route>& info)

@@ -304,3 +304,9 @@ public class ThrowingHolder : MonoBehaviour
         return inner == null ? -1 : inner.value;
     }
 }
+
+public class CurveHolder : MonoBehaviour
+{
+    public AnimationCurve curve;
+    public int after = 5;
+}
