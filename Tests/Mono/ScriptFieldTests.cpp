@@ -487,7 +487,9 @@ TEST_F(StreamProbeTest, ArrayCountBeyondTheDataIsRefused)
 
 TEST_F(StreamProbeTest, StoredScriptReplacesTheInstanceBeforeFieldsAreRead)
 {
-    MonoBehaviour* other = MakeBehaviour("AllFields");
+    MonoBehaviour* other = ProduceBehaviour();
+    other->SetScript(Script("AllFields"));
+    ASSERT_STREQ(mono_class_get_name(other->GetClass()), "AllFields");
     ReadBehaviour<BinaryRead>(*other, m_Expected);
     EXPECT_EQ(other->GetScript(), m_Probe->GetScript());
     EXPECT_STREQ(mono_class_get_name(other->GetClass()), "StreamProbe");
@@ -514,7 +516,7 @@ TEST_P(SafeArrayReuse, ArraysOfTheStoredLengthAreKept)
     GenerateTypeTree(*source, tree);
     std::vector<UInt8> bytes = WriteBehaviour<BinaryWrite>(*source);
 
-    MonoBehaviour* target = MakeBehaviour("AllFields");
+    MonoBehaviour* target = ProduceBehaviour();
     target->SetScript(source->GetScript()); // the same script asset, so reading keeps the instance
     CallScript(*target, "Fill", GetMonoWrapper(m_Target));
     CallWithInt(*target, "SetNumbers", GetParam().currentNumbers);
@@ -532,7 +534,9 @@ TEST_P(SafeArrayReuse, ArraysOfTheStoredLengthAreKept)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SafeArrayReuse,
                          testing::Values(SafeArrayCase{5, 3, "False,False,False"},
-                                         SafeArrayCase{3, 2, "True,True,True"}));
+                                         SafeArrayCase{3, 2, "True,True,True"}),
+                         [](const testing::TestParamInfo<SafeArrayCase>& info)
+                         { return info.param.currentNumbers == 3 ? "SameLengths" : "OtherLengths"; });
 
 struct NullNestedCase
 {

@@ -310,3 +310,24 @@ public class CurveHolder : MonoBehaviour
     public AnimationCurve curve;
     public int after = 5;
 }
+
+// Loaded from a level: logs the field values its Awake and Start see.
+public class LevelProbe : MonoBehaviour
+{
+    public int number;
+    public string label;
+    public GameObject other;
+    public LevelProbe partner;
+    public int[] values;
+
+    void Awake()
+    {
+        TestLog.Add("Awake " + label + " " + number);
+    }
+
+    void Start()
+    {
+        TestLog.Add("Start " + label + " other=" + (other != null) + " partner=" +
+                    (partner == null ? "null" : partner.label) + " values=" + FieldText.Join(values));
+    }
+}
