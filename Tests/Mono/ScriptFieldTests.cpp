@@ -308,6 +308,18 @@ TEST_P(ScriptFieldRoundTrip, CurveKeysAndWrapModesComeBack)
     EXPECT_EQ(GetField<int>(*copy, "after"), 5);
 }
 
+TEST_P(ScriptFieldRoundTrip, ValueRecordsComeBackUnchanged)
+{
+    m_Target = MakeGameObject("target");
+    MonoBehaviour* source = MakeBehaviour("ValueFields");
+    CallScript(*source, "Fill");
+    const std::string expected = Text(*source, "Describe");
+    ASSERT_NE(Text(*MakeBehaviour("ValueFields"), "Describe"), expected);
+    MonoBehaviour* copy = RoundTrip(*source, GetParam());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Text(*copy, "Describe"), expected);
+}
+
 std::string RouteName(const testing::TestParamInfo<Route>& info)
 {
     const char* const names[] = {"Streamed", "SwappedStreamed", "Safe", "SwappedSafe", "File", "SwappedFile"};
@@ -596,6 +608,65 @@ TEST_P(NullArrayValues, ReadBackAsEmptyArraysAndStrings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, NullArrayValues, testing::Values(Route::kStreamed, Route::kSafe), RouteName);
+
+TEST_F(ScriptFieldTest, ValueRecordsAreDescribedUnderTheirNativeNames)
+{
+    MonoBehaviour* behaviour = MakeBehaviour("ValueFields");
+    TypeTree tree;
+    GenerateTypeTree(*behaviour, tree);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"v2", "Vector2f"},          {"v3", "Vector3f"},       {"v4", "Vector3f"},     {"rect", "Rectf"},
+        {"rotation", "Quaternionf"}, {"matrix", "Matrix4x4f"}, {"color", "ColorRGBA"}, {"mask", "BitField"},
+        {"v2s", "vector"},           {"v3s", "vector"},        {"v4s", "vector"},      {"rects", "vector"},
+        {"rotations", "vector"},     {"matrices", "vector"},   {"colors", "vector"},   {"masks", "vector"}};
+    EXPECT_EQ(ScriptFieldNodes(tree), expected);
+    // Vector4 has four members under Vector3's name; the record nodes that mark themselves carry 0x2000.
+    EXPECT_EQ(FindChild(tree, "v4")->m_Children.size(), 4u);
+    EXPECT_NE(FindChild(tree, "v4")->m_MetaFlag & 0x2000u, 0u);
+    EXPECT_EQ(FindChild(tree, "rect")->m_Version, 2);
+    EXPECT_EQ(FindChild(tree, "mask")->m_Version, 2);
+    // Members run row by row: e00, e01, ... while memory runs column by column.
+    EXPECT_EQ(std::next(FindChild(tree, "matrix")->m_Children.begin())->m_Name, "e01");
+}
+
+struct LayerMaskCase
+{
+    int storedVersion;
+    UInt32 bits;
+    UInt32 read;
+};
+
+class LayerMaskVersion : public ScriptFieldTest, public testing::WithParamInterface<LayerMaskCase>
+{
+};
+
+TEST_P(LayerMaskVersion, SafeReadWidensMasksOfTheSixteenLayerForm)
+{
+    MonoBehaviour* source = MakeBehaviour("ValueFields");
+    CallWithInt(*source, "SetMask", static_cast<int>(GetParam().bits));
+    TypeTree tree;
+    GenerateTypeTree(*source, tree);
+    for (TypeTree& child : tree.m_Children)
+    {
+        if (child.m_Name == "mask")
+            child.m_Version = GetParam().storedVersion;
+    }
+    std::vector<UInt8> bytes = WriteBehaviour<BinaryWrite>(*source);
+    MonoBehaviour* copy = ProduceBehaviour();
+    SafeReadBehaviour(*copy, tree, bytes, 0);
+    EXPECT_EQ(static_cast<UInt32>(Int(*copy, "GetMask")), GetParam().read);
+    // The streamed form carries no version and never changes the bits.
+    ReadBehaviour<BinaryRead>(*copy, bytes);
+    EXPECT_EQ(static_cast<UInt32>(Int(*copy, "GetMask")), GetParam().bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LayerMaskVersion,
+                         testing::Values(LayerMaskCase{1, 0x20u, 0xFFFF0020u}, LayerMaskCase{2, 0x20u, 0x20u},
+                                         LayerMaskCase{1, 0x10u, 0x10u}),
+                         [](const testing::TestParamInfo<LayerMaskCase>& info) {
+                             return "Version" + std::to_string(info.param.storedVersion) + "Bits" +
+                                    std::to_string(info.param.bits);
+                         });
 
 TEST_F(ScriptFieldTest, RemapRewritesReferencesInFieldsArraysAndNestedObjects)
 {

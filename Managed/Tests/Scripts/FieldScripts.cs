@@ -331,3 +331,101 @@ public class LevelProbe : MonoBehaviour
                     (partner == null ? "null" : partner.label) + " values=" + FieldText.Join(values));
     }
 }
+
+// Every value record, alone and in arrays. Describe prints each float and integer they hold.
+public class ValueFields : MonoBehaviour
+{
+    public Vector2 v2;
+    public Vector3 v3;
+    public Vector4 v4;
+    public Rect rect;
+    public Quaternion rotation;
+    public Matrix4x4 matrix;
+    public Color color;
+    public LayerMask mask;
+    public Vector2[] v2s;
+    public Vector3[] v3s;
+    public Vector4[] v4s;
+    public Rect[] rects;
+    public Quaternion[] rotations;
+    public Matrix4x4[] matrices;
+    public Color[] colors;
+    public LayerMask[] masks;
+
+    public void Fill()
+    {
+        float next = 1.5f;
+        foreach (System.Reflection.FieldInfo field in GetType().GetFields())
+        {
+            if (field.FieldType.IsArray)
+            {
+                Array array = Array.CreateInstance(field.FieldType.GetElementType(), 2);
+                for (int i = 0; i < 2; i++)
+                    array.SetValue(Filled(field.FieldType.GetElementType(), ref next), i);
+                field.SetValue(this, array);
+            }
+            else
+            {
+                field.SetValue(this, Filled(field.FieldType, ref next));
+            }
+        }
+    }
+
+    static object Filled(Type type, ref float next)
+    {
+        object value = Activator.CreateInstance(type);
+        foreach (System.Reflection.FieldInfo member in type.GetFields(System.Reflection.BindingFlags.Instance |
+                                                                      System.Reflection.BindingFlags.Public |
+                                                                      System.Reflection.BindingFlags.NonPublic))
+        {
+            if (member.FieldType == typeof(float))
+                member.SetValue(value, next);
+            else if (member.FieldType == typeof(int))
+                member.SetValue(value, (int)(next * 2));
+            next += 1.0f;
+        }
+        return value;
+    }
+
+    public string Describe()
+    {
+        StringBuilder text = new StringBuilder();
+        foreach (System.Reflection.FieldInfo field in GetType().GetFields())
+        {
+            object value = field.GetValue(this);
+            text.Append(field.Name).Append("=");
+            if (value is Array)
+            {
+                foreach (object element in (Array)value)
+                    Append(text, element);
+            }
+            else
+            {
+                Append(text, value);
+            }
+            text.Append(";");
+        }
+        return text.ToString();
+    }
+
+    static void Append(StringBuilder text, object value)
+    {
+        foreach (System.Reflection.FieldInfo member in value.GetType().GetFields(
+                     System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Public |
+                     System.Reflection.BindingFlags.NonPublic))
+        {
+            object part = member.GetValue(value);
+            text.Append(part is float ? ((float)part).ToString("R") : part.ToString()).Append(",");
+        }
+    }
+
+    public void SetMask(int bits)
+    {
+        mask.value = bits;
+    }
+
+    public int GetMask()
+    {
+        return mask.value;
+    }
+}
