@@ -66,6 +66,13 @@ int main(int argc, char** argv)
         dup2(fileno(stdout), fileno(stderr));
     }
 
+    if (!options.writeFramesFolder.empty())
+    {
+        // The PNG encoder the frames are written with is not part of this build yet: refuse, never drop them.
+        std::fprintf(stderr, "Dravenholt: --write-frames is not available in this build\n");
+        return 2;
+    }
+
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
