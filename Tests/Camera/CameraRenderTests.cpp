@@ -1,6 +1,7 @@
 // Frames that cameras render on a real GL ES context: clear flags, viewport rectangles, depth order, and
 // the order of the render events and layers.
 #include "Runtime/Camera/RenderLayers/RenderLayer.h"
+#include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Tests/Camera/CameraTestScene.h"
 #include "Tests/Support/GLTestHarness.h"
@@ -189,4 +190,20 @@ TEST_F(CameraFrames, ScriptRenderOfADisabledCameraStillRunsItsLayersAndRestoresT
     camera.RenderFromScript(true, nullptr, std::string());
     harness.Device().GetViewport(viewport);
     EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{0, 0, 32, 32}));
+}
+
+TEST_F(CameraFrames, FullScreenOrthoMatrixCarriesTheHalfTexelOffset)
+{
+    GfxDeviceGLES& device = harness.Device();
+    device.m_HalfTexelOffset = 1;
+    scene.Manager().SetCurrentViewPort(RectInt{0, 0, 480, 320});
+    LoadFullScreenOrthoMatrix();
+    device.m_HalfTexelOffset = 0;
+    // Left 0.5 / 480, bottom -0.5 / 320 on the screen; the unit square beyond them.
+    Matrix4x4f expected;
+    expected.SetOrtho(0.5f / 480, 0.5f / 480 + 1, -0.5f / 320, -0.5f / 320 + 1, -1, 100);
+    float projection[16];
+    gGL.GetFloatv(GL_PROJECTION_MATRIX, projection);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(projection[i], expected[i], 1e-6f) << "element " << i;
 }
