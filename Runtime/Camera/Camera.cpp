@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/CullNode.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
@@ -34,7 +35,8 @@ constexpr int kGUILayerClassID = 92;
 
 float InverseDeltaTime()
 {
-    return 1.0f;
+    TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetInvDeltaTime() : 1.0f;
 }
 
 Transform* CameraTransform(const Camera& camera)
