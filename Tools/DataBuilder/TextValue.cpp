@@ -106,7 +106,8 @@ public:
             m_ErrorLine = m_Lines.last;
             return false;
         }
-        object.members.emplace_back(std::move(name), TextValue());
+        object.members.emplace_back();
+        object.members.back().name = std::move(name);
         return true;
     }
     bool end_object() override
@@ -160,7 +161,7 @@ private:
         }
         else
         {
-            value = &m_Open.back()->members.back().second;
+            value = &m_Open.back()->members.back().value;
         }
         value->kind = kind;
         value->line = m_Lines.last;
