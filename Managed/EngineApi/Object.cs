@@ -160,5 +160,13 @@ namespace ZelvoEngine
         {
             return name;
         }
+
+        public static void DontDestroyOnLoad(Object target)
+        {
+            INTERNAL_CALL_DontDestroyOnLoad(target);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DontDestroyOnLoad(Object target);
     }
 }
