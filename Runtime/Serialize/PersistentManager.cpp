@@ -1,6 +1,5 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
-#include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -18,12 +17,6 @@ constexpr UInt32 kMemoryFileOptions = 0x100;
 // Reading clears the dirty bit 1 and the load-state bit; binding to a file sets both and the persistent bit.
 constexpr std::uint8_t kClearedAfterLoad = 0x06;
 constexpr std::uint8_t kSetWhenMadePersistent = 0x0E;
-
-std::string PathNameOfInstanceID(SInt32 instanceID)
-{
-    return gPersistentManager != nullptr ? gPersistentManager->GetPathNameOfInstanceID(instanceID)
-                                         : std::string();
-}
 
 double MonotonicSeconds()
 {
@@ -59,7 +52,6 @@ PersistentManager::PersistentManager(int loadOptions, int cacheBlockCount)
     gPersistentManager = this;
     SetDefaultInstanceIDResolver(&m_Resolver);
     SetPersistenceHooks(&m_Hooks);
-    SetInstanceIDPathNameFunction(&PathNameOfInstanceID);
 }
 
 PersistentManager::~PersistentManager()
@@ -72,10 +64,7 @@ PersistentManager::~PersistentManager()
     if (GetPersistenceHooks() == &m_Hooks)
         SetPersistenceHooks(nullptr);
     if (gPersistentManager == this)
-    {
         gPersistentManager = nullptr;
-        SetInstanceIDPathNameFunction(nullptr);
-    }
 }
 
 void PersistentManager::AddFileIndex()
