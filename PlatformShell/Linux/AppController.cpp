@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "PlatformShell/Linux/GLWindow.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -110,6 +112,17 @@ void PacingThread(FrameRequests& requests)
     }
 }
 
+// The frame's render step: the cameras draw into the surface, which covers the whole window.
+void RenderCamerasIntoSurface()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    WindowSurface* surface = GetWindowSurface();
+    if (manager == nullptr || surface == nullptr)
+        return;
+    manager->SetWindowRect(Rectf(0.0f, 0.0f, surface->width, surface->height));
+    manager->RenderCameras();
+}
+
 bool FramesLeft(const AppDesc& desc, const std::atomic<bool>& stop)
 {
     return !stop.load() && (desc.frames == 0 || gRepaintCount < desc.frames);
@@ -128,6 +141,7 @@ void iPhonePlayerInit(const PlayerStartupDesc& desc)
 {
     if (!PlayerStartup(desc))
         std::exit(1);
+    SetPlayerLoopStep(kPlayerLoopRenderCameras, RenderCamerasIntoSurface);
 }
 
 void iPhoneUpdateTouchFrame()
