@@ -25,6 +25,15 @@ namespace ZelvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_CancelQuit();
 
+        /// Frees the loaded assets that nothing references any more.
+        public static void GarbageCollectUnusedAssets()
+        {
+            INTERNAL_CALL_GarbageCollectUnusedAssets();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_GarbageCollectUnusedAssets();
+
         public static extern int loadedLevel
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
