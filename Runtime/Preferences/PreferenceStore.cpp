@@ -1,8 +1,10 @@
 #include "Runtime/Preferences/PreferenceStore.h"
 
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -63,6 +65,17 @@ bool ReadWholeFile(const std::string& path, std::string& data, bool& exists)
     while ((count = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0)
         data.append(buffer, count);
     return std::ferror(file.get()) == 0;
+}
+
+// The product name comes from data: it names one folder, never a path.
+std::string ProductFolderName()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    std::string name = settings != nullptr ? settings->GetProductName() : std::string();
+    std::replace(name.begin(), name.end(), '/', '_');
+    if (name.empty() || name == "." || name == "..")
+        name = "ZelvoPlayer";
+    return name;
 }
 
 std::unique_ptr<PreferenceStore> gStore;
@@ -244,7 +257,7 @@ std::string GetDefaultPreferenceFolder()
         const char* home = std::getenv("HOME");
         dataHome = AppendPathComponent(home != nullptr && home[0] == '/' ? home : "/tmp", ".local/share");
     }
-    return AppendPathComponent(dataHome, "ZelvoPlayer");
+    return AppendPathComponent(dataHome, ProductFolderName());
 }
 
 PreferenceStore& GetPreferenceStore()

@@ -77,5 +77,6 @@ void SetPreferenceFolder(const std::string& folder);
 /// The folder the player's store lives in.
 const std::string& GetPreferenceFolder();
 /// The product's folder in the user's data folder: $XDG_DATA_HOME (when absolute), else
-/// $HOME/.local/share, joined with the product name of the player settings ("ZelvoPlayer" without them).
+/// $HOME/.local/share, joined with the product name of the player settings ("ZelvoPlayer" without them;
+/// a '/' in the name becomes '_').
 std::string GetDefaultPreferenceFolder();

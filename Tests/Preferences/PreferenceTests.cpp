@@ -1,6 +1,9 @@
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Preferences/PreferenceStore.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -210,12 +213,25 @@ TEST_F(Preferences, ObserversRunInsideEveryWriteOfTheirKey)
     EXPECT_EQ(seen.size(), 3u);
 }
 
-TEST(PreferenceFolder, FollowsTheUsersDataFolder)
+TEST(PreferenceFolder, IsTheProductsFolderInTheUsersDataFolder)
 {
     const char* savedXdg = std::getenv("XDG_DATA_HOME");
     const std::string saved = savedXdg != nullptr ? savedXdg : "";
+    ManagerTable savedTable = GetManagerTable();
+    Object::InitializeAllClasses();
+    auto* settings = static_cast<PlayerSettings*>(Object::Produce(ClassID(PlayerSettings)));
+    ASSERT_NE(settings, nullptr);
+
     setenv("XDG_DATA_HOME", "/data/home", 1);
-    EXPECT_EQ(GetDefaultPreferenceFolder(), "/data/home/ZelvoPlayer");
+    EXPECT_EQ(GetDefaultPreferenceFolder(), "/data/home/ZelvoPlayer") << "without player settings";
+    GetManagerTable().m_Managers[kPlayerSettingsSlot] = settings;
+    const std::pair<const char*, const char*> products[] = {
+        {"Racer", "Racer"}, {"../../x", ".._.._x"}, {"..", "ZelvoPlayer"}};
+    for (const auto& [product, folder] : products)
+    {
+        settings->productName = product;
+        EXPECT_EQ(GetDefaultPreferenceFolder(), std::string("/data/home/") + folder);
+    }
     // A relative value is not a data folder.
     setenv("XDG_DATA_HOME", "relative", 1);
     const char* home = std::getenv("HOME");
@@ -227,5 +243,7 @@ TEST(PreferenceFolder, FollowsTheUsersDataFolder)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+    DeleteObject(settings);
+    GetManagerTable() = savedTable;
 }
 } // namespace
