@@ -1,0 +1,8 @@
+namespace ZelvoEngine
+{
+    public enum Space
+    {
+        World = 0,
+        Self = 1,
+    }
+}

@@ -1,0 +1,422 @@
+#include "Runtime/Serialize/SaveAndLoadHelper.h"
+
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Serialize/GarbageCollectSharedAssets.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <map>
+
+namespace
+{
+SceneLoadingServices gServices;
+
+const char* const kUnloadableClassNames[] = {"Texture", "Material", "Mesh", "AudioClip", "AnimationClip"};
+
+bool IsKept(const Object& object)
+{
+    return (object.GetHideFlags() & kHideFlagsDontUnload) != 0;
+}
+
+bool IsRegisteredClass(int classID)
+{
+    const ClassInfo* info = Object::FindClassInfo(classID);
+    return info != nullptr && info->factory != nullptr;
+}
+
+GameManager* AsManager(Object* object)
+{
+    return Object::DerivesFromClass(object, ClassID(GameManager)) ? static_cast<GameManager*>(object)
+                                                                  : nullptr;
+}
+
+void RunLevelLoadedCalls()
+{
+    if (gServices.physicsAwakeAfterLoad != nullptr)
+        gServices.physicsAwakeAfterLoad();
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->Update(DelayedCallManager::kRunAfterLevelLoad);
+}
+
+/// Destroys with the deleting destructor every live object the filter picks, listing them anew.
+template <class Filter>
+void DestroyObjectsWhere(int classID, Filter filter)
+{
+    std::vector<int> ids;
+    Object::FindAllDerivedObjects(classID, &ids);
+    for (int id : ids)
+    {
+        // An earlier destruction may have taken this one with it.
+        Object* object = Object::LookupInstanceID(id);
+        if (object != nullptr && filter(*object))
+            delete object;
+    }
+}
+} // namespace
+
+SceneLoadingServices& GetSceneLoadingServices()
+{
+    return gServices;
+}
+
+int GetManagerSlotClassID(int slot)
+{
+    if (slot < 0 || slot >= kManagerCount)
+        return -1;
+    const int classID = GetManagerTable().m_ClassIDs[slot];
+    if (classID <= 0 || !Object::IsClassImplemented(classID) || !IsRegisteredClass(classID))
+        return -1;
+    return classID;
+}
+
+Object* CreateGameManager(int classID)
+{
+    Object* manager = Object::Produce(classID, 0, 0);
+    if (manager == nullptr)
+    {
+        ErrorString(Format("Could not create the game manager of class %d", classID));
+        return nullptr;
+    }
+    manager->Reset();
+    manager->SetName(Object::ClassIDToString(classID));
+    return manager;
+}
+
+std::string PlayerLoadGlobalManagers(const std::string& path)
+{
+    PersistentManager* persistent = GetPersistentManager();
+    ManagerTable& table = GetManagerTable();
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        const int instanceID =
+            persistent != nullptr ? persistent->GetInstanceIDFromPathAndLocalID(path, slot + 1) : 0;
+        const int storedClassID = persistent != nullptr ? persistent->GetSerializedClassID(instanceID) : -1;
+        const int slotClassID = GetManagerSlotClassID(slot);
+        if (slotClassID == -1)
+        {
+            table.m_Managers[slot] = nullptr;
+            continue;
+        }
+        if (storedClassID != -1 && Object::FindClassInfo(storedClassID) != nullptr &&
+            Object::IsDerivedFromClassID(storedClassID, ClassID(GlobalGameManager)))
+        {
+            Object* object = PPtr<Object>::FromInstanceID(instanceID).Get();
+            if (!Object::DerivesFromClass(object, slotClassID))
+                return Format("Could not load global game manager #%i\n", slot);
+            table.m_Managers[slot] = AsManager(object);
+        }
+        else
+            table.m_Managers[slot] = AsManager(CreateGameManager(slotClassID));
+    }
+    const std::string text = RefreshManagerTable();
+    return text.empty() ? std::string() : Format("PlayerLoadGlobalManagers: %s\n", text.c_str());
+}
+
+std::string RefreshManagerTable()
+{
+    ManagerTable& table = GetManagerTable();
+    std::string text;
+    for (int slot = 0; slot < kManagerCount; ++slot)
+    {
+        table.m_Managers[slot] = nullptr;
+        const int classID = GetManagerSlotClassID(slot);
+        if (classID == -1)
+            continue;
+        std::vector<Object*> found;
+        const int count = Object::FindAllDerivedObjectPointers(classID, &found);
+        if (count == 1)
+            table.m_Managers[slot] = AsManager(found.front());
+        else if (slot < kGlobalManagerCount)
+            text += (count == 0 ? " Missing " : " Too many instances of ") + Object::ClassIDToString(classID);
+    }
+    return text;
+}
+
+int LoadSceneFileAndManagers(const std::string& path)
+{
+    if (gServices.setCameraCopyNeeded != nullptr)
+        gServices.setCameraCopyNeeded(false);
+    ManagerTable& table = GetManagerTable();
+    for (GameManager*& manager : table.m_Managers)
+        manager = nullptr;
+
+    std::map<int, std::set<int>> byClass;
+    PersistentManager* persistent = GetPersistentManager();
+    if (persistent != nullptr)
+    {
+        std::vector<int> localIDs;
+        persistent->GetAllLocalIDsAtPath(path, localIDs);
+        for (int localID : localIDs)
+        {
+            const int instanceID = persistent->GetInstanceIDFromPathAndLocalID(path, localID);
+            const int classID = persistent->GetSerializedClassID(instanceID);
+            if (Object::FindClassInfo(classID) == nullptr)
+                continue;
+            if (!Object::IsDerivedFromClassID(classID, ClassID(GameManager)))
+                break;
+            byClass[classID].insert(instanceID);
+        }
+    }
+    std::vector<Object*> live;
+    Object::FindAllDerivedObjectPointers(ClassID(GameManager), &live);
+    for (Object* manager : live)
+        byClass[manager->GetClassID()].insert(manager->GetInstanceID());
+
+    for (int slot = 0; slot < kManagerCount; ++slot)
+    {
+        const int classID = GetManagerSlotClassID(slot);
+        if (classID == -1)
+            continue;
+        // The smallest ID wins; a candidate its file cannot produce gives way to the next, so that a slot
+        // never stays empty.
+        GameManager* chosen = nullptr;
+        for (int instanceID : byClass[classID])
+        {
+            chosen = AsManager(PPtr<Object>::FromInstanceID(instanceID).Get());
+            if (chosen != nullptr)
+                break;
+        }
+        table.m_Managers[slot] = chosen != nullptr ? chosen : AsManager(CreateGameManager(classID));
+    }
+    if (persistent == nullptr)
+        return 1;
+    return persistent->LoadFileCompletely(path, nullptr, -1);
+}
+
+void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadUnused)
+{
+    if (LoadSceneFileAndManagers(path) != 0)
+        ErrorString("couldn't load scene: " + path);
+
+    if (PersistentManager* persistent = GetPersistentManager())
+    {
+        persistent->GetInstanceIDsAtPath(path, instanceIDs);
+        for (int instanceID : instanceIDs)
+        {
+            // Global managers stay bound to "mainData"; everything else becomes scene content.
+            Object* object = PPtr<Object>::FromInstanceID(instanceID).Get();
+            if (!Object::DerivesFromClass(object, ClassID(GlobalGameManager)))
+                persistent->MakeObjectUnpersistent(instanceID, 0);
+        }
+    }
+
+    if (unloadUnused)
+    {
+        UnloadUnusedAssets();
+        PurgeCachesAfterUnload();
+    }
+    else
+        RunLevelLoadedCalls();
+    if (gServices.applyTextureSettings != nullptr)
+        gServices.applyTextureSettings();
+}
+
+bool LoadLevelAdditive(const std::string& path)
+{
+    PersistentManager* persistent = GetPersistentManager();
+    if (persistent == nullptr || persistent->OpenSerializedFile(path) == nullptr)
+    {
+        ErrorString("couldn't load scene: " + path);
+        return false;
+    }
+    std::vector<int> localIDs;
+    persistent->GetAllLocalIDsAtPath(path, localIDs);
+    size_t start = 0;
+    for (size_t i = 0; i < localIDs.size(); ++i)
+    {
+        const int classID =
+            persistent->GetSerializedClassID(persistent->GetInstanceIDFromPathAndLocalID(path, localIDs[i]));
+        if (Object::FindClassInfo(classID) == nullptr)
+            continue;
+        if (!Object::IsDerivedFromClassID(classID, ClassID(GameManager)))
+            break;
+        start = i + 1;
+    }
+    persistent->LoadFileCompletely(path, localIDs.data() + start, static_cast<int>(localIDs.size() - start));
+
+    std::set<int> instanceIDs;
+    persistent->GetInstanceIDsAtPath(path, instanceIDs);
+    for (int instanceID : instanceIDs)
+        persistent->MakeObjectUnpersistent(instanceID, 0);
+    return true;
+}
+
+void CollectSceneObjects(std::vector<int>& instanceIDs)
+{
+    std::vector<Object*> objects;
+    Object::FindAllDerivedObjectPointers(ClassID(EditorExtension), &objects);
+    for (Object* object : objects)
+    {
+        if (!object->IsPersistent() && !IsKept(*object) &&
+            !Object::DerivesFromClass(object, ClassID(GameManager)))
+            instanceIDs.push_back(object->GetInstanceID());
+    }
+}
+
+void CollectLevelManagers(std::vector<int>& instanceIDs)
+{
+    std::set<int> seen;
+    for (int slot = 0; slot < kManagerCount; ++slot)
+    {
+        GameManager* manager = GetManagerTable().m_Managers[slot];
+        if (Object::DerivesFromClass(manager, ClassID(LevelGameManager)) &&
+            seen.insert(manager->GetInstanceID()).second)
+            instanceIDs.push_back(manager->GetInstanceID());
+    }
+}
+
+void DestroyLevelObjects()
+{
+    if (gServices.flushCuller != nullptr)
+        gServices.flushCuller();
+
+    std::vector<int> sceneObjects;
+    CollectSceneObjects(sceneObjects);
+    // Game objects first: each takes its components and, through its transform, its children with it.
+    for (int instanceID : sceneObjects)
+    {
+        Object* object = Object::LookupInstanceID(instanceID);
+        if (Object::DerivesFromClass(object, ClassID(GameObject)))
+            DeleteObject(object);
+    }
+    for (int instanceID : sceneObjects)
+        DeleteObject(Object::LookupInstanceID(instanceID));
+
+    std::vector<int> levelManagers;
+    CollectLevelManagers(levelManagers);
+    for (int instanceID : levelManagers)
+        DeleteObject(Object::LookupInstanceID(instanceID));
+
+    if (gServices.resetEmptyPhysicsScene != nullptr)
+        gServices.resetEmptyPhysicsScene();
+
+    std::vector<int> left;
+    CollectSceneObjects(left);
+    if (!left.empty())
+        ErrorString("!objects.empty ()");
+    if (Object::FindAllDerivedObjects(ClassID(LevelGameManager), nullptr) != 0)
+        ErrorString("Object::FindAllDerivedObjects (ClassID (LevelGameManager), NULL)");
+}
+
+void UnloadUnusedAssets()
+{
+    std::vector<int> candidates;
+    for (const char* name : kUnloadableClassNames)
+    {
+        const int classID = Object::StringToClassID(name);
+        if (classID != -1)
+            candidates.push_back(classID);
+    }
+    UnloadUnusedAssets(candidates);
+}
+
+void UnloadUnusedAssets(const std::vector<int>& candidateClassIDs)
+{
+    Object* scriptMapper = GetManagerTable().m_Managers[kScriptMapperSlot];
+    std::set<Object*> roots;
+    std::vector<Object*> live;
+    Object::FindAllDerivedObjectPointers(ClassID(Object), &live);
+    for (Object* object : live)
+    {
+        if (object == scriptMapper)
+            continue;
+        if (!object->IsPersistent() || IsKept(*object) ||
+            Object::DerivesFromClass(object, ClassID(MonoBehaviour)))
+            roots.insert(object);
+    }
+
+    GarbageCollectorOld collector;
+    std::set<int> marked;
+    collector.MarkFromRoots(roots, marked);
+
+    std::vector<int> candidates;
+    for (int classID : candidateClassIDs)
+        Object::FindAllDerivedObjects(classID, &candidates);
+    for (int instanceID : candidates)
+    {
+        Object* object = Object::LookupInstanceID(instanceID);
+        // Freed without detaching: the ID stays bound to its file, and the next dereference reads it again.
+        if (object != nullptr && marked.count(instanceID) == 0 && object->IsPersistent() && !IsKept(*object))
+            delete object;
+    }
+}
+
+void PurgeCachesAfterUnload()
+{
+    if (gServices.clearTextMeshCache != nullptr)
+        gServices.clearTextMeshCache();
+    if (gServices.releaseAllRenderTextures != nullptr)
+        gServices.releaseAllRenderTextures();
+    if (gGfxDevice != nullptr)
+        gGfxDevice->InvalidateState();
+    if (gServices.collectManagedGarbage != nullptr)
+        gServices.collectManagedGarbage();
+    if (gServices.updateAllParticleSystems != nullptr)
+        gServices.updateAllParticleSystems();
+    if (gServices.updateAllRenderers != nullptr)
+        gServices.updateAllRenderers();
+    RunLevelLoadedCalls();
+}
+
+void DestroyAllObjects(bool keepFlagged)
+{
+    DestroyObjectsWhere(ClassID(GameObject), [](Object& object) { return !IsKept(object); });
+    DestroyObjectsWhere(ClassID(GameObject), [](Object&) { return true; });
+    DestroyObjectsWhere(
+        ClassID(Object), [](Object& object)
+        { return !Object::DerivesFromClass(&object, ClassID(GameManager)) && !IsKept(object); });
+    DestroyObjectsWhere(ClassID(Object),
+                        [keepFlagged](Object& object) {
+                            return !Object::DerivesFromClass(&object, ClassID(GameManager)) &&
+                                   !(keepFlagged && IsKept(object));
+                        });
+
+    for (void (*cleanup)() : {gServices.cleanupRenderBuffers, gServices.clearRenderTargets,
+                              gServices.cleanupLightCachedObjects, gServices.cleanupRendererSharedObjects})
+    {
+        if (cleanup != nullptr)
+            cleanup();
+    }
+
+    ManagerTable& table = GetManagerTable();
+    PersistentManager* persistent = GetPersistentManager();
+    for (int slot = kManagerCount - 1; slot >= 1; --slot)
+    {
+        GameManager* manager = table.m_Managers[slot];
+        if (manager == nullptr)
+            continue;
+        if (persistent != nullptr)
+            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
+        delete manager;
+        table.m_Managers[slot] = nullptr;
+    }
+
+    DestroyObjectsWhere(ClassID(Object),
+                        [keepFlagged](Object& object) { return !(keepFlagged && IsKept(object)); });
+
+    if (gServices.releaseMaterialCachedState != nullptr)
+    {
+        const int materialClassID = Object::StringToClassID("Material");
+        std::vector<Object*> materials;
+        if (materialClassID != -1)
+            Object::FindAllDerivedObjectPointers(materialClassID, &materials);
+        for (Object* material : materials)
+            gServices.releaseMaterialCachedState(*material);
+    }
+}
+
+void CleanupEngine()
+{
+    DestroyAllObjects(false);
+    CleanupMessageIdentifiers();
+    Object::CleanupAllClasses();
+    ShaderPropertyIdRegistry::Cleanup();
+    ShaderKeywordRegistry::Cleanup();
+}

@@ -1,0 +1,348 @@
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Serialize/SaveAndLoadHelper.h"
+#include "Tests/Persistence/PersistenceTestClasses.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <set>
+
+using Zelvo::GameObject;
+
+namespace
+{
+void EnsureEngineInitialized()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    LogCapture capture;
+    Object::InitializeAllClasses();
+    InitializeMessageIdentifiers();
+    Object::InitializeClassesAfterGraphics();
+    BuildMessageHandlerTables();
+    RegisterDefaultTagsAndLayers();
+    BindManagerClassIDs(GetManagerTable());
+}
+
+/// A stored object: its local ID and class.
+struct Stored
+{
+    SInt32 localID;
+    int classID;
+};
+
+class SceneLoadingTest : public PersistenceTest
+{
+protected:
+    void SetUp() override
+    {
+        EnsureEngineInitialized();
+        PersistenceTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DestroyAllObjects(false);
+        PersistenceTest::TearDown();
+    }
+
+    /// Adds a fresh object of the class (managers and other objects without fields worth setting).
+    static void AddProduced(FileBuilder& builder, const Stored& stored)
+    {
+        builder.Add(*Object::Produce(stored.classID), stored.localID);
+    }
+    /// A game object with a transform at localID and localID + 1; the transform's child (when given) is
+    /// another such pair.
+    static GameObject& AddGameObject(FileBuilder& builder, const std::string& name, SInt32 localID)
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform"});
+        builder.Add(*gameObject, localID);
+        builder.Add(*gameObject->QueryComponent<Transform>(), localID + 1);
+        return *gameObject;
+    }
+    void WriteLevel(const std::string& name, const std::vector<Stored>& managers,
+                    const std::vector<std::string>& gameObjects)
+    {
+        FileBuilder builder;
+        for (const Stored& stored : managers)
+            AddProduced(builder, stored);
+        SInt32 localID = 100;
+        for (const std::string& gameObject : gameObjects)
+        {
+            AddGameObject(builder, gameObject, localID);
+            localID += 2;
+        }
+        Finish(builder, name);
+    }
+
+    static GameManager* Slot(int slot) { return GetManagerTable().m_Managers[slot]; }
+    int FileID(const std::string& path, int localID)
+    {
+        return m_Manager->GetInstanceIDFromPathAndLocalID(path, localID);
+    }
+    static int CountGameObjectsNamed(const std::string& name)
+    {
+        std::vector<Object*> objects;
+        Object::FindAllDerivedObjectPointers(ClassID(GameObject), &objects);
+        int count = 0;
+        for (Object* object : objects)
+            count += object->GetName() == name ? 1 : 0;
+        return count;
+    }
+    /// The global managers of a plain "mainData": tag, delayed-call and notification managers.
+    void LoadGlobalManagers()
+    {
+        WriteLevel(
+            "mainData",
+            {{3, ClassID(TagManager)}, {10, ClassID(DelayedCallManager)}, {13, ClassID(NotificationManager)}},
+            {"First"});
+        ASSERT_EQ(PlayerLoadGlobalManagers("mainData"), "");
+    }
+};
+
+TEST_F(SceneLoadingTest, GlobalManagersAreReadFromTheirLocalIDsOrCreated)
+{
+    LoadGlobalManagers();
+    EXPECT_EQ(Slot(kTagManagerSlot)->GetInstanceID(), FileID("mainData", 3));
+    EXPECT_EQ(Slot(kDelayedCallManagerSlot)->GetInstanceID(), FileID("mainData", 10));
+    EXPECT_EQ(Slot(kNotificationManagerSlot)->GetInstanceID(), FileID("mainData", 13));
+    // MonoManager's local ID 6 holds nothing: it is made at run time and named after its class.
+    ASSERT_NE(Slot(kMonoManagerSlot), nullptr);
+    EXPECT_LT(Slot(kMonoManagerSlot)->GetInstanceID(), 0);
+    EXPECT_EQ(Slot(kMonoManagerSlot)->GetName(), "MonoManager");
+    // A slot whose class has no code stays empty and is not reported.
+    EXPECT_EQ(GetManagerSlotClassID(kPlayerSettingsSlot), -1);
+    EXPECT_EQ(Slot(kPlayerSettingsSlot), nullptr);
+}
+
+struct GlobalManagerFailure
+{
+    const char* name;
+    std::vector<Stored> mainData;
+    /// A run-time manager of this class lives before loading (0: none).
+    int liveClassID;
+    /// Loading stops at the slot: the slots after it keep what they held.
+    bool stops;
+    const char* expected;
+};
+
+class GlobalManagerFailures : public SceneLoadingTest,
+                              public testing::WithParamInterface<GlobalManagerFailure>
+{
+};
+
+TEST_P(GlobalManagerFailures, ReportTheSlot)
+{
+    const GlobalManagerFailure& c = GetParam();
+    WriteLevel("mainData", c.mainData, {});
+    if (c.liveClassID != 0)
+        CreateGameManager(c.liveClassID);
+    // A manager in a slot after the failing one.
+    GameManager* earlier = nullptr;
+    if (c.stops)
+    {
+        earlier = static_cast<GameManager*>(CreateGameManager(ClassID(DelayedCallManager)));
+        GetManagerTable().m_Managers[kDelayedCallManagerSlot] = earlier;
+    }
+
+    EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), c.expected);
+    if (c.stops)
+        EXPECT_EQ(Slot(kDelayedCallManagerSlot), earlier);
+    else
+        EXPECT_EQ(Slot(kTagManagerSlot), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainData, GlobalManagerFailures,
+    testing::Values(GlobalManagerFailure{"OtherGlobalManagerInSlot",
+                                         {{3, ClassID(NotificationManager)}},
+                                         0,
+                                         true,
+                                         "Could not load global game manager #2\n"},
+                    GlobalManagerFailure{"LevelManagerInSlotIsIgnored",
+                                         {{3, ClassID(BehaviourManager)}},
+                                         ClassID(TagManager),
+                                         false,
+                                         "PlayerLoadGlobalManagers:  Too many instances of TagManager\n"},
+                    GlobalManagerFailure{"SecondLiveManager",
+                                         {{3, ClassID(TagManager)}},
+                                         ClassID(TagManager),
+                                         false,
+                                         "PlayerLoadGlobalManagers:  Too many instances of TagManager\n"}),
+    [](const testing::TestParamInfo<GlobalManagerFailure>& info) { return info.param.name; });
+
+TEST_F(SceneLoadingTest, SceneTakesItsManagersFirstAndBecomesSceneContent)
+{
+    LoadGlobalManagers();
+    WriteLevel(
+        "level0",
+        {{1, ClassID(BehaviourManager)}, {2, ClassID(BehaviourManager)}, {3, ClassID(FixedBehaviourManager)}},
+        {"Hero", "Rock"});
+    // Local ID 2 is mentioned first, so its manager has the smaller ID and wins the slot.
+    const int second = FileID("level0", 2);
+    const int first = FileID("level0", 1);
+    // Keys of scene content are forgotten once it is loaded: take the IDs before.
+    const int fixed = FileID("level0", 3);
+
+    std::set<int> ids;
+    LoadScene("level0", ids, true);
+    EXPECT_EQ(Slot(kBehaviourManagerSlot)->GetInstanceID(), second);
+    EXPECT_NE(Object::LookupInstanceID(first), nullptr);
+    EXPECT_EQ(Slot(kFixedBehaviourManagerSlot)->GetInstanceID(), fixed);
+    EXPECT_NE(FileID("level0", 3), fixed);
+    EXPECT_LT(Slot(kLateBehaviourManagerSlot)->GetInstanceID(), 0);
+    EXPECT_EQ(Slot(kTagManagerSlot)->GetInstanceID(), FileID("mainData", 3));
+
+    EXPECT_EQ(ids.size(), 7u);
+    for (int id : ids)
+    {
+        Object* object = Object::LookupInstanceID(id);
+        ASSERT_NE(object, nullptr);
+        EXPECT_FALSE(object->IsPersistent());
+        EXPECT_EQ(m_Manager->GetPathNameOfInstanceID(id), "");
+    }
+    EXPECT_EQ(CountGameObjectsNamed("Hero"), 1);
+}
+
+TEST_F(SceneLoadingTest, LevelChangeKeepsPersistentAndFlaggedObjects)
+{
+    LoadGlobalManagers();
+    std::set<int> ids;
+    LoadScene("mainData", ids, false);
+    WriteLevel("level1", {{1, ClassID(BehaviourManager)}}, {"Next"});
+    const int nextBehaviourManager = FileID("level1", 1);
+    GameObject* first = nullptr;
+    for (int id : ids)
+    {
+        if (auto* gameObject = dynamic_cast<GameObject*>(Object::LookupInstanceID(id)))
+            first = gameObject;
+    }
+    ASSERT_NE(first, nullptr);
+    GameObject* kept = CreateGameObjectWithComponents("Kept", {"Transform"});
+    kept->SetHideFlags(kHideFlagsDontUnload);
+    kept->QueryComponent<Transform>()->SetHideFlags(kHideFlagsDontUnload);
+    CreateGameObjectWithComponents("Dropped", {"Transform"});
+    const int oldBehaviourManager = Slot(kBehaviourManagerSlot)->GetInstanceID();
+
+    LogCapture capture;
+    DestroyLevelObjects();
+    EXPECT_EQ(CountGameObjectsNamed("First"), 0);
+    EXPECT_EQ(CountGameObjectsNamed("Dropped"), 0);
+    EXPECT_EQ(Object::LookupInstanceID(oldBehaviourManager), nullptr);
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(LevelGameManager), nullptr), 0);
+    std::set<int> next;
+    LoadScene("level1", next, true);
+    const std::string log = capture.Take();
+    EXPECT_EQ(log.find("!objects.empty ()"), std::string::npos) << log;
+
+    EXPECT_EQ(CountGameObjectsNamed("Kept"), 1);
+    EXPECT_EQ(kept->GetHideFlags(), kHideFlagsDontUnload);
+    EXPECT_NE(kept->QueryComponent<Transform>(), nullptr);
+    EXPECT_EQ(CountGameObjectsNamed("Next"), 1);
+    EXPECT_EQ(Slot(kBehaviourManagerSlot)->GetInstanceID(), nextBehaviourManager);
+    EXPECT_EQ(Slot(kTagManagerSlot)->GetInstanceID(), FileID("mainData", 3));
+}
+
+TEST_F(SceneLoadingTest, UnreadableSceneIsReportedAndLeavesCreatedManagers)
+{
+    LoadGlobalManagers();
+    WriteLevel("good", {{1, ClassID(BehaviourManager)}}, {"Good"});
+    std::vector<UInt8> bytes = ReadBytes("good");
+    WriteBytes("truncated", std::vector<UInt8>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    for (const char* path : {"missing", "truncated"})
+    {
+        DestroyLevelObjects();
+        LogCapture capture;
+        std::set<int> ids;
+        LoadScene(path, ids, true);
+        EXPECT_NE(capture.Take().find(std::string("couldn't load scene: ") + path), std::string::npos);
+        EXPECT_TRUE(ids.empty());
+        ASSERT_NE(Slot(kBehaviourManagerSlot), nullptr);
+        EXPECT_LT(Slot(kBehaviourManagerSlot)->GetInstanceID(), 0);
+        EXPECT_EQ(Slot(kTagManagerSlot)->GetInstanceID(), FileID("mainData", 3));
+    }
+    // The engine goes on: the next level loads.
+    DestroyLevelObjects();
+    std::set<int> ids;
+    LoadScene("good", ids, true);
+    EXPECT_EQ(CountGameObjectsNamed("Good"), 1);
+}
+
+TEST_F(SceneLoadingTest, AdditiveLoadReadsNoManagers)
+{
+    LoadGlobalManagers();
+    std::set<int> ids;
+    LoadScene("mainData", ids, false);
+    WriteLevel("extra", {{1, ClassID(BehaviourManager)}, {2, ClassID(FixedBehaviourManager)}}, {"Extra"});
+    GameManager* behaviourManager = Slot(kBehaviourManagerSlot);
+
+    EXPECT_TRUE(LoadLevelAdditive("extra"));
+    EXPECT_EQ(Slot(kBehaviourManagerSlot), behaviourManager);
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(BehaviourManager), nullptr), 1);
+    EXPECT_EQ(CountGameObjectsNamed("Extra"), 1);
+    EXPECT_EQ(CountGameObjectsNamed("First"), 1);
+    std::set<int> loaded;
+    m_Manager->GetLoadedInstanceIDsAtPath("extra", loaded);
+    EXPECT_TRUE(loaded.empty());
+
+    LogCapture capture;
+    EXPECT_FALSE(LoadLevelAdditive("absent"));
+    EXPECT_NE(capture.Take().find("couldn't load scene: absent"), std::string::npos);
+    EXPECT_EQ(CountGameObjectsNamed("First"), 1);
+}
+
+TEST_F(SceneLoadingTest, UnloadFreesOnlyUnreachedPersistentCandidates)
+{
+    WriteAssets("assets", {1, 2, 3, 4});
+    auto id = [&](int localID) { return FileID("assets", localID); };
+    for (int localID : {1, 2, 3, 4})
+        ASSERT_NE(Asset(id(localID)), nullptr);
+    Asset(id(3))->SetHideFlags(kHideFlagsDontUnload);
+    // A run-time object is a root: what it references (2, and through 2's reference 4) stays.
+    Asset(id(2))->m_Ref = PPtr<Object>::FromInstanceID(id(4));
+    auto* holder = static_cast<PersistTestAsset*>(Object::Produce(kPersistTestAssetID));
+    holder->m_Ref = PPtr<Object>::FromInstanceID(id(2));
+    auto* runtimeAsset = static_cast<PersistTestAsset*>(Object::Produce(kPersistTestAssetID));
+
+    UnloadUnusedAssets();
+    EXPECT_NE(Object::LookupInstanceID(id(1)), nullptr) << "not a candidate class";
+
+    UnloadUnusedAssets({kPersistTestAssetID});
+    EXPECT_EQ(Object::LookupInstanceID(id(1)), nullptr);
+    for (int localID : {2, 3, 4})
+        EXPECT_NE(Object::LookupInstanceID(id(localID)), nullptr) << localID;
+    EXPECT_EQ(Object::LookupInstanceID(runtimeAsset->GetInstanceID()), runtimeAsset);
+
+    // The freed asset keeps its ID and is read again on the next dereference.
+    ASSERT_NE(Asset(id(1)), nullptr);
+    EXPECT_EQ(Asset(id(1))->m_Value, 10);
+}
+
+TEST_F(SceneLoadingTest, ShutdownDestroysEverythingButWhatIsKeptWhenAsked)
+{
+    LoadGlobalManagers();
+    std::set<int> ids;
+    LoadScene("mainData", ids, false);
+    // Game objects go whatever their flags; other kept objects stay when asked.
+    GameObject* keptGameObject = CreateGameObjectWithComponents("Kept", {"Transform"});
+    keptGameObject->SetHideFlags(kHideFlagsDontUnload);
+    Object* kept = Object::Produce(kPersistTestAssetID);
+    kept->SetHideFlags(kHideFlagsDontUnload);
+    const int keptID = kept->GetInstanceID();
+
+    DestroyAllObjects(true);
+    EXPECT_EQ(CountGameObjectsNamed("Kept"), 0);
+    EXPECT_EQ(CountGameObjectsNamed("First"), 0);
+    for (int slot = 1; slot < kManagerCount; ++slot)
+        EXPECT_EQ(Slot(slot), nullptr) << slot;
+    EXPECT_NE(Object::LookupInstanceID(keptID), nullptr);
+
+    DestroyAllObjects(false);
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(Object), nullptr), 0);
+}
+} // namespace

@@ -1,0 +1,586 @@
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tools/DataBuilder/TextToStream.h"
+#include "Tools/DataBuilder/TextValue.h"
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace
+{
+// A class whose layout depends on its own values (a script behaviour's fields follow its script) gets the
+// text applied again until its type tree stops changing.
+constexpr int kMaxLayoutPasses = 8;
+constexpr size_t kLayoutChangeSlack = 4096;
+// Stand-in instance IDs for objects of files outside the build: even, like the IDs of data files, and far
+// above the ones a persistent manager hands out in a tool's run.
+constexpr SInt32 kFirstOutsideInstanceID = 0x40000000;
+
+const std::set<std::string> kObjectKeys = {"class", "name", "localID"};
+
+struct BuildObject
+{
+    const TextValue* text;
+    int classID;
+    SInt32 localID;
+    SInt32 instanceID;
+};
+
+struct BuildDocument
+{
+    std::string source;
+    std::string fileName;
+    /// How other files name this one in their externals.
+    std::string pathName;
+    TextValue root;
+    std::vector<BuildObject> objects;
+    std::map<std::string, size_t> byName;
+    std::map<SInt32, size_t> byLocalID;
+};
+
+struct OutsideObject
+{
+    std::string pathName;
+    SInt32 localID;
+};
+
+std::string OutputNameOf(const std::string& source)
+{
+    std::string name = std::filesystem::path(source).filename().string();
+    const std::string extension = ".json";
+    if (name.size() > extension.size() &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        name.resize(name.size() - extension.size());
+    return name;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return !in.bad();
+}
+
+bool GetLocalID(const TextValue& value, SInt32& localID)
+{
+    if (value.kind != TextValue::kInteger || value.integer == 0 || value.integer < INT_MIN ||
+        value.integer > INT_MAX)
+        return false;
+    localID = static_cast<SInt32>(value.integer);
+    return true;
+}
+
+class DataBuild
+{
+public:
+    DataBuild() = default;
+    DataBuild(const DataBuild&) = delete;
+    DataBuild& operator=(const DataBuild&) = delete;
+    ~DataBuild()
+    {
+        // Newest first: objects made later may hang below earlier ones and go with them.
+        for (auto made = m_Made.rbegin(); made != m_Made.rend(); ++made)
+            DeleteObject(Object::LookupInstanceID(*made));
+    }
+
+    bool Run(const DataBuildOptions& options)
+    {
+        for (const std::string& source : options.sources)
+            LoadDocument(source);
+        if (m_Failed)
+            return false;
+        for (auto& document : m_Documents)
+            MakeObjects(*document);
+        if (m_Failed)
+            return false;
+        for (auto& document : m_Documents)
+        {
+            for (BuildObject& object : document->objects)
+                ApplyFields(*document, object);
+        }
+        if (m_Failed)
+            return false;
+        return WriteFiles(options.outputFolder);
+    }
+
+private:
+    void Problem(const BuildDocument& document, int line, const std::string& message)
+    {
+        ErrorString(Format("%s:%d: %s", document.source.c_str(), line, message.c_str()));
+        m_Failed = true;
+    }
+
+    void LoadDocument(const std::string& source)
+    {
+        auto document = std::make_unique<BuildDocument>();
+        document->source = source;
+        document->fileName = OutputNameOf(source);
+        document->pathName = document->fileName;
+
+        std::string text;
+        if (!ReadWholeFile(source, text))
+        {
+            ErrorString(Format("%s: the document cannot be read", source.c_str()));
+            m_Failed = true;
+            return;
+        }
+        int line = 0;
+        std::string error;
+        if (!ParseTextValue(text, document->root, line, error))
+            return Problem(*document, line, "malformed JSON: " + error);
+
+        const TextValue& root = document->root;
+        if (root.kind != TextValue::kObject)
+            return Problem(*document, root.line, "a document is an object with \"objects\"");
+        for (const auto& [key, value] : root.members)
+        {
+            if (key == "path" && value.kind == TextValue::kString && !value.string.empty())
+                document->pathName = value.string;
+            else if (key == "objects" && value.kind == TextValue::kArray)
+                continue;
+            else if (key == "path" || key == "objects")
+                Problem(*document, value.line,
+                        "\"" + key + "\" takes " + (key == "path" ? "a non-empty string" : "an array"));
+            else
+                Problem(*document, value.line, "unknown key \"" + key + "\" in the document");
+        }
+        if (root.Find("objects") == nullptr)
+            Problem(*document, root.line, "the document has no \"objects\"");
+
+        for (const auto& other : m_Documents)
+        {
+            if (StrICmp(other->fileName, document->fileName) == 0 ||
+                StrICmp(other->pathName, document->pathName) == 0)
+                Problem(*document, root.line,
+                        "this document makes \"" + document->fileName + "\" like " + other->source);
+        }
+        m_Documents.push_back(std::move(document));
+    }
+
+    void MakeObjects(BuildDocument& document)
+    {
+        SInt32 nextLocalID = 1;
+        for (const TextValue& text : document.root.Find("objects")->elements)
+        {
+            if (text.kind != TextValue::kObject)
+            {
+                Problem(document, text.line,
+                        "an object is given as {\"class\": ...}, not " + std::string(text.DescribeKind()));
+                continue;
+            }
+            const TextValue* className = text.Find("class");
+            if (className == nullptr || className->kind != TextValue::kString)
+            {
+                Problem(document, className != nullptr ? className->line : text.line,
+                        "an object needs \"class\", the name of its class");
+                continue;
+            }
+            const int classID = Object::StringToClassID(className->string.c_str());
+            if (classID < 0)
+            {
+                Problem(document, className->line, "unknown class \"" + className->string + "\"");
+                continue;
+            }
+
+            BuildObject object{&text, classID, nextLocalID, 0};
+            if (const TextValue* localID = text.Find("localID"))
+            {
+                if (!GetLocalID(*localID, object.localID))
+                {
+                    Problem(document, localID->line, "\"localID\" takes a non-zero 32-bit integer");
+                    continue;
+                }
+            }
+            auto [sameID, newID] = document.byLocalID.emplace(object.localID, document.objects.size());
+            if (!newID)
+            {
+                Problem(document, text.line,
+                        Format("local ID %d is used twice (first on line %d)",
+                               static_cast<int>(object.localID),
+                               document.objects[sameID->second].text->line));
+                continue;
+            }
+            if (const TextValue* name = text.Find("name"))
+            {
+                if (name->kind != TextValue::kString || name->string.empty())
+                {
+                    document.byLocalID.erase(sameID);
+                    Problem(document, name->line, "\"name\" takes a non-empty string");
+                    continue;
+                }
+                auto [sameName, newName] = document.byName.emplace(name->string, document.objects.size());
+                if (!newName)
+                {
+                    document.byLocalID.erase(sameID);
+                    Problem(document, name->line,
+                            Format("the name \"%s\" is used twice (first on line %d)", name->string.c_str(),
+                                   document.objects[sameName->second].text->line));
+                    continue;
+                }
+            }
+            nextLocalID = object.localID == INT_MAX ? INT_MAX : object.localID + 1;
+
+            Object* made = Object::Produce(classID);
+            if (made == nullptr)
+            {
+                Problem(document, className->line,
+                        "class \"" + className->string + "\" cannot be made: it is abstract or has no code");
+                continue;
+            }
+            made->Reset();
+            object.instanceID = made->GetInstanceID();
+            m_Made.push_back(object.instanceID);
+            document.objects.push_back(object);
+        }
+    }
+
+    BuildDocument* FindDocument(const std::string& name)
+    {
+        for (auto& document : m_Documents)
+        {
+            if (StrICmp(document->fileName, name) == 0 || StrICmp(document->pathName, name) == 0)
+                return document.get();
+        }
+        return nullptr;
+    }
+
+    bool ResolveReference(BuildDocument& from, const TextValue& text, const std::string& className,
+                          SInt32& instanceID, std::string& error)
+    {
+        if (text.kind != TextValue::kObject)
+        {
+            error = "a reference is null or {\"ref\": name}, {\"localID\": n}, with \"file\" for other files";
+            return false;
+        }
+        for (const auto& [key, value] : text.members)
+        {
+            if (key != "ref" && key != "localID" && key != "file")
+            {
+                error = "unknown key \"" + key + "\" in a reference";
+                return false;
+            }
+        }
+        const TextValue* name = text.Find("ref");
+        const TextValue* localIDText = text.Find("localID");
+        const TextValue* fileText = text.Find("file");
+        if ((name == nullptr) == (localIDText == nullptr))
+        {
+            error = "a reference gives either \"ref\" or \"localID\"";
+            return false;
+        }
+        if (name != nullptr && name->kind != TextValue::kString)
+        {
+            error = "\"ref\" takes the name of an object";
+            return false;
+        }
+        SInt32 localID = 0;
+        if (localIDText != nullptr && !GetLocalID(*localIDText, localID))
+        {
+            error = "\"localID\" takes a non-zero 32-bit integer";
+            return false;
+        }
+        if (fileText != nullptr && (fileText->kind != TextValue::kString || fileText->string.empty()))
+        {
+            error = "\"file\" takes the name of a file";
+            return false;
+        }
+
+        BuildDocument* document = fileText != nullptr ? FindDocument(fileText->string) : &from;
+        if (document == nullptr)
+        {
+            // A file this build does not make (the engine's built-in file, say): only its local IDs are
+            // known.
+            if (name != nullptr)
+            {
+                error =
+                    "\"" + fileText->string + "\" is not made by this build; name its object by \"localID\"";
+                return false;
+            }
+            auto [outside, isNew] =
+                m_OutsideIDs.emplace(std::make_pair(ToLower(fileText->string), localID), m_NextOutsideID);
+            if (isNew)
+            {
+                m_OutsideObjects.emplace(m_NextOutsideID, OutsideObject{fileText->string, localID});
+                m_NextOutsideID += 2;
+            }
+            instanceID = outside->second;
+            return true;
+        }
+
+        const BuildObject* target = nullptr;
+        if (name != nullptr)
+        {
+            auto found = document->byName.find(name->string);
+            if (found == document->byName.end())
+            {
+                error = "dangling reference: no object is named \"" + name->string + "\" in " +
+                        document->fileName;
+                return false;
+            }
+            target = &document->objects[found->second];
+        }
+        else
+        {
+            auto found = document->byLocalID.find(localID);
+            if (found == document->byLocalID.end())
+            {
+                error = Format("dangling reference: no object has local ID %d in %s",
+                               static_cast<int>(localID), document->fileName.c_str());
+                return false;
+            }
+            target = &document->objects[found->second];
+        }
+        const int expected = Object::StringToClassID(className.c_str());
+        if (expected >= 0 && !Object::IsDerivedFromClassID(target->classID, expected))
+        {
+            error =
+                "the reference names a " + Object::ClassIDToString(target->classID) + ", not a " + className;
+            return false;
+        }
+        instanceID = target->instanceID;
+        return true;
+    }
+
+    void ApplyFields(BuildDocument& document, BuildObject& object)
+    {
+        Object* live = Object::LookupInstanceID(object.instanceID);
+        if (live == nullptr)
+            return;
+        TextReferenceResolver resolver = [this, &document](const TextValue& text,
+                                                           const std::string& className, SInt32& instanceID,
+                                                           std::string& error)
+        { return ResolveReference(document, text, className, instanceID, error); };
+
+        TypeTree tree;
+        GenerateTypeTree(*live, tree);
+        std::vector<TextProblem> problems;
+        for (int pass = 0; pass < kMaxLayoutPasses; ++pass)
+        {
+            std::vector<UInt8> current, patched;
+            WriteObjectToMemory(*live, current);
+            problems.clear();
+            if (!ApplyTextToStream(tree, current, *object.text, kObjectKeys, resolver, patched, problems))
+                return Problem(document, object.text->line,
+                               "the stream of " + live->GetClassName() + " does not follow its type tree");
+            // When the values change the layout, the new layout reads past the bytes of the old one: the
+            // fields it adds start from zero.
+            patched.resize(patched.size() + kLayoutChangeSlack, 0);
+            ReadObjectFromMemory(*live, patched);
+
+            TypeTree next;
+            GenerateTypeTree(*live, next);
+            if (IsStoredTypeTreeEqual(tree, next))
+            {
+                for (const TextProblem& problem : problems)
+                    Problem(document, problem.line, problem.message);
+                return;
+            }
+            tree = std::move(next);
+        }
+        Problem(document, object.text->line,
+                "the fields of " + live->GetClassName() +
+                    " keep changing their layout; they are not settled");
+    }
+
+    bool WriteFiles(const std::string& folder)
+    {
+        std::error_code failure;
+        std::filesystem::create_directories(folder, failure);
+        if (failure || !std::filesystem::is_directory(folder))
+        {
+            ErrorString("The output folder '" + folder + "' cannot be made");
+            return false;
+        }
+
+        std::vector<std::pair<std::filesystem::path, std::filesystem::path>> written;
+        bool ok = true;
+        for (auto& document : m_Documents)
+        {
+            SerializedFileWriter writer;
+            for (const BuildObject& object : document->objects)
+                ok = writer.AddObject(*Object::LookupInstanceID(object.instanceID), object.localID) && ok;
+            for (auto& other : m_Documents)
+            {
+                if (other == document)
+                    continue;
+                FileIdentifier file;
+                file.pathName = other->pathName;
+                for (const BuildObject& object : other->objects)
+                    writer.AddExternalObject(object.instanceID, file, object.localID);
+            }
+            for (const auto& [instanceID, outside] : m_OutsideObjects)
+            {
+                FileIdentifier file;
+                file.pathName = outside.pathName;
+                writer.AddExternalObject(instanceID, file, outside.localID);
+            }
+
+            std::vector<UInt8> bytes;
+            if (!ok || !writer.WriteToMemory(bytes))
+            {
+                ErrorString("'" + document->fileName + "' cannot be written");
+                ok = false;
+                break;
+            }
+            const std::filesystem::path final = std::filesystem::path(folder) / document->fileName;
+            if (std::filesystem::exists(final) && !std::filesystem::is_regular_file(final))
+            {
+                ErrorString("'" + final.string() +
+                            "' cannot be written: something other than a file is there");
+                ok = false;
+                break;
+            }
+            std::filesystem::path partial = final;
+            partial.replace_filename("." + document->fileName + ".partial");
+            written.emplace_back(partial, final);
+            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            if (!out)
+            {
+                ErrorString("'" + partial.string() + "' cannot be written");
+                ok = false;
+                break;
+            }
+        }
+        for (auto& [partial, final] : written)
+        {
+            if (ok)
+            {
+                std::filesystem::rename(partial, final, failure);
+                if (failure)
+                {
+                    ErrorString("'" + final.string() + "' cannot be written: " + failure.message());
+                    ok = false;
+                }
+            }
+            std::filesystem::remove(partial, failure);
+        }
+        return ok;
+    }
+
+    std::vector<std::unique_ptr<BuildDocument>> m_Documents;
+    std::vector<SInt32> m_Made;
+    std::map<std::pair<std::string, SInt32>, SInt32> m_OutsideIDs;
+    std::map<SInt32, OutsideObject> m_OutsideObjects;
+    SInt32 m_NextOutsideID = kFirstOutsideInstanceID;
+    bool m_Failed = false;
+};
+
+std::vector<DataBuilderOption>& Options()
+{
+    static std::vector<DataBuilderOption> options;
+    return options;
+}
+
+void PrintUsage()
+{
+    std::string text = "usage: ZelvoDataBuilder --output FOLDER";
+    for (const DataBuilderOption& option : Options())
+        text += std::string(" [") + option.name + " " + option.argument + "]";
+    text += " DOCUMENT.json...\n";
+    for (const DataBuilderOption& option : Options())
+        text += std::string("  ") + option.name + " " + option.argument + ": " + option.help + "\n";
+    ConsolePrintf("%s", text.c_str());
+}
+} // namespace
+
+bool BuildDataFiles(const DataBuildOptions& options)
+{
+    Object::InitializeAllClasses();
+    if (options.sources.empty())
+    {
+        ErrorString("No documents to build");
+        return false;
+    }
+    DataBuild build;
+    return build.Run(options);
+}
+
+void RegisterDataBuilderOption(const DataBuilderOption& option)
+{
+    Options().push_back(option);
+}
+
+const std::vector<DataBuilderOption>& GetDataBuilderOptions()
+{
+    return Options();
+}
+
+int RunDataBuilder(int argc, char** argv)
+{
+    DataBuildOptions options;
+    std::vector<std::pair<const DataBuilderOption*, std::string>> chosen;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        const DataBuilderOption* extra = nullptr;
+        for (const DataBuilderOption& option : Options())
+        {
+            if (argument == option.name)
+                extra = &option;
+        }
+        const bool takesValue = argument == "--output" || extra != nullptr;
+        if (takesValue && i + 1 >= argc)
+        {
+            ErrorString("The option " + argument + " needs a value");
+            return 1;
+        }
+        if (argument == "--output")
+            options.outputFolder = argv[++i];
+        else if (extra != nullptr)
+            chosen.emplace_back(extra, argv[++i]);
+        else if (argument == "--help")
+        {
+            PrintUsage();
+            return 0;
+        }
+        else if (argument.compare(0, 2, "--") == 0)
+        {
+            ErrorString("Unknown option " + argument);
+            PrintUsage();
+            return 1;
+        }
+        else
+            options.sources.push_back(argument);
+    }
+    if (options.outputFolder.empty())
+    {
+        PrintUsage();
+        return 1;
+    }
+
+    Object::InitializeAllClasses();
+    size_t begun = 0;
+    bool ok = true;
+    while (ok && begun < chosen.size())
+    {
+        ok = chosen[begun].first->begin(chosen[begun].second);
+        begun += ok ? 1 : 0;
+    }
+    if (ok)
+        ok = BuildDataFiles(options);
+    while (begun-- > 0)
+    {
+        if (chosen[begun].first->end != nullptr)
+            chosen[begun].first->end();
+    }
+    Object::CleanupAllClasses();
+    return ok ? 0 : 1;
+}
