@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -10,7 +11,7 @@
 
 namespace
 {
-DocumentsFolderFunction gDocumentsFolder = nullptr;
+DocumentsFolderFunction gDocumentsFolder = &GetDocumentsFolder;
 std::string gPendingPath;
 
 // The window rectangle is a float rectangle from the render manager: a value outside the int range
@@ -30,12 +31,12 @@ void LogCaptureError(const char* message, int line)
 
 void SetScreenshotFolderFunction(DocumentsFolderFunction function)
 {
-    gDocumentsFolder = function;
+    gDocumentsFolder = function != nullptr ? function : &GetDocumentsFolder;
 }
 
 void CaptureScreenshot(const std::string& name)
 {
-    gPendingPath = gDocumentsFolder != nullptr ? AppendPathComponent(gDocumentsFolder(), name) : name;
+    gPendingPath = AppendPathComponent(gDocumentsFolder(), name);
 }
 
 const std::string& GetPendingScreenshotPath()

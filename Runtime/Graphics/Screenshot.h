@@ -3,8 +3,8 @@
 // frame just drawn as PNG at the end of the frame, before it is presented.
 #include <string>
 
-/// The folder screenshot names are relative to; the platform layer installs it. Without one a name is
-/// resolved like any other file name (relative to the data folder).
+/// The folder screenshot names are relative to: the platform's documents folder unless replaced (tests);
+/// null restores it.
 using DocumentsFolderFunction = std::string (*)();
 void SetScreenshotFolderFunction(DocumentsFolderFunction function);
 
