@@ -53,6 +53,14 @@ namespace ZelvoEngine
             return !CompareBaseObjects(lhs, rhs);
         }
 
+        public static Object Instantiate(Object original)
+        {
+            return INTERNAL_CALL_Internal_CloneSingle(original);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Object INTERNAL_CALL_Internal_CloneSingle(Object data);
+
         public static void Destroy(Object obj)
         {
             INTERNAL_CALL_Destroy(obj, 0.0F);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -821,7 +822,7 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         transfer.Align();
     if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
         SetScript(script);
-    // The script's own fields follow here once script field serialization exists.
+    TransferScriptFields(m_ScriptInstance, m_ScriptClass, transfer);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)

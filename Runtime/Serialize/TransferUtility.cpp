@@ -36,3 +36,20 @@ void ReadObjectFromMemory(Object& object, std::vector<UInt8>& bytes, UInt32 flag
     if (static_cast<int>(bytes.size()) < end)
         ErrorString("Error while reading serialized data.");
 }
+
+void CopyObjectThroughSerialization(Object& source, Object& destination)
+{
+    if (source.GetClassID() != destination.GetClassID())
+    {
+        ZELVO_LOG(Format("Cannot copy an object of class %s into one of class %s.",
+                         source.GetClassName().c_str(), destination.GetClassName().c_str()),
+                  kLogError, destination.GetInstanceID());
+        return;
+    }
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(source, bytes, 0);
+    ReadObjectFromMemory(destination, bytes, 0);
+    destination.ClearLinksAfterCopy();
+    destination.AwakeAfterLoad(0);
+    destination.SetDirty();
+}

@@ -13,3 +13,7 @@ void GenerateTypeTree(Object& object, TypeTree& tree, UInt32 flags = 0);
 void WriteObjectToMemory(Object& object, std::vector<UInt8>& bytes, UInt32 flags = 0);
 /// Reads the object's fields from such bytes (BinaryRead).
 void ReadObjectFromMemory(Object& object, std::vector<UInt8>& bytes, UInt32 flags = 0);
+
+/// Copies every serialized field of source into destination (of the same class), then drops what a copy must
+/// not share (ClearLinksAfterCopy) and wakes it (mode 0). References still name the source's targets.
+void CopyObjectThroughSerialization(Object& source, Object& destination);

@@ -19,8 +19,8 @@ using testing::Pair;
 
 struct Document
 {
-    const char* name;
-    const char* text;
+    std::string name;
+    std::string text;
 };
 
 /// A folder of its own per test, with the documents written into it and an output folder below it.
@@ -47,7 +47,7 @@ protected:
         options.outputFolder = m_Output.string();
         for (const Document& document : documents)
         {
-            const fs::path path = m_Folder / (std::string(document.name) + ".json");
+            const fs::path path = m_Folder / (document.name + ".json");
             std::ofstream(path) << document.text;
             options.sources.push_back(path.string());
         }
@@ -240,6 +240,13 @@ const BadInput kBadInputs[] = {
      "a",
      2,
      "malformed JSON"},
+    {"NestedWithoutBound",
+     {{"a", std::string(R"({"objects": [
+  {"class": "Transform", "m_Children": )") +
+                std::string(300, '[')}},
+     "a",
+     2,
+     "nests deeper than 256 levels"},
     {"KeyGivenTwice",
      {{"a", R"({"objects": [
   {"class": "Transform",
@@ -301,9 +308,8 @@ TEST_F(DataBuilderTest, AnUnwritableOutputLeavesNoFileBehind)
     EXPECT_THAT(log.Take(), HasSubstr("cannot be made"));
 }
 
-TEST_F(DataBuilderTest, EveryKindOfFieldArrivesAndLayoutsFollowTheirValues)
-{
-    DataBuildOptions options = Write({{"values", R"({"objects": [
+// m_Kind 2 gives the class an m_Points field, m_Kind 1 an m_Radius field.
+const char* const kEveryKindOfField = R"({"objects": [
   {"class": "BuilderTestValues", "name": "first", "m_Name": "first",
    "m_Flag": true, "m_Small": -128, "m_Word": 65535, "m_Ratio": 2, "m_Precise": 0.1,
    "m_Words": ["", "two", "three"], "m_Table": [["b", -2], {"first": "a", "second": 1}],
@@ -311,7 +317,11 @@ TEST_F(DataBuilderTest, EveryKindOfFieldArrivesAndLayoutsFollowTheirValues)
    "m_Kind": 2, "m_Points": [[1, 2, 3], {"y": 5}]},
   {"class": "BuilderTestValues", "name": "second", "m_Blob": "text", "m_Next": null,
    "m_Kind": 1, "m_Radius": 4.5}
-]})"}});
+]})";
+
+TEST_F(DataBuilderTest, EveryKindOfFieldArrivesAndLayoutsFollowTheirValues)
+{
+    DataBuildOptions options = Write({{"values", kEveryKindOfField}});
     LogCapture log;
     ASSERT_TRUE(BuildDataFiles(options)) << log.Take();
     EXPECT_EQ(log.Take(), "");
@@ -354,5 +364,19 @@ TEST_F(DataBuilderTest, AFieldTheSettledLayoutLacksIsUnknown)
     EXPECT_FALSE(BuildDataFiles(options));
     EXPECT_THAT(log.Take(), HasSubstr("values.json:3: unknown field \"m_Radius\" in BuilderTestValues"));
     EXPECT_THAT(OutputEntries(), ElementsAre());
+}
+// Nothing of the build's own state (instance IDs, unset padding) reaches the files.
+TEST_F(DataBuilderTest, TheSameDocumentsGiveTheSameBytes)
+{
+    DataBuildOptions options = Write({{"values", kEveryKindOfField}});
+    ASSERT_TRUE(BuildDataFiles(options));
+    const fs::path first = m_Output / "values";
+    options.outputFolder = (m_Folder / "again").string();
+    ASSERT_TRUE(BuildDataFiles(options));
+    std::ifstream a(first, std::ios::binary), b(m_Folder / "again" / "values", std::ios::binary);
+    const std::string bytesA((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string bytesB((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytesA.empty());
+    EXPECT_EQ(bytesA, bytesB);
 }
 } // namespace

@@ -8,6 +8,8 @@
 
 namespace
 {
+constexpr size_t kMaxNesting = 256;
+
 /// The parser reads through this iterator, which keeps the line of the character read last. A newline
 /// counts on the line it ends, so a number whose end the parser finds by reading the newline after it still
 /// reports its own line.
@@ -94,11 +96,7 @@ public:
         m_Error = "binary values are not text";
         return false;
     }
-    bool start_object(std::size_t) override
-    {
-        m_Open.push_back(Add(TextValue::kObject));
-        return true;
-    }
+    bool start_object(std::size_t) override { return Open(TextValue::kObject); }
     bool key(string_t& name) override
     {
         TextValue& object = *m_Open.back();
@@ -108,7 +106,8 @@ public:
             m_ErrorLine = m_Lines.last;
             return false;
         }
-        object.members.emplace_back(std::move(name), TextValue());
+        object.members.emplace_back();
+        object.members.back().name = std::move(name);
         return true;
     }
     bool end_object() override
@@ -116,11 +115,7 @@ public:
         m_Open.pop_back();
         return true;
     }
-    bool start_array(std::size_t) override
-    {
-        m_Open.push_back(Add(TextValue::kArray));
-        return true;
-    }
+    bool start_array(std::size_t) override { return Open(TextValue::kArray); }
     bool end_array() override
     {
         m_Open.pop_back();
@@ -141,6 +136,19 @@ public:
     int GetErrorLine() const { return m_ErrorLine; }
 
 private:
+    bool Open(TextValue::Kind kind)
+    {
+        // The tree is walked and freed recursively: a text nested without bound must not exhaust the stack.
+        if (m_Open.size() >= kMaxNesting)
+        {
+            m_Error = "the text nests deeper than " + std::to_string(kMaxNesting) + " levels";
+            m_ErrorLine = m_Lines.last;
+            return false;
+        }
+        m_Open.push_back(Add(kind));
+        return true;
+    }
+
     TextValue* Add(TextValue::Kind kind)
     {
         TextValue* value;
@@ -153,7 +161,7 @@ private:
         }
         else
         {
-            value = &m_Open.back()->members.back().second;
+            value = &m_Open.back()->members.back().value;
         }
         value->kind = kind;
         value->line = m_Lines.last;

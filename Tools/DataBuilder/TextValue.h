@@ -3,11 +3,12 @@
 // every complaint about the text can name the place it comes from.
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct TextValue
 {
+    struct Member;
+
     enum Kind
     {
         kNull,
@@ -29,7 +30,7 @@ struct TextValue
     std::string string;
     std::vector<TextValue> elements;
     /// Object members in the order of the text.
-    std::vector<std::pair<std::string, TextValue>> members;
+    std::vector<Member> members;
 
     bool IsNumber() const { return kind == kInteger || kind == kUnsigned || kind == kFloat; }
     double AsDouble() const;
@@ -37,6 +38,12 @@ struct TextValue
     const TextValue* Find(const std::string& key) const;
     /// "a number", "an object", ...: for messages that say what was found.
     const char* DescribeKind() const;
+};
+
+struct TextValue::Member
+{
+    std::string name;
+    TextValue value;
 };
 
 /// Parses text; on failure returns false with the line and a message in error.

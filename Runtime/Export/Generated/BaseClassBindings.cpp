@@ -6,6 +6,7 @@
 // raised only at the tail of a binding, where nothing with a destructor is alive.
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -92,6 +93,12 @@ void Object_Destroy(MonoObject* object, float delay)
 void Object_DestroyImmediate(MonoObject* object, ScriptingBool allowDestroyingAssets)
 {
     DestroyObjectImmediate(WrapperToNativeOrNull(object), allowDestroyingAssets != 0);
+}
+
+MonoObject* Object_Internal_CloneSingle(MonoObject* source)
+{
+    Object* object = WrapperToNativeOrThrow<Object>(source);
+    return object != nullptr ? GetMonoWrapper(CloneObject(object)) : nullptr;
 }
 
 MonoArray* Object_FindObjectsOfType(MonoReflectionType* type)
@@ -538,6 +545,7 @@ const InternalCallEntry kBaseClassBindings[] = {
     ICALL("Object::INTERNAL_CALL_Destroy", Object_Destroy),
     ICALL("Object::INTERNAL_CALL_DestroyObject", Object_Destroy),
     ICALL("Object::INTERNAL_CALL_DestroyImmediate", Object_DestroyImmediate),
+    ICALL("Object::INTERNAL_CALL_Internal_CloneSingle", Object_Internal_CloneSingle),
     ICALL("Object::INTERNAL_CALL_FindObjectsOfType", Object_FindObjectsOfType),
     ICALL("Object::INTERNAL_CALL_FindSceneObjectsOfType", Object_FindObjectsOfType),
     ICALL("Object::INTERNAL_CALL_FindObjectsOfTypeIncludingAssets", Object_FindObjectsOfTypeIncludingAssets),

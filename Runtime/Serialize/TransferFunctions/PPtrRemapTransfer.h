@@ -1,15 +1,27 @@
 #pragma once
 // Walks an object's references only, handing each referenced instance ID to a functor and storing its answer.
 // Value fields are passed over.
+#include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTraits.h"
 
 #include <deque>
+#include <iterator>
 
-class GenerateIDFunctor
+/// False for types that can hold no reference, so that their containers need no walk.
+template <class T>
+struct MayHoldReferences
 {
-public:
-    virtual SInt32 GenerateInstanceID(SInt32 instanceID, UInt32 metaFlags) = 0;
-    virtual ~GenerateIDFunctor() = default;
+    static constexpr bool kValue = !SerializeTraits<T>::kIsBasicType;
+};
+template <>
+struct MayHoldReferences<std::string>
+{
+    static constexpr bool kValue = false;
+};
+template <class First, class Second>
+struct MayHoldReferences<std::pair<First, Second>>
+{
+    static constexpr bool kValue = MayHoldReferences<First>::kValue || MayHoldReferences<Second>::kValue;
 };
 
 class PPtrRemapTransfer
@@ -57,22 +69,20 @@ public:
         }
     }
 
+    /// The elements see the container's meta flags (pushed by Transfer) plus none of their own.
     template <class Container>
-    void TransferArray(Container& data, UInt32 metaFlags = 0)
+    void TransferArray(Container& data, UInt32 /*metaFlags*/ = 0)
     {
         typedef typename SerializeContainerTraits<Container>::Element Element;
-        if constexpr (SerializeTraits<Element>::kIsBasicType ||
-                      SerializeContainerTraits<Container>::kIsAssociative)
-        {
-            // Keys of ordered containers cannot be rewritten in place.
+        if constexpr (!MayHoldReferences<Element>::kValue)
             (void)data;
-            (void)metaFlags;
-        }
-        else
+        else if constexpr (!SerializeContainerTraits<Container>::kIsAssociative)
         {
             for (auto& element : data)
                 Transfer(element, "data");
         }
+        else
+            TransferAssociative(data);
     }
 
     void TransferTypelessData(UInt32&, SInt32&, const char* = "", UInt32 = 0) {}
@@ -86,6 +96,40 @@ public:
     }
 
 private:
+    template <class Container>
+    void TransferAssociative(Container& data)
+    {
+        typedef typename SerializeContainerTraits<Container>::Element Element;
+        if constexpr (IsPair<Element>::kValue)
+        {
+            if constexpr (!MayHoldReferences<typename IsPair<Element>::First>::kValue)
+            {
+                // Only the mapped values hold references: they are rewritten in place.
+                for (auto& element : data)
+                    Transfer(element.second, "second");
+                return;
+            }
+        }
+        // Keys are const inside the container: rewrite copies and insert them again in their new order.
+        std::vector<Element> elements(data.begin(), data.end());
+        for (Element& element : elements)
+            Transfer(element, "data");
+        data.clear();
+        data.insert(std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
+    }
+
+    template <class T>
+    struct IsPair
+    {
+        static constexpr bool kValue = false;
+    };
+    template <class A, class B>
+    struct IsPair<std::pair<A, B>>
+    {
+        static constexpr bool kValue = true;
+        typedef A First;
+    };
+
     GenerateIDFunctor* m_Functor = nullptr;
     std::deque<UInt32> m_MetaFlags;
     UInt32 m_CurrentMetaFlags = 0;
