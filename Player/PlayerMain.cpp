@@ -1,21 +1,89 @@
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Utilities/LogAssert.h"
+// Dravenholt: the engine with the Linux platform shell, run on a data folder (see README.md, "Running the
+// player").
 
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
-int main(int, char**)
+#include "PlatformShell/Linux/AppController.h"
+#include "PlatformShell/Linux/PlayerCommandLine.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+namespace
 {
-    Object::InitializeAllClasses();
-    Object::InitializeClassesAfterGraphics();
+std::atomic<bool> gStop(false);
 
-    std::vector<int> classIDs;
-    Object::FindAllDerivedClasses(ClassID(Object), classIDs, false);
-    int implemented = 0;
-    for (int classID : classIDs)
-        implemented += Object::IsClassImplemented(classID) ? 1 : 0;
-    ConsolePrintf("Zelvo player: %d classes registered, %d implemented\n", static_cast<int>(classIDs.size()),
-                  implemented);
+void RequestStop(int)
+{
+    gStop.store(true);
+}
 
-    Object::CleanupAllClasses();
-    return 0;
+// Data files are found relative to the data folder, so it must not depend on the working directory.
+std::string AbsolutePath(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path;
+    const std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+std::string ExecutableFolder()
+{
+    std::vector<char> path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0)
+        return ".";
+    const std::string executable(path.data(), static_cast<size_t>(length));
+    const size_t slash = executable.rfind('/');
+    return slash == std::string::npos ? "." : executable.substr(0, slash);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PlayerOptions options;
+    std::string error;
+    if (!ParsePlayerCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error))
+    {
+        std::fprintf(stderr, "Dravenholt: %s\n%s", error.c_str(), GetPlayerUsage().c_str());
+        return 2;
+    }
+    if (!options.logFile.empty())
+    {
+        // The log is what the engine prints: standard output, and standard error with it.
+        if (std::freopen(options.logFile.c_str(), "w", stdout) == nullptr)
+        {
+            std::fprintf(stderr, "Dravenholt: cannot write the log file '%s'\n", options.logFile.c_str());
+            return 2;
+        }
+        dup2(fileno(stdout), fileno(stderr));
+    }
+
+    if (!options.writeFramesFolder.empty())
+    {
+        // The PNG encoder the frames are written with is not part of this build yet: refuse, never drop them.
+        std::fprintf(stderr, "Dravenholt: --write-frames is not available in this build\n");
+        return 2;
+    }
+
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
+    const std::string executableFolder = ExecutableFolder();
+    AppDesc desc;
+    desc.startup.bundlePath = executableFolder;
+    desc.startup.dataFolder = AbsolutePath(
+        options.dataFolder.empty() ? AppendPathComponent(executableFolder, "Data") : options.dataFolder);
+    desc.startup.engineAssemblyFolder = ZELVO_MANAGED_BUILD_DIR;
+    desc.frames = options.frames;
+    desc.fixedFps = options.fixedFps;
+    const int exitCode = RunApplication(desc, gStop);
+    return exitCode;
 }

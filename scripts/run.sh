@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the engine and the game, and runs the player.
+# Installs what is missing, builds the engine, the game and its data, and plays headless on the built data.
+# Extra arguments go to the player (see README.md, "Running the player").
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
-./build/default/Player/Dravenholt "$@"
+build="$root/build/default"
+mkdir -p "$build/run"
+"$build/Player/Dravenholt" --headless --data "$build/Data" --frames 300 --fixed-fps 30 \
+  --log-file "$build/run/player.log" "$@"
+echo "player log: $build/run/player.log"

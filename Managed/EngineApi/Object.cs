@@ -61,6 +61,14 @@ namespace ZelvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Object INTERNAL_CALL_Internal_CloneSingle(Object data);
 
+        public static Object Instantiate(Object original, Vector3 position, Quaternion rotation)
+        {
+            return INTERNAL_CALL_Internal_InstantiateSingle(original, ref position, ref rotation);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Object INTERNAL_CALL_Internal_InstantiateSingle(Object data, ref Vector3 pos, ref Quaternion rot);
+
         public static void Destroy(Object obj)
         {
             INTERNAL_CALL_Destroy(obj, 0.0F);
@@ -160,5 +168,13 @@ namespace ZelvoEngine
         {
             return name;
         }
+
+        public static void DontDestroyOnLoad(Object target)
+        {
+            INTERNAL_CALL_DontDestroyOnLoad(target);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DontDestroyOnLoad(Object target);
     }
 }

@@ -240,33 +240,6 @@ bool IsLoadingLevel()
     return gPending.levelIndex != -1;
 }
 
-std::vector<int> CollectSceneObjects()
-{
-    std::vector<Object*> objects;
-    Object::FindAllDerivedObjectPointers(ClassID(EditorExtension), &objects);
-    std::vector<int> result;
-    for (Object* object : objects)
-    {
-        if (object->IsPersistent() || (object->GetFlagByte() & kDontSaveFlagBit) != 0 ||
-            Object::DerivesFromClass(object, ClassID(GameManager)))
-            continue;
-        result.push_back(object->GetInstanceID());
-    }
-    return result;
-}
-
-std::vector<int> CollectLevelGameManagers()
-{
-    std::vector<int> result;
-    for (int slot = 0; slot < kManagerCount; ++slot)
-    {
-        GameManager* manager = GetManagerTable().m_Managers[slot];
-        if (manager != nullptr && Object::DerivesFromClass(manager, ClassID(LevelGameManager)))
-            result.push_back(manager->GetInstanceID());
-    }
-    return result;
-}
-
 void PlayerPause(bool pause)
 {
     if (pause == gPaused)

@@ -63,11 +63,6 @@ int GetLevelCount();
 /// True while a load by index is pending (a request by stream name does not count).
 bool IsLoadingLevel();
 
-/// Every loaded scene object: EditorExtensions that are neither from a file, DontSave nor managers.
-std::vector<int> CollectSceneObjects();
-/// The level managers in the manager table.
-std::vector<int> CollectLevelGameManagers();
-
 /// Pauses or resumes the player: audio, the clock, the paused flag, then "OnApplicationPause".
 void PlayerPause(bool pause);
 bool IsPlayerPaused();

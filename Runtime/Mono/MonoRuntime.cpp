@@ -92,7 +92,8 @@ bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engi
     {
         gHookCopied = true;
         if (gInternalCallRegistrarHook != nullptr)
-            AddInternalCallRegistrar(kBindingSlotHook, gInternalCallRegistrarHook, "InternalCallRegistrarHook");
+            AddInternalCallRegistrar(kBindingSlotHook, gInternalCallRegistrarHook,
+                                     "InternalCallRegistrarHook");
     }
     if (gStarted)
     {

@@ -1,22 +1,17 @@
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
 
 namespace
 {
-InstanceIDPathNameFunction gPathNameFunction = nullptr;
-}
-
-void SetInstanceIDPathNameFunction(InstanceIDPathNameFunction function)
+bool LivesInDataFile(SInt32 instanceID)
 {
-    gPathNameFunction = function;
+    PersistentManager* manager = GetPersistentManager();
+    return manager != nullptr && !manager->GetPathNameOfInstanceID(instanceID).empty();
 }
-
-std::string GetPathNameOfInstanceID(SInt32 instanceID)
-{
-    return gPathNameFunction != nullptr ? gPathNameFunction(instanceID) : std::string();
-}
+} // namespace
 
 SInt32 RemapFunctor::GenerateInstanceID(SInt32 instanceID, UInt32 metaFlags)
 {
@@ -31,7 +26,7 @@ SInt32 RemapFunctor::GenerateInstanceID(SInt32 instanceID, UInt32 metaFlags)
         return 0;
     if ((m_Options & kRemapKeepOnlyFileReferences) == 0)
         return instanceID;
-    return GetPathNameOfInstanceID(instanceID).empty() ? 0 : instanceID;
+    return LivesInDataFile(instanceID) ? instanceID : 0;
 }
 
 SInt32 IDCollectorFunctor::GenerateInstanceID(SInt32 instanceID, UInt32 metaFlags)

@@ -73,9 +73,3 @@ private:
     std::vector<Object*> m_Pending;
     bool m_Walking = false;
 };
-
-/// The path of the data file an object lives in, "" for objects made at run time. The persistent manager
-/// installs its answer; without one no object counts as living in a file.
-typedef std::string (*InstanceIDPathNameFunction)(SInt32 instanceID);
-void SetInstanceIDPathNameFunction(InstanceIDPathNameFunction function);
-std::string GetPathNameOfInstanceID(SInt32 instanceID);

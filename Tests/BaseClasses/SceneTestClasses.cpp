@@ -96,7 +96,7 @@ void EnsureSceneInitialized()
     RegisterDefaultTagsAndLayers();
     ComponentRequirements::BuildTables();
     ComponentRequirements::AddRequirement("RequiringComponent", "RecordingComponent");
-    ComponentRequirements::AddRequirement("QuietComponent", "Pipeline");
+    ComponentRequirements::AddRequirement("QuietComponent", "Projector");
     gInitializationLog = capture.Take();
 }
 

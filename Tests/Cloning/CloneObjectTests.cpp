@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/CollectReferencedObjects.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Cloning/CloneTestClasses.h"
 #include "Tests/Support/LogCapture.h"
@@ -373,4 +375,37 @@ TEST_F(CloneTest, CopyThroughSerializationCopiesFieldsButNotTheLinks)
               std::string::npos);
     EXPECT_EQ(destination.m_Value, 9);
     DeleteObject(&destination);
+}
+
+TEST_F(CloneTest, OwnedObjectsNotInMemoryAreReadFromTheirFile)
+{
+    PathNamePersistentManager manager(0, 2);
+    std::vector<UInt8> file;
+    {
+        CloneTestAsset& material = MakeAsset("Mat");
+        CloneTestAsset& pass = MakeAsset("Pass");
+        material.m_Owned = &pass;
+        SerializedFileWriter writer;
+        writer.AddObject(material, 1);
+        writer.AddObject(pass, 2);
+        ASSERT_TRUE(writer.WriteToMemory(file));
+        DeleteObject(&material);
+        DeleteObject(&pass);
+    }
+    ASSERT_TRUE(manager.LoadFromMemory("assets", file.data(), static_cast<int>(file.size())));
+    const int materialID = manager.GetInstanceIDFromPathAndLocalID("assets", 1);
+    const int passID = manager.GetInstanceIDFromPathAndLocalID("assets", 2);
+    Object* material = Object::IDToPointer(materialID);
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(Object::LookupInstanceID(passID), nullptr);
+
+    std::set<SInt32> ids;
+    CollectReferencedObjects(*material, ids);
+    EXPECT_EQ(ids, (std::set<SInt32>{materialID, passID}));
+    EXPECT_NE(Object::LookupInstanceID(passID), nullptr);
+
+    CloneTestAsset* copy = static_cast<CloneTestAsset*>(CloneObject(material));
+    ASSERT_NE(copy->m_Owned.Get(), nullptr);
+    EXPECT_LT(copy->m_Owned.GetInstanceID(), 0);
+    EXPECT_EQ(copy->m_Owned->GetName(), "Pass");
 }

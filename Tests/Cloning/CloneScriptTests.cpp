@@ -1,4 +1,7 @@
+#include "Runtime/BaseClasses/Transform.h"
 #include "Tests/Mono/MonoTestFixture.h"
+
+#include <cmath>
 
 // The copies are found through their names: they must be gone before the next test.
 class CloneScriptTest : public ScriptTest
@@ -77,4 +80,25 @@ TEST_F(CloneScriptTest, CopyDestroyedByItsOwnAwakeIsAnsweredAsNull)
     Call(*spawner, "SpawnChecked", "Enemy");
     EXPECT_EQ(TakeLog(), "copy gone");
     EXPECT_EQ(FindGameObjectByName("Enemy(Clone)"), nullptr);
+}
+
+TEST_F(CloneScriptTest, InstantiateAtAPlacePutsTheCopyThereAsARoot)
+{
+    Zelvo::GameObject* squad = CreateGameObjectWithComponents("Squad", {"Transform"});
+    Zelvo::GameObject* enemy = CreateGameObjectWithComponents("Enemy", {"Transform"});
+    m_GameObjectIDs.push_back(squad->GetInstanceID());
+    Transform* father = squad->QueryComponent<Transform>();
+    father->SetPosition(Vector3f(10, 0, 0));
+    enemy->QueryComponent<Transform>()->SetParent(father);
+    MonoBehaviour* spawner = AddScript(*MakeGameObject("Spawner"), "Spawner");
+    TakeLog();
+
+    Call(*spawner, "SpawnAt", "Enemy");
+    EXPECT_EQ(TakeLog(), "placed Enemy(Clone) at 1 2 3 as root");
+    Zelvo::GameObject* copy = FindGameObjectByName("Enemy(Clone)");
+    ASSERT_NE(copy, nullptr);
+    // Euler (0, 90, 0) is a quarter turn about y: (0, sin 45, 0, cos 45).
+    const Quaternionf rotation = copy->QueryComponent<Transform>()->GetLocalRotation();
+    EXPECT_NEAR(std::fabs(rotation.y), 0.7071068f, 0.0001f);
+    EXPECT_NEAR(std::fabs(rotation.w), 0.7071068f, 0.0001f);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/CollectReferencedObjects.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Serialize/SerializeTestClasses.h"
@@ -6,13 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
-// Positive IDs live in a data file, as the persistent manager hands them out.
-std::string TestPathName(SInt32 instanceID)
-{
-    return instanceID > 0 ? "level0" : "";
-}
 
 struct RemapCase
 {
@@ -26,14 +24,20 @@ struct RemapCase
 class RemapFunctorRules : public testing::TestWithParam<RemapCase>
 {
 protected:
-    void SetUp() override { SetInstanceIDPathNameFunction(TestPathName); }
-    void TearDown() override { SetInstanceIDPathNameFunction(nullptr); }
+    void SetUp() override
+    {
+        m_Manager = std::make_unique<PathNamePersistentManager>(0, 2);
+        // The first object a fresh manager hears of takes instance ID 2.
+        ASSERT_EQ(m_Manager->GetInstanceIDFromPathAndLocalID("level0", 1), 2);
+    }
+
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
 };
 } // namespace
 
 TEST_P(RemapFunctorRules, FirstMatchingRuleDecides)
 {
-    // -10 (run time) and 20 (from a file) have copies; -30 and 40 have none.
+    // -10 (run time) and 20 have copies; -30 (run time) and 2 (of a data file) have none.
     const InstanceIDMap map = {{-10, -100}, {20, -200}};
     RemapFunctor functor(map, GetParam().options);
     EXPECT_EQ(functor.GenerateInstanceID(GetParam().instanceID, GetParam().metaFlags), GetParam().expected);
@@ -50,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemapFunctorRules,
                                          RemapCase{"FatherInsideTheMapIsRemapped", 0x10081, 0x06, -10, -100},
                                          RemapCase{"UnflaggedOutsideTheMapIsKept", 0x10061, 0x06, -30, -30},
                                          RemapCase{"FileOnlyDropsRunTimeTargets", 0x00, 0x01, -30, 0},
-                                         RemapCase{"FileOnlyKeepsFileTargets", 0x00, 0x01, 40, 40},
+                                         RemapCase{"FileOnlyKeepsFileTargets", 0x00, 0x01, 2, 2},
                                          RemapCase{"NullStaysNull", 0x00, 0x06, 0, 0}),
                          [](const testing::TestParamInfo<RemapCase>& info)
                          { return std::string(info.param.name); });

@@ -22,6 +22,14 @@ public class Spawner : MonoBehaviour
         TestLog.Add(copy == null ? "copy gone" : "spawned " + copy.name);
     }
 
+    public void SpawnAt(string name)
+    {
+        GameObject copy = (GameObject)Instantiate(GameObject.Find(name), new Vector3(1, 2, 3), Quaternion.Euler(0, 90, 0));
+        Vector3 p = copy.transform.position;
+        string place = copy.transform.parent == null ? "root" : "child";
+        TestLog.Add("placed " + copy.name + " at " + p.x + " " + p.y + " " + p.z + " as " + place);
+    }
+
     public void SpawnBehaviour(string name)
     {
         CloneCounter original = (CloneCounter)GameObject.Find(name).GetComponent(typeof(CloneCounter));

@@ -101,6 +101,13 @@ MonoObject* Object_Internal_CloneSingle(MonoObject* source)
     return object != nullptr ? GetMonoWrapper(CloneObject(object)) : nullptr;
 }
 
+MonoObject* Object_Internal_InstantiateSingle(MonoObject* source, const Vector3f* position,
+                                              const Quaternionf* rotation)
+{
+    Object* object = WrapperToNativeOrThrow<Object>(source);
+    return object != nullptr ? GetMonoWrapper(InstantiateObject(object, *position, *rotation)) : nullptr;
+}
+
 MonoArray* Object_FindObjectsOfType(MonoReflectionType* type)
 {
     return FindAllObjectsOfType(type, kFindSceneObjects);
@@ -546,6 +553,7 @@ const InternalCallEntry kBaseClassBindings[] = {
     ICALL("Object::INTERNAL_CALL_DestroyObject", Object_Destroy),
     ICALL("Object::INTERNAL_CALL_DestroyImmediate", Object_DestroyImmediate),
     ICALL("Object::INTERNAL_CALL_Internal_CloneSingle", Object_Internal_CloneSingle),
+    ICALL("Object::INTERNAL_CALL_Internal_InstantiateSingle", Object_Internal_InstantiateSingle),
     ICALL("Object::INTERNAL_CALL_FindObjectsOfType", Object_FindObjectsOfType),
     ICALL("Object::INTERNAL_CALL_FindSceneObjectsOfType", Object_FindObjectsOfType),
     ICALL("Object::INTERNAL_CALL_FindObjectsOfTypeIncludingAssets", Object_FindObjectsOfTypeIncludingAssets),

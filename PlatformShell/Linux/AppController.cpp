@@ -1,0 +1,239 @@
+#include "PlatformShell/Linux/AppController.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerPlatform.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+const double kFrameSeconds = 1.0 / 30.0;
+
+WindowDesc gWindowDesc;
+int gRepaintCount = 0;
+
+// The clock of a deterministic run: it moves only between frames, by exactly one frame.
+double gFixedClockNow = 0.0;
+double FixedClock()
+{
+    return gFixedClockNow;
+}
+
+bool CreateWindowForDevice()
+{
+    int width = 0;
+    int height = 0;
+    if (!CreateWindow(gWindowDesc, &width, &height))
+        return false;
+    return true;
+}
+
+void PresentForDevice(const DeviceFrameStats&)
+{
+    iPhonePresentFrame();
+}
+
+void Repaint()
+{
+    iPhoneUpdateTouchFrame();
+    iPhonePlayerFrame();
+    ++gRepaintCount;
+}
+
+// The handshake between the pacing thread and the main thread: one request at a time, answered when the
+// frame is done, so that frames never overlap.
+class FrameRequests
+{
+public:
+    /// Pacing thread: asks for a frame and waits until it ran; false once the main thread stopped.
+    bool RequestAndWait()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        if (m_Closed)
+            return false;
+        m_Requested = true;
+        m_Changed.notify_all();
+        m_Changed.wait(lock, [this] { return !m_Requested || m_Closed; });
+        return !m_Closed;
+    }
+    /// Main thread: waits for a request (false when stop was set meanwhile).
+    bool WaitForRequest(const std::atomic<bool>& stop)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        while (!m_Requested)
+        {
+            if (stop.load())
+                return false;
+            m_Changed.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+    void FrameDone()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Requested = false;
+        m_Changed.notify_all();
+    }
+    void Close()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Closed = true;
+        m_Changed.notify_all();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Requested = false;
+    bool m_Closed = false;
+};
+
+void PacingThread(FrameRequests& requests)
+{
+    using Clock = std::chrono::steady_clock;
+    for (;;)
+    {
+        const Clock::time_point start = Clock::now();
+        if (!requests.RequestAndWait())
+            return;
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        const double sleep = PacingSleepSeconds(took);
+        if (sleep > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+    }
+}
+
+bool FramesLeft(const AppDesc& desc, const std::atomic<bool>& stop)
+{
+    return !stop.load() && (desc.frames == 0 || gRepaintCount < desc.frames);
+}
+} // namespace
+
+double PacingSleepSeconds(double frameSeconds)
+{
+    const double remaining = kFrameSeconds - frameSeconds;
+    if (remaining < -0.001)
+        return 0.001;
+    return remaining <= 0.0 ? 0.0 : remaining;
+}
+
+void iPhonePlayerInit(const PlayerStartupDesc& desc)
+{
+    if (!PlayerStartup(desc))
+        std::exit(1);
+}
+
+void iPhoneUpdateTouchFrame()
+{
+    // Touches come with the input layer; nothing to advance while paused or without it.
+}
+
+void iPhonePlayerFrame()
+{
+    if (!IsPlayerPaused())
+        PlayerLoop();
+}
+
+void iPhonePlayerPause(bool pause)
+{
+    PlayerPause(pause);
+}
+
+void iPhoneSetAudioSessionActive(bool) {}
+
+void iPhonePlayerQuit()
+{
+    PlayerCleanup(true, true);
+}
+
+void iPhonePresentFrame()
+{
+    if (WindowSurface* surface = GetWindowSurface())
+        PresentSurface(*surface);
+}
+
+void ApplicationWillResignActive()
+{
+    ConsolePrintf("-> applicationDidResignActive()\n");
+    iPhoneSetAudioSessionActive(false);
+    iPhonePlayerPause(true);
+}
+
+void ApplicationDidBecomeActive()
+{
+    ConsolePrintf("-> applicationDidBecomeActive()\n");
+    iPhoneSetAudioSessionActive(true);
+    iPhonePlayerPause(false);
+}
+
+void ApplicationWillTerminate()
+{
+    ConsolePrintf("-> applicationWillTerminate()\n");
+    iPhonePlayerQuit();
+}
+
+int GetRepaintCount()
+{
+    return gRepaintCount;
+}
+
+int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
+{
+    gWindowDesc = desc.window;
+    gRepaintCount = 0;
+    if (desc.fixedFps > 0)
+    {
+        gFixedClockNow = 0.0;
+        SetMonotonicClockSource(FixedClock);
+    }
+    GfxDeviceShellHooks hooks;
+    hooks.createWindow = CreateWindowForDevice;
+    hooks.presentFrame = PresentForDevice;
+    SetGfxDeviceShellHooks(hooks);
+
+    iPhonePlayerInit(desc.startup);
+
+    // The launch runs the first frame itself, before any paced request.
+    Repaint();
+    if (desc.fixedFps > 0)
+    {
+        while (FramesLeft(desc, stop))
+        {
+            gFixedClockNow += 1.0 / desc.fixedFps;
+            Repaint();
+        }
+    }
+    else
+    {
+        FrameRequests requests;
+        std::thread pacer(PacingThread, std::ref(requests));
+        while (FramesLeft(desc, stop) && requests.WaitForRequest(stop))
+        {
+            Repaint();
+            requests.FrameDone();
+        }
+        requests.Close();
+        pacer.join();
+    }
+
+    // The last frame drawn is shown (and read by a frame writer) before the player goes.
+    if (gGfxDevice != nullptr)
+    {
+        MarkNextPresentLast();
+        gGfxDevice->PresentFrame();
+    }
+    ApplicationWillTerminate();
+    ShutdownGfxDevice();
+    DestroyWindow();
+    SetGfxDeviceShellHooks(GfxDeviceShellHooks());
+    if (desc.fixedFps > 0)
+        SetMonotonicClockSource(nullptr);
+    return 0;
+}

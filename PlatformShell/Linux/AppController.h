@@ -1,0 +1,51 @@
+#pragma once
+// The application shell on Linux: the plain entry points through which the shell drives the player, the
+// start-up of the application, and the two ways frames are run - paced in real time by a second thread
+// (at most 30 frames a second), or deterministically on a fixed clock for tests and recordings.
+
+#include <atomic>
+#include <string>
+
+#include "PlatformShell/Linux/GLWindow.h"
+#include "Runtime/Misc/PlayerStartup.h"
+
+/// Player start-up; prints the failed step's line and ends the process with exit code 1 on failure.
+void iPhonePlayerInit(const PlayerStartupDesc& desc);
+/// The touch slots' per-frame update; nothing while paused.
+void iPhoneUpdateTouchFrame();
+/// One frame of the player loop; nothing while paused.
+void iPhonePlayerFrame();
+void iPhonePlayerPause(bool pause);
+/// Activates or deactivates the audio session (no audio on this platform yet).
+void iPhoneSetAudioSessionActive(bool active);
+/// Shutdown that cannot be cancelled.
+void iPhonePlayerQuit();
+/// Presents the window surface; the graphics device calls it at the start of every frame but the first.
+void iPhonePresentFrame();
+
+/// The application's life cycle events, as the platform delivers them.
+void ApplicationWillResignActive();
+void ApplicationDidBecomeActive();
+void ApplicationWillTerminate();
+
+/// What the shell needs to run the player.
+struct AppDesc
+{
+    PlayerStartupDesc startup;
+    WindowDesc window;
+    /// Frames to run; 0 runs until stop is set.
+    int frames = 0;
+    /// Frames per second of the fixed clock; 0 paces in real time.
+    int fixedFps = 0;
+};
+
+/// Starts the player (the first frame runs at once, as the launch does), then runs the frames until
+/// desc.frames are done or stop is set, and quits. Returns the process exit code.
+int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop);
+
+/// The pacing thread's sleep after a frame that took frameSeconds: what is left of 1/30 s; a frame late
+/// by more than 1 ms is followed by a 1 ms sleep, one late by up to 1 ms by none.
+double PacingSleepSeconds(double frameSeconds);
+
+/// The frame count Repaint has run (the first frame included).
+int GetRepaintCount();

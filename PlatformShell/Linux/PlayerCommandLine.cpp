@@ -1,0 +1,125 @@
+#include "PlatformShell/Linux/PlayerCommandLine.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
+namespace
+{
+bool ParseCount(const std::string& text, int minimum, int& value)
+{
+    if (text.empty() || text[0] == '-' || text[0] == '+')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || parsed < minimum || parsed > INT_MAX)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsReadableFile(const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    std::ifstream stream(path);
+    return stream.good();
+}
+} // namespace
+
+std::string GetPlayerUsage()
+{
+    return "Usage: Dravenholt [--headless] [--data DIR] [--frames N] [--fixed-fps N]\n"
+           "                  [--write-frames DIR [--frame-interval N]] [--input-script FILE] [--log-file "
+           "FILE]\n";
+}
+
+bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOptions& options,
+                            std::string& error)
+{
+    options = PlayerOptions();
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        const std::string& flag = arguments[i];
+        if (flag == "--headless")
+            continue;
+        const bool takesValue = flag == "--data" || flag == "--frames" || flag == "--fixed-fps" ||
+                                flag == "--write-frames" || flag == "--frame-interval" ||
+                                flag == "--input-script" || flag == "--log-file";
+        if (!takesValue)
+        {
+            error = "Unknown option '" + flag + "'";
+            return false;
+        }
+        if (i + 1 >= arguments.size())
+        {
+            error = "Option " + flag + " needs a value";
+            return false;
+        }
+        const std::string& value = arguments[++i];
+        if (flag == "--data")
+        {
+            if (!IsFolder(value))
+            {
+                error = "Data folder '" + value + "' does not exist";
+                return false;
+            }
+            options.dataFolder = value;
+        }
+        else if (flag == "--frames" || flag == "--fixed-fps" || flag == "--frame-interval")
+        {
+            int& target = flag == "--frames"
+                              ? options.frames
+                              : (flag == "--fixed-fps" ? options.fixedFps : options.frameInterval);
+            if (!ParseCount(value, 1, target))
+            {
+                error = "Option " + flag + " needs a whole number of at least 1, not '" + value + "'";
+                return false;
+            }
+        }
+        else if (flag == "--write-frames")
+        {
+            if (value.empty())
+            {
+                error = "Option --write-frames needs a folder";
+                return false;
+            }
+            options.writeFramesFolder = value;
+        }
+        else if (flag == "--input-script")
+        {
+            if (!IsReadableFile(value))
+            {
+                error = "Input script '" + value + "' cannot be read";
+                return false;
+            }
+            options.inputScript = value;
+        }
+        else
+        {
+            if (value.empty())
+            {
+                error = "Option --log-file needs a file name";
+                return false;
+            }
+            options.logFile = value;
+        }
+    }
+    if (options.frameInterval > 0 && options.writeFramesFolder.empty())
+    {
+        error = "Option --frame-interval needs --write-frames";
+        return false;
+    }
+    return true;
+}

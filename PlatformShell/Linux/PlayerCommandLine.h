@@ -1,0 +1,30 @@
+#pragma once
+// The player's command line.
+
+#include <string>
+#include <vector>
+
+struct PlayerOptions
+{
+    /// The data folder ("mainData" and the level files); empty: "Data" beside the executable.
+    std::string dataFolder;
+    /// Frames to run; 0 runs until the process is asked to stop.
+    int frames = 0;
+    /// Frames per second of the fixed clock of a deterministic run; 0 paces in real time (at most 30 a
+    /// second).
+    int fixedFps = 0;
+    /// Folder the presented frames are written to as PNG; empty writes none.
+    std::string writeFramesFolder;
+    /// With writeFramesFolder: every Nth frame is written, and the last; 0 writes the last alone.
+    int frameInterval = 0;
+    std::string inputScript;
+    std::string logFile;
+};
+
+/// Parses the arguments after the program name. False with a message in error for an unknown flag, a
+/// missing or bad value, or a file or folder that does not exist.
+bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOptions& options,
+                            std::string& error);
+
+/// The "Usage" text.
+std::string GetPlayerUsage();

@@ -1,0 +1,207 @@
+// Internal calls of Application and the DontDestroyOnLoad of Object: levels, quitting, paths, version.
+// None of them takes an engine object as "self"; none raises.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerPlatform.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Version.h"
+
+namespace
+{
+const char* const kZelvoVersion = "1.7.0f1";
+// Application.platform of this player.
+const int kPlatform = 8;
+
+bool IsBuildLevelName(const std::string& name)
+{
+    for (int index = 0; index < GetLevelCount(); ++index)
+    {
+        if (GetPlayerLevelServices().getLevelName != nullptr &&
+            GetPlayerLevelServices().getLevelName(index) == name)
+            return true;
+    }
+    return false;
+}
+
+bool IsBuildLevelIndex(int index)
+{
+    return index >= 0 && index < GetLevelCount();
+}
+
+void Application_Quit()
+{
+    SetQuitRequested(true);
+}
+
+void Application_CancelQuit()
+{
+    SetQuitRequested(false);
+}
+
+int Application_get_loadedLevel()
+{
+    return GetLoadedLevelIndex();
+}
+
+MonoString* Application_get_loadedLevelName()
+{
+    return CreateMonoStringFromStdString(GetLoadedLevelName());
+}
+
+int Application_get_levelCount()
+{
+    return GetLevelCount();
+}
+
+ScriptingBool Application_get_isLoadingLevel()
+{
+    return IsLoadingLevel() ? 1 : 0;
+}
+
+void Application_LoadLevel(int index)
+{
+    RequestLoadLevel(index, false);
+}
+
+void Application_LoadLevelAdditive(int index)
+{
+    RequestLoadLevel(index, true);
+}
+
+void Application_LoadLevelName(MonoString* name, ScriptingBool additive)
+{
+    RequestLoadLevelByName(MonoStringToStdString(name), additive != 0);
+}
+
+void Application_PreloadLevel(int) {}
+
+void Application_PreloadLevelName(MonoString*) {}
+
+ScriptingBool Application_CanStreamedLevelBeLoaded(int index)
+{
+    return IsBuildLevelIndex(index) ? 1 : 0;
+}
+
+ScriptingBool Application_CanStreamedLevelBeLoadedByName(MonoString* name)
+{
+    const std::string text = MonoStringToStdString(name);
+    return IsBuildLevelName(text) || CanStreamedLevelBeLoaded(text) ? 1 : 0;
+}
+
+float Application_GetStreamProgressForLevel(int index)
+{
+    return IsBuildLevelIndex(index) ? 1.0f : 0.0f;
+}
+
+float Application_GetStreamProgressForLevelByName(MonoString*)
+{
+    return 1.0f;
+}
+
+int Application_get_streamedBytes()
+{
+    return 0;
+}
+
+ScriptingBool Application_get_isPlaying()
+{
+    return IsPlayModeActive() ? 1 : 0;
+}
+
+ScriptingBool Application_get_isPlayer()
+{
+    return 1;
+}
+
+int Application_get_platform()
+{
+    return kPlatform;
+}
+
+MonoString* Application_get_dataPath()
+{
+    return CreateMonoStringFromStdString(GetBundlePath() + "/Data");
+}
+
+MonoString* Application_get_zelvoVersion()
+{
+    return CreateMonoStringFromStdString(kZelvoVersion);
+}
+
+int Application_GetNumericZelvoVersion(MonoString* version)
+{
+    return static_cast<int>(ParseVersionString(MonoStringToStdString(version)));
+}
+
+void Application_ExternalCall(MonoString* text)
+{
+    WarningString(Format("External Call: %s", MonoStringToStdString(text).c_str()));
+}
+
+void Object_DontDestroyOnLoad(MonoObject* object)
+{
+    if (Object* target = WrapperToNativeOrNull(object))
+        DontDestroyOnLoad(target);
+}
+
+void Application_CommitSuicide(int mode)
+{
+    // The crash modes exist to test crash reporting; they end the process the defined way (abort), never by
+    // undefined behaviour.
+    if (mode == 0)
+    {
+        ConsolePrintf("Committing suicide -- Intentionally Dereferencing NULL pointer\n");
+        std::abort();
+    }
+    else if (mode == 1)
+        LogMessageWithLocation("Intentionally caused fatal error", 0, __FILE__, __LINE__, kLogAssert, 0, 0);
+    else if (mode == 2)
+        std::abort();
+}
+
+#define ICALL(name, function)                                                                                \
+    {                                                                                                        \
+        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kNormal             \
+    }
+
+const InternalCallEntry kApplicationBindings[] = {
+    ICALL("Application::INTERNAL_CALL_Quit", Application_Quit),
+    ICALL("Application::INTERNAL_CALL_CancelQuit", Application_CancelQuit),
+    ICALL("Application::get_loadedLevel", Application_get_loadedLevel),
+    ICALL("Application::get_loadedLevelName", Application_get_loadedLevelName),
+    ICALL("Application::get_levelCount", Application_get_levelCount),
+    ICALL("Application::get_isLoadingLevel", Application_get_isLoadingLevel),
+    ICALL("Application::INTERNAL_CALL_LoadLevel", Application_LoadLevel),
+    ICALL("Application::INTERNAL_CALL_LoadLevelAdditive", Application_LoadLevelAdditive),
+    ICALL("Application::INTERNAL_CALL_LoadLevelName", Application_LoadLevelName),
+    ICALL("Application::INTERNAL_CALL_PreloadLevel", Application_PreloadLevel),
+    ICALL("Application::INTERNAL_CALL_PreloadLevelName", Application_PreloadLevelName),
+    ICALL("Application::INTERNAL_CALL_CanStreamedLevelBeLoaded", Application_CanStreamedLevelBeLoaded),
+    ICALL("Application::INTERNAL_CALL_CanStreamedLevelBeLoadedByName",
+          Application_CanStreamedLevelBeLoadedByName),
+    ICALL("Application::INTERNAL_CALL_GetStreamProgressForLevel", Application_GetStreamProgressForLevel),
+    ICALL("Application::INTERNAL_CALL_GetStreamProgressForLevelByName",
+          Application_GetStreamProgressForLevelByName),
+    ICALL("Application::get_streamedBytes", Application_get_streamedBytes),
+    ICALL("Application::get_isPlaying", Application_get_isPlaying),
+    ICALL("Application::get_isPlayer", Application_get_isPlayer),
+    ICALL("Application::get_platform", Application_get_platform),
+    ICALL("Application::get_dataPath", Application_get_dataPath),
+    ICALL("Application::get_zelvoVersion", Application_get_zelvoVersion),
+    ICALL("Application::INTERNAL_CALL_GetNumericZelvoVersion", Application_GetNumericZelvoVersion),
+    ICALL("Application::INTERNAL_CALL_Internal_ExternalCall", Application_ExternalCall),
+    ICALL("Application::INTERNAL_CALL_DontDestroyOnLoad", Object_DontDestroyOnLoad),
+    ICALL("Application::INTERNAL_CALL_CommitSuicide", Application_CommitSuicide),
+    ICALL("Object::INTERNAL_CALL_DontDestroyOnLoad", Object_DontDestroyOnLoad),
+};
+} // namespace
+
+ZELVO_INTERNAL_CALL_TABLE(kBindingSlotBaseClasses, kApplicationBindings);

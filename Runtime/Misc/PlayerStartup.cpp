@@ -1,0 +1,182 @@
+#include "Runtime/Misc/PlayerStartup.h"
+
+#include <sys/stat.h>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Serialize/CollectReferencedObjects.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SaveAndLoadHelper.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <set>
+
+namespace
+{
+const char* const kPlayerDataFile = "mainData";
+// The managers needed before graphics exist, in load order; slot s is the object of local ID s + 1.
+const int kPreloadSlots[] = {kPlayerSettingsSlot, kInputManagerSlot, kBuildSettingsSlot, kRenderManagerSlot,
+                             kQualitySettingsSlot};
+
+bool gEngineGraphicsInitialized = false;
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool LoadLevelScene(const std::string& path, bool firstLevel)
+{
+    std::set<int> loaded;
+    LoadScene(path, loaded, !firstLevel);
+    return !loaded.empty();
+}
+
+bool CanOpenSerializedFile(const std::string& path)
+{
+    PersistentManager* persistent = GetPersistentManager();
+    return persistent != nullptr && persistent->OpenSerializedFile(path) != nullptr;
+}
+} // namespace
+
+void InstallEngineLevelServices()
+{
+    PlayerLevelServices services = GetPlayerLevelServices();
+    services.loadScene = LoadLevelScene;
+    services.loadLevelAdditive = LoadLevelAdditive;
+    services.unloadLevel = DestroyLevelObjects;
+    services.canOpenSerializedFile = CanOpenSerializedFile;
+    services.collectOwnedObjects = CollectReferencedObjects;
+    SetPlayerLevelServices(services);
+}
+
+bool InitializeEngine()
+{
+    Object::InitializeAllClasses();
+    InitializeMessageIdentifiers();
+    BindManagerClassIDs(GetManagerTable());
+    TagManager::RegisterDefaultTagsAndLayers();
+    return true;
+}
+
+std::string PreloadGlobalManagers(const std::string& fileName)
+{
+    PersistentManager* persistent = GetPersistentManager();
+    ManagerTable& table = GetManagerTable();
+    for (int slot : kPreloadSlots)
+    {
+        // A manager whose class has no code yet cannot be made from any file: its slot stays empty.
+        if (table.m_ClassIDs[slot] == -1 || !Object::IsClassImplemented(table.m_ClassIDs[slot]))
+            continue;
+        Object* object = nullptr;
+        if (persistent != nullptr)
+            object = Object::IDToPointer(persistent->GetInstanceIDFromPathAndLocalID(fileName, slot + 1));
+        if (object == nullptr || !Object::DerivesFromClass(object, table.m_ClassIDs[slot]))
+            return Format("Could not preload global game manager #%i", slot);
+        table.m_Managers[slot] = static_cast<GameManager*>(object);
+    }
+    return std::string();
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& appPath)
+{
+    if (!FileExists(AppendPathComponent(dataFolder, kPlayerDataFile)))
+    {
+        ConsolePrintf("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    // The manager makes itself the global one.
+    PersistentManager* persistent = new PathNamePersistentManager(0, 2);
+    SetDataFolderPath(dataFolder);
+    persistent->SetPathRemap("library/zelvo default resources",
+                             AppendPathComponent(appPath, "Data/zelvo default resources"));
+    InitializeEngine();
+    const std::string error = PreloadGlobalManagers(kPlayerDataFile);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool InitializeEngineGraphics(bool)
+{
+    if (gEngineGraphicsInitialized)
+        return true;
+    Object::InitializeClassesAfterGraphics();
+    BuildMessageHandlerTables();
+    gEngineGraphicsInitialized = true;
+    return true;
+}
+
+bool PlayerInitEngineGraphics(bool batchMode)
+{
+    InitializeEngineGraphics(batchMode);
+    const std::string error = PlayerLoadGlobalManagers(kPlayerDataFile);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PlayerStartup(const PlayerStartupDesc& desc)
+{
+    const std::string dataFolder =
+        desc.dataFolder.empty() ? AppendPathComponent(desc.bundlePath, "Data") : desc.dataFolder;
+    SetBundlePath(desc.bundlePath);
+    InstallEngineLevelServices();
+    // The game's assemblies lie in the data folder's "Managed" when the build put them there.
+    const std::string dataAssemblies = AppendPathComponent(dataFolder, "Managed");
+    const std::string assemblyFolder = IsFolder(dataAssemblies) ? dataAssemblies : desc.engineAssemblyFolder;
+    if (!StartMonoRuntime(assemblyFolder, desc.engineAssemblyFolder))
+    {
+        ConsolePrintf("   mono intialization failed\n");
+        return false;
+    }
+    if (!PlayerInitEngineNoGraphics(dataFolder, desc.bundlePath))
+    {
+        ConsolePrintf("   engine intialization failed\n");
+        return false;
+    }
+    if (!InitializeGfxDevice())
+    {
+        ConsolePrintf("   gfx device intialization failed\n");
+        return false;
+    }
+    if (!PlayerInitEngineGraphics(false))
+    {
+        ConsolePrintf("   gfx intialization failed\n");
+        return false;
+    }
+    PlayerLoadFirstLevel();
+    return true;
+}
+
+bool PlayerCleanup(bool cleanupAll, bool force)
+{
+    SetPlayerPaused(true);
+    if (!PlayerSendQuitMessages() && !force)
+    {
+        SetPlayerPaused(false);
+        return false;
+    }
+    if (cleanupAll)
+    {
+        CleanupEngine();
+        CleanupMonoRuntime();
+    }
+    delete GetPersistentManager();
+    return true;
+}

@@ -1,0 +1,99 @@
+#include "Tests/Camera/CameraTestScene.h"
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Tests/Support/LogCapture.h"
+
+IMPLEMENT_OBJECT_CLASS_WITH_INIT(RenderEventRecorder);
+
+std::vector<std::string>& RenderEventLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+namespace
+{
+template <const MessageIdentifier* kMessage>
+int Record(Object* receiver, int, MessageData&)
+{
+    RenderEventRecorder& recorder = *static_cast<RenderEventRecorder*>(receiver);
+    RenderEventLog().push_back(recorder.label + "." + kMessage->messageName);
+    if (recorder.action)
+        recorder.action(kMessage->messageName);
+    return 1;
+}
+
+void EnsureEngineInitialized()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    LogCapture quiet;
+    Object::InitializeAllClasses();
+    InitializeMessageIdentifiers();
+    Object::InitializeClassesAfterGraphics();
+    BuildMessageHandlerTables();
+    RegisterDefaultTagsAndLayers();
+}
+} // namespace
+
+void RenderEventRecorder::InitializeClass()
+{
+    RegisterMessageHandler(kRenderEventRecorderClassID, kPreCull, &Record<&kPreCull>);
+    RegisterMessageHandler(kRenderEventRecorderClassID, kPreRender, &Record<&kPreRender>);
+    RegisterMessageHandler(kRenderEventRecorderClassID, kPostRender, &Record<&kPostRender>);
+}
+
+CameraTestScene::CameraTestScene()
+{
+    EnsureEngineInitialized();
+    RenderEventLog().clear();
+    m_Manager = static_cast<RenderManager*>(Object::Produce(ClassID(RenderManager)));
+    GetManagerTable().m_Managers[kRenderManagerSlot] = m_Manager;
+}
+
+CameraTestScene::~CameraTestScene()
+{
+    for (int id : m_GameObjects)
+        DeleteObject(Object::LookupInstanceID(id));
+    DeleteObject(m_Manager);
+    SetCameraRenderHooks(CameraRenderHooks());
+}
+
+Camera& CameraTestScene::AddCamera(const std::string& name, float depth)
+{
+    Zelvo::GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform"});
+    m_GameObjects.push_back(gameObject->GetInstanceID());
+    // The depth is set before the camera joins the manager, as a loaded camera has it.
+    Camera* camera = static_cast<Camera*>(Object::Produce(ClassID(Camera)));
+    camera->Reset();
+    camera->SetDepth(depth);
+    gameObject->AddComponentInternal(camera);
+    return *camera;
+}
+
+RenderEventRecorder& CameraTestScene::AddRecorder(Camera& camera, const std::string& label)
+{
+    auto* recorder = static_cast<RenderEventRecorder*>(Object::Produce(kRenderEventRecorderClassID));
+    recorder->label = label;
+    camera.GetGameObject().AddComponentInternal(recorder);
+    return *recorder;
+}
+
+void CameraTestScene::Destroy(Camera& camera)
+{
+    const int id = camera.GetGameObject().GetInstanceID();
+    DeleteObject(&camera.GetGameObject());
+    std::erase(m_GameObjects, id);
+}
+
+Transform& TransformOf(Camera& camera)
+{
+    return *camera.GetGameObject().QueryComponent<Transform>();
+}
