@@ -1,0 +1,281 @@
+#include "Runtime/Preferences/PreferenceStore.h"
+
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const char kFileName[] = "preferences";
+const char kFileHeader[] = "ZelvoPreferences 1\n";
+
+// Every entry is "<type> <key bytes> <value bytes>\n<key><value>\n": lengths, not escapes, so keys and
+// values may hold any byte.
+std::string SerializeEntry(char type, const std::string& key, const std::string& text)
+{
+    std::string entry = Format("%c %zu %zu\n", type, key.size(), text.size());
+    entry += key;
+    entry += text;
+    entry += '\n';
+    return entry;
+}
+
+bool ParseLength(const std::string& data, size_t& position, char terminator, size_t& length)
+{
+    const char* begin = data.data() + position;
+    const char* end = data.data() + data.size();
+    auto [last, error] = std::from_chars(begin, end, length);
+    if (error != std::errc() || last == begin || last == end || *last != terminator)
+        return false;
+    position = static_cast<size_t>(last - data.data()) + 1;
+    return true;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
+    {
+        const std::string part = folder.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+bool ReadWholeFile(const std::string& path, std::string& data, bool& exists)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    exists = file != nullptr || errno != ENOENT;
+    if (!file)
+        return false;
+    char buffer[4096];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0)
+        data.append(buffer, count);
+    return std::ferror(file.get()) == 0;
+}
+
+// The product name comes from data: it names one folder, never a path.
+std::string ProductFolderName()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    std::string name = settings != nullptr ? settings->GetProductName() : std::string();
+    std::replace(name.begin(), name.end(), '/', '_');
+    if (name.empty() || name == "." || name == "..")
+        name = "ZelvoPlayer";
+    return name;
+}
+
+std::unique_ptr<PreferenceStore> gStore;
+std::string gFolder;
+} // namespace
+
+PreferenceStore::PreferenceStore(const std::string& folder) : m_Folder(folder)
+{
+    if (!Load())
+    {
+        ErrorString("The preference file '" + GetFilePath() +
+                    "' is damaged and was replaced by an empty one; stored preferences are lost");
+        m_Values.clear();
+        Synchronize();
+    }
+}
+
+std::string PreferenceStore::GetFilePath() const
+{
+    return AppendPathComponent(m_Folder, kFileName);
+}
+
+bool PreferenceStore::Load()
+{
+    std::string data;
+    bool exists = false;
+    if (!ReadWholeFile(GetFilePath(), data, exists))
+        return !exists;
+
+    const size_t headerLength = sizeof(kFileHeader) - 1;
+    if (data.compare(0, headerLength, kFileHeader) != 0)
+        return false;
+    size_t position = headerLength;
+    while (position < data.size())
+    {
+        const char type = data[position];
+        if ((type != kIntValue && type != kFloatValue && type != kStringValue) ||
+            position + 1 >= data.size() || data[position + 1] != ' ')
+            return false;
+        position += 2;
+        size_t keyLength = 0, textLength = 0;
+        if (!ParseLength(data, position, ' ', keyLength) || !ParseLength(data, position, '\n', textLength))
+            return false;
+        // Compared against what is left, so that no length read from the file is trusted.
+        const size_t left = data.size() - position;
+        if (keyLength > left || textLength > left - keyLength || left - keyLength - textLength < 1 ||
+            data[position + keyLength + textLength] != '\n')
+            return false;
+        m_Values[data.substr(position, keyLength)] =
+            Value{static_cast<ValueType>(type), data.substr(position + keyLength, textLength)};
+        position += keyLength + textLength + 1;
+    }
+    return true;
+}
+
+bool PreferenceStore::Synchronize()
+{
+    std::string data = kFileHeader;
+    for (const auto& [key, value] : m_Values)
+        data += SerializeEntry(static_cast<char>(value.type), key, value.text);
+
+    const std::string path = GetFilePath();
+    const std::string temporary = path + ".new";
+    bool written = MakeFolders(m_Folder);
+    if (written)
+    {
+        const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        written = file >= 0;
+        for (size_t done = 0; written && done < data.size();)
+        {
+            const ssize_t count = write(file, data.data() + done, data.size() - done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            written = count > 0;
+            done += written ? static_cast<size_t>(count) : 0;
+        }
+        // The bytes must be on disk before the rename makes them the file.
+        written = written && fsync(file) == 0;
+        if (file >= 0)
+            written = close(file) == 0 && written;
+        written = written && std::rename(temporary.c_str(), path.c_str()) == 0;
+        if (!written)
+            unlink(temporary.c_str());
+    }
+    if (!written)
+        ErrorString("Could not write the preference file '" + path + "': " + std::strerror(errno));
+    return written;
+}
+
+void PreferenceStore::Store(const std::string& key, ValueType type, std::string text)
+{
+    m_Values[key] = Value{type, std::move(text)};
+    Notify(key);
+}
+
+void PreferenceStore::SetInt(const std::string& key, int value)
+{
+    Store(key, kIntValue, std::to_string(value));
+}
+
+void PreferenceStore::SetFloat(const std::string& key, float value)
+{
+    // The shortest text that reads back as the same float.
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    Store(key, kFloatValue, error == std::errc() ? std::string(buffer, end) : std::string("0"));
+}
+
+void PreferenceStore::SetString(const std::string& key, const std::string& value)
+{
+    Store(key, kStringValue, value);
+}
+
+bool PreferenceStore::GetText(const std::string& key, std::string& text) const
+{
+    auto found = m_Values.find(key);
+    if (found == m_Values.end())
+        return false;
+    text = found->second.text;
+    return true;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const
+{
+    return m_Values.count(key) != 0;
+}
+
+void PreferenceStore::Remove(const std::string& key)
+{
+    if (m_Values.erase(key) != 0)
+        Notify(key);
+}
+
+std::vector<std::string> PreferenceStore::GetKeys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(m_Values.size());
+    for (const auto& entry : m_Values)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+int PreferenceStore::AddObserver(const std::string& key, Observer observer)
+{
+    const int handle = m_NextObserver++;
+    m_Observers[handle] = {key, std::move(observer)};
+    return handle;
+}
+
+void PreferenceStore::RemoveObserver(int handle)
+{
+    m_Observers.erase(handle);
+}
+
+void PreferenceStore::Notify(const std::string& key)
+{
+    if (!m_Notifying.insert(key).second)
+        return;
+    // A copy, because an observer may add or remove observers while it runs.
+    std::vector<Observer> observers;
+    for (const auto& entry : m_Observers)
+    {
+        if (entry.second.first == key)
+            observers.push_back(entry.second.second);
+    }
+    for (const Observer& observer : observers)
+        observer(key);
+    m_Notifying.erase(key);
+}
+
+std::string GetDefaultPreferenceFolder()
+{
+    std::string dataHome;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        dataHome = xdg;
+    else
+    {
+        const char* home = std::getenv("HOME");
+        dataHome = AppendPathComponent(home != nullptr && home[0] == '/' ? home : "/tmp", ".local/share");
+    }
+    return AppendPathComponent(dataHome, ProductFolderName());
+}
+
+PreferenceStore& GetPreferenceStore()
+{
+    if (!gStore)
+        gStore = std::make_unique<PreferenceStore>(GetPreferenceFolder());
+    return *gStore;
+}
+
+void SetPreferenceFolder(const std::string& folder)
+{
+    gStore.reset();
+    gFolder = folder;
+}
+
+const std::string& GetPreferenceFolder()
+{
+    if (gFolder.empty())
+        gFolder = GetDefaultPreferenceFolder();
+    return gFolder;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The user-defaults store of this platform: typed values (32-bit integers, floats, UTF-8 strings) under
+// text keys, kept in one file in the user's data folder and written back only when synchronised. The
+// player's preference functions (PlayerPrefs.h) are a thin layer over it.
+//
+// The file is replaced atomically (written beside it, then renamed over it), so a crash while writing
+// leaves the previous file intact. A file that cannot be read is reported, the store starts empty, and
+// the damaged file is replaced at once.
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class PreferenceStore
+{
+public:
+    /// Called after a write or removal of the observed key, before the write returns.
+    using Observer = std::function<void(const std::string& key)>;
+
+    /// Opens the store file in folder (created on the first write when missing).
+    explicit PreferenceStore(const std::string& folder);
+
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+    /// The text view of a value: the decimal text of a number, a string as it is. False for an absent key.
+    bool GetText(const std::string& key, std::string& text) const;
+    bool HasKey(const std::string& key) const;
+    void Remove(const std::string& key);
+    /// Every key, in the store's order.
+    std::vector<std::string> GetKeys() const;
+
+    /// Writes the values to disk; false (logged) when the file cannot be written, the old file then stays.
+    bool Synchronize();
+
+    /// Observes one key; returns a handle for RemoveObserver. Observers run on every write of the key,
+    /// also one that stores the value already held. A write of the key made by one of its own observers
+    /// does not notify again, so observers that answer on their key cannot recurse forever.
+    int AddObserver(const std::string& key, Observer observer);
+    void RemoveObserver(int handle);
+
+    const std::string& GetFolder() const { return m_Folder; }
+    /// The store file inside the folder.
+    std::string GetFilePath() const;
+
+private:
+    enum ValueType
+    {
+        kIntValue = 'i',
+        kFloatValue = 'f',
+        kStringValue = 's',
+    };
+    struct Value
+    {
+        ValueType type;
+        std::string text;
+    };
+
+    void Store(const std::string& key, ValueType type, std::string text);
+    void Notify(const std::string& key);
+    bool Load();
+
+    std::string m_Folder;
+    std::map<std::string, Value> m_Values;
+    std::map<int, std::pair<std::string, Observer>> m_Observers;
+    std::set<std::string> m_Notifying;
+    int m_NextObserver = 1;
+};
+
+/// The store of the running player. It opens on first use in the folder given by SetPreferenceFolder, or
+/// else in GetDefaultPreferenceFolder().
+PreferenceStore& GetPreferenceStore();
+/// Reopens the player's store in folder, dropping values not yet synchronised (tests, the player's set-up).
+void SetPreferenceFolder(const std::string& folder);
+/// The folder the player's store lives in.
+const std::string& GetPreferenceFolder();
+/// The product's folder in the user's data folder: $XDG_DATA_HOME (when absolute), else
+/// $HOME/.local/share, joined with the product name of the player settings ("ZelvoPlayer" without them;
+/// a '/' in the name becomes '_').
+std::string GetDefaultPreferenceFolder();

@@ -1,0 +1,249 @@
+#include "Runtime/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PreferenceStore.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace
+{
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& data)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << data;
+}
+
+class Preferences : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder =
+            std::filesystem::temp_directory_path() / ("PreferenceTests" + std::to_string(getpid())) / "Game";
+        std::filesystem::remove_all(m_Folder.parent_path());
+        SetPreferenceFolder(m_Folder.string());
+    }
+    void TearDown() override
+    {
+        SetPreferenceFolder("");
+        std::filesystem::remove_all(m_Folder.parent_path());
+    }
+    /// Drops the values in memory and opens the folder's file again, as the next run of the player does.
+    void Reopen() { SetPreferenceFolder(m_Folder.string()); }
+    std::filesystem::path FilePath() const { return m_Folder / "preferences"; }
+
+    std::filesystem::path m_Folder;
+};
+
+TEST_F(Preferences, ValuesReadThroughTheirTextView)
+{
+    EXPECT_TRUE(PlayerPrefsSetInt("int", 3));
+    EXPECT_TRUE(PlayerPrefsSetFloat("float", 2.5f));
+    EXPECT_TRUE(PlayerPrefsSetString("letters", "abc"));
+    EXPECT_TRUE(PlayerPrefsSetString("digits then letters", "12abc"));
+    EXPECT_TRUE(PlayerPrefsSetInt("negative", -7));
+
+    EXPECT_EQ(PlayerPrefsGetInt("int", 9), 3);
+    EXPECT_FLOAT_EQ(PlayerPrefsGetFloat("int", 9), 3.0f);
+    EXPECT_EQ(PlayerPrefsGetString("int", "x"), "3");
+    EXPECT_EQ(PlayerPrefsGetInt("float", 9), 2);
+    EXPECT_FLOAT_EQ(PlayerPrefsGetFloat("float", 9), 2.5f);
+    EXPECT_EQ(PlayerPrefsGetString("float", "x"), "2.5");
+    EXPECT_EQ(PlayerPrefsGetInt("letters", 9), 0) << "a text without a number reads as 0, not the default";
+    EXPECT_FLOAT_EQ(PlayerPrefsGetFloat("letters", 9), 0.0f);
+    EXPECT_EQ(PlayerPrefsGetInt("digits then letters", 9), 12);
+    EXPECT_EQ(PlayerPrefsGetInt("negative", 9), -7);
+}
+
+TEST_F(Preferences, AbsentAndDeletedKeysGiveTheDefault)
+{
+    EXPECT_FALSE(PlayerPrefsHasKey("key"));
+    EXPECT_EQ(PlayerPrefsGetInt("key", 5), 5);
+    EXPECT_FLOAT_EQ(PlayerPrefsGetFloat("key", 1.5f), 1.5f);
+    EXPECT_EQ(PlayerPrefsGetString("key", "default"), "default");
+
+    PlayerPrefsSetString("key", "");
+    EXPECT_TRUE(PlayerPrefsHasKey("key")) << "an empty text is a value";
+    EXPECT_EQ(PlayerPrefsGetString("key", "default"), "");
+    PlayerPrefsDeleteKey("key");
+    EXPECT_FALSE(PlayerPrefsHasKey("key"));
+    EXPECT_EQ(PlayerPrefsGetInt("key", 5), 5);
+
+    PlayerPrefsSetInt("a", 1);
+    PlayerPrefsSetInt("b", 2);
+    PlayerPrefsDeleteAll();
+    EXPECT_FALSE(PlayerPrefsHasKey("a"));
+    EXPECT_FALSE(PlayerPrefsHasKey("b"));
+}
+
+struct ParseCase
+{
+    const char* text;
+    int asInt;
+    float asFloat;
+};
+
+class LeadingNumber : public testing::TestWithParam<ParseCase>
+{
+};
+
+TEST_P(LeadingNumber, ParsesWhatTheTextBeginsWith)
+{
+    EXPECT_EQ(ParseLeadingInt(GetParam().text), GetParam().asInt);
+    EXPECT_FLOAT_EQ(ParseLeadingFloat(GetParam().text), GetParam().asFloat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumber,
+                         testing::Values(ParseCase{"", 0, 0.0f}, ParseCase{"  42", 42, 42.0f},
+                                         ParseCase{"-3.75", -3, -3.75f}, ParseCase{"+8x", 8, 8.0f},
+                                         ParseCase{".5", 0, 0.5f}, ParseCase{"1e3", 1, 1000.0f},
+                                         ParseCase{"12e", 12, 12.0f}, ParseCase{"-", 0, 0.0f},
+                                         ParseCase{"0x10", 0, 0.0f}, ParseCase{"inf", 0, 0.0f},
+                                         // Saturated, never wrapped.
+                                         ParseCase{"99999999999", 2147483647, 99999999999.0f},
+                                         ParseCase{"-99999999999", -2147483647 - 1, -99999999999.0f}));
+
+TEST_F(Preferences, SavedValuesSurviveTheNextRunWithTheirKinds)
+{
+    const std::string oddKey = "line\nbreak and spaces \xc3\xa9";
+    PlayerPrefsSetInt("int", -12);
+    PlayerPrefsSetFloat("float", 0.1f);
+    PlayerPrefsSetString(oddKey, std::string("with\0zero\n", 10));
+    PlayerPrefsSave();
+
+    Reopen();
+    EXPECT_EQ(PlayerPrefsGetInt("int", 0), -12);
+    EXPECT_EQ(PlayerPrefsGetFloat("float", 0), 0.1f) << "floats are stored exactly";
+    EXPECT_EQ(PlayerPrefsGetString(oddKey, ""), std::string("with\0zero\n", 10));
+
+    // Values set but never saved are gone in the next run, as with the platform's own store.
+    PlayerPrefsSetInt("unsaved", 1);
+    Reopen();
+    EXPECT_FALSE(PlayerPrefsHasKey("unsaved"));
+}
+
+TEST_F(Preferences, InterruptedWriteLeavesThePreviousFile)
+{
+    PlayerPrefsSetInt("level", 4);
+    PlayerPrefsSave();
+    const std::string saved = ReadFile(FilePath());
+
+    // A crash while writing leaves a partial new file beside the old one.
+    WriteFile(m_Folder / "preferences.new", "ZelvoPref");
+    Reopen();
+    EXPECT_EQ(PlayerPrefsGetInt("level", 0), 4);
+
+    // A write that cannot finish (here: a folder stands where the new file would go) keeps the old file.
+    PlayerPrefsSetInt("level", 5);
+    std::filesystem::remove(m_Folder / "preferences.new");
+    std::filesystem::create_directory(m_Folder / "preferences.new");
+    LogCapture capture;
+    EXPECT_FALSE(GetPreferenceStore().Synchronize());
+    EXPECT_TRUE(capture.Contains("Could not write the preference file"));
+    EXPECT_EQ(ReadFile(FilePath()), saved);
+}
+
+class DamagedFile : public Preferences, public testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(DamagedFile, IsReportedAndReplacedByAnEmptyStore)
+{
+    std::filesystem::create_directories(m_Folder);
+    WriteFile(FilePath(), GetParam());
+    LogCapture capture;
+    Reopen();
+    EXPECT_FALSE(PlayerPrefsHasKey("key"));
+    EXPECT_TRUE(capture.Contains("is damaged and was replaced"));
+    EXPECT_EQ(ReadFile(FilePath()), "ZelvoPreferences 1\n");
+
+    // The replaced store works as a new one.
+    PlayerPrefsSetInt("key", 1);
+    PlayerPrefsSave();
+    Reopen();
+    EXPECT_EQ(PlayerPrefsGetInt("key", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFile,
+    testing::Values(std::string("not a preference file"), std::string("ZelvoPreferences 1"),
+                    std::string("ZelvoPreferences 1\ni 3 1\nkey"),              // cut short
+                    std::string("ZelvoPreferences 1\ni 3 99999999999\nkey1\n"), // huge size
+                    std::string("ZelvoPreferences 1\nx 3 1\nkey1\n"),           // unknown kind
+                    std::string("ZelvoPreferences 1\ni 3 1\nkey12"),            // no end mark
+                    std::string("ZelvoPreferences 1\ni -3 1\nkey1\n"), std::string("\0\0\0\0", 4)));
+
+TEST_F(Preferences, ObserversRunInsideEveryWriteOfTheirKey)
+{
+    std::vector<std::string> seen;
+    PreferenceStore& store = GetPreferenceStore();
+    const int handle = store.AddObserver("command",
+                                         [&](const std::string& key)
+                                         {
+                                             const std::string value = PlayerPrefsGetString(key, "<gone>");
+                                             seen.push_back(key + "=" + value);
+                                             // Answering on the observed key does not call the observer
+                                             // again.
+                                             if (value == "go")
+                                                 PlayerPrefsSetString("command", "done");
+                                         });
+    PlayerPrefsSetString("other", "x");
+    PlayerPrefsSetString("command", "go");
+    PlayerPrefsSetString("command", "done"); // the value it already holds
+    PlayerPrefsDeleteKey("command");
+    PlayerPrefsDeleteKey("command"); // absent: nothing was removed
+    EXPECT_EQ(seen, (std::vector<std::string>{"command=go", "command=done", "command=<gone>"}));
+
+    store.RemoveObserver(handle);
+    PlayerPrefsSetString("command", "again");
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(PreferenceFolder, IsTheProductsFolderInTheUsersDataFolder)
+{
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved = savedXdg != nullptr ? savedXdg : "";
+    ManagerTable savedTable = GetManagerTable();
+    Object::InitializeAllClasses();
+    auto* settings = static_cast<PlayerSettings*>(Object::Produce(ClassID(PlayerSettings)));
+    ASSERT_NE(settings, nullptr);
+
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(GetDefaultPreferenceFolder(), "/data/home/ZelvoPlayer") << "without player settings";
+    GetManagerTable().m_Managers[kPlayerSettingsSlot] = settings;
+    const std::pair<const char*, const char*> products[] = {
+        {"Racer", "Racer"}, {"../../x", ".._.._x"}, {"..", "ZelvoPlayer"}};
+    for (const auto& [product, folder] : products)
+    {
+        settings->productName = product;
+        EXPECT_EQ(GetDefaultPreferenceFolder(), std::string("/data/home/") + folder);
+    }
+    // A relative value is not a data folder.
+    setenv("XDG_DATA_HOME", "relative", 1);
+    const char* home = std::getenv("HOME");
+    if (home != nullptr)
+    {
+        EXPECT_EQ(GetDefaultPreferenceFolder(), std::string(home) + "/.local/share/ZelvoPlayer");
+    }
+    if (savedXdg != nullptr)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    DeleteObject(settings);
+    GetManagerTable() = savedTable;
+}
+} // namespace
