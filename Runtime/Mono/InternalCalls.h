@@ -66,3 +66,13 @@ void RunInternalCallRegistrars();
     }                                                                                                        \
     static const int gInternalCallRegistration_##table =                                                     \
         (AddInternalCallRegistrar(slot, &RegisterInternalCalls_##table, #table), 0)
+
+/// A table entry by the managed full name without "ZelvoEngine." ("Transform::get_position").
+#define ZELVO_ICALL(name, function)                                                                          \
+    {                                                                                                        \
+        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kNormal             \
+    }
+#define ZELVO_ICALL_RAW(name, function)                                                                      \
+    {                                                                                                        \
+        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kRaw                \
+    }

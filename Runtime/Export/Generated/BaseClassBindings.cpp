@@ -529,96 +529,93 @@ void Coroutine_ReleaseCoroutine(MonoObject* self)
     CoroutineRecord::QueueReleaseFromScript(record);
 }
 
-#define ICALL(name, function)                                                                                \
-    {                                                                                                        \
-        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kNormal             \
-    }
-#define ICALL_RAW(name, function)                                                                            \
-    {                                                                                                        \
-        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kRaw                \
-    }
 #define SHORTCUTS(Class, Getter)                                                                             \
-    ICALL(#Class "::get_transform", Getter<4>), ICALL(#Class "::get_rigidbody", Getter<54>),                 \
-        ICALL(#Class "::get_camera", Getter<20>), ICALL(#Class "::get_light", Getter<108>),                  \
-        ICALL(#Class "::get_animation", Getter<111>), ICALL(#Class "::get_constantForce", Getter<75>),       \
-        ICALL(#Class "::get_renderer", Getter<25>), ICALL(#Class "::get_audio", Getter<82>),                 \
-        ICALL(#Class "::get_guiText", Getter<132>), ICALL(#Class "::get_networkView", Getter<148>),          \
-        ICALL(#Class "::get_guiElement", Getter<133>), ICALL(#Class "::get_guiTexture", Getter<131>),        \
-        ICALL(#Class "::get_collider", Getter<56>), ICALL(#Class "::get_hingeJoint", Getter<59>),            \
-        ICALL(#Class "::get_particleEmitter", Getter<88>)
+    ZELVO_ICALL(#Class "::get_transform", Getter<4>), ZELVO_ICALL(#Class "::get_rigidbody", Getter<54>),     \
+        ZELVO_ICALL(#Class "::get_camera", Getter<20>), ZELVO_ICALL(#Class "::get_light", Getter<108>),      \
+        ZELVO_ICALL(#Class "::get_animation", Getter<111>),                                                  \
+        ZELVO_ICALL(#Class "::get_constantForce", Getter<75>),                                               \
+        ZELVO_ICALL(#Class "::get_renderer", Getter<25>), ZELVO_ICALL(#Class "::get_audio", Getter<82>),     \
+        ZELVO_ICALL(#Class "::get_guiText", Getter<132>),                                                    \
+        ZELVO_ICALL(#Class "::get_networkView", Getter<148>),                                                \
+        ZELVO_ICALL(#Class "::get_guiElement", Getter<133>),                                                 \
+        ZELVO_ICALL(#Class "::get_guiTexture", Getter<131>),                                                 \
+        ZELVO_ICALL(#Class "::get_collider", Getter<56>),                                                    \
+        ZELVO_ICALL(#Class "::get_hingeJoint", Getter<59>),                                                  \
+        ZELVO_ICALL(#Class "::get_particleEmitter", Getter<88>)
 
 const InternalCallEntry kBaseClassBindings[] = {
-    ICALL("Object::INTERNAL_CALL_CompareBaseObjects", Object_CompareBaseObjects),
-    ICALL("Object::INTERNAL_CALL_Destroy", Object_Destroy),
-    ICALL("Object::INTERNAL_CALL_DestroyObject", Object_Destroy),
-    ICALL("Object::INTERNAL_CALL_DestroyImmediate", Object_DestroyImmediate),
-    ICALL("Object::INTERNAL_CALL_Internal_CloneSingle", Object_Internal_CloneSingle),
-    ICALL("Object::INTERNAL_CALL_Internal_InstantiateSingle", Object_Internal_InstantiateSingle),
-    ICALL("Object::INTERNAL_CALL_FindObjectsOfType", Object_FindObjectsOfType),
-    ICALL("Object::INTERNAL_CALL_FindSceneObjectsOfType", Object_FindObjectsOfType),
-    ICALL("Object::INTERNAL_CALL_FindObjectsOfTypeIncludingAssets", Object_FindObjectsOfTypeIncludingAssets),
-    ICALL("Object::INTERNAL_CALL_FindObjectsOfTypeAll", Object_FindObjectsOfTypeAll),
-    ICALL("Object::get_name", Object_get_name),
-    ICALL("Object::set_name", Object_set_name),
-    ICALL_RAW("Object::get_hideFlags", Object_get_hideFlags),
-    ICALL("Object::set_hideFlags", Object_set_hideFlags),
+    ZELVO_ICALL("Object::INTERNAL_CALL_CompareBaseObjects", Object_CompareBaseObjects),
+    ZELVO_ICALL("Object::INTERNAL_CALL_Destroy", Object_Destroy),
+    ZELVO_ICALL("Object::INTERNAL_CALL_DestroyObject", Object_Destroy),
+    ZELVO_ICALL("Object::INTERNAL_CALL_DestroyImmediate", Object_DestroyImmediate),
+    ZELVO_ICALL("Object::INTERNAL_CALL_Internal_CloneSingle", Object_Internal_CloneSingle),
+    ZELVO_ICALL("Object::INTERNAL_CALL_Internal_InstantiateSingle", Object_Internal_InstantiateSingle),
+    ZELVO_ICALL("Object::INTERNAL_CALL_FindObjectsOfType", Object_FindObjectsOfType),
+    ZELVO_ICALL("Object::INTERNAL_CALL_FindSceneObjectsOfType", Object_FindObjectsOfType),
+    ZELVO_ICALL("Object::INTERNAL_CALL_FindObjectsOfTypeIncludingAssets",
+                Object_FindObjectsOfTypeIncludingAssets),
+    ZELVO_ICALL("Object::INTERNAL_CALL_FindObjectsOfTypeAll", Object_FindObjectsOfTypeAll),
+    ZELVO_ICALL("Object::get_name", Object_get_name),
+    ZELVO_ICALL("Object::set_name", Object_set_name),
+    ZELVO_ICALL_RAW("Object::get_hideFlags", Object_get_hideFlags),
+    ZELVO_ICALL("Object::set_hideFlags", Object_set_hideFlags),
 
-    ICALL("GameObject::INTERNAL_CALL_Internal_CreateGameObject", GameObject_Internal_CreateGameObject),
-    ICALL("GameObject::INTERNAL_CALL_GetComponent", GameObject_GetComponent),
-    ICALL("GameObject::INTERNAL_CALL_GetComponents", GameObject_GetComponents),
-    ICALL("GameObject::INTERNAL_CALL_GetComponentByName", GameObject_GetComponentByName),
-    ICALL("GameObject::INTERNAL_CALL_AddComponent", GameObject_AddComponent),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_Internal_CreateGameObject", GameObject_Internal_CreateGameObject),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_GetComponent", GameObject_GetComponent),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_GetComponents", GameObject_GetComponents),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_GetComponentByName", GameObject_GetComponentByName),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_AddComponent", GameObject_AddComponent),
     SHORTCUTS(GameObject, GameObject_GetShortcut),
-    ICALL_RAW("GameObject::get_layer", GameObject_get_layer),
-    ICALL("GameObject::set_layer", GameObject_set_layer),
-    ICALL_RAW("GameObject::get_active", GameObject_get_active),
-    ICALL("GameObject::set_active", GameObject_set_active),
-    ICALL_RAW("GameObject::get_isStatic", GameObject_get_isStatic),
-    ICALL("GameObject::set_isStatic", GameObject_set_isStatic),
-    ICALL("GameObject::get_tag", GameObject_get_tag),
-    ICALL("GameObject::set_tag", GameObject_set_tag),
-    ICALL("GameObject::INTERNAL_CALL_CompareTag", GameObject_CompareTag),
-    ICALL("GameObject::INTERNAL_CALL_Find", GameObject_Find),
-    ICALL("GameObject::INTERNAL_CALL_FindGameObjectWithTag", GameObject_FindGameObjectWithTag),
-    ICALL("GameObject::INTERNAL_CALL_FindGameObjectsWithTag", GameObject_FindGameObjectsWithTag),
-    ICALL("GameObject::INTERNAL_CALL_SendMessage", GameObject_SendMessage),
-    ICALL("GameObject::INTERNAL_CALL_SendMessageUpwards", GameObject_SendMessageUpwards),
-    ICALL("GameObject::INTERNAL_CALL_BroadcastMessage", GameObject_BroadcastMessage),
+    ZELVO_ICALL_RAW("GameObject::get_layer", GameObject_get_layer),
+    ZELVO_ICALL("GameObject::set_layer", GameObject_set_layer),
+    ZELVO_ICALL_RAW("GameObject::get_active", GameObject_get_active),
+    ZELVO_ICALL("GameObject::set_active", GameObject_set_active),
+    ZELVO_ICALL_RAW("GameObject::get_isStatic", GameObject_get_isStatic),
+    ZELVO_ICALL("GameObject::set_isStatic", GameObject_set_isStatic),
+    ZELVO_ICALL("GameObject::get_tag", GameObject_get_tag),
+    ZELVO_ICALL("GameObject::set_tag", GameObject_set_tag),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_CompareTag", GameObject_CompareTag),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_Find", GameObject_Find),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_FindGameObjectWithTag", GameObject_FindGameObjectWithTag),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_FindGameObjectsWithTag", GameObject_FindGameObjectsWithTag),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_SendMessage", GameObject_SendMessage),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_SendMessageUpwards", GameObject_SendMessageUpwards),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_BroadcastMessage", GameObject_BroadcastMessage),
 
-    ICALL("Component::get_gameObject", Component_get_gameObject),
+    ZELVO_ICALL("Component::get_gameObject", Component_get_gameObject),
     SHORTCUTS(Component, Component_GetShortcut),
-    ICALL("Component::get_active", Component_get_active),
-    ICALL("Component::set_active", Component_set_active),
-    ICALL("Component::get_tag", Component_get_tag),
-    ICALL("Component::set_tag", Component_set_tag),
-    ICALL("Component::INTERNAL_CALL_CompareTag", Component_CompareTag),
-    ICALL("Component::INTERNAL_CALL_GetComponent", Component_GetComponent),
-    ICALL("Component::INTERNAL_CALL_GetComponents", Component_GetComponents),
-    ICALL("Component::INTERNAL_CALL_SendMessage", Component_SendMessage),
-    ICALL("Component::INTERNAL_CALL_SendMessageUpwards", Component_SendMessageUpwards),
-    ICALL("Component::INTERNAL_CALL_BroadcastMessage", Component_BroadcastMessage),
+    ZELVO_ICALL("Component::get_active", Component_get_active),
+    ZELVO_ICALL("Component::set_active", Component_set_active),
+    ZELVO_ICALL("Component::get_tag", Component_get_tag),
+    ZELVO_ICALL("Component::set_tag", Component_set_tag),
+    ZELVO_ICALL("Component::INTERNAL_CALL_CompareTag", Component_CompareTag),
+    ZELVO_ICALL("Component::INTERNAL_CALL_GetComponent", Component_GetComponent),
+    ZELVO_ICALL("Component::INTERNAL_CALL_GetComponents", Component_GetComponents),
+    ZELVO_ICALL("Component::INTERNAL_CALL_SendMessage", Component_SendMessage),
+    ZELVO_ICALL("Component::INTERNAL_CALL_SendMessageUpwards", Component_SendMessageUpwards),
+    ZELVO_ICALL("Component::INTERNAL_CALL_BroadcastMessage", Component_BroadcastMessage),
 
-    ICALL_RAW("Behaviour::get_enabled", Behaviour_get_enabled),
-    ICALL("Behaviour::set_enabled", Behaviour_set_enabled),
+    ZELVO_ICALL_RAW("Behaviour::get_enabled", Behaviour_get_enabled),
+    ZELVO_ICALL("Behaviour::set_enabled", Behaviour_set_enabled),
 
-    ICALL("MonoBehaviour::.ctor", MonoBehaviour_ctor),
-    ICALL("MonoBehaviour::INTERNAL_CALL_Invoke", MonoBehaviour_Invoke),
-    ICALL("MonoBehaviour::INTERNAL_CALL_InvokeRepeating", MonoBehaviour_InvokeRepeating),
-    ICALL("MonoBehaviour::INTERNAL_CALL_Internal_CancelInvokeAll", MonoBehaviour_CancelInvokeAll),
-    ICALL("MonoBehaviour::INTERNAL_CALL_CancelInvoke", MonoBehaviour_CancelInvoke),
-    ICALL("MonoBehaviour::INTERNAL_CALL_Internal_IsInvokingAll", MonoBehaviour_IsInvokingAll),
-    ICALL("MonoBehaviour::INTERNAL_CALL_IsInvoking", MonoBehaviour_IsInvoking),
-    ICALL("MonoBehaviour::INTERNAL_CALL_StartCoroutine_Auto", MonoBehaviour_StartCoroutine_Auto),
-    ICALL("MonoBehaviour::INTERNAL_CALL_StartCoroutine", MonoBehaviour_StartCoroutine),
-    ICALL("MonoBehaviour::INTERNAL_CALL_StopCoroutine", MonoBehaviour_StopCoroutine),
-    ICALL("MonoBehaviour::INTERNAL_CALL_StopAllCoroutines", MonoBehaviour_StopAllCoroutines),
-    ICALL_RAW("MonoBehaviour::get_useGUILayout", MonoBehaviour_get_useGUILayout),
-    ICALL_RAW("MonoBehaviour::set_useGUILayout", MonoBehaviour_set_useGUILayout),
+    ZELVO_ICALL("MonoBehaviour::.ctor", MonoBehaviour_ctor),
+    ZELVO_ICALL("MonoBehaviour::INTERNAL_CALL_Invoke", MonoBehaviour_Invoke),
+    ZELVO_ICALL("MonoBehaviour::INTERNAL_CALL_InvokeRepeating", MonoBehaviour_InvokeRepeating),
+    ZELVO_ICALL("MonoBehaviour::INTERNAL_CALL_Internal_CancelInvokeAll", MonoBehaviour_CancelInvokeAll),
+    ZELVO_ICALL("MonoBehaviour::INTERNAL_CALL_CancelInvoke", MonoBehaviour_CancelInvoke),
+    ZELVO_ICALL("MonoBehaviour::INTERNAL_CALL_Internal_IsInvokingAll", MonoBehaviour_IsInvokingAll),
+    ZELVO_ICALL("MonoBehaviour::INTERNAL_CALL_IsInvoking", MonoBehaviour_IsInvoking),
+    ZELVO_ICALL("MonoBehaviour::INTERNAL_CALL_StartCoroutine_Auto", MonoBehaviour_StartCoroutine_Auto),
+    ZELVO_ICALL("MonoBehaviour::INTERNAL_CALL_StartCoroutine", MonoBehaviour_StartCoroutine),
+    ZELVO_ICALL("MonoBehaviour::INTERNAL_CALL_StopCoroutine", MonoBehaviour_StopCoroutine),
+    ZELVO_ICALL("MonoBehaviour::INTERNAL_CALL_StopAllCoroutines", MonoBehaviour_StopAllCoroutines),
+    ZELVO_ICALL_RAW("MonoBehaviour::get_useGUILayout", MonoBehaviour_get_useGUILayout),
+    ZELVO_ICALL_RAW("MonoBehaviour::set_useGUILayout", MonoBehaviour_set_useGUILayout),
 
-    ICALL("ScriptableObject::.ctor", ScriptableObject_ctor),
-    ICALL("ScriptableObject::INTERNAL_CALL_SetDirty", ScriptableObject_SetDirty),
-    ICALL("ScriptableObject::INTERNAL_CALL_CreateInstance", ScriptableObject_CreateInstance),
-    ICALL("Coroutine::INTERNAL_CALL_ReleaseCoroutine", Coroutine_ReleaseCoroutine),
+    ZELVO_ICALL("ScriptableObject::.ctor", ScriptableObject_ctor),
+    ZELVO_ICALL("ScriptableObject::INTERNAL_CALL_SetDirty", ScriptableObject_SetDirty),
+    ZELVO_ICALL("ScriptableObject::INTERNAL_CALL_CreateInstance", ScriptableObject_CreateInstance),
+    ZELVO_ICALL("Coroutine::INTERNAL_CALL_ReleaseCoroutine", Coroutine_ReleaseCoroutine),
 };
 } // namespace
 

@@ -200,46 +200,37 @@ float Mathf_PerlinNoise(float x, float y)
     return PerlinNoiseNormalized(x, y);
 }
 
-#define ICALL(name, function)                                                                                \
-    {                                                                                                        \
-        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kNormal             \
-    }
-#define ICALL_RAW(name, function)                                                                            \
-    {                                                                                                        \
-        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kRaw                \
-    }
-
 const InternalCallEntry kMathBindings[] = {
-    ICALL_RAW("Vector3::INTERNAL_CALL_Internal_OrthoNormalize2", Vector3_OrthoNormalize2),
-    ICALL_RAW("Vector3::INTERNAL_CALL_Internal_OrthoNormalize3", Vector3_OrthoNormalize3),
-    ICALL_RAW("Vector3::INTERNAL_CALL_RotateTowards", Vector3_RotateTowards),
-    ICALL_RAW("Vector3::INTERNAL_CALL_Slerp", Vector3_Slerp),
+    ZELVO_ICALL_RAW("Vector3::INTERNAL_CALL_Internal_OrthoNormalize2", Vector3_OrthoNormalize2),
+    ZELVO_ICALL_RAW("Vector3::INTERNAL_CALL_Internal_OrthoNormalize3", Vector3_OrthoNormalize3),
+    ZELVO_ICALL_RAW("Vector3::INTERNAL_CALL_RotateTowards", Vector3_RotateTowards),
+    ZELVO_ICALL_RAW("Vector3::INTERNAL_CALL_Slerp", Vector3_Slerp),
 
-    ICALL_RAW("Quaternion::INTERNAL_CALL_AngleAxis", Quaternion_AngleAxis),
-    ICALL_RAW("Quaternion::INTERNAL_CALL_AxisAngle", Quaternion_AxisAngle),
-    ICALL_RAW("Quaternion::INTERNAL_CALL_FromToRotation", Quaternion_FromToRotation),
-    ICALL_RAW("Quaternion::INTERNAL_CALL_Internal_FromEulerRad", Quaternion_FromEulerRad),
-    ICALL_RAW("Quaternion::INTERNAL_CALL_Internal_ToEulerRad", Quaternion_ToEulerRad),
-    ICALL_RAW("Quaternion::INTERNAL_CALL_Internal_ToAxisAngleRad", Quaternion_ToAxisAngleRad),
-    ICALL_RAW("Quaternion::INTERNAL_CALL_Inverse", Quaternion_Inverse),
-    ICALL_RAW("Quaternion::INTERNAL_CALL_Slerp", Quaternion_Slerp),
-    ICALL_RAW("Quaternion::INTERNAL_CALL_Lerp", Quaternion_Lerp),
-    ICALL("Quaternion::INTERNAL_CALL_LookRotation", Quaternion_LookRotation),
+    ZELVO_ICALL_RAW("Quaternion::INTERNAL_CALL_AngleAxis", Quaternion_AngleAxis),
+    ZELVO_ICALL_RAW("Quaternion::INTERNAL_CALL_AxisAngle", Quaternion_AxisAngle),
+    ZELVO_ICALL_RAW("Quaternion::INTERNAL_CALL_FromToRotation", Quaternion_FromToRotation),
+    ZELVO_ICALL_RAW("Quaternion::INTERNAL_CALL_Internal_FromEulerRad", Quaternion_FromEulerRad),
+    ZELVO_ICALL_RAW("Quaternion::INTERNAL_CALL_Internal_ToEulerRad", Quaternion_ToEulerRad),
+    ZELVO_ICALL_RAW("Quaternion::INTERNAL_CALL_Internal_ToAxisAngleRad", Quaternion_ToAxisAngleRad),
+    ZELVO_ICALL_RAW("Quaternion::INTERNAL_CALL_Inverse", Quaternion_Inverse),
+    ZELVO_ICALL_RAW("Quaternion::INTERNAL_CALL_Slerp", Quaternion_Slerp),
+    ZELVO_ICALL_RAW("Quaternion::INTERNAL_CALL_Lerp", Quaternion_Lerp),
+    ZELVO_ICALL("Quaternion::INTERNAL_CALL_LookRotation", Quaternion_LookRotation),
 
-    ICALL_RAW("Matrix4x4::INTERNAL_CALL_Inverse", Matrix4x4_Inverse),
-    ICALL_RAW("Matrix4x4::INTERNAL_CALL_Invert", Matrix4x4_Invert),
-    ICALL_RAW("Matrix4x4::INTERNAL_CALL_Transpose", Matrix4x4_Transpose),
-    ICALL_RAW("Matrix4x4::get_isIdentity", Matrix4x4_get_isIdentity),
-    ICALL_RAW("Matrix4x4::INTERNAL_CALL_Perspective", Matrix4x4_Perspective),
-    ICALL_RAW("Matrix4x4::INTERNAL_CALL_Ortho", Matrix4x4_Ortho),
-    ICALL_RAW("Matrix4x4::INTERNAL_CALL_TRS", Matrix4x4_TRS),
+    ZELVO_ICALL_RAW("Matrix4x4::INTERNAL_CALL_Inverse", Matrix4x4_Inverse),
+    ZELVO_ICALL_RAW("Matrix4x4::INTERNAL_CALL_Invert", Matrix4x4_Invert),
+    ZELVO_ICALL_RAW("Matrix4x4::INTERNAL_CALL_Transpose", Matrix4x4_Transpose),
+    ZELVO_ICALL_RAW("Matrix4x4::get_isIdentity", Matrix4x4_get_isIdentity),
+    ZELVO_ICALL_RAW("Matrix4x4::INTERNAL_CALL_Perspective", Matrix4x4_Perspective),
+    ZELVO_ICALL_RAW("Matrix4x4::INTERNAL_CALL_Ortho", Matrix4x4_Ortho),
+    ZELVO_ICALL_RAW("Matrix4x4::INTERNAL_CALL_TRS", Matrix4x4_TRS),
 
-    ICALL_RAW("Bounds::INTERNAL_CALL_Internal_Contains", Bounds_Contains),
-    ICALL_RAW("Bounds::INTERNAL_CALL_Internal_SqrDistance", Bounds_SqrDistance),
-    ICALL_RAW("Bounds::INTERNAL_CALL_Internal_IntersectRay", Bounds_IntersectRay),
+    ZELVO_ICALL_RAW("Bounds::INTERNAL_CALL_Internal_Contains", Bounds_Contains),
+    ZELVO_ICALL_RAW("Bounds::INTERNAL_CALL_Internal_SqrDistance", Bounds_SqrDistance),
+    ZELVO_ICALL_RAW("Bounds::INTERNAL_CALL_Internal_IntersectRay", Bounds_IntersectRay),
 
-    ICALL_RAW("Mathf::INTERNAL_CALL_ClosestPowerOfTwo", Mathf_ClosestPowerOfTwo),
-    ICALL_RAW("Mathf::INTERNAL_CALL_PerlinNoise", Mathf_PerlinNoise),
+    ZELVO_ICALL_RAW("Mathf::INTERNAL_CALL_ClosestPowerOfTwo", Mathf_ClosestPowerOfTwo),
+    ZELVO_ICALL_RAW("Mathf::INTERNAL_CALL_PerlinNoise", Mathf_PerlinNoise),
 };
 } // namespace
 

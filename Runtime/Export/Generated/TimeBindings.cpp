@@ -99,33 +99,25 @@ void Time_set_captureFramerate(int value)
         time->SetCaptureFramerate(value);
 }
 
-#define ICALL(name, function)                                                                                \
-    {                                                                                                        \
-        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kNormal             \
-    }
 // The readers are leaves: no managed objects, no call-backs, nothing that blocks.
-#define ICALL_RAW(name, function)                                                                            \
-    {                                                                                                        \
-        "ZelvoEngine." name, reinterpret_cast<const void*>(&function), InternalCallKind::kRaw                \
-    }
 
 const InternalCallEntry kTimeBindings[] = {
-    ICALL_RAW("Time::get_time", Time_get_time),
-    ICALL_RAW("Time::get_timeSinceLevelLoad", Time_get_timeSinceLevelLoad),
-    ICALL_RAW("Time::get_deltaTime", Time_get_deltaTime),
-    ICALL_RAW("Time::get_fixedTime", Time_get_fixedTime),
-    ICALL_RAW("Time::get_fixedDeltaTime", Time_get_fixedDeltaTime),
-    ICALL("Time::set_fixedDeltaTime", Time_set_fixedDeltaTime),
-    ICALL_RAW("Time::get_maximumDeltaTime", Time_get_maximumDeltaTime),
-    ICALL("Time::set_maximumDeltaTime", Time_set_maximumDeltaTime),
-    ICALL_RAW("Time::get_smoothDeltaTime", Time_get_smoothDeltaTime),
-    ICALL_RAW("Time::get_timeScale", Time_get_timeScale),
-    ICALL("Time::set_timeScale", Time_set_timeScale),
-    ICALL_RAW("Time::get_frameCount", Time_get_frameCount),
-    ICALL_RAW("Time::get_renderedFrameCount", Time_get_renderedFrameCount),
-    ICALL_RAW("Time::get_realtimeSinceStartup", Time_get_realtimeSinceStartup),
-    ICALL_RAW("Time::get_captureFramerate", Time_get_captureFramerate),
-    ICALL("Time::set_captureFramerate", Time_set_captureFramerate),
+    ZELVO_ICALL_RAW("Time::get_time", Time_get_time),
+    ZELVO_ICALL_RAW("Time::get_timeSinceLevelLoad", Time_get_timeSinceLevelLoad),
+    ZELVO_ICALL_RAW("Time::get_deltaTime", Time_get_deltaTime),
+    ZELVO_ICALL_RAW("Time::get_fixedTime", Time_get_fixedTime),
+    ZELVO_ICALL_RAW("Time::get_fixedDeltaTime", Time_get_fixedDeltaTime),
+    ZELVO_ICALL("Time::set_fixedDeltaTime", Time_set_fixedDeltaTime),
+    ZELVO_ICALL_RAW("Time::get_maximumDeltaTime", Time_get_maximumDeltaTime),
+    ZELVO_ICALL("Time::set_maximumDeltaTime", Time_set_maximumDeltaTime),
+    ZELVO_ICALL_RAW("Time::get_smoothDeltaTime", Time_get_smoothDeltaTime),
+    ZELVO_ICALL_RAW("Time::get_timeScale", Time_get_timeScale),
+    ZELVO_ICALL("Time::set_timeScale", Time_set_timeScale),
+    ZELVO_ICALL_RAW("Time::get_frameCount", Time_get_frameCount),
+    ZELVO_ICALL_RAW("Time::get_renderedFrameCount", Time_get_renderedFrameCount),
+    ZELVO_ICALL_RAW("Time::get_realtimeSinceStartup", Time_get_realtimeSinceStartup),
+    ZELVO_ICALL_RAW("Time::get_captureFramerate", Time_get_captureFramerate),
+    ZELVO_ICALL("Time::set_captureFramerate", Time_set_captureFramerate),
 };
 } // namespace
 
