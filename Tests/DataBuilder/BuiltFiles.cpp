@@ -26,7 +26,7 @@ bool BuiltFiles::Open(const std::string& path, const std::string& pathName)
     return true;
 }
 
-void BuiltFiles::ReadAll()
+void BuiltFiles::ReadAll(const std::function<void(Object&)>& afterRead)
 {
     for (size_t index = 0; index < m_Files.size(); ++index)
     {
@@ -38,8 +38,12 @@ void BuiltFiles::ReadAll()
         m_Current = static_cast<int>(index);
         for (SInt32 localID : localIDs)
         {
-            if (file->ReadObject(localID, IDOf(m_Current, localID), 0, nullptr, nullptr) != nullptr)
-                m_Read.push_back(IDOf(m_Current, localID));
+            Object* object = file->ReadObject(localID, IDOf(m_Current, localID), 0, nullptr, nullptr);
+            if (object == nullptr)
+                continue;
+            m_Read.push_back(IDOf(m_Current, localID));
+            if (afterRead)
+                afterRead(*object);
         }
     }
 }

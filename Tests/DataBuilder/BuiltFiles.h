@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/InstanceIDResolver.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,8 +25,8 @@ public:
     /// Opens the file at path as the next file index; other files name it pathName. False when it does not
     /// open.
     bool Open(const std::string& path, const std::string& pathName);
-    /// Reads every object of every opened file.
-    void ReadAll();
+    /// Reads every object of every opened file; afterRead (when given) runs on each right after its read.
+    void ReadAll(const std::function<void(Object&)>& afterRead = nullptr);
     SerializedFile& File(int fileIndex) { return *m_Files[static_cast<size_t>(fileIndex)].file; }
 
     template <class T>

@@ -9,3 +9,17 @@ if(TARGET DataBuilderTests)
   target_compile_definitions(DataBuilderTests PRIVATE
                              "ZELVO_DATA_BUILDER_FIXTURES=\"${data_builder_fixture_folder}\"")
 endif()
+
+# A level with script behaviours, built by the tool with the test scripts' assemblies.
+if(TARGET DataBuilderTests)
+  set(script_fixture_folder "${CMAKE_CURRENT_BINARY_DIR}/DataBuilderScriptFixtures")
+  set(managed_folder "${CMAKE_BINARY_DIR}/Managed")
+  zelvo_build_data(TARGET DataBuilderScriptFixtures OUTPUT_DIR "${script_fixture_folder}"
+                   SOURCES "${CMAKE_CURRENT_LIST_DIR}/ScriptFixtures/probelevel.json"
+                   OPTIONS --assemblies "${managed_folder}"
+                   DEPENDS managed_ZelvoEngine managed_ZelvoTestScripts managed_Boo.Lang managed_ZelvoScript.Lang
+                           "${managed_folder}/ZelvoEngine.dll" "${managed_folder}/ZelvoTestScripts.dll")
+  add_dependencies(DataBuilderTests DataBuilderScriptFixtures)
+  target_compile_definitions(DataBuilderTests PRIVATE
+                             "ZELVO_DATA_BUILDER_SCRIPT_FIXTURES=\"${script_fixture_folder}\"")
+endif()

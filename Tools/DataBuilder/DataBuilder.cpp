@@ -29,6 +29,24 @@ constexpr SInt32 kFirstOutsideInstanceID = 0x40000000;
 
 const std::set<std::string> kObjectKeys = {"class", "name", "localID"};
 
+std::vector<DataBuilderClassHooks>& ClassHooks()
+{
+    static std::vector<DataBuilderClassHooks> hooks;
+    return hooks;
+}
+DataBuilderReferenceCheck gReferenceCheck = nullptr;
+void (*gObjectsMadeStep)() = nullptr;
+
+const DataBuilderClassHooks* FindClassHooks(int classID)
+{
+    for (const DataBuilderClassHooks& hooks : ClassHooks())
+    {
+        if (Object::IsDerivedFromClassID(classID, hooks.classID))
+            return &hooks;
+    }
+    return nullptr;
+}
+
 struct BuildObject
 {
     const TextValue* text;
@@ -108,10 +126,41 @@ public:
             MakeObjects(*document);
         if (m_Failed)
             return false;
+        if (gObjectsMadeStep != nullptr)
+            gObjectsMadeStep();
+        // Early classes first: what they settle on waking (a script asset's class) is what the layouts of
+        // others are made from. Then every object's layout is prepared before any fields are applied, so
+        // that a reference to an object later in the text finds it in its final form.
         for (auto& document : m_Documents)
         {
             for (BuildObject& object : document->objects)
-                ApplyFields(*document, object);
+            {
+                const DataBuilderClassHooks* hooks = FindClassHooks(object.classID);
+                if (hooks != nullptr && hooks->early)
+                    ApplyFields(*document, object, hooks);
+            }
+        }
+        for (auto& document : m_Documents)
+        {
+            for (BuildObject& object : document->objects)
+            {
+                const DataBuilderClassHooks* hooks = FindClassHooks(object.classID);
+                Object* live = Object::LookupInstanceID(object.instanceID);
+                if (hooks == nullptr || hooks->early || hooks->beforeFields == nullptr || live == nullptr)
+                    continue;
+                const std::string error = hooks->beforeFields(*live, *object.text, Resolver(*document));
+                if (!error.empty())
+                    Problem(*document, object.text->line, error);
+            }
+        }
+        for (auto& document : m_Documents)
+        {
+            for (BuildObject& object : document->objects)
+            {
+                const DataBuilderClassHooks* hooks = FindClassHooks(object.classID);
+                if (hooks == nullptr || !hooks->early)
+                    ApplyFields(*document, object, hooks);
+            }
         }
         if (m_Failed)
             return false;
@@ -319,6 +368,12 @@ private:
                 m_NextOutsideID += 2;
             }
             instanceID = outside->second;
+            if (Object::StringToClassID(className.c_str()) < 0 && gReferenceCheck != nullptr)
+            {
+                error = gReferenceCheck(className, nullptr);
+                if (!error.empty())
+                    return false;
+            }
             return true;
         }
 
@@ -352,49 +407,73 @@ private:
                 "the reference names a " + Object::ClassIDToString(target->classID) + ", not a " + className;
             return false;
         }
+        if (expected < 0 && gReferenceCheck != nullptr)
+        {
+            error = gReferenceCheck(className, Object::LookupInstanceID(target->instanceID));
+            if (!error.empty())
+                return false;
+        }
         instanceID = target->instanceID;
         return true;
     }
 
-    void ApplyFields(BuildDocument& document, BuildObject& object)
+    TextReferenceResolver Resolver(BuildDocument& document)
+    {
+        return [this, &document](const TextValue& text, const std::string& className, SInt32& instanceID,
+                                 std::string& error)
+        { return ResolveReference(document, text, className, instanceID, error); };
+    }
+
+    void ApplyFields(BuildDocument& document, BuildObject& object, const DataBuilderClassHooks* hooks)
     {
         Object* live = Object::LookupInstanceID(object.instanceID);
         if (live == nullptr)
             return;
-        TextReferenceResolver resolver = [this, &document](const TextValue& text,
-                                                           const std::string& className, SInt32& instanceID,
-                                                           std::string& error)
-        { return ResolveReference(document, text, className, instanceID, error); };
+        if (SettleFields(document, object, *live) && hooks != nullptr && hooks->afterFields != nullptr)
+        {
+            const std::string error = hooks->afterFields(*live);
+            if (!error.empty())
+                Problem(document, object.text->line, error);
+        }
+    }
+
+    /// False when the fields could not be applied at all.
+    bool SettleFields(BuildDocument& document, const BuildObject& object, Object& live)
+    {
+        TextReferenceResolver resolver = Resolver(document);
 
         TypeTree tree;
-        GenerateTypeTree(*live, tree);
+        GenerateTypeTree(live, tree);
         std::vector<TextProblem> problems;
         for (int pass = 0; pass < kMaxLayoutPasses; ++pass)
         {
             std::vector<UInt8> current, patched;
-            WriteObjectToMemory(*live, current);
+            WriteObjectToMemory(live, current);
             problems.clear();
             if (!ApplyTextToStream(tree, current, *object.text, kObjectKeys, resolver, patched, problems))
-                return Problem(document, object.text->line,
-                               "the stream of " + live->GetClassName() + " does not follow its type tree");
+            {
+                Problem(document, object.text->line,
+                        "the stream of " + live.GetClassName() + " does not follow its type tree");
+                return false;
+            }
             // When the values change the layout, the new layout reads past the bytes of the old one: the
             // fields it adds start from zero.
             patched.resize(patched.size() + kLayoutChangeSlack, 0);
-            ReadObjectFromMemory(*live, patched);
+            ReadObjectFromMemory(live, patched);
 
             TypeTree next;
-            GenerateTypeTree(*live, next);
+            GenerateTypeTree(live, next);
             if (IsStoredTypeTreeEqual(tree, next))
             {
                 for (const TextProblem& problem : problems)
                     Problem(document, problem.line, problem.message);
-                return;
+                return true;
             }
             tree = std::move(next);
         }
         Problem(document, object.text->line,
-                "the fields of " + live->GetClassName() +
-                    " keep changing their layout; they are not settled");
+                "the fields of " + live.GetClassName() + " keep changing their layout; they are not settled");
+        return false;
     }
 
     bool WriteFiles(const std::string& folder)
@@ -511,6 +590,21 @@ bool BuildDataFiles(const DataBuildOptions& options)
     }
     DataBuild build;
     return build.Run(options);
+}
+
+void RegisterDataBuilderClassHooks(const DataBuilderClassHooks& hooks)
+{
+    ClassHooks().push_back(hooks);
+}
+
+void SetDataBuilderReferenceCheck(DataBuilderReferenceCheck check)
+{
+    gReferenceCheck = check;
+}
+
+void SetDataBuilderObjectsMadeStep(void (*step)())
+{
+    gObjectsMadeStep = step;
 }
 
 void RegisterDataBuilderOption(const DataBuilderOption& option)

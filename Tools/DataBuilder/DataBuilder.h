@@ -2,8 +2,12 @@
 // The data builder: turns text documents (Tools/README.md) into serialized files. Every document names
 // one output file (its own name without ".json"); all documents of one build are read together, so that
 // references between them resolve, and the files are written only when every document is sound.
+#include "Tools/DataBuilder/TextToStream.h"
+
 #include <string>
 #include <vector>
+
+class Object;
 
 struct DataBuildOptions
 {
@@ -32,6 +36,31 @@ struct DataBuilderOption
 /// Call from a static initialiser of a file linked into the tool.
 void RegisterDataBuilderOption(const DataBuilderOption& option);
 const std::vector<DataBuilderOption>& GetDataBuilderOptions();
+
+/// What another part of the engine adds to the build of one class (and its subclasses), for classes whose
+/// objects the text alone cannot settle: a script asset must find its class before a behaviour's fields can
+/// be laid out from it. Every step answers an error text (reported at the object's line), empty when fine.
+struct DataBuilderClassHooks
+{
+    int classID;
+    /// Objects of the class get their fields before every other object.
+    bool early = false;
+    /// Runs for every object of the class before any object without early gets its fields; sets what the
+    /// layout follows (a behaviour's script), so that the fields it brings start from the object's defaults.
+    std::string (*beforeFields)(Object& object, const TextValue& text,
+                                const TextReferenceResolver& resolve) = nullptr;
+    /// Runs once the object's fields are settled.
+    std::string (*afterFields)(Object& object) = nullptr;
+};
+void RegisterDataBuilderClassHooks(const DataBuilderClassHooks& hooks);
+
+/// Checks a reference to a class that the class table does not name ("$Mover" for a field of a script
+/// class): target is the object named, null for an object of a file outside the build. Empty when the
+/// reference is sound, else why not.
+using DataBuilderReferenceCheck = std::string (*)(const std::string& className, Object* target);
+void SetDataBuilderReferenceCheck(DataBuilderReferenceCheck check);
+/// Runs once every object of the build is made, before any gets its fields (may be null).
+void SetDataBuilderObjectsMadeStep(void (*step)());
 
 /// The tool's command line: 0 when every file was written, 1 otherwise.
 int RunDataBuilder(int argc, char** argv);
