@@ -118,7 +118,12 @@ bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& file)
     // Object streams, each starting at a multiple of 4 so that alignment inside them is the reader's.
     file.assign(kSerializedFileHeaderSize, 0);
     std::vector<SerializedObjectInfo> table;
+    // One type entry per layout, keyed by the type ID the objects store. A class whose layout follows its
+    // objects' values (a script behaviour's fields follow its script) has more than one: its first layout
+    // is keyed by the class ID, as every class's only one is, and each further one by the next negative ID.
     std::map<SInt32, TypeTree> trees;
+    std::map<SInt32, int> classOfType;
+    SInt32 nextExtraTypeID = -1;
     for (auto& [localID, object] : m_Objects)
     {
         while (file.size() % 4 != 0)
@@ -143,13 +148,29 @@ bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& file)
                 Format("The stream of local ID %d does not match its type tree", static_cast<int>(localID)));
             return false;
         }
-        trees.emplace(object->GetClassID(), std::move(tree));
+        const int classID = object->GetClassID();
+        SInt32 typeID = 0;
+        bool known = false;
+        for (const auto& [candidate, candidateClass] : classOfType)
+        {
+            if (!known && candidateClass == classID && IsStoredTypeTreeEqual(trees[candidate], tree))
+            {
+                typeID = candidate;
+                known = true;
+            }
+        }
+        if (!known)
+        {
+            typeID = trees.count(classID) == 0 ? classID : nextExtraTypeID--;
+            classOfType.emplace(typeID, classID);
+            trees.emplace(typeID, std::move(tree));
+        }
 
         SerializedObjectInfo info;
         info.pathID = localID;
         info.byteStart = static_cast<UInt32>(file.size());
         info.byteSize = static_cast<UInt32>(stream.size());
-        info.typeID = object->GetClassID();
+        info.typeID = typeID;
         info.classID = static_cast<SInt16>(object->GetClassID());
         table.push_back(info);
         file.insert(file.end(), stream.begin(), stream.end());
@@ -160,9 +181,9 @@ bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& file)
     MetadataBuilder metadata(file, m_BigEndian);
     metadata.Write(static_cast<UInt32>(trees.size()));
     std::vector<UInt8> treeBytes;
-    for (const auto& [classID, tree] : trees)
+    for (const auto& [typeID, tree] : trees)
     {
-        metadata.Write(static_cast<SInt32>(classID));
+        metadata.Write(typeID);
         treeBytes.clear();
         WriteTypeTree(tree, treeBytes, m_Version, m_BigEndian);
         file.insert(file.end(), treeBytes.begin(), treeBytes.end());
