@@ -12,6 +12,7 @@
 
 #include "PlatformShell/Linux/AppController.h"
 #include "PlatformShell/Linux/PlayerCommandLine.h"
+#include "PlatformShell/Linux/PlayerFrameWriter.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
@@ -66,12 +67,9 @@ int main(int argc, char** argv)
         dup2(fileno(stdout), fileno(stderr));
     }
 
-    if (!options.writeFramesFolder.empty())
-    {
-        // The PNG encoder the frames are written with is not part of this build yet: refuse, never drop them.
-        std::fprintf(stderr, "Dravenholt: --write-frames is not available in this build\n");
+    PlayerFrameWriter frames;
+    if (!options.writeFramesFolder.empty() && !frames.Begin(options.writeFramesFolder, options.frameInterval))
         return 2;
-    }
 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
@@ -84,6 +82,17 @@ int main(int argc, char** argv)
     desc.startup.engineAssemblyFolder = ZELVO_MANAGED_BUILD_DIR;
     desc.frames = options.frames;
     desc.fixedFps = options.fixedFps;
-    const int exitCode = RunApplication(desc, gStop);
+    int exitCode = RunApplication(desc, gStop);
+    if (!options.writeFramesFolder.empty())
+    {
+        frames.End();
+        std::printf("Wrote %d frames to '%s'\n", frames.GetWrittenCount(), frames.GetFolder().c_str());
+        // Frames that were asked for and are missing make the run a failure, never a silent success.
+        if (frames.GetFailedCount() > 0 && exitCode == 0)
+        {
+            std::printf("%d frames could not be written\n", frames.GetFailedCount());
+            exitCode = 1;
+        }
+    }
     return exitCode;
 }

@@ -8,7 +8,9 @@ bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 build="$root/build/default"
+rm -rf "$build/run/frames"
 mkdir -p "$build/run"
 "$build/Player/Dravenholt" --headless --data "$build/Data" --frames 300 --fixed-fps 30 \
-  --log-file "$build/run/player.log" "$@"
+  --write-frames "$build/run/frames" --frame-interval 30 --log-file "$build/run/player.log" "$@"
 echo "player log: $build/run/player.log"
+echo "frames: $build/run/frames"

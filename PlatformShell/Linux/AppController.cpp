@@ -9,6 +9,7 @@
 #include "PlatformShell/Linux/GLWindow.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPlatform.h"
@@ -34,6 +35,9 @@ bool CreateWindowForDevice()
     int height = 0;
     if (!CreateWindow(gWindowDesc, &width, &height))
         return false;
+    SetNativeScreenSize(width, height);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetWindowRect(Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
     return true;
 }
 
@@ -112,17 +116,6 @@ void PacingThread(FrameRequests& requests)
     }
 }
 
-// The frame's render step: the cameras draw into the surface, which covers the whole window.
-void RenderCamerasIntoSurface()
-{
-    RenderManager* manager = GetRenderManagerPtr();
-    WindowSurface* surface = GetWindowSurface();
-    if (manager == nullptr || surface == nullptr)
-        return;
-    manager->SetWindowRect(Rectf(0.0f, 0.0f, surface->width, surface->height));
-    manager->RenderCameras();
-}
-
 bool FramesLeft(const AppDesc& desc, const std::atomic<bool>& stop)
 {
     return !stop.load() && (desc.frames == 0 || gRepaintCount < desc.frames);
@@ -141,7 +134,6 @@ void iPhonePlayerInit(const PlayerStartupDesc& desc)
 {
     if (!PlayerStartup(desc))
         std::exit(1);
-    SetPlayerLoopStep(kPlayerLoopRenderCameras, RenderCamerasIntoSurface);
 }
 
 void iPhoneUpdateTouchFrame()
@@ -210,9 +202,12 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
     GfxDeviceShellHooks hooks;
     hooks.createWindow = CreateWindowForDevice;
     hooks.presentFrame = PresentForDevice;
+    hooks.getScreenOrientation = GetScreenOrientation;
     SetGfxDeviceShellHooks(hooks);
 
     iPhonePlayerInit(desc.startup);
+    // The shell's window stands upright, as the phone's status bar does at launch.
+    SetScreenOrientation(kPortrait);
 
     // The launch runs the first frame itself, before any paced request.
     Repaint();

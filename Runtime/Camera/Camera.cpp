@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/CullNode.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -421,7 +422,7 @@ Rectf Camera::GetScreenViewportRect() const
     Rectf rect(n.x * size.x, n.y * size.y, n.width * size.x, n.height * size.y);
     rect.ClipToRect(Rectf(0.0f, 0.0f, size.x, size.y));
 
-    const int orientation = GetCurrentScreenOrientation();
+    const int orientation = GetScreenOrientation();
     if (orientation == kPortraitUpsideDown || orientation == kLandscapeLeft)
         rect.x = size.x - (rect.x + rect.width);
     if (orientation == kLandscapeRight || orientation == kPortraitUpsideDown)

@@ -3,14 +3,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTargetHooks.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 #include <cmath>
 #include <cstdlib>
-
-int GetCurrentScreenOrientation()
-{
-    return kPortrait;
-}
 
 RectInt RoundRectToInts(const Rectf& rect)
 {
@@ -94,7 +90,7 @@ RectInt FlipScreenRectForViewport(GfxDeviceGLES& device, const RectInt& rect)
         result.y = std::min(windowHeight - rect.y, windowHeight - rect.y - rect.height);
         result.height = std::abs(rect.height);
     }
-    const int orientation = GetCurrentScreenOrientation();
+    const int orientation = GetScreenOrientation();
     if (orientation == kLandscapeLeft || orientation == kLandscapeRight)
     {
         std::swap(result.x, result.y);

@@ -20,18 +20,6 @@ struct RectInt
     }
 };
 
-/// Screen orientations as the screen manager reports them.
-enum ScreenOrientation
-{
-    kPortrait = 1,
-    kPortraitUpsideDown = 2,
-    kLandscapeLeft = 3,
-    kLandscapeRight = 4,
-};
-
-/// The screen manager's current orientation; portrait while there is none.
-int GetCurrentScreenOrientation();
-
 /// Each value rounded half away from zero.
 RectInt RoundRectToInts(const Rectf& rect);
 

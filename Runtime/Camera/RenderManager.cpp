@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 #include <algorithm>
 
@@ -134,3 +135,31 @@ RenderManager& GetRenderManager()
 {
     return *GetRenderManagerPtr();
 }
+
+namespace
+{
+// The screen manager tells the render manager of every orientation change; without a render manager the
+// screen's own size stands in for the window.
+void SetWindowRectFromScreen(const Rectf& rect, const Rectf* screenRect)
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetWindowRect(rect, screenRect);
+}
+
+Rectf GetWindowRectForScreen()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        return manager->GetWindowRect();
+    const ScreenManager& screen = GetScreenManager();
+    return Rectf(0.0f, 0.0f, static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight()));
+}
+
+[[maybe_unused]] const bool gScreenWindowHooksInstalled = []
+{
+    ScreenWindowHooks hooks;
+    hooks.setWindowRect = SetWindowRectFromScreen;
+    hooks.getWindowRect = GetWindowRectForScreen;
+    SetScreenWindowHooks(hooks);
+    return true;
+}();
+} // namespace

@@ -21,6 +21,11 @@ void SetScreenWindowHooks(const ScreenWindowHooks& hooks)
     gWindowHooks = hooks;
 }
 
+const ScreenWindowHooks& GetScreenWindowHooks()
+{
+    return gWindowHooks;
+}
+
 Rectf GetScreenWindowRect()
 {
     if (gWindowHooks.getWindowRect != nullptr)

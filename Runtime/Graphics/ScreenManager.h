@@ -32,6 +32,7 @@ struct ScreenWindowHooks
 };
 
 void SetScreenWindowHooks(const ScreenWindowHooks& hooks);
+const ScreenWindowHooks& GetScreenWindowHooks();
 /// The render manager's window rectangle, or (0, 0, width, height) of the screen without one.
 Rectf GetScreenWindowRect();
 

@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/NativeMessageQueue.h"
@@ -180,12 +182,17 @@ bool PlayerLoop()
     RunStep(kPlayerLoopSkinnedMeshes);
     RunStep(kPlayerLoopNativeMessages, [] { NativeMessageQueue::Get().DeliverAll(); });
     RunStep(kPlayerLoopUpdateManager, [] { UpdateBehaviours(GetUpdateManager()); });
-    RunStep(kPlayerLoopRenderCameras);
+    RunStep(kPlayerLoopRenderCameras,
+            []
+            {
+                if (RenderManager* manager = GetRenderManagerPtr())
+                    manager->RenderCameras();
+            });
     RunStep(kPlayerLoopGUIFrameEvent);
     RunStep(kPlayerLoopDelayedCallsEndOfFrame,
             [] { UpdateDelayedCalls(DelayedCallManager::kRunEndOfFrame); });
     RunStep(kPlayerLoopSceneEndOfFrame);
-    RunStep(kPlayerLoopScreenshot);
+    RunStep(kPlayerLoopScreenshot, CaptureScreenshotAtEndOfFrame);
     RunStep(kPlayerLoopInputClearFrame);
 
     gInFrame = false;

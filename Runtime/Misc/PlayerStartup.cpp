@@ -8,8 +8,12 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Preferences/PreferenceStore.h"
 #include "Runtime/Serialize/CollectReferencedObjects.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SaveAndLoadHelper.h"
@@ -41,6 +45,41 @@ bool LoadLevelScene(const std::string& path, bool firstLevel)
     return !loaded.empty();
 }
 
+std::string GetBuildLevelPath(int index)
+{
+    const BuildSettings* settings = GetBuildSettings();
+    return settings != nullptr ? settings->GetLevelPath(index) : std::string();
+}
+
+std::string GetBuildLevelName(int index)
+{
+    const BuildSettings* settings = GetBuildSettings();
+    return settings != nullptr ? settings->GetLevelName(index) : std::string();
+}
+
+int GetBuildLevelIndexByName(const std::string& name)
+{
+    const BuildSettings* settings = GetBuildSettings();
+    return settings != nullptr ? settings->GetLevelIndexByName(name) : -1;
+}
+
+int GetBuildLevelCount()
+{
+    const BuildSettings* settings = GetBuildSettings();
+    return settings != nullptr ? settings->GetLevelCount() : 0;
+}
+
+void DisconnectNetwork()
+{
+    if (NetworkManager* network = GetNetworkManager())
+        network->Disconnect();
+}
+
+void ShowCursor()
+{
+    GetScreenManager().SetShowCursor(true);
+}
+
 bool CanOpenSerializedFile(const std::string& path)
 {
     PersistentManager* persistent = GetPersistentManager();
@@ -56,6 +95,12 @@ void InstallEngineLevelServices()
     services.unloadLevel = DestroyLevelObjects;
     services.canOpenSerializedFile = CanOpenSerializedFile;
     services.collectOwnedObjects = CollectReferencedObjects;
+    services.getLevelPath = GetBuildLevelPath;
+    services.getLevelName = GetBuildLevelName;
+    services.getLevelIndexByName = GetBuildLevelIndexByName;
+    services.getLevelCount = GetBuildLevelCount;
+    services.disconnectNetwork = DisconnectNetwork;
+    services.showCursor = ShowCursor;
     SetPlayerLevelServices(services);
 }
 
@@ -172,6 +217,7 @@ bool PlayerCleanup(bool cleanupAll, bool force)
         SetPlayerPaused(false);
         return false;
     }
+    GetPreferenceStore().Synchronize();
     if (cleanupAll)
     {
         CleanupEngine();

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/ImageEncoding.h"
 
-#include "Tests/Graphics/PNGReader.h"
+#include "Tests/Support/PNGReader.h"
 
 #include <gtest/gtest.h>
 

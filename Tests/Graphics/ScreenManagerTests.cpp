@@ -35,17 +35,19 @@ protected:
             gWindow.rect = rect;
             gWindow.screen = screen != nullptr ? *screen : Rectf();
         };
+        m_SavedHooks = GetScreenWindowHooks();
         SetScreenWindowHooks(hooks);
     }
     void TearDown() override
     {
-        SetScreenWindowHooks(ScreenWindowHooks());
+        SetScreenWindowHooks(m_SavedHooks);
         ResetScreenManager();
         SetPreferenceFolder("");
         std::filesystem::remove_all(m_Folder);
     }
 
     std::filesystem::path m_Folder;
+    ScreenWindowHooks m_SavedHooks;
 };
 
 TEST_F(ScreenManagerTest, SizeFollowsTheOrientation)

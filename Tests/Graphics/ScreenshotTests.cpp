@@ -1,9 +1,9 @@
 #include "Runtime/Graphics/Screenshot.h"
 
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Tests/Graphics/PNGReader.h"
 #include "Tests/Support/GLTestHarness.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PNGReader.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,16 @@ protected:
         SetScreenshotFolderFunction([] { return gFolder; });
         ScreenWindowHooks hooks;
         hooks.getWindowRect = [] { return gWindowRect; };
+        m_SavedHooks = GetScreenWindowHooks();
         SetScreenWindowHooks(hooks);
     }
     void TearDown() override
     {
-        SetScreenWindowHooks(ScreenWindowHooks());
+        SetScreenWindowHooks(m_SavedHooks);
         SetScreenshotFolderFunction(nullptr);
         std::filesystem::remove_all(gFolder);
     }
+    ScreenWindowHooks m_SavedHooks;
 };
 
 TEST_F(Screenshot, FrameReadsBackFromThePNGWithTheSamePixels)

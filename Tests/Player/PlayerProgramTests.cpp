@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/PNGReader.h"
+
 namespace
 {
 std::string BuildFolder()
@@ -109,24 +111,72 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingDataFolder", "--data /no/such/folder", "", 2, "does not exist"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+std::string ReadFile(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
+            text.append(buffer, read);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// The player keeps its preferences in the user's data folder; a test run keeps them in its own.
+std::string PreferencesIn(const TemporaryFolder& folder)
+{
+    return "XDG_DATA_HOME=" + folder.Path();
+}
+
 TEST(PlayerProgram, RunsFramesOnTheBuildDataAndQuits)
 {
     TemporaryFolder folder;
     const std::string log = folder.Path() + "/player.log";
     const RunResult result =
-        RunPlayer("--headless --data " + BuildFolder() + "/Data --frames 3 --fixed-fps 30 --log-file " + log);
+        RunPlayer("--headless --data " + BuildFolder() + "/Data --frames 3 --fixed-fps 30 --log-file " + log,
+                  PreferencesIn(folder));
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    std::string logged;
-    if (FILE* file = std::fopen(log.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
-            logged.append(buffer, read);
-        std::fclose(file);
-    }
+    const std::string logged = ReadFile(log);
     // The log holds what the player printed, up to the shutdown.
     EXPECT_NE(logged.find("-> applicationWillTerminate()"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("intialization failed"), std::string::npos) << logged;
+}
+
+TEST(PlayerProgram, WritesEveryNthFrameAndTheLastAsPNG)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result =
+        RunPlayer("--data " + BuildFolder() + "/Data --frames 7 --fixed-fps 30 --write-frames " + frames +
+                      " --frame-interval 3",
+                  PreferencesIn(folder));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Wrote 3 frames to '" + frames + "'"), std::string::npos) << result.output;
+    for (const char* name : {"frame-00003.png", "frame-00006.png", "frame-00007.png"})
+    {
+        DecodedPNG png;
+        ASSERT_TRUE(DecodePNGFileForTest(frames + "/" + name, png)) << name;
+        // The portrait window of the shell.
+        EXPECT_EQ(png.width, 320);
+        EXPECT_EQ(png.height, 480);
+    }
+    DecodedPNG skipped;
+    EXPECT_FALSE(DecodePNGFileForTest(frames + "/frame-00001.png", skipped));
+}
+
+TEST(PlayerProgram, RefusesAFrameFolderThatIsAFile)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/taken";
+    if (FILE* handle = std::fopen(file.c_str(), "w"))
+        std::fclose(handle);
+    const RunResult result =
+        RunPlayer("--data " + BuildFolder() + "/Data --frames 1 --fixed-fps 30 --write-frames " + file,
+                  PreferencesIn(folder));
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_NE(result.output.find("is not a folder"), std::string::npos) << result.output;
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "Tests/Graphics/PNGReader.h"
+#include "Tests/Support/PNGReader.h"
 
 #include <fstream>
 #include <iterator>
