@@ -155,14 +155,20 @@ TEST(PlayerProgram, WritesEveryNthFrameAndTheLastAsPNG)
                   PreferencesIn(folder));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Wrote 3 frames to '" + frames + "'"), std::string::npos) << result.output;
+    std::vector<DecodedPNG> written;
     for (const char* name : {"frame-00003.png", "frame-00006.png", "frame-00007.png"})
     {
         DecodedPNG png;
         ASSERT_TRUE(DecodePNGFileForTest(frames + "/" + name, png)) << name;
         // The portrait window of the shell.
-        EXPECT_EQ(png.width, 320);
-        EXPECT_EQ(png.height, 480);
+        ASSERT_EQ(png.width, 320);
+        ASSERT_EQ(png.height, 480);
+        written.push_back(png);
     }
+    // The demo's sky script turns the camera's background from day towards dusk: redder frame by frame.
+    EXPECT_LT(written[0].rgba[0], written[1].rgba[0]);
+    EXPECT_LT(written[1].rgba[0], written[2].rgba[0]);
+    EXPECT_EQ(written[2].rgba[0], written[2].rgba[(320 * 480 - 1) * 4]) << "the clear covers the frame";
     DecodedPNG skipped;
     EXPECT_FALSE(DecodePNGFileForTest(frames + "/frame-00001.png", skipped));
 }
