@@ -70,7 +70,8 @@ private:
 struct FailureCase
 {
     const char* name;
-    // "{empty}" stands for an empty data folder, "{data}" for the build's data.
+    // "{empty}" stands for an empty data folder, "{data}" for the build's data, "{wrongManager}" for data
+    // whose build settings slot holds another manager.
     std::string arguments;
     std::string environment;
     int exitCode;
@@ -86,8 +87,9 @@ TEST_P(PlayerProgramFailures, PrintTheirLineAndExit)
     const FailureCase& c = GetParam();
     TemporaryFolder empty;
     std::string arguments = c.arguments;
-    for (const auto& [key, value] :
-         {std::pair<std::string, std::string>{"{empty}", empty.Path()}, {"{data}", BuildFolder() + "/Data"}})
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{empty}", empty.Path()},
+                                     {"{data}", BuildFolder() + "/Data"},
+                                     {"{wrongManager}", ZELVO_PLAYER_WRONG_MANAGER_DATA}})
     {
         const size_t at = arguments.find(key);
         if (at != std::string::npos)
@@ -104,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Before any window: the missing data file is named, then the failed step.
         FailureCase{"NoMainData", "--data {empty} --frames 1", "", 1,
                     "No mainData file was found, quitting player!\n   engine intialization failed\n"},
+        // The managers of the earlier slots loaded; the build settings' slot (11) holds a tag manager.
+        FailureCase{"WrongManagerAtAPreloadSlot", "--data {wrongManager} --frames 1", "", 1,
+                    "PlayerInitEngineNoGraphics settings: Could not preload global game manager #11\n"
+                    "   engine intialization failed\n"},
         FailureCase{"NoGL", "--data {data} --frames 1 --fixed-fps 30", "EGL_PLATFORM=none", 1,
                     "   gfx device intialization failed\n"},
         FailureCase{"UnknownFlag", "--bogus", "", 2, "Unknown option '--bogus'"},
