@@ -13,6 +13,7 @@
 #include "PlatformShell/Linux/AppController.h"
 #include "PlatformShell/Linux/PlayerCommandLine.h"
 #include "PlatformShell/Linux/PlayerFrameWriter.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
         }
         dup2(fileno(stdout), fileno(stderr));
     }
+
+    // Every engine class registers itself from a static initialiser; the whole engine library is linked in.
+    ConsolePrintf("-> registered zelvo classes\n");
 
     PlayerFrameWriter frames;
     if (!options.writeFramesFolder.empty() && !frames.Begin(options.writeFramesFolder, options.frameInterval))

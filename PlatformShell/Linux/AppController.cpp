@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "PlatformShell/Linux/Accelerometer.h"
 #include "PlatformShell/Linux/GLWindow.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -50,6 +51,7 @@ void Repaint()
 {
     iPhoneUpdateTouchFrame();
     iPhonePlayerFrame();
+    RunAccelerometerWatchdog();
     ++gRepaintCount;
 }
 
@@ -206,6 +208,8 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
     SetGfxDeviceShellHooks(hooks);
 
     iPhonePlayerInit(desc.startup);
+    ResetAccelerometer();
+    RegisterAccelerometer();
     // The shell's window stands upright, as the phone's status bar does at launch.
     SetScreenOrientation(kPortrait);
 

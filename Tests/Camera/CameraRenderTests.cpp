@@ -3,10 +3,15 @@
 #include "Runtime/Camera/RenderLayers/RenderLayer.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Preferences/PreferenceStore.h"
 #include "Tests/Camera/CameraTestScene.h"
 #include "Tests/Support/GLTestHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -96,6 +101,61 @@ TEST_F(CameraFrames, ViewportRectLimitsTheClear)
     EXPECT_TRUE(harness.PixelNear(32, 1, kGreen));
     EXPECT_TRUE(harness.PixelNear(62, 62, kGreen));
 }
+
+struct OrientationCase
+{
+    const char* name;
+    int orientation;
+    // Which quarters of the surface the camera's rectangle (0, 0, 0.5, 1) clears, in GL's pixel coordinates:
+    // bottom left, bottom right, top left, top right.
+    bool cleared[4];
+};
+
+class OrientedViewportFrames : public CameraFrames, public testing::WithParamInterface<OrientationCase>
+{
+protected:
+    void SetUp() override
+    {
+        CameraFrames::SetUp();
+        m_Preferences = testing::TempDir() + "OrientedViewportFrames";
+        SetPreferenceFolder(m_Preferences);
+        ResetScreenManager();
+        SetNativeScreenSize(64, 64);
+    }
+    void TearDown() override
+    {
+        ResetScreenManager();
+        SetPreferenceFolder("");
+        std::filesystem::remove_all(m_Preferences);
+    }
+    std::string m_Preferences;
+};
+
+// The screen manager turns the screen; the render manager hears of it and the camera's rectangle follows the
+// device's rotation.
+TEST_P(OrientedViewportFrames, RectangleFollowsTheScreen)
+{
+    SetScreenOrientation(GetParam().orientation);
+    ASSERT_EQ(GetScreenOrientation(), GetParam().orientation);
+    EXPECT_EQ(scene.Manager().GetWindowRect(), Rectf(0, 0, 64, 64));
+    Camera& camera = scene.AddCamera("camera");
+    camera.SetClearFlags(kSolidColor);
+    camera.SetBackgroundColor(kRedBackground);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    scene.Manager().RenderCameras();
+    const int points[4][2] = {{16, 16}, {48, 16}, {16, 48}, {48, 48}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(harness.PixelNear(points[i][0], points[i][1], GetParam().cleared[i] ? kRed : kGreen))
+            << "quarter " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrientedViewportFrames,
+    testing::Values(OrientationCase{"Portrait", kPortrait, {true, false, true, false}},
+                    OrientationCase{"PortraitUpsideDown", kPortraitUpsideDown, {false, true, false, true}},
+                    OrientationCase{"LandscapeLeft", kLandscapeLeft, {false, false, true, true}},
+                    OrientationCase{"LandscapeRight", kLandscapeRight, {true, true, false, false}}),
+    [](const testing::TestParamInfo<OrientationCase>& info) { return info.param.name; });
 
 TEST_F(CameraFrames, CamerasDrawInDepthOrder)
 {

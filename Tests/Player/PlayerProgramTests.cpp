@@ -70,7 +70,8 @@ private:
 struct FailureCase
 {
     const char* name;
-    // "{empty}" stands for an empty data folder, "{data}" for the build's data.
+    // "{empty}" stands for an empty data folder, "{data}" for the build's data, "{wrongManager}" for data
+    // whose build settings slot holds another manager.
     std::string arguments;
     std::string environment;
     int exitCode;
@@ -86,8 +87,9 @@ TEST_P(PlayerProgramFailures, PrintTheirLineAndExit)
     const FailureCase& c = GetParam();
     TemporaryFolder empty;
     std::string arguments = c.arguments;
-    for (const auto& [key, value] :
-         {std::pair<std::string, std::string>{"{empty}", empty.Path()}, {"{data}", BuildFolder() + "/Data"}})
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{empty}", empty.Path()},
+                                     {"{data}", BuildFolder() + "/Data"},
+                                     {"{wrongManager}", ZELVO_PLAYER_WRONG_MANAGER_DATA}})
     {
         const size_t at = arguments.find(key);
         if (at != std::string::npos)
@@ -104,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Before any window: the missing data file is named, then the failed step.
         FailureCase{"NoMainData", "--data {empty} --frames 1", "", 1,
                     "No mainData file was found, quitting player!\n   engine intialization failed\n"},
+        // The managers of the earlier slots loaded; the build settings' slot (11) holds a tag manager.
+        FailureCase{"WrongManagerAtAPreloadSlot", "--data {wrongManager} --frames 1", "", 1,
+                    "PlayerInitEngineNoGraphics settings: Could not preload global game manager #11\n"
+                    "   engine intialization failed\n"},
         FailureCase{"NoGL", "--data {data} --frames 1 --fixed-fps 30", "EGL_PLATFORM=none", 1,
                     "   gfx device intialization failed\n"},
         FailureCase{"UnknownFlag", "--bogus", "", 2, "Unknown option '--bogus'"},
@@ -155,14 +161,20 @@ TEST(PlayerProgram, WritesEveryNthFrameAndTheLastAsPNG)
                   PreferencesIn(folder));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Wrote 3 frames to '" + frames + "'"), std::string::npos) << result.output;
+    std::vector<DecodedPNG> written;
     for (const char* name : {"frame-00003.png", "frame-00006.png", "frame-00007.png"})
     {
         DecodedPNG png;
         ASSERT_TRUE(DecodePNGFileForTest(frames + "/" + name, png)) << name;
         // The portrait window of the shell.
-        EXPECT_EQ(png.width, 320);
-        EXPECT_EQ(png.height, 480);
+        ASSERT_EQ(png.width, 320);
+        ASSERT_EQ(png.height, 480);
+        written.push_back(png);
     }
+    // The demo's sky script turns the camera's background from day towards dusk: redder frame by frame.
+    EXPECT_LT(written[0].rgba[0], written[1].rgba[0]);
+    EXPECT_LT(written[1].rgba[0], written[2].rgba[0]);
+    EXPECT_EQ(written[2].rgba[0], written[2].rgba[(320 * 480 - 1) * 4]) << "the clear covers the frame";
     DecodedPNG skipped;
     EXPECT_FALSE(DecodePNGFileForTest(frames + "/frame-00001.png", skipped));
 }

@@ -53,10 +53,11 @@ int main(int argc, char** argv)
                     continue;
                 }
                 ++failed;
-                MonoObject* inner = nullptr;
-                MonoString* text = mono_object_to_string(exception, &inner);
-                std::printf("FAILED %s.%s: %s\n", mono_class_get_name(klass), name,
-                            inner == nullptr ? MonoStringToStdString(text).c_str() : "(no text)");
+                // The engine's own exception text (message and script stack): the runtime's ToString walks
+                // custom attributes, which aborts inside the runtime when called from here.
+                std::printf("FAILED %s.%s:\n", mono_class_get_name(klass), name);
+                std::fflush(stdout);
+                LogMonoException(exception);
             }
         }
     }
