@@ -60,10 +60,15 @@ protected:
     fs::path m_Folder;
 };
 
-void WakeScripts(Object& object)
+/// What loading does after a read that the bare reads here leave out: a script asset finds its class. And the
+/// data's own script manager, made beside the running one, must not keep the wrapper tables (the tool does
+/// the same for the managers it builds).
+void AfterRead(Object& object)
 {
     if (object.GetClassID() == CLASS_MonoScript)
         object.AwakeAfterLoad(0);
+    if (object.GetClassID() == CLASS_MonoManager)
+        GetMonoManager().RebuildClassIDMaps(GetMonoManager().GetEngineImage(), nullptr);
 }
 
 /// One script field given in text and what the behaviour holds after the built file is read back. The
@@ -130,8 +135,10 @@ const FieldCase kFieldCases[] = {
     {"Values", "masks", "[[1], {\"m_Bits\": 4294967295}]", "[(1),(-1)]"},
 };
 
-// The scripts live in a document of their own, so the behaviours name them across files.
+// The scripts live in a document of their own, so the behaviours name them across files; a script manager
+// of the data is built beside the one that runs the build.
 const char* const kScriptsDocument = R"({"path": "Assets/scripts", "objects": [
+  {"class": "MonoManager", "localID": 100},
   {"class": "MonoScript", "name": "AllFields", "m_Name": "AllFields", "m_ClassName": "AllFields",
    "m_AssemblyIdentifier": "ZelvoTestScripts.dll"},
   {"class": "MonoScript", "name": "ValueFields", "m_Name": "ValueFields", "m_ClassName": "ValueFields",
@@ -179,7 +186,7 @@ TEST_F(ScriptBuildTest, ScriptFieldsFromTextReadBackWithTheirValues)
     BuiltFiles files;
     ASSERT_TRUE(files.Open((fs::path(options.outputFolder) / "scripts").string(), "Assets/scripts"));
     ASSERT_TRUE(files.Open((fs::path(options.outputFolder) / "level").string(), "level"));
-    files.ReadAll(&WakeScripts);
+    files.ReadAll(&AfterRead);
     std::map<std::string, MonoBehaviour*> behaviours;
     std::map<std::string, std::string> ids = {{"#Holder", std::to_string(BuiltFiles::IDOf(1, 1))}};
     SInt32 localID = 3;
@@ -311,4 +318,15 @@ TEST_F(ScriptBuildTest, ALevelFromTheToolWakesItsBehavioursWithTheirFields)
         DeleteObject(manager);
     table = before;
     SetDataFolderPath(previousData);
+}
+
+TEST(ScriptAssembliesOption, IsOfferedAndRefusesAFolderThatIsNone)
+{
+    const DataBuilderOption* found = nullptr;
+    for (const DataBuilderOption& option : GetDataBuilderOptions())
+        found = std::string(option.name) == "--assemblies" ? &option : found;
+    ASSERT_NE(found, nullptr);
+    LogCapture log;
+    EXPECT_FALSE(found->begin("/nonexistent/managed"));
+    EXPECT_THAT(log.Take(), HasSubstr("--assemblies: '/nonexistent/managed' is not a folder"));
 }

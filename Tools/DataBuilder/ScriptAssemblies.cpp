@@ -34,9 +34,20 @@ bool BeginScriptAssemblies(const std::string& value)
 {
     std::error_code failure;
     const std::filesystem::path folder = std::filesystem::absolute(value, failure);
-    if (failure || !std::filesystem::is_regular_file(folder / "ZelvoEngine.dll", failure))
+    if (failure || !std::filesystem::is_directory(folder, failure))
     {
-        ErrorString("--assemblies: '" + value + "' holds no ZelvoEngine.dll");
+        ErrorString("--assemblies: '" + value + "' is not a folder");
+        return false;
+    }
+    // The engine's API comes from the folder when it has one (the game's assemblies may lie apart from it),
+    // else from the build's own managed folder.
+    std::filesystem::path engineFolder = folder;
+    if (!std::filesystem::is_regular_file(folder / "ZelvoEngine.dll", failure))
+        engineFolder = ZELVO_MANAGED_BUILD_DIR;
+    if (!std::filesystem::is_regular_file(engineFolder / "ZelvoEngine.dll", failure))
+    {
+        ErrorString("--assemblies: neither '" + folder.string() + "' nor '" + engineFolder.string() +
+                    "' holds ZelvoEngine.dll");
         return false;
     }
     if (GetManagerFromTable(kMonoManagerSlot) != nullptr)
@@ -49,7 +60,7 @@ bool BeginScriptAssemblies(const std::string& value)
     BuildMessageHandlerTables();
     if (!IsMonoRuntimeStarted())
     {
-        if (!StartMonoRuntime(folder.string(), folder.string()))
+        if (!StartMonoRuntime(folder.string(), engineFolder.string()))
         {
             ErrorString("--assemblies: the managed runtime does not start over '" + folder.string() + "'");
             return false;
@@ -77,7 +88,7 @@ bool BeginScriptAssemblies(const std::string& value)
     gManager->AwakeAfterLoad(0);
     if (gManager->GetEngineImage() == nullptr)
     {
-        ErrorString("--assemblies: the engine assembly in '" + folder.string() + "' does not load");
+        ErrorString("--assemblies: the engine assembly in '" + engineFolder.string() + "' does not load");
         EndScriptAssemblies();
         return false;
     }
@@ -159,8 +170,8 @@ const bool gRegistered = []
 {
     RegisterDataBuilderOption(
         {"--assemblies", "DIR",
-         "hosts the managed runtime over DIR's ZelvoEngine.dll and script assemblies, so "
-         "that script behaviours get their fields",
+         "hosts the managed runtime over the script assemblies of DIR (with its ZelvoEngine.dll, else "
+         "the build's), so that script behaviours get their fields",
          &BeginScriptAssemblies, &EndScriptAssemblies});
     DataBuilderClassHooks scripts{CLASS_MonoScript};
     scripts.early = true;
