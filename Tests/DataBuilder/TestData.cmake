@@ -17,8 +17,10 @@ if(TARGET DataBuilderTests)
   zelvo_build_data(TARGET DataBuilderScriptFixtures OUTPUT_DIR "${script_fixture_folder}"
                    SOURCES "${CMAKE_CURRENT_LIST_DIR}/ScriptFixtures/probelevel.json"
                    OPTIONS --assemblies "${managed_folder}"
-                   DEPENDS managed_ZelvoEngine managed_ZelvoTestScripts managed_Boo.Lang managed_ZelvoScript.Lang
-                           "${managed_folder}/ZelvoEngine.dll" "${managed_folder}/ZelvoTestScripts.dll")
+                   # Every assembly written into the folder: the tool opens each of them.
+                   DEPENDS managed_ZelvoEngine managed_ZelvoTestScripts managed_ZelvoManagedTests managed_Boo.Lang
+                           managed_ZelvoScript.Lang "${managed_folder}/ZelvoEngine.dll"
+                           "${managed_folder}/ZelvoTestScripts.dll")
   add_dependencies(DataBuilderTests DataBuilderScriptFixtures)
   target_compile_definitions(DataBuilderTests PRIVATE
                              "ZELVO_DATA_BUILDER_SCRIPT_FIXTURES=\"${script_fixture_folder}\"")
