@@ -13,8 +13,6 @@ int gWatchdogCounter = 0;
 
 void RegisterAccelerometer()
 {
-    // The delegate is cleared before it is set again, so a registration always starts afresh.
-    gDelegateSet = false;
     gDelegateSet = true;
 }
 
