@@ -328,10 +328,14 @@ void Transform::UpdateCacheFromFather() const
         m.SetTR(m_LocalPosition, m_LocalRotation);
     if (const Transform* father = m_Father.Get())
     {
-        MultiplyMatrices3x4(father->m_CachedLocalToWorld, m, m);
+        // Straight into the cache: the product never aliases its inputs, so it needs no temporary.
+        MultiplyMatrices3x4(father->m_CachedLocalToWorld, m, m_CachedLocalToWorld);
         scaleClass |= CorrectNegativeScale(*father, father->m_CachedScaleClass);
     }
-    m_CachedLocalToWorld = m;
+    else
+    {
+        m_CachedLocalToWorld = m;
+    }
     m_CachedScaleClass = scaleClass;
     m_CacheValid = true;
 }
@@ -563,10 +567,15 @@ bool Transform::SetParent(Transform* newFather, bool worldPositionStays)
         return false;
     }
 
+    // The world pose is only needed to keep it; working it out walks every ancestor.
     Vector3f position;
     Quaternionf rotation;
-    GetPositionAndRotation(position, rotation);
-    const Matrix3x3f rotationAndScale = GetWorldRotationAndScale();
+    Matrix3x3f rotationAndScale;
+    if (worldPositionStays)
+    {
+        GetPositionAndRotation(position, rotation);
+        rotationAndScale = GetWorldRotationAndScale();
+    }
 
     RemoveFromParent();
     if (newFather != nullptr)
