@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 
@@ -42,6 +43,7 @@ public:
     void Build(const RuleList& rules)
     {
         m_Nodes.assign(1, Node());
+        m_RootChildren.fill(-1);
         for (const KeywordRule& rule : rules)
         {
             int node = 0;
@@ -89,6 +91,9 @@ private:
 
     int Find(int node, unsigned char c) const
     {
+        // Most tokens end at the first byte, so the root answers by table.
+        if (node == 0)
+            return m_RootChildren[c];
         for (const Edge& edge : m_Nodes[node].edges)
         {
             if (edge.c == c)
@@ -102,10 +107,13 @@ private:
         int child = static_cast<int>(m_Nodes.size());
         m_Nodes.emplace_back();
         m_Nodes[node].edges.push_back(Edge{c, child});
+        if (node == 0)
+            m_RootChildren[c] = child;
         return child;
     }
 
     std::vector<Node> m_Nodes;
+    std::array<int, 256> m_RootChildren;
 };
 
 void Add(RuleList& rules, const char* word, int type, int value = 0, RuleAction action = kActionStay,
