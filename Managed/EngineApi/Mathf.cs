@@ -22,9 +22,10 @@ namespace ZelvoEngine
             return (float)Math.Sqrt(f);
         }
 
+        // -0 stays -0: only values below zero are negated.
         public static float Abs(float f)
         {
-            return Math.Abs(f);
+            return f < 0 ? -f : f;
         }
 
         // The smallest integer throws OverflowException.
