@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/RefCountedRecord.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Preferences/PreferenceStore.h"
 
 #include <filesystem>
@@ -25,9 +26,10 @@ Matrix4x4f ReadMatrixField(MonoObject* instance, const char* name)
     return matrix;
 }
 
-std::string CallCore(MonoImage* image, const char* method, void** arguments = nullptr)
+std::string CallCore(MonoImage* image, const char* method, void** arguments = nullptr,
+                     const char* className = "CoreCalls")
 {
-    MonoClass* klass = mono_class_from_name(image, "", "CoreCalls");
+    MonoClass* klass = mono_class_from_name(image, "", className);
     MonoMethod* found = klass != nullptr ? mono_class_get_method_from_name(klass, method, -1) : nullptr;
     EXPECT_NE(found, nullptr) << method;
     if (found == nullptr)
@@ -42,9 +44,9 @@ class ManagedCore : public ScriptTest
 {
 protected:
     MonoImage* Image() { return m_Scene->manager->GetAssemblyImage(2); }
-    std::string Call(const char* method, void** arguments = nullptr)
+    std::string Call(const char* method, void** arguments = nullptr, const char* className = "CoreCalls")
     {
-        return CallCore(Image(), method, arguments);
+        return CallCore(Image(), method, arguments, className);
     }
 };
 
@@ -82,6 +84,40 @@ TEST_F(ManagedCore, DebugLogsEachLevelWithItsContextAndRefusesNullOnlyForErrors)
                              "Null (Filename:", "careful (Filename:", "broken (Filename:"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(Call("LogErrorOfNull"), "raised");
+}
+
+TEST_F(ManagedCore, DestroyImmediateKeepsAnAssetUnlessAssetsAreAllowed)
+{
+    TextAsset* asset = static_cast<TextAsset*>(Object::Produce(CLASS_TextAsset));
+    const int id = asset->GetInstanceID();
+    asset->SetIsPersistent(true); // as an object of a data file is
+    bool allow = false;
+    void* refused[] = {GetMonoWrapper(asset), &allow};
+    LogCapture capture;
+    Call("DestroyNow", refused, "AssetCalls");
+    EXPECT_NE(capture.Take().find("Refusing to destroy an asset immediately"), std::string::npos);
+    ASSERT_EQ(Object::LookupInstanceID(id), asset);
+
+    allow = true;
+    Call("DestroyNow", refused, "AssetCalls");
+    EXPECT_EQ(Object::LookupInstanceID(id), nullptr);
+
+    // Objects made at run time need no permission.
+    Zelvo::GameObject* made = CreateGameObjectWithComponents("made", {});
+    const int madeID = made->GetInstanceID();
+    allow = false;
+    void* plain[] = {GetMonoWrapper(made), &allow};
+    Call("DestroyNow", plain, "AssetCalls");
+    EXPECT_EQ(Object::LookupInstanceID(madeID), nullptr);
+}
+
+TEST_F(ManagedCore, TextAssetTextEndsAtTheFirstZeroWhileBytesKeepEverything)
+{
+    TextAsset* asset = static_cast<TextAsset*>(Object::Produce(CLASS_TextAsset));
+    asset->SetScript(std::string("line\0rest", 9));
+    void* arguments[] = {GetMonoWrapper(asset)};
+    EXPECT_EQ(Call("TextAndBytes", arguments, "AssetCalls"), "line|9|line");
+    DeleteObject(asset);
 }
 
 class ManagedPreferences : public ManagedCore

@@ -73,3 +73,16 @@ public static class CoreCalls
         PlayerPrefs.DeleteKey("lives");
     }
 }
+
+public static class AssetCalls
+{
+    public static void DestroyNow(Object target, bool allowDestroyingAssets)
+    {
+        Object.DestroyImmediate(target, allowDestroyingAssets);
+    }
+
+    public static string TextAndBytes(TextAsset asset)
+    {
+        return asset.text + "|" + asset.bytes.Length + "|" + asset;
+    }
+}
