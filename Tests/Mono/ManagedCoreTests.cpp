@@ -2,15 +2,19 @@
 // store behind PlayerPrefs, and the release of reference-counted records from the finalizer thread.
 
 #include "MonoTestFixture.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/RefCountedRecord.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Preferences/PreferenceStore.h"
+#include "Runtime/Serialize/TransferUtility.h"
 
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -119,6 +123,51 @@ TEST_F(ManagedCore, TextAssetTextEndsAtTheFirstZeroWhileBytesKeepEverything)
     EXPECT_EQ(Call("TextAndBytes", arguments, "AssetCalls"), "line|9|line");
     DeleteObject(asset);
 }
+
+struct AbstractCase
+{
+    const char* name;
+    const char* version; // of the build settings; null: none
+    bool hasInstance;
+};
+
+class AbstractScripts : public ScriptTest, public testing::WithParamInterface<AbstractCase>
+{
+};
+
+TEST_P(AbstractScripts, DataOlderThanTheAbstractRuleStillGetsAnInstance)
+{
+    BuildSettings* settings = nullptr;
+    if (GetParam().version != nullptr)
+    {
+        // The stored version text (five characters padded to eight) ends the stored form.
+        settings = static_cast<BuildSettings*>(Object::Produce(CLASS_BuildSettings));
+        std::vector<UInt8> bytes;
+        WriteObjectToMemory(*settings, bytes);
+        std::memcpy(bytes.data() + bytes.size() - 8, GetParam().version, 5);
+        ReadObjectFromMemory(*settings, bytes);
+        settings->AwakeAfterLoad(1);
+        ASSERT_EQ(settings->GetVersion(), GetParam().version);
+        GetManagerTable().m_Managers[kBuildSettingsSlot] = settings;
+    }
+    Zelvo::GameObject* gameObject = MakeGameObject("abstract");
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::Produce(CLASS_MonoBehaviour));
+    gameObject->AddComponentInternal(behaviour);
+    behaviour->SetScript(Script("AbstractBehaviour"));
+    EXPECT_EQ(behaviour->GetInstance() != nullptr, GetParam().hasInstance);
+    if (settings != nullptr)
+    {
+        GetManagerTable().m_Managers[kBuildSettingsSlot] = nullptr;
+        DeleteObject(settings);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, AbstractScripts,
+                         testing::Values(AbstractCase{"Older", "1.6.0", true},
+                                         AbstractCase{"First", "2.1a1", false},
+                                         AbstractCase{"Newer", "2.2b3", false},
+                                         AbstractCase{"NoBuildSettings", nullptr, false}),
+                         [](const testing::TestParamInfo<AbstractCase>& info) { return info.param.name; });
 
 class ManagedPreferences : public ManagedCore
 {
