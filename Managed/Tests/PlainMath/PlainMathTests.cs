@@ -90,6 +90,20 @@ static class PlainMathTests
         Same(1, Mathf.Max(float.NaN, 1), "Max with NaN gives b");
         Expect(!Mathf.Approximately(1, 1.0000001F), "Approximately is exact");
         Expect(Mathf.Approximately(0, -0.0F), "Approximately 0 and -0");
+        // Resting on the target, also in a paused frame, leaves the velocity 0 (never 0 / 0).
+        float[] frames = {0.02F, 0};
+        foreach (float deltaTime in frames)
+        {
+            float velocity = 0;
+            Same(5, Mathf.SmoothDamp(5, 5, ref velocity, 0.3F, float.PositiveInfinity, deltaTime),
+                 "SmoothDamp at rest, dt " + deltaTime);
+            Same(0, velocity, "SmoothDamp velocity at rest, dt " + deltaTime);
+        }
+        // A smooth time of 0 behaves as 0.0001: one 20 ms frame comes within 0.001 of the target.
+        float moving = 0;
+        Expect(Math.Abs(10 - Mathf.SmoothDamp(0, 10, ref moving, 0, float.PositiveInfinity, 0.02F)) < 0.001F,
+               "SmoothDamp time 0");
+
         bool overflow = false;
         try
         {
