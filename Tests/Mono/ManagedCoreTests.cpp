@@ -14,6 +14,7 @@
 #include "Runtime/Preferences/PreferenceStore.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -122,6 +123,24 @@ TEST_F(ManagedCore, TextAssetTextEndsAtTheFirstZeroWhileBytesKeepEverything)
     void* arguments[] = {GetMonoWrapper(asset)};
     EXPECT_EQ(Call("TextAndBytes", arguments, "AssetCalls"), "line|9|line");
     DeleteObject(asset);
+}
+
+TEST_F(ManagedCore, CommitSuicideEndsTheProcessTheDefinedWay)
+{
+    MonoClass* klass = mono_class_from_name(Image(), "", "CrashCalls");
+    MonoMethod* method = mono_class_get_method_from_name(klass, "CommitSuicide", 1);
+    ASSERT_NE(method, nullptr);
+    auto commit = [method](int mode)
+    {
+        void* arguments[] = {&mode};
+        mono_runtime_invoke(method, nullptr, arguments, nullptr);
+    };
+    // Mode 0 announces a null dereference (on standard output) but aborts instead of making one.
+    EXPECT_EXIT(commit(0), testing::KilledBySignal(SIGABRT), "");
+    LogCapture capture;
+    commit(1);
+    commit(7); // unknown modes do nothing
+    EXPECT_NE(capture.Take().find("Intentionally caused fatal error"), std::string::npos);
 }
 
 struct AbstractCase

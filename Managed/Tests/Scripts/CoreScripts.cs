@@ -86,3 +86,14 @@ public static class AssetCalls
         return asset.text + "|" + asset.bytes.Length + "|" + asset;
     }
 }
+
+public static class CrashCalls
+{
+    // Application.CommitSuicide is internal to the engine assembly.
+    public static void CommitSuicide(int mode)
+    {
+        typeof(Application)
+            .GetMethod("CommitSuicide", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Static)
+            .Invoke(null, new object[] {mode});
+    }
+}
