@@ -12,6 +12,8 @@ IMPLEMENT_OBJECT_CLASS(Transform);
 namespace
 {
 const int kAnyScaleMask = kUniformScaleTransform | kNonUniformScaleTransform;
+// The source location the transform's log lines name, which log readers match on.
+const char* const kTransformLogFile = "Runtime/Graphics/Transform";
 
 /// This transform and its ancestors, nearest first, without allocating for ordinary depths: the walks
 /// that must run from the root down collect the chain instead of recursing, since hierarchies can be
@@ -200,13 +202,15 @@ void Transform::CheckConsistency()
         Transform* child = m_Children[i].Get();
         if (child == nullptr)
         {
-            ZELVO_LOG("CheckConsistency: Transform child cant be loaded", kLogError, GetInstanceID());
+            LogMessageWithLocation("CheckConsistency: Transform child cant be loaded", 0, kTransformLogFile,
+                                   812, kLogError, GetInstanceID(), 0);
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
         if (child->m_Father.Get() != this)
         {
-            ErrorStringObject("CheckConsistency: Transform child has another father", child);
+            LogMessageWithLocation("CheckConsistency: Transform child has another father", 0,
+                                   kTransformLogFile, 822, kLogError, child->GetInstanceID(), 0);
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
@@ -562,8 +566,9 @@ bool Transform::SetParent(Transform* newFather, bool worldPositionStays)
     }
     if (IsPrefab() || (newFather != nullptr && newFather->IsPrefab()))
     {
-        ErrorString("Setting the parent of a transform which resides in a prefab is disabled to prevent data "
-                    "corruption.");
+        LogMessageWithLocation("Setting the parent of a transform which resides in a prefab is disabled to "
+                               "prevent data corruption.",
+                               0, kTransformLogFile, 158, kLogError, 0, 0);
         return false;
     }
 
