@@ -308,9 +308,9 @@ void DecodePVRTC(const uint8_t* src, int sourceBytes, bool twoBit, int width, in
         return PVRTCWord{Read32(src + offset), Read32(src + offset + 4)};
     };
     // Each quad spans from the centre of block (bx, by) to the centre of block (bx + 1, by + 1).
-    for (int by = -1; by < rows - 1; ++by)
+    for (int by = -1; by < rows; ++by)
     {
-        for (int bx = -1; bx < columns - 1; ++bx)
+        for (int bx = -1; bx < columns; ++bx)
         {
             const PVRTCWord p = wordAt(bx, by), q = wordAt(bx + 1, by), r = wordAt(bx, by + 1),
                             s = wordAt(bx + 1, by + 1);
