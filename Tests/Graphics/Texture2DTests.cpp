@@ -1,9 +1,12 @@
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/TransferUtility.h"
 
 #include "Tests/Graphics/TextureTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -57,5 +60,34 @@ TEST(Texture2D, SettingsChangeOnlyWhenTheValueDiffers)
     EXPECT_EQ(texture->GetFlagByte() & kObjectDirtyMask, 0);
     texture->SetMipMapBias(texture->GetMipMapBias());
     EXPECT_EQ(texture->GetFlagByte() & kObjectDirtyMask, kObjectDirtyMask);
+}
+} // namespace
+
+namespace
+{
+TEST(Texture2DSerialize, RoundTripKeepsPixelsAndRefusesMismatchedImageData)
+{
+    auto source = MakeObject<Texture2D>();
+    ASSERT_TRUE(source->InitTexture(4, 2, kTexFormatRGB24, 0, 1));
+    for (int i = 0; i < 24; ++i)
+        source->GetRawImageData()[i] = static_cast<uint8_t>(i);
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(*source, bytes);
+
+    auto copy = MakeObject<Texture2D>();
+    ReadObjectFromMemory(*copy, bytes);
+    ASSERT_NE(copy->GetRawImageData(), nullptr);
+    EXPECT_EQ(copy->GetDataWidth(), 4);
+    EXPECT_EQ(std::memcmp(copy->GetRawImageData(), source->GetRawImageData(), 24), 0);
+
+    // A stored width that disagrees with the stored bytes: logged, and the texture holds no pixels. The
+    // width follows the name (a 4-byte length and its padded characters, here none).
+    std::vector<UInt8> wrong = bytes;
+    wrong[4] = 200;
+    auto refused = MakeObject<Texture2D>();
+    LogCapture log;
+    ReadObjectFromMemory(*refused, wrong);
+    EXPECT_TRUE(log.Contains("does not match its size"));
+    EXPECT_EQ(refused->GetRawImageData(), nullptr);
 }
 } // namespace
