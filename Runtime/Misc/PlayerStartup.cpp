@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player.h"
@@ -160,6 +161,7 @@ bool InitializeEngineGraphics(bool)
         return true;
     Object::InitializeClassesAfterGraphics();
     BuildMessageHandlerTables();
+    InitializeBuiltinTextures();
     gEngineGraphicsInitialized = true;
     return true;
 }
