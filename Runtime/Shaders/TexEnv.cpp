@@ -2,7 +2,9 @@
 
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderDevice.h"
+#include "Runtime/Shaders/ShaderTextures.h"
 
 #include <cmath>
 
@@ -82,6 +84,29 @@ void TexEnv::Reset()
     rotation = 0.0f;
     lightmapMode = false;
     changeCount += 2;
+}
+
+void TexEnv::SetTexture(int newTextureID, unsigned int deviceTexture, int textureDimension)
+{
+    texture = deviceTexture;
+    if (texture == 0 && defaultTexture != -1)
+    {
+        PropertySheet* global = GetGlobalPropertySheet(0);
+        const TexEnv* named = global != nullptr ? global->FindTexEnv(defaultTexture) : nullptr;
+        if (named != nullptr)
+            texture = named->texture;
+    }
+    uvScaleX = uvScaleY = 1.0f;
+    textureID = newTextureID;
+    dimension = textureDimension;
+    ShaderTextureInfo info;
+    if (DescribeShaderTexture(newTextureID, info))
+    {
+        uvScaleX = info.uvScaleX;
+        uvScaleY = info.uvScaleY;
+        lodBias = info.lodBias;
+    }
+    changeCount++;
 }
 
 void TexEnv::SetTextureName(unsigned int textureName, float uScale, float vScale)

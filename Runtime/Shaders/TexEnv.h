@@ -1,7 +1,6 @@
 #pragma once
-// The run-time state of one texture property: coordinate transform, texture-coordinate generation and
-// the options a texture property declaration carries. Binding a texture object and applying the state to
-// a texture unit belong to the graphics device and materials.
+// The run-time state of one texture property: which texture it shows, its coordinate transform,
+// texture-coordinate generation and the options a texture property declaration carries.
 
 namespace Tintvault
 {
@@ -60,6 +59,9 @@ public:
     TexEnv& operator=(const TexEnv&) = delete;
 
     void Reset();
+    /// textureID is the texture object's instance ID (0 for none); without a device texture the global
+    /// texture property named by defaultTexture is shown.
+    void SetTexture(int textureID, unsigned int deviceTexture, int textureDimension);
     /// Binds a raw device texture name (immediate GUI drawing).
     void SetTextureName(unsigned int textureName, float uScale, float vScale);
     void SetTexGenMode(int mode);
@@ -70,6 +72,9 @@ public:
     void SetScaleOffsetComponent(int index, float value);
     void SetRotation(float degrees);
     void ResetMatrix();
+    /// Binds the texture and its coordinate transform to a texture unit of the device; an unchanged
+    /// environment on the same unit costs one unit switch.
+    void Apply(int unit, int propertyID);
 
     int dimension;
     int declaredDimension;
