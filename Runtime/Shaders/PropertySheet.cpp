@@ -50,9 +50,9 @@ const char* const kBuiltinVectorNames[kBuiltinVectorCount] = {
     "_MultiplyFog",
 };
 
-const char* const kBuiltinMatrixNames[kBuiltinMatrixCount] = {
-    "_Object2World", "_World2Object", "_Object2Light0", "_SpotlightProjectionMatrix0",
-    "_SpotlightProjectionMatrixB0"};
+const char* const kBuiltinMatrixNames[kBuiltinMatrixCount] = {"_Object2World", "_World2Object",
+                                                              "_Object2Light0", "_SpotlightProjectionMatrix0",
+                                                              "_SpotlightProjectionMatrixB0"};
 
 struct MatrixRows
 {
@@ -262,8 +262,8 @@ TexEnv& PropertySheet::SetTexture(int id, int textureID)
     return *entry.texEnv;
 }
 
-void PropertySheet::SetTextureWithScaleOffset(int id, int textureID, float scaleX, float scaleY, float offsetX,
-                                              float offsetY)
+void PropertySheet::SetTextureWithScaleOffset(int id, int textureID, float scaleX, float scaleY,
+                                              float offsetX, float offsetY)
 {
     TextureProperty& entry = GetOrCreateTexEnv(id);
     if (textureID == 0)

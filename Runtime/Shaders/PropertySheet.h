@@ -79,7 +79,10 @@ public:
     float GetFloat(int id) const;
 
     void SetVector(int id, const ShaderVector& value) { m_Vectors[id] = value; }
-    void SetVectorXYZW(int id, float x, float y, float z, float w) { SetVector(id, ShaderVector{x, y, z, w}); }
+    void SetVectorXYZW(int id, float x, float y, float z, float w)
+    {
+        SetVector(id, ShaderVector{x, y, z, w});
+    }
     /// An absent vector is inserted as zeros with that component set.
     void SetVectorComponent(int id, int index, float value);
     ShaderVector* FindVector(int id);

@@ -283,16 +283,18 @@ void ClearWithWorkaround(bool clearColor, bool clearDepth, const float color[4],
     GfxDeviceGLES* device = gGfxDevice;
     if (device == nullptr)
         return;
-    const bool targetAsks = GetRenderTargetAsksForClearWorkaround != nullptr && GetRenderTargetAsksForClearWorkaround();
+    const bool targetAsks =
+        GetRenderTargetAsksForClearWorkaround != nullptr && GetRenderTargetAsksForClearWorkaround();
     if (!GetShaderDeviceCaps().needsClearWorkaround || !targetAsks)
     {
         device->Clear(clearColor, clearDepth, color, depth);
         return;
     }
     static ParsedShader* shaders[2] = {nullptr, nullptr};
-    static const char* const kTexts[2] = {
-        "Shader \"__ClearColorWorkaround\" {\n SubShader { ZWrite On Cull Off ZTest Always Fog { Mode Off } Pass { } }\n}",
-        "Shader \"__ClearColorWorkaround\" {\n SubShader { ZWrite Off Cull Off ZTest Always Fog { Mode Off } Pass { } }\n}"};
+    static const char* const kTexts[2] = {"Shader \"__ClearColorWorkaround\" {\n SubShader { ZWrite On Cull "
+                                          "Off ZTest Always Fog { Mode Off } Pass { } }\n}",
+                                          "Shader \"__ClearColorWorkaround\" {\n SubShader { ZWrite Off Cull "
+                                          "Off ZTest Always Fog { Mode Off } Pass { } }\n}"};
     const int which = clearDepth ? 0 : 1;
     if (shaders[which] == nullptr)
         shaders[which] = ParseShader(kTexts[which]);

@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderDevice.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderDevice.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderState.h"
 
@@ -132,9 +132,9 @@ void InitializeTintvaultGlobals()
 
     using namespace Tintvault;
     PropertySheet* global = new PropertySheet();
-    const int vectorSlots[] = {kBuiltinObjectSpaceCameraPos, kBuiltinPPLAmbient,    kBuiltinSceneAmbient,
-                               kBuiltinMultiModelAmbient,    kBuiltinMultiAmbient,  kBuiltinModelAmbient,
-                               kBuiltinAddFog,               kBuiltinMultiplyFog};
+    const int vectorSlots[] = {
+        kBuiltinObjectSpaceCameraPos, kBuiltinPPLAmbient,   kBuiltinSceneAmbient, kBuiltinMultiModelAmbient,
+        kBuiltinMultiAmbient,         kBuiltinModelAmbient, kBuiltinAddFog,       kBuiltinMultiplyFog};
     for (int slot : vectorSlots)
         global->GetBuiltinVector(slot);
     global->GetBuiltinMatrix(kBuiltinMatrixObject2World);

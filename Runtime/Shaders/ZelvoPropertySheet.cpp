@@ -27,7 +27,8 @@ bool ZelvoPropertySheet::ClearTexturesOfWrongDimension(const PropertySheet& shee
         if (saved == m_TexEnvs.end())
             continue;
         ShaderTextureInfo info;
-        if (DescribeShaderTexture(saved->second.m_Texture.GetInstanceID(), info) && info.dimension != dimension)
+        if (DescribeShaderTexture(saved->second.m_Texture.GetInstanceID(), info) &&
+            info.dimension != dimension)
         {
             saved->second.m_Texture.SetInstanceID(0);
             cleared = true;
