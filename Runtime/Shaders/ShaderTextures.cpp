@@ -1,41 +1,60 @@
 #include "Runtime/Shaders/ShaderTextures.h"
 
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Texture.h"
+
 namespace Tintvault
 {
 namespace
 {
-ShaderTextureAccess gAccess;
+DefaultTextureFunc gDefaultTexture = nullptr;
 } // namespace
 
-void SetShaderTextureAccess(const ShaderTextureAccess& access)
+bool DescribeShaderTexture(Texture* texture, ShaderTextureInfo& out)
 {
-    gAccess = access;
-}
-
-const ShaderTextureAccess& GetShaderTextureAccess()
-{
-    return gAccess;
+    out = ShaderTextureInfo();
+    if (texture == nullptr)
+        return false;
+    out.texture = texture;
+    out.glName = static_cast<unsigned int>(texture->GetTextureID());
+    out.dimension = texture->GetDimension();
+    out.texelSizeX = texture->GetTexelSizeX();
+    out.texelSizeY = texture->GetTexelSizeY();
+    out.glWidth = texture->GetGLWidth();
+    out.glHeight = texture->GetGLHeight();
+    out.uvScaleX = texture->GetUVScaleX();
+    out.uvScaleY = texture->GetUVScaleY();
+    out.lodBias = texture->GetMipMapBias();
+    return true;
 }
 
 bool DescribeShaderTexture(int instanceID, ShaderTextureInfo& out)
 {
-    out = ShaderTextureInfo();
-    if (instanceID == 0 || gAccess.describe == nullptr)
-        return false;
-    return gAccess.describe(instanceID, out);
+    return DescribeShaderTexture(PPtr<Texture>::FromInstanceID(instanceID).Get(), out);
 }
 
-bool DescribeShaderTexture(const Texture* texture, ShaderTextureInfo& out)
+void SetDefaultTextureFunction(DefaultTextureFunc function)
 {
-    out = ShaderTextureInfo();
-    if (texture == nullptr || gAccess.describeTexture == nullptr)
-        return false;
-    return gAccess.describeTexture(texture, out);
+    gDefaultTexture = function;
 }
 
 unsigned int GetDefaultTextureName(int dimension)
 {
-    return gAccess.defaultTexture != nullptr ? gAccess.defaultTexture(dimension) : 0;
+    return gDefaultTexture != nullptr ? gDefaultTexture(dimension) : 0;
+}
+
+void LinkTexEnvToTexture(TexEnv& texEnv, Texture* texture)
+{
+    if (texture != nullptr)
+        texture->AddTexEnvUser(&texEnv);
+}
+
+void UnlinkTexEnvFromTexture(TexEnv& texEnv, int textureID)
+{
+    if (textureID == 0)
+        return;
+    if (Texture* texture = dynamic_cast<Texture*>(Object::LookupInstanceID(textureID)))
+        texture->RemoveTexEnvUser(&texEnv);
 }
 
 const char* TextureDimensionName(int dimension)

@@ -62,10 +62,31 @@ TexEnv::TexEnv(const TexEnv& other)
       isIdentity(other.isIdentity), lightmapMode(other.lightmapMode), texGen(other.texGen),
       defaultTexture(other.defaultTexture), uniqueID(++gTexEnvUniqueID), changeCount(0)
 {
+    if (other.linkedTextureID != 0)
+    {
+        ShaderTextureInfo info;
+        if (DescribeShaderTexture(other.linkedTextureID, info))
+        {
+            LinkTexEnvToTexture(*this, info.texture);
+            linkedTextureID = other.linkedTextureID;
+        }
+    }
+}
+
+TexEnv::~TexEnv()
+{
+    Unlink();
+}
+
+void TexEnv::Unlink()
+{
+    UnlinkTexEnvFromTexture(*this, linkedTextureID);
+    linkedTextureID = 0;
 }
 
 void TexEnv::Reset()
 {
+    Unlink();
     declaredDimension = kTexDimAny;
     defaultTexture = -1;
     texture = 0;
@@ -99,12 +120,15 @@ void TexEnv::SetTexture(int newTextureID, unsigned int deviceTexture, int textur
     uvScaleX = uvScaleY = 1.0f;
     textureID = newTextureID;
     dimension = textureDimension;
+    Unlink();
     ShaderTextureInfo info;
     if (DescribeShaderTexture(newTextureID, info))
     {
         uvScaleX = info.uvScaleX;
         uvScaleY = info.uvScaleY;
         lodBias = info.lodBias;
+        LinkTexEnvToTexture(*this, info.texture);
+        linkedTextureID = newTextureID;
     }
     changeCount++;
 }
@@ -113,6 +137,7 @@ void TexEnv::SetTextureName(unsigned int textureName, float uScale, float vScale
 {
     texture = textureName;
     lodBias = 0.0f;
+    Unlink();
     uvScaleX = uScale;
     uvScaleY = vScale;
     changeCount++;

@@ -55,8 +55,10 @@ class TexEnv
 public:
     TexEnv();
     explicit TexEnv(const TexturePropertyOptions& options);
+    /// Joins the list of the source's texture too.
     TexEnv(const TexEnv& other);
     TexEnv& operator=(const TexEnv&) = delete;
+    ~TexEnv();
 
     void Reset();
     /// textureID is the texture object's instance ID (0 for none); without a device texture the global
@@ -94,8 +96,11 @@ public:
     int defaultTexture;
     int uniqueID;
     int changeCount;
+    /// The texture whose list of users holds this environment, 0 for none.
+    int linkedTextureID = 0;
 
 private:
+    void Unlink();
     void RebuildMatrix();
 };
 

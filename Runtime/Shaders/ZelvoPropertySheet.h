@@ -3,6 +3,7 @@
 // and what a material saves. Textures by reference with a UV scale and offset, floats and colours, each
 // keyed by property name. Carried into and out of a run-time PropertySheet, never drawn from directly.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -14,14 +15,8 @@ namespace Tintvault
 class PropertySheet;
 }
 
-/// Names the texture class in stored references ("PPtr<Texture>"); the reference is only ever handled
-/// by instance ID here.
-struct TextureReferenceClass
-{
-    static constexpr int kClassID = 27;
-    static const char* GetClassStringStatic() { return "Texture"; }
-};
-using TextureReference = PPtr<TextureReferenceClass>;
+/// Stored texture references are handled by instance ID; the texture code resolves them.
+using TextureReference = PPtr<Texture>;
 
 struct ZelvoTexEnv
 {
