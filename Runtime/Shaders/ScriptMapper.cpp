@@ -106,33 +106,26 @@ template <class T>
 template <class TransferFunction>
 void NameToObjectMap<T>::Transfer(TransferFunction& transfer)
 {
-    using Pair = std::pair<PPtr<T>, std::string>;
-    if constexpr (TransferFunction::IsReading())
-    {
-        std::vector<Pair> elements;
-        transfer.Transfer(elements, "m_ObjectToName");
-        m_ObjectToName.clear();
-        for (Pair& element : elements)
-        {
-            if (!allowSeveralNames && m_ObjectToName.count(element.first) != 0)
-                continue;
-            m_ObjectToName.emplace(element.first, element.second);
-        }
-        RebuildNameToObject();
-    }
-    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
         // Remapping visits each reference on a copy: the maps are never rewritten.
-        for (const auto& entry : m_ObjectToName)
-        {
-            PPtr<T> copy = entry.first;
-            transfer.Transfer(copy, "first");
-        }
+        ObjectToName copy = m_ObjectToName;
+        transfer.Transfer(copy, "m_ObjectToName");
+        return;
     }
-    else
+    transfer.Transfer(m_ObjectToName, "m_ObjectToName");
+    if constexpr (TransferFunction::IsReading())
     {
-        std::vector<Pair> elements(m_ObjectToName.begin(), m_ObjectToName.end());
-        transfer.Transfer(elements, "m_ObjectToName");
+        if (!allowSeveralNames)
+        {
+            for (auto it = m_ObjectToName.begin(); it != m_ObjectToName.end();)
+            {
+                auto next = m_ObjectToName.upper_bound(it->first);
+                m_ObjectToName.erase(std::next(it), next);
+                it = next;
+            }
+        }
+        RebuildNameToObject();
     }
 }
 
@@ -200,3 +193,6 @@ Tintvault::ParsedShader* FindTintvaultShaderByName(const std::string& name)
     Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
     return shader != nullptr ? shader->GetParsedShaderParsingIfNeeded() : nullptr;
 }
+
+template class NameToObjectMap<Shader>;
+template class NameToObjectMap<TextAsset>;

@@ -95,15 +95,36 @@ public:
 
 CombinerSet* CreateDeviceCombiners(int stageCount, const TextureStage* stages, bool primaryColorAvailable)
 {
-    return gGfxDevice != nullptr
-               ? gGfxDevice->CreateTextureCombiners(stageCount, stages, primaryColorAvailable)
-               : nullptr;
+    if (gGfxDevice != nullptr)
+        return gGfxDevice->CreateTextureCombiners(stageCount, stages, primaryColorAvailable);
+    // Shaders parsed while no device is up (tools, or between two devices) keep every stage the device
+    // described last can show; the set is plain data, valid for the next device too.
+    if (stageCount > 8)
+        return nullptr;
+    CombinerSet* set = new CombinerSet();
+    set->stages = stages;
+    set->stageCount = 0;
+    for (int i = 0; i < stageCount; ++i)
+    {
+        if (!IsStageSupported(stages[i],
+                              gCurrentParsedShader != nullptr
+                                  ? gCurrentParsedShader->FindTextureInfo(stages[i].textureProperty).dimension
+                                  : -1))
+        {
+            delete set;
+            return nullptr;
+        }
+        set->stageIndices[set->stageCount++] = i;
+    }
+    return set;
 }
 
 void DeleteDeviceCombiners(CombinerSet* combiners)
 {
     if (gGfxDevice != nullptr)
         gGfxDevice->DeleteTextureCombiners(combiners);
+    else
+        delete combiners;
 }
 } // namespace
 
