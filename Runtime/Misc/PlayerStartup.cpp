@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -18,6 +19,8 @@
 #include "Runtime/Serialize/CollectReferencedObjects.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SaveAndLoadHelper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -159,9 +162,14 @@ bool InitializeEngineGraphics(bool)
 {
     if (gEngineGraphicsInitialized)
         return true;
+    InitializeTintvaultGlobals();
     Object::InitializeClassesAfterGraphics();
     BuildMessageHandlerTables();
     InitializeBuiltinTextures();
+    // A program that registered the table itself (tools, tests) keeps its rows.
+    if (GetBuiltinResourceTable().GetResources().empty())
+        RegisterBuiltinResources(GetBuiltinResourceTable());
+    Shader::GetDefault();
     gEngineGraphicsInitialized = true;
     return true;
 }
@@ -169,6 +177,12 @@ bool InitializeEngineGraphics(bool)
 bool PlayerInitEngineGraphics(bool batchMode)
 {
     InitializeEngineGraphics(batchMode);
+    static bool builtinScriptsRegistered = false;
+    if (!builtinScriptsRegistered)
+    {
+        RegisterBuiltinScripts(GetBuiltinResourceTable());
+        builtinScriptsRegistered = true;
+    }
     const std::string error = PlayerLoadGlobalManagers(kPlayerDataFile);
     if (!error.empty())
     {
