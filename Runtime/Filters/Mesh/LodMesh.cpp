@@ -12,6 +12,12 @@
 
 IMPLEMENT_OBJECT_CLASS(Mesh);
 
+// Every message of the mesh names its source file without the build's path or extension.
+#define MESH_LOG(message, instanceID)                                                                        \
+    LogStdStringWithLocation(std::string(message), 0, "Runtime/Filters/Mesh/LodMesh", __LINE__, kLogError,   \
+                             (instanceID), 0)
+#define MeshError(message) MESH_LOG(message, 0)
+
 namespace
 {
 const char* const kOutOfBoundsTail =
@@ -19,7 +25,7 @@ const char* const kOutOfBoundsTail =
 
 void ReportOutOfBounds(const char* channel)
 {
-    ErrorString(Format("Mesh.%s%s", channel, kOutOfBoundsTail));
+    MeshError(Format("Mesh.%s%s", channel, kOutOfBoundsTail));
 }
 
 AABB BoundsOf(const MinMaxAABB& box, bool empty)
@@ -271,10 +277,10 @@ void Mesh::ValidateLoadedData()
     {
         if (!channel.empty() && channel.size() != vertices)
         {
-            ZELVO_LOG(Format("Mesh '%s': %s holds %d elements for %d vertices; the channel is dropped",
-                             m_Name.c_str(), name, static_cast<int>(channel.size()),
-                             static_cast<int>(vertices)),
-                      kLogError, GetInstanceID());
+            MESH_LOG(Format("Mesh '%s': %s holds %d elements for %d vertices; the channel is dropped",
+                            m_Name.c_str(), name, static_cast<int>(channel.size()),
+                            static_cast<int>(vertices)),
+                     GetInstanceID());
             channel.clear();
         }
     };
@@ -303,8 +309,8 @@ void Mesh::ValidateLoadedData()
         problem = "indices reference vertices it does not have";
     if (problem != nullptr)
     {
-        ZELVO_LOG(Format("Mesh '%s': %s; its triangles are dropped", m_Name.c_str(), problem), kLogError,
-                  GetInstanceID());
+        MESH_LOG(Format("Mesh '%s': %s; its triangles are dropped", m_Name.c_str(), problem),
+                 GetInstanceID());
         m_IndexBuffer.clear();
         m_SubMeshes.clear();
     }
@@ -321,10 +327,10 @@ void Mesh::ValidateLoadedData()
                     [&](UInt32 index) { return index < static_cast<UInt32>(m_CollisionVertexCount); });
     if (!collisionSound)
     {
-        ZELVO_LOG(Format("Mesh '%s': its collision triangles reference vertices it does not have; they "
-                         "are dropped",
-                         m_Name.c_str()),
-                  kLogError, GetInstanceID());
+        MESH_LOG(Format("Mesh '%s': its collision triangles reference vertices it does not have; they "
+                        "are dropped",
+                        m_Name.c_str()),
+                 GetInstanceID());
         m_CollisionTriangles.clear();
         m_CollisionVertexCount = 0;
     }
@@ -390,13 +396,13 @@ bool Mesh::SetVertices(const Vector3f* positions, int count)
     {
         if (count >= 65536)
         {
-            ErrorString("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.");
+            MeshError("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.");
             return false;
         }
         if (!ValidateIndices(count, nullptr, 0, 0))
         {
-            ErrorString("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
-                        "referenced by the triangles array.");
+            MeshError("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                      "referenced by the triangles array.");
             return false;
         }
         if (!m_UV.empty())
@@ -669,18 +675,18 @@ bool Mesh::SetIndicesWithFlags(const void* indices, int count, int s, int flags)
         count = 0;
     if (s < 0 || s >= GetSubMeshCount())
     {
-        ErrorString("Failed setting triangles. Submesh index is out of bounds.");
+        MeshError("Failed setting triangles. Submesh index is out of bounds.");
         return false;
     }
     if (!(flags & kIndicesStrip) && count % 3 != 0)
     {
-        ErrorString(
+        MeshError(
             "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
         return false;
     }
     if (!ValidateIndices(GetVertexCount(), indices, count, flags))
     {
-        ErrorString("Failed setting triangles. Some indices are referencing out of bounds vertices.");
+        MeshError("Failed setting triangles. Some indices are referencing out of bounds vertices.");
         return false;
     }
     const int indexSize = GetIndexSize();
@@ -746,7 +752,7 @@ bool Mesh::IsSubMeshStrip(int submesh) const
 {
     if (submesh < 0 || submesh >= GetSubMeshCount())
     {
-        ErrorString("Failed getting triangles. Submesh index is out of bounds.");
+        MeshError("Failed getting triangles. Submesh index is out of bounds.");
         return false;
     }
     return m_SubMeshes[submesh].isTriStrip != 0;
@@ -763,7 +769,7 @@ void Mesh::AppendTriangles(std::vector<UInt32>& out, int s) const
 {
     if (s < 0 || s >= GetSubMeshCount())
     {
-        ErrorString("Failed getting triangles. Submesh index is out of bounds.");
+        MeshError("Failed getting triangles. Submesh index is out of bounds.");
         return;
     }
     const SubMesh& submesh = m_SubMeshes[s];
@@ -807,13 +813,13 @@ void Mesh::GetTriangleStrip(std::vector<UInt32>& out, int s) const
     out.clear();
     if (s < 0 || s >= GetSubMeshCount())
     {
-        ErrorString("Failed getting triangles. Submesh index is out of bounds.");
+        MeshError("Failed getting triangles. Submesh index is out of bounds.");
         return;
     }
     if (!m_SubMeshes[s].isTriStrip)
     {
-        ErrorString("Failed getting triangle strip, triangle indices are not stripified. use Optimize to "
-                    "stripify them.");
+        MeshError("Failed getting triangle strip, triangle indices are not stripified. use Optimize to "
+                  "stripify them.");
         return;
     }
     const SubMesh& submesh = m_SubMeshes[s];
