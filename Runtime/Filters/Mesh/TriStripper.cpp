@@ -133,7 +133,7 @@ bool TriStripper::Init(const UInt32* triangles, int indexCount, const TriStrippe
 }
 
 int TriStripper::Track(UInt32 face, UInt32 a, UInt32 b, UInt32* vertices, UInt32* faces,
-                       std::vector<UInt8>& used) const
+                       const std::vector<UInt8>& used)
 {
     vertices[0] = a;
     vertices[1] = b;
@@ -152,7 +152,7 @@ int TriStripper::Track(UInt32 face, UInt32 a, UInt32 b, UInt32* vertices, UInt32
         }
         vertices[i] = c;
         faces[i - 2] = face;
-        used[face] = 1;
+        m_TrialMark[face] = m_Trial;
         ++i;
         const int slot = SlotOf(f, b, c);
         if (slot < 0 || f.link[slot] == kNoLink)
@@ -160,39 +160,39 @@ int TriStripper::Track(UInt32 face, UInt32 a, UInt32 b, UInt32* vertices, UInt32
         face = f.link[slot] & 0x3FFFFFFFu;
         a = b;
         b = c;
-        if (used[face])
+        if (IsUsed(face, used))
             break;
     }
     return i;
 }
 
 int TriStripper::GrowBestStrip(UInt32 face, std::vector<UInt8>& used, std::vector<UInt32>& indices,
-                               std::vector<UInt32>& lengths) const
+                               std::vector<UInt32>& lengths)
 {
     const Face& f = m_Faces[face];
     const UInt32 starts[3][2] = {
         {f.corner[0], f.corner[1]}, {f.corner[2], f.corner[0]}, {f.corner[1], f.corner[2]}};
-    const size_t faceCount = m_Faces.size();
-    std::vector<UInt32> bestVertices, bestFaces;
-    int bestTotal = -1, bestForward = 0;
-    for (const auto& start : starts)
+    int best = 0, bestTotal = -1, bestForward = 0;
+    for (int trial = 0; trial < 3; ++trial)
     {
-        std::vector<UInt32> vertices(faceCount + 5, 0xFFFFFFFFu), faces(faceCount + 2, 0xFFFFFFFFu);
-        std::vector<UInt8> trialUsed = used;
-        const int m = Track(face, start[0], start[1], vertices.data(), faces.data(), trialUsed);
-        std::reverse(vertices.begin(), vertices.begin() + m);
-        std::reverse(faces.begin(), faces.begin() + (m - 2));
-        const int second = Track(face, vertices[m - 3], vertices[m - 2], vertices.data() + (m - 3),
-                                 faces.data() + (m - 3), trialUsed);
+        ++m_Trial;
+        UInt32* vertices = m_TrialVertices[trial].data();
+        UInt32* faces = m_TrialFaces[trial].data();
+        const int m = Track(face, starts[trial][0], starts[trial][1], vertices, faces, used);
+        std::reverse(vertices, vertices + m);
+        std::reverse(faces, faces + (m - 2));
+        const int second =
+            Track(face, vertices[m - 3], vertices[m - 2], vertices + (m - 3), faces + (m - 3), used);
         const int total = m + second - 3;
         if (total > bestTotal)
         {
             bestTotal = total;
             bestForward = m;
-            bestVertices = std::move(vertices);
-            bestFaces = std::move(faces);
+            best = trial;
         }
     }
+    std::vector<UInt32>& bestVertices = m_TrialVertices[best];
+    const std::vector<UInt32>& bestFaces = m_TrialFaces[best];
     for (int k = 0; k < bestTotal - 2; ++k)
         used[bestFaces[k]] = 1;
     const int faces = bestTotal - 2;
@@ -204,7 +204,8 @@ int TriStripper::GrowBestStrip(UInt32 face, std::vector<UInt8>& used, std::vecto
             std::reverse(bestVertices.begin(), bestVertices.begin() + total);
             if ((total - bestForward) % 2 == 1)
             {
-                bestVertices.insert(bestVertices.begin(), bestVertices[0]);
+                std::copy_backward(bestVertices.begin(), bestVertices.begin() + total,
+                                   bestVertices.begin() + total + 1);
                 ++total;
             }
         }
@@ -235,6 +236,13 @@ int TriStripper::Compute(std::vector<UInt32>& lengths, std::vector<UInt32>& indi
         std::stable_sort(order.begin(), order.end(), [&](UInt32 x, UInt32 y) { return links(x) < links(y); });
     }
     std::vector<UInt8> used(faceCount, 0);
+    m_TrialMark.assign(faceCount, 0);
+    m_Trial = 0;
+    for (int trial = 0; trial < 3; ++trial)
+    {
+        m_TrialVertices[trial].assign(faceCount + 5, 0xFFFFFFFFu);
+        m_TrialFaces[trial].assign(faceCount + 2, 0xFFFFFFFFu);
+    }
     size_t cursor = 0, covered = 0;
     int strips = 0;
     while (covered < faceCount)

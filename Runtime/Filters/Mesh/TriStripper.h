@@ -38,14 +38,23 @@ private:
     };
     static constexpr UInt32 kNoLink = 0xFFFFFFFFu;
 
+    // A trial sees the faces used by earlier strips plus those it marked itself (stamped with its number),
+    // which keeps the trials apart without copying the used bytes for each.
+    bool IsUsed(UInt32 face, const std::vector<UInt8>& used) const
+    {
+        return used[face] != 0 || m_TrialMark[face] == m_Trial;
+    }
     int Track(UInt32 face, UInt32 oldest, UInt32 middle, UInt32* vertices, UInt32* faces,
-              std::vector<UInt8>& used) const;
+              const std::vector<UInt8>& used);
     int GrowBestStrip(UInt32 face, std::vector<UInt8>& used, std::vector<UInt32>& indices,
-                      std::vector<UInt32>& lengths) const;
+                      std::vector<UInt32>& lengths);
     static int SlotOf(const Face& face, UInt32 a, UInt32 b);
 
     std::vector<Face> m_Faces;
     TriStripperOptions m_Options;
+    std::vector<UInt32> m_TrialMark;
+    UInt32 m_Trial = 0;
+    std::vector<UInt32> m_TrialVertices[3], m_TrialFaces[3];
 };
 
 /// One strip of the whole list (one-sided, sorted by connectivity, connected); out is replaced only on
