@@ -294,3 +294,59 @@ TEST(MeshSerialize, VersionOneLevelDataBecomesAListAndAStripSubmesh)
 }
 
 } // namespace
+
+namespace
+{
+// Whatever a damaged file holds, the mesh read from it keeps its invariants: every channel empty or as long
+// as the positions, every index below the vertex count, every submesh inside the buffer.
+void ExpectSound(Mesh& mesh)
+{
+    const size_t vertices = mesh.GetVertices().size();
+    for (size_t size : {mesh.GetUV().size(), mesh.GetUV1().size(), mesh.GetColors().size(),
+                        mesh.GetTangentSpace().size(), mesh.GetSkin().size()})
+        EXPECT_TRUE(size == 0 || size == vertices);
+    EXPECT_TRUE(mesh.ValidateIndices(static_cast<int>(vertices), nullptr, 0, 0));
+    for (const SubMesh& submesh : mesh.GetSubMeshes())
+        EXPECT_LE(submesh.firstByte + static_cast<UInt64>(submesh.indexCount) * mesh.GetIndexSize(),
+                  mesh.GetIndexBuffer().size());
+    for (UInt32 index : mesh.GetCollisionTriangles())
+        EXPECT_LT(index, vertices);
+    std::vector<UInt32> triangles;
+    mesh.GetAllTriangles(triangles);
+    const void* skin = mesh.GetSkinInfluences(2);
+    EXPECT_EQ(skin == nullptr, mesh.GetSkin().empty());
+}
+
+TEST(MeshSerialize, DamagedStreamsNeverBreakTheInvariants)
+{
+    Mesh* source = MakeSample();
+    const BoneInfluence skin[5] = {};
+    source->SetBoneWeights(skin, 5);
+    const Vector2f uvs[5] = {};
+    source->SetUV(uvs, 5);
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(*source, bytes);
+    Mesh* mesh = NewMesh();
+    LogCapture quiet;
+    for (size_t length = 0; length < bytes.size(); ++length)
+    {
+        std::vector<UInt8> cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
+        ReadObjectFromMemory(*mesh, cut);
+        ExpectSound(*mesh);
+    }
+    // Every byte in turn set to values that make counts, offsets and indices large or odd.
+    for (size_t at = 0; at < bytes.size(); ++at)
+    {
+        for (UInt8 value : {UInt8(0xFF), UInt8(0x7F), UInt8(0x03)})
+        {
+            std::vector<UInt8> damaged = bytes;
+            damaged[at] = value;
+            ReadObjectFromMemory(*mesh, damaged);
+            ExpectSound(*mesh);
+        }
+    }
+    quiet.Take();
+    DeleteObject(mesh);
+    DeleteObject(source);
+}
+} // namespace
