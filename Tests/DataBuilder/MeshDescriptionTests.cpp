@@ -134,3 +134,30 @@ TEST_F(MeshDescription, GeneratedShapesFaceOutwardWithUnitNormals)
     }
 }
 } // namespace
+
+#ifdef ZELVO_DEMO_DATA_FOLDER
+namespace
+{
+// The primitive shapes come from the built-in file under the local IDs its table names them by.
+TEST(BuiltinMeshes, TheBuiltinFileCarriesThePrimitiveShapes)
+{
+    Object::InitializeAllClasses();
+    BuiltFiles files;
+    ASSERT_TRUE(files.Open(std::string(ZELVO_DEMO_DATA_FOLDER) + "/zelvo default resources",
+                           "Library/zelvo default resources"));
+    files.ReadAll();
+    const std::pair<SInt32, const char*> shapes[] = {
+        {10202, "Cube"}, {10206, "Cylinder"}, {10207, "Sphere"}, {10208, "Capsule"}, {10209, "Plane"}};
+    for (const auto& [localID, name] : shapes)
+    {
+        Mesh* mesh = files.Get<Mesh>(0, localID);
+        ASSERT_NE(mesh, nullptr) << name;
+        EXPECT_EQ(mesh->GetName(), name);
+        EXPECT_GT(mesh->GetSubMeshes().at(0).triangleCount, 0u) << name;
+        EXPECT_EQ(mesh->GetTangentSpace().size(), static_cast<size_t>(mesh->GetVertexCount())) << name;
+    }
+    // The cube is one unit on every side.
+    EXPECT_EQ(files.Get<Mesh>(0, 10202)->GetBounds().m_Extent, Vector3f(0.5f, 0.5f, 0.5f));
+}
+} // namespace
+#endif
