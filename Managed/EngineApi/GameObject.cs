@@ -4,7 +4,7 @@ using System.Runtime.CompilerServices;
 
 namespace ZelvoEngine
 {
-    public sealed class GameObject : Object
+    public sealed partial class GameObject : Object
     {
         public GameObject()
         {

@@ -51,6 +51,9 @@ struct DataBuilderClassHooks
                                 const TextReferenceResolver& resolve) = nullptr;
     /// Runs once the object's fields are settled.
     std::string (*afterFields)(Object& object) = nullptr;
+    /// Keys of the object's text that the steps read themselves (a description the class's fields are made
+    /// from): they are not fields.
+    std::vector<std::string> textKeys = {};
 };
 void RegisterDataBuilderClassHooks(const DataBuilderClassHooks& hooks);
 
