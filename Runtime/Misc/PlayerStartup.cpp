@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -94,6 +96,7 @@ void InstallEngineLevelServices()
     services.loadLevelAdditive = LoadLevelAdditive;
     services.unloadLevel = DestroyLevelObjects;
     services.canOpenSerializedFile = CanOpenSerializedFile;
+    services.hideKeyboard = HideKeyboardIfShown;
     services.collectOwnedObjects = CollectReferencedObjects;
     services.getLevelPath = GetBuildLevelPath;
     services.getLevelName = GetBuildLevelName;
@@ -205,6 +208,7 @@ bool PlayerStartup(const PlayerStartupDesc& desc)
         ConsolePrintf("   gfx intialization failed\n");
         return false;
     }
+    InitTouchInput();
     PlayerLoadFirstLevel();
     return true;
 }
@@ -218,6 +222,7 @@ bool PlayerCleanup(bool cleanupAll, bool force)
         return false;
     }
     GetPreferenceStore().Synchronize();
+    CleanupTouchInput();
     if (cleanupAll)
     {
         CleanupEngine();
