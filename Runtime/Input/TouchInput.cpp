@@ -303,6 +303,8 @@ void InitTouchInput()
     gFrame = 1;
     ResetSlots();
     ResetAcceleration();
+    // The first sample after a start covers no time, also when a process starts the player again.
+    gLastAccelerationTimestamp = -1.0;
     gPreviousLiveCount = 0;
     gLastAverage = Vector2f();
     gReportedButtons[0] = gReportedButtons[1] = false;
