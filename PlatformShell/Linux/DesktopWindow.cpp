@@ -14,6 +14,13 @@
 
 namespace
 {
+// A window destroyed from outside leaves requests that fail; the session ends through its close event, so
+// such failures are not fatal.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // Gravity along the screen's downward axis while the device lies still, and the tilt an arrow key gives.
 const float kRestZ = -1.0f;
 const float kArrowTilt = 0.5f;
@@ -173,6 +180,7 @@ bool DesktopWindow::Open(int width, int height, std::string& error)
                     : std::string("--window cannot open the display '") + name + "'";
         return false;
     }
+    XSetErrorHandler(IgnoreXError);
     m_State = new State();
     m_State->display = display;
     m_State->width = width;
@@ -292,6 +300,7 @@ void DesktopWindow::Poll(std::vector<WindowEvent>& events)
             event.type = WindowEvent::kClose;
             break;
         case DestroyNotify:
+            m_State->window = 0;
             event.type = WindowEvent::kClose;
             break;
         default:
@@ -303,7 +312,7 @@ void DesktopWindow::Poll(std::vector<WindowEvent>& events)
 
 void DesktopWindow::Show(const std::vector<std::uint8_t>& rgba, int width, int height)
 {
-    if (m_State == nullptr || m_State->image == nullptr)
+    if (m_State == nullptr || m_State->image == nullptr || m_State->window == 0)
         return;
     const int w = std::min(width, m_State->width);
     const int h = std::min(height, m_State->height);
