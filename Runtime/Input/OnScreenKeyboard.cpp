@@ -249,6 +249,12 @@ void WaitForKeyboard(const KeyboardRecord* record, KeyboardResumeCallback resume
                             DelayedCallManager::kRunAfterUpdate | DelayedCallManager::kWaitForNextFrame);
 }
 
+void CancelKeyboardWaits(int behaviourInstanceID)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCall(behaviourInstanceID, &KeyboardWaitCallback);
+}
+
 void KeyboardDidShow(const Rectf& area)
 {
     if (gDelegate == nullptr || gDelegate->inputView == nullptr)

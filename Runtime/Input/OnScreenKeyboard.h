@@ -59,6 +59,8 @@ using KeyboardResumeCallback = void (*)(Object* behaviour, void* coroutine);
 using KeyboardCleanupCallback = void (*)(void* coroutine);
 void WaitForKeyboard(const KeyboardRecord* record, KeyboardResumeCallback resume, Object* behaviour,
                      void* coroutine, KeyboardCleanupCallback cleanup);
+/// Ends every keyboard wait of the behaviour, each with its cleanup (stopping all its coroutines).
+void CancelKeyboardWaits(int behaviourInstanceID);
 
 // The platform's side.
 /// The keyboard is on screen, covering area (window coordinates).

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -683,6 +684,7 @@ void MonoBehaviour::StopAllCoroutines()
         return;
     if (DelayedCallManager* manager = GetDelayedCallManager())
         manager->CancelDelayedCall(GetInstanceID(), &CoroutineRecord::Resume);
+    CancelKeyboardWaits(GetInstanceID());
     std::list<CoroutineRecord*> remaining;
     remaining.swap(m_Coroutines);
     for (CoroutineRecord* record : remaining)
