@@ -13,6 +13,7 @@
 #include "PlatformShell/Linux/AppController.h"
 #include "PlatformShell/Linux/PlayerCommandLine.h"
 #include "PlatformShell/Linux/PlayerFrameWriter.h"
+#include "PlatformShell/Linux/PlayerInput.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -68,6 +69,27 @@ int main(int argc, char** argv)
         dup2(fileno(stdout), fileno(stderr));
     }
 
+    // A bad script or a missing display ends the run before anything starts.
+    PlayerInput input;
+    if (!options.inputScript.empty() && !input.LoadScript(options.inputScript, error))
+    {
+        std::fprintf(stderr, "Dravenholt: %s\n", error.c_str());
+        return 2;
+    }
+    const WindowDesc screen;
+    if (options.window &&
+        !input.OpenWindow(static_cast<int>(screen.width), static_cast<int>(screen.height), error))
+    {
+        std::fprintf(stderr, "Dravenholt: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.recordInput.empty() && !input.RecordTo(options.recordInput, error))
+    {
+        std::fprintf(stderr, "Dravenholt: %s\n", error.c_str());
+        return 2;
+    }
+    input.SetStopFlag(&gStop);
+
     // Every engine class registers itself from a static initialiser; the whole engine library is linked in.
     ConsolePrintf("-> registered zelvo classes\n");
 
@@ -86,7 +108,12 @@ int main(int argc, char** argv)
     desc.startup.engineAssemblyFolder = ZELVO_MANAGED_BUILD_DIR;
     desc.frames = options.frames;
     desc.fixedFps = options.fixedFps;
+    desc.paceFixedClock = options.window;
+    desc.beforeFrame = PlayerInput::BeforeFrameHook;
+    desc.afterFrame = PlayerInput::AfterFrameHook;
+    desc.frameHookData = &input;
     int exitCode = RunApplication(desc, gStop);
+    input.Close();
     if (!options.writeFramesFolder.empty())
     {
         frames.End();

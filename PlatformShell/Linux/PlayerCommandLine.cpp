@@ -42,7 +42,8 @@ std::string GetPlayerUsage()
 {
     return "Usage: Dravenholt [--headless] [--data DIR] [--frames N] [--fixed-fps N]\n"
            "                  [--write-frames DIR [--frame-interval N]] [--input-script FILE] [--log-file "
-           "FILE]\n";
+           "FILE]\n"
+           "                  [--window [--record-input FILE]]\n";
 }
 
 bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOptions& options,
@@ -54,9 +55,14 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
         const std::string& flag = arguments[i];
         if (flag == "--headless")
             continue;
+        if (flag == "--window")
+        {
+            options.window = true;
+            continue;
+        }
         const bool takesValue = flag == "--data" || flag == "--frames" || flag == "--fixed-fps" ||
                                 flag == "--write-frames" || flag == "--frame-interval" ||
-                                flag == "--input-script" || flag == "--log-file";
+                                flag == "--input-script" || flag == "--log-file" || flag == "--record-input";
         if (!takesValue)
         {
             error = "Unknown option '" + flag + "'";
@@ -106,6 +112,15 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             }
             options.inputScript = value;
         }
+        else if (flag == "--record-input")
+        {
+            if (value.empty())
+            {
+                error = "Option --record-input needs a file name";
+                return false;
+            }
+            options.recordInput = value;
+        }
         else
         {
             if (value.empty())
@@ -115,6 +130,11 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             }
             options.logFile = value;
         }
+    }
+    if (!options.recordInput.empty() && !options.window)
+    {
+        error = "Option --record-input needs --window";
+        return false;
     }
     if (options.frameInterval > 0 && options.writeFramesFolder.empty())
     {

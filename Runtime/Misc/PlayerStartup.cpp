@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
@@ -98,6 +100,7 @@ void InstallEngineLevelServices()
     services.loadLevelAdditive = LoadLevelAdditive;
     services.unloadLevel = DestroyLevelObjects;
     services.canOpenSerializedFile = CanOpenSerializedFile;
+    services.hideKeyboard = HideKeyboardIfShown;
     services.collectOwnedObjects = CollectReferencedObjects;
     services.getLevelPath = GetBuildLevelPath;
     services.getLevelName = GetBuildLevelName;
@@ -221,6 +224,7 @@ bool PlayerStartup(const PlayerStartupDesc& desc)
         ConsolePrintf("   gfx intialization failed\n");
         return false;
     }
+    InitTouchInput();
     PlayerLoadFirstLevel();
     return true;
 }
@@ -234,6 +238,7 @@ bool PlayerCleanup(bool cleanupAll, bool force)
         return false;
     }
     GetPreferenceStore().Synchronize();
+    CleanupTouchInput();
     if (cleanupAll)
     {
         CleanupEngine();
