@@ -8,6 +8,7 @@
 
 #include "PlatformShell/Linux/Accelerometer.h"
 #include "PlatformShell/Linux/GLWindow.h"
+#include "Runtime/Audio/AudioQueuePlayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -22,6 +23,8 @@ const double kFrameSeconds = 1.0 / 30.0;
 
 WindowDesc gWindowDesc;
 int gRepaintCount = 0;
+void (*gFrameDone)(void* userData) = nullptr;
+void* gFrameDoneUserData = nullptr;
 
 // The clock of a deterministic run: it moves only between frames, by exactly one frame.
 double gFixedClockNow = 0.0;
@@ -53,6 +56,8 @@ void Repaint()
     iPhonePlayerFrame();
     RunAccelerometerWatchdog();
     ++gRepaintCount;
+    if (gFrameDone != nullptr)
+        gFrameDone(gFrameDoneUserData);
 }
 
 // The handshake between the pacing thread and the main thread: one request at a time, answered when the
@@ -154,7 +159,13 @@ void iPhonePlayerPause(bool pause)
     PlayerPause(pause);
 }
 
-void iPhoneSetAudioSessionActive(bool) {}
+void iPhoneSetAudioSessionActive(bool active)
+{
+    if (active)
+        ActivateAudioSession(false);
+    else
+        DeactivateAudioSession();
+}
 
 void iPhonePlayerQuit()
 {
@@ -196,6 +207,8 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
 {
     gWindowDesc = desc.window;
     gRepaintCount = 0;
+    gFrameDone = desc.frameDone;
+    gFrameDoneUserData = desc.frameDoneUserData;
     if (desc.fixedFps > 0)
     {
         gFixedClockNow = 0.0;
@@ -246,6 +259,8 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
     ShutdownGfxDevice();
     DestroyWindow();
     SetGfxDeviceShellHooks(GfxDeviceShellHooks());
+    gFrameDone = nullptr;
+    gFrameDoneUserData = nullptr;
     if (desc.fixedFps > 0)
         SetMonotonicClockSource(nullptr);
     return 0;

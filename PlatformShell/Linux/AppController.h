@@ -37,6 +37,9 @@ struct AppDesc
     int frames = 0;
     /// Frames per second of the fixed clock; 0 paces in real time.
     int fixedFps = 0;
+    /// Called after every frame the player ran (may be null).
+    void (*frameDone)(void* userData) = nullptr;
+    void* frameDoneUserData = nullptr;
 };
 
 /// Starts the player (the first frame runs at once, as the launch does), then runs the frames until

@@ -42,7 +42,8 @@ std::string GetPlayerUsage()
 {
     return "Usage: Dravenholt [--headless] [--data DIR] [--frames N] [--fixed-fps N]\n"
            "                  [--write-frames DIR [--frame-interval N]] [--input-script FILE] [--log-file "
-           "FILE]\n";
+           "FILE]\n"
+           "                  [--write-audio FILE]\n";
 }
 
 bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOptions& options,
@@ -56,7 +57,7 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             continue;
         const bool takesValue = flag == "--data" || flag == "--frames" || flag == "--fixed-fps" ||
                                 flag == "--write-frames" || flag == "--frame-interval" ||
-                                flag == "--input-script" || flag == "--log-file";
+                                flag == "--input-script" || flag == "--log-file" || flag == "--write-audio";
         if (!takesValue)
         {
             error = "Unknown option '" + flag + "'";
@@ -97,6 +98,15 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             }
             options.writeFramesFolder = value;
         }
+        else if (flag == "--write-audio")
+        {
+            if (value.empty())
+            {
+                error = "Option --write-audio needs a file name";
+                return false;
+            }
+            options.writeAudioFile = value;
+        }
         else if (flag == "--input-script")
         {
             if (!IsReadableFile(value))
@@ -115,6 +125,11 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             }
             options.logFile = value;
         }
+    }
+    if (!options.writeAudioFile.empty() && options.fixedFps == 0)
+    {
+        error = "Option --write-audio needs --fixed-fps";
+        return false;
     }
     if (options.frameInterval > 0 && options.writeFramesFolder.empty())
     {
