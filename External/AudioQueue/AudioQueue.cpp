@@ -269,7 +269,6 @@ OSStatus AudioQueueStart(AudioQueueRef queue)
 {
     if (!IsQueue(queue))
         return kAudioQueueErr_InvalidParameter;
-    queue->stopping = false;
     if (!queue->queued.empty())
         alSourcePlay(queue->source);
     if (!queue->running)
@@ -286,9 +285,8 @@ OSStatus AudioQueueStop(AudioQueueRef queue, bool immediate)
         return kAudioQueueErr_InvalidParameter;
     if (!immediate)
     {
-        // What is enqueued plays out; the pump ends the queue afterwards.
-        if (queue->running)
-            queue->stopping = true;
+        // What is enqueued plays out; the pump ends the queue afterwards (once started, when it is not yet).
+        queue->stopping = true;
         return 0;
     }
     queue->UnqueueAll();

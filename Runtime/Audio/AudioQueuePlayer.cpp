@@ -266,6 +266,7 @@ OSStatus AudioQueuePlayer::Prepare(MusicTrack* track)
             return status;
         }
     }
+    mEnded = false;
     OSStatus status = SetupQueue(*track);
     if (status != 0)
         return Report(status, "Error setting up queue");
@@ -390,6 +391,8 @@ OSStatus AudioQueuePlayer::DoSeek(float seconds)
 void AudioQueuePlayer::OutputCallback(void* userData, AudioQueueRef queue, AudioQueueBufferRef buffer)
 {
     AudioQueuePlayer& player = *static_cast<AudioQueuePlayer*>(userData);
+    if (player.mEnded)
+        return;
     // A looping track that yields no packet even from its start has ended; it is not read again.
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -437,6 +440,7 @@ void AudioQueuePlayer::OutputCallback(void* userData, AudioQueueRef queue, Audio
         if ((lastTrack && player.mStopAtEnd) || pass == 1)
         {
             player.mPreparedTrack = nullptr;
+            player.mEnded = true;
             Report(AudioQueueStop(queue, false), "Error stopping queue");
             return;
         }

@@ -96,6 +96,8 @@ private:
     bool mStopAtEnd = true;
     bool mPlaying = false;
     bool mStopping = false;
+    // The track ran out and the queue stops at its end: the remaining buffers stay empty.
+    bool mEnded = false;
 };
 
 void ActivateAudioSession(bool force);
