@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "PlatformShell/Linux/AppController.h"
+#include "PlatformShell/Linux/PlayerAudioWriter.h"
 #include "PlatformShell/Linux/PlayerCommandLine.h"
 #include "PlatformShell/Linux/PlayerFrameWriter.h"
 #include "PlatformShell/Linux/PlayerInput.h"
+#include "Runtime/Audio/AudioLoopback.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -97,6 +99,10 @@ int main(int argc, char** argv)
     if (!options.writeFramesFolder.empty() && !frames.Begin(options.writeFramesFolder, options.frameInterval))
         return 2;
 
+    PlayerAudioWriter audio;
+    if (!options.writeAudioFile.empty() && !audio.Begin(options.writeAudioFile, options.fixedFps))
+        return 2;
+
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
@@ -112,6 +118,11 @@ int main(int argc, char** argv)
     desc.beforeFrame = PlayerInput::BeforeFrameHook;
     desc.afterFrame = PlayerInput::AfterFrameHook;
     desc.frameHookData = &input;
+    if (!options.writeAudioFile.empty())
+    {
+        desc.frameDone = &PlayerAudioWriter::OnFrameDone;
+        desc.frameDoneUserData = &audio;
+    }
     int exitCode = RunApplication(desc, gStop);
     input.Close();
     if (!options.writeFramesFolder.empty())
@@ -124,6 +135,15 @@ int main(int argc, char** argv)
             std::printf("%d frames could not be written\n", frames.GetFailedCount());
             exitCode = 1;
         }
+    }
+    if (!options.writeAudioFile.empty())
+    {
+        if (audio.End())
+            std::printf("Wrote %.2f s of audio to '%s'\n",
+                        static_cast<double>(audio.GetRenderedFrames()) / kLoopbackSampleRate,
+                        audio.GetPath().c_str());
+        else if (exitCode == 0)
+            exitCode = 1;
     }
     return exitCode;
 }

@@ -8,6 +8,7 @@
 
 #include "PlatformShell/Linux/Accelerometer.h"
 #include "PlatformShell/Linux/GLWindow.h"
+#include "Runtime/Audio/AudioQueuePlayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -25,6 +26,8 @@ const double kFrameSeconds = 1.0 / 30.0;
 WindowDesc gWindowDesc;
 int gRepaintCount = 0;
 const AppDesc* gAppDesc = nullptr;
+void (*gFrameDone)(void* userData) = nullptr;
+void* gFrameDoneUserData = nullptr;
 
 // The clock of a deterministic run: it moves only between frames, by exactly one frame.
 double gFixedClockNow = 0.0;
@@ -62,6 +65,8 @@ void Repaint()
     ++gRepaintCount;
     if (gAppDesc != nullptr && gAppDesc->afterFrame != nullptr)
         gAppDesc->afterFrame(frame, gAppDesc->frameHookData);
+    if (gFrameDone != nullptr)
+        gFrameDone(gFrameDoneUserData);
 }
 
 // The handshake between the pacing thread and the main thread: one request at a time, answered when the
@@ -164,7 +169,13 @@ void iPhonePlayerPause(bool pause)
     PlayerPause(pause);
 }
 
-void iPhoneSetAudioSessionActive(bool) {}
+void iPhoneSetAudioSessionActive(bool active)
+{
+    if (active)
+        ActivateAudioSession(false);
+    else
+        DeactivateAudioSession();
+}
 
 void iPhonePlayerQuit()
 {
@@ -207,6 +218,8 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
     gWindowDesc = desc.window;
     gRepaintCount = 0;
     gAppDesc = &desc;
+    gFrameDone = desc.frameDone;
+    gFrameDoneUserData = desc.frameDoneUserData;
     if (desc.fixedFps > 0)
     {
         gFixedClockNow = 0.0;
@@ -261,6 +274,8 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
     DestroyWindow();
     DestroyKeyboardViewController();
     SetGfxDeviceShellHooks(GfxDeviceShellHooks());
+    gFrameDone = nullptr;
+    gFrameDoneUserData = nullptr;
     if (desc.fixedFps > 0)
         SetMonotonicClockSource(nullptr);
     gAppDesc = nullptr;

@@ -43,6 +43,9 @@ struct AppDesc
     void (*beforeFrame)(int frame, void* userData) = nullptr;
     void (*afterFrame)(int frame, void* userData) = nullptr;
     void* frameHookData = nullptr;
+    /// Called after every frame the player ran (may be null).
+    void (*frameDone)(void* userData) = nullptr;
+    void* frameDoneUserData = nullptr;
 };
 
 /// Starts the player (the first frame runs at once, as the launch does), then runs the frames until

@@ -43,7 +43,7 @@ std::string GetPlayerUsage()
     return "Usage: Dravenholt [--headless] [--data DIR] [--frames N] [--fixed-fps N]\n"
            "                  [--write-frames DIR [--frame-interval N]] [--input-script FILE] [--log-file "
            "FILE]\n"
-           "                  [--window [--record-input FILE]]\n";
+           "                  [--window [--record-input FILE]] [--write-audio FILE]\n";
 }
 
 bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOptions& options,
@@ -62,7 +62,8 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
         }
         const bool takesValue = flag == "--data" || flag == "--frames" || flag == "--fixed-fps" ||
                                 flag == "--write-frames" || flag == "--frame-interval" ||
-                                flag == "--input-script" || flag == "--log-file" || flag == "--record-input";
+                                flag == "--input-script" || flag == "--log-file" ||
+                                flag == "--record-input" || flag == "--write-audio";
         if (!takesValue)
         {
             error = "Unknown option '" + flag + "'";
@@ -103,6 +104,15 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             }
             options.writeFramesFolder = value;
         }
+        else if (flag == "--write-audio")
+        {
+            if (value.empty())
+            {
+                error = "Option --write-audio needs a file name";
+                return false;
+            }
+            options.writeAudioFile = value;
+        }
         else if (flag == "--input-script")
         {
             if (!IsReadableFile(value))
@@ -134,6 +144,11 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
     if (!options.recordInput.empty() && !options.window)
     {
         error = "Option --record-input needs --window";
+        return false;
+    }
+    if (!options.writeAudioFile.empty() && options.fixedFps == 0)
+    {
+        error = "Option --write-audio needs --fixed-fps";
         return false;
     }
     if (options.frameInterval > 0 && options.writeFramesFolder.empty())

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Audio/WavFile.h"
 #include "Tests/Support/PNGReader.h"
 
 namespace
@@ -301,5 +303,37 @@ TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
         "/frame-" + std::string(5 - std::to_string(frames).size(), '0') + std::to_string(frames) + ".png";
     EXPECT_EQ(ReadFile(folder.Path() + "/replay" + name), ReadFile(folder.Path() + "/session" + name));
     EXPECT_FALSE(ReadFile(folder.Path() + "/replay" + name).empty());
-}
+
+    TEST(PlayerProgram, WritesTheDemosAudioFrameLocked)
+    {
+        TemporaryFolder folder;
+        const std::string file = folder.Path() + "/run.wav";
+        const RunResult result =
+            RunPlayer("--data " + BuildFolder() + "/Data --frames 45 --fixed-fps 30 --write-audio " + file,
+                      PreferencesIn(folder));
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        WavData wav;
+        std::string error;
+        ASSERT_TRUE(ReadWavFile(file, wav, error)) << error;
+        ASSERT_EQ(wav.channels, 2);
+        ASSERT_EQ(wav.sampleRate, 44100);
+        // 45 frames at 30 per second are exactly 1.5 s: 66150 frames of 4 bytes.
+        ASSERT_EQ(wav.samples.size(), 66150u * 4u);
+        auto level = [&wav](double from, double to, int channel)
+        {
+            double sum = 0.0;
+            const size_t first = static_cast<size_t>(from * 44100), last = static_cast<size_t>(to * 44100);
+            for (size_t frame = first; frame < last; ++frame)
+            {
+                const size_t at = (frame * 2 + channel) * 2;
+                const auto sample = static_cast<std::int16_t>(wav.samples[at] | (wav.samples[at + 1] << 8));
+                sum += static_cast<double>(sample) * sample;
+            }
+            return std::sqrt(sum / static_cast<double>(last - first));
+        };
+        // The ambient chord plays from the start, in the middle; the bell rings on the right at 1 s.
+        EXPECT_GT(level(0.1, 0.9, 0), 500.0);
+        EXPECT_NEAR(level(0.1, 0.9, 0), level(0.1, 0.9, 1), 50.0);
+        EXPECT_GT(level(1.0, 1.2, 1), 1.5 * level(1.0, 1.2, 0));
+    }
 } // namespace
