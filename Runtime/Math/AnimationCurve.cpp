@@ -180,6 +180,9 @@ float AnimationCurveTpl<T>::WrapTime(float t) const
     const float first = m_Curve.keys.front().time;
     const float last = m_Curve.keys.back().time;
     const float length = last - first;
+    // An undefined or infinite time has no place in a repetition: it holds the first key.
+    if (!std::isfinite(t) && (t == t ? (t < first ? m_PreInfinity : m_PostInfinity) != kWrapClamp : true))
+        return first;
     if (t < first)
     {
         if (m_PreInfinity == kWrapClamp)
@@ -287,6 +290,8 @@ T AnimationCurveTpl<T>::Evaluate(float t)
         return EvaluateWithoutCache(t);
     if (m_Cache.time < t && t < m_Cache.timeEnd)
         return EvaluateCache<T>(m_Cache, t);
+    if (!std::isfinite(t))
+        return EvaluateWithoutCache(t);
 
     const float first = keys.front().time;
     const float last = keys.back().time;
@@ -339,7 +344,10 @@ int AnimationCurveTpl<T>::AddKey(const Key& key)
     const auto it = std::lower_bound(keys.begin(), keys.end(), key.time,
                                      [](const Key& k, float time) { return k.time < time; });
     if (it == keys.end() || key.time < it->time)
-        return static_cast<int>(keys.insert(it, key) - keys.begin());
+    {
+        const auto inserted = keys.insert(it, key);
+        return static_cast<int>(inserted - keys.begin());
+    }
     return -1;
 }
 
