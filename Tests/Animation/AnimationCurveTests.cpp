@@ -44,7 +44,8 @@ TEST(AnimationCurve, CachedEvaluationEqualsUncachedForRandomCurves)
                 const int count = 2 + static_cast<int>(unit(random) * 6);
                 for (int k = 0; k < count; ++k)
                 {
-                    Keyframe key = Key(time, unit(random) * 10 - 5, unit(random) * 4 - 2, unit(random) * 4 - 2);
+                    Keyframe key =
+                        Key(time, unit(random) * 10 - 5, unit(random) * 4 - 2, unit(random) * 4 - 2);
                     if (unit(random) < 0.2f)
                         key.outSlope = kInf;
                     if (unit(random) < 0.2f)
@@ -136,7 +137,8 @@ TEST(AnimationCurve, CacheRegionsAndSteppedSegments)
         EXPECT_EQ(rightStep.Evaluate(t), 1.0f);
     }
     AnimationCurveVec3 vector;
-    vector.GetKeys() = {{0, Vector3f(1, 1, 1), Vector3f(), Vector3f(kInf, 0, 0)}, {1, Vector3f(5, 5, 5), {}, {}}};
+    vector.GetKeys() = {{0, Vector3f(1, 1, 1), Vector3f(), Vector3f(kInf, 0, 0)},
+                        {1, Vector3f(5, 5, 5), {}, {}}};
     const Vector3f mid = vector.Evaluate(0.5f);
     EXPECT_EQ(mid.x, 5.0f);
     EXPECT_NEAR(mid.y, 3.0f, 1e-5f);
