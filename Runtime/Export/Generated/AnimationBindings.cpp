@@ -144,12 +144,13 @@ void Animation_Blend(MonoObject* self, MonoString* name, float targetWeight, flo
     if (Animation* animation = Anim(self))
         animation->Blend(ToString(name), targetWeight, fadeLength);
 }
-MonoObject* Animation_CrossFadeQueued(MonoObject* self, MonoString* name, float fadeLength, int queue, int mode)
+MonoObject* Animation_CrossFadeQueued(MonoObject* self, MonoString* name, float fadeLength, int queue,
+                                      int mode)
 {
     Animation* animation = Anim(self);
-    return animation != nullptr
-               ? CreateRefCountedMonoWrapper(animation->QueueCrossFade(ToString(name), fadeLength, queue, mode))
-               : nullptr;
+    return animation != nullptr ? CreateRefCountedMonoWrapper(
+                                      animation->QueueCrossFade(ToString(name), fadeLength, queue, mode))
+                                : nullptr;
 }
 MonoObject* Animation_PlayQueued(MonoObject* self, MonoString* name, int queue, int mode)
 {
@@ -353,8 +354,8 @@ void AnimationClip_ClearCurves(MonoObject* self)
     if (AnimationClip* clip = WrapperToNativeOrThrow<AnimationClip>(self))
         clip->ClearCurves();
 }
-void AnimationClip_SetCurve(MonoObject* self, MonoString* path, MonoReflectionType* type, MonoString* property,
-                            MonoObject* curve)
+void AnimationClip_SetCurve(MonoObject* self, MonoString* path, MonoReflectionType* type,
+                            MonoString* property, MonoObject* curve)
 {
     if (type == nullptr)
     {
@@ -404,8 +405,9 @@ AnimationEvent* EventForWrite(MonoObject* self)
 {
     if (EventFields(self).source != 1)
     {
-        RaiseZelvoException("AnimationEvents sent by an Animation Event callback may not modify the AnimationEvent "
-                            "data");
+        RaiseZelvoException(
+            "AnimationEvents sent by an Animation Event callback may not modify the AnimationEvent "
+            "data");
         return nullptr;
     }
     return EventForRead(self);
@@ -494,9 +496,11 @@ void AnimationCurve_SetKeys(MonoObject* self, MonoArray* keys)
     std::vector<Keyframe>& stored = curve->GetKeys();
     stored.resize(count);
     if (count > 0)
-        std::memcpy(stored.data(), mono_array_addr_with_size(keys, sizeof(Keyframe), 0), count * sizeof(Keyframe));
+        std::memcpy(stored.data(), mono_array_addr_with_size(keys, sizeof(Keyframe), 0),
+                    count * sizeof(Keyframe));
     curve->InvalidateCache();
-    std::sort(stored.begin(), stored.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::sort(stored.begin(), stored.end(),
+              [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     curve->InvalidateCache();
 }
 void AnimationCurve_Init(MonoObject* self, MonoArray* keys)
@@ -666,11 +670,13 @@ const InternalCallEntry kAnimationBindings[] = {
     ZELVO_ICALL("AnimationState::get_name", AnimationState_get_name),
     ZELVO_ICALL("AnimationState::set_name", AnimationState_set_name),
     ZELVO_ICALL("AnimationState::INTERNAL_CALL_AddMixingTransform", AnimationState_AddMixingTransform),
-    ZELVO_ICALL("RefCounted::INTERNAL_CALL_Internal_ReleaseRefCounted", RefCounted_Internal_ReleaseRefCounted),
+    ZELVO_ICALL("RefCounted::INTERNAL_CALL_Internal_ReleaseRefCounted",
+                RefCounted_Internal_ReleaseRefCounted),
     ZELVO_ICALL("AnimationClip::.ctor", AnimationClip_ctor),
     ZELVO_ICALL("AnimationClip::get_length", AnimationClip_get_length),
     ZELVO_ICALL("AnimationClip::get_frameRate", AnimationClip_get_frameRate),
-    ZELVO_ICALL("AnimationClip::INTERNAL_CALL_EnsureQuaternionContinuity", AnimationClip_EnsureQuaternionContinuity),
+    ZELVO_ICALL("AnimationClip::INTERNAL_CALL_EnsureQuaternionContinuity",
+                AnimationClip_EnsureQuaternionContinuity),
     ZELVO_ICALL("AnimationClip::INTERNAL_CALL_ClearCurves", AnimationClip_ClearCurves),
     ZELVO_ICALL("AnimationClip::INTERNAL_CALL_SetCurve", AnimationClip_SetCurve),
     ZELVO_ICALL("AnimationClip::INTERNAL_CALL_AddEvent", AnimationClip_AddEvent),
