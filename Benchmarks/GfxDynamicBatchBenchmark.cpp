@@ -1,5 +1,6 @@
 // 5,000 small meshes per frame on the headless GL ES 1.1 device, merged by dynamic batching or drawn one
-// by one. Reported as meshes per millisecond.
+// by one. One context and one set of meshes serve every run, warmed up first, so both paths meet the same
+// allocator and driver state. Time is the process's CPU time, which counts the driver's rendering threads.
 #include "External/GLContext/GLContext.h"
 #include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -106,10 +108,76 @@ struct Scene
 
 const float kView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-void ReportMeshesPerMillisecond(benchmark::State& state, uint64_t elapsedTicks)
+/// Built on first use and kept for the program's life: a fresh context per run would measure the driver's
+/// first-use costs instead of the draws.
+Scene& GetScene()
 {
-    const double milliseconds = static_cast<double>(elapsedTicks) / 1e6;
-    state.counters["meshes_per_ms"] =
+    static Scene* scene = new Scene();
+    return *scene;
+}
+
+double ProcessCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void DrawBatchedFrame(Scene& scene)
+{
+    const float clear[4] = {0, 0, 0, 1};
+    gGfxDevice->Clear(true, true, clear, 1.0f);
+    EnableDynamicBatching();
+    for (int i = 0; i < kMeshesPerFrame; ++i)
+    {
+        SetCurrentDrawMatrix(scene.worlds[i].data());
+        scene.vbos[i]->DrawVBO(scene.bindings, 0, 36, false, 12, 0, 24, 0, scene.channelMask);
+    }
+    FlushRetainedDrawCalls(kView);
+    EndDynamicBatching();
+    gGL.Finish();
+}
+
+void DrawUnbatchedFrame(Scene& scene)
+{
+    const float clear[4] = {0, 0, 0, 1};
+    gGfxDevice->Clear(true, true, clear, 1.0f);
+    for (int i = 0; i < kMeshesPerFrame; ++i)
+    {
+        gGfxDevice->SetModelViewMatrix(scene.worlds[i].data());
+        scene.vbos[i]->DrawVBO(scene.bindings, 0, 36, false, 12, 0, 24, 0, scene.channelMask);
+    }
+    gGL.Finish();
+}
+
+Scene* WarmScene(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (!scene.Valid())
+    {
+        state.SkipWithError("no GL ES 1.1 context");
+        return nullptr;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        DrawBatchedFrame(scene);
+        DrawUnbatchedFrame(scene);
+    }
+    return &scene;
+}
+
+template <void (*DrawFrame)(Scene&)>
+void BM_Frames(benchmark::State& state)
+{
+    Scene* scene = WarmScene(state);
+    if (scene == nullptr)
+        return;
+    GfxDeviceGLES::ResetFrameStats(gGfxDevice->GetFrameStats());
+    const double start = ProcessCPUSeconds();
+    for (auto _ : state)
+        DrawFrame(*scene);
+    const double milliseconds = (ProcessCPUSeconds() - start) * 1000.0;
+    state.counters["meshes_per_cpu_ms"] =
         milliseconds > 0 ? static_cast<double>(state.iterations()) * kMeshesPerFrame / milliseconds : 0.0;
     state.counters["draw_calls_per_frame"] =
         static_cast<double>(gGfxDevice->GetFrameStats().drawCalls) / static_cast<double>(state.iterations());
@@ -117,54 +185,35 @@ void ReportMeshesPerMillisecond(benchmark::State& state, uint64_t elapsedTicks)
 
 void BM_DynamicBatched(benchmark::State& state)
 {
-    Scene scene;
-    if (!scene.Valid())
-    {
-        state.SkipWithError("no GL ES 1.1 context");
-        return;
-    }
-    GfxDeviceGLES::ResetFrameStats(gGfxDevice->GetFrameStats());
-    const uint64_t start = GetGfxTicks();
-    for (auto _ : state)
-    {
-        const float clear[4] = {0, 0, 0, 1};
-        gGfxDevice->Clear(true, true, clear, 1.0f);
-        EnableDynamicBatching();
-        for (int i = 0; i < kMeshesPerFrame; ++i)
-        {
-            SetCurrentDrawMatrix(scene.worlds[i].data());
-            scene.vbos[i]->DrawVBO(scene.bindings, 0, 36, false, 12, 0, 24, 0, scene.channelMask);
-        }
-        FlushRetainedDrawCalls(kView);
-        EndDynamicBatching();
-        gGL.Finish();
-    }
-    ReportMeshesPerMillisecond(state, GetGfxTicks() - start);
+    BM_Frames<DrawBatchedFrame>(state);
 }
 BENCHMARK(BM_DynamicBatched)->Unit(benchmark::kMillisecond);
 
 void BM_Unbatched(benchmark::State& state)
 {
-    Scene scene;
-    if (!scene.Valid())
-    {
-        state.SkipWithError("no GL ES 1.1 context");
-        return;
-    }
-    GfxDeviceGLES::ResetFrameStats(gGfxDevice->GetFrameStats());
-    const uint64_t start = GetGfxTicks();
-    for (auto _ : state)
-    {
-        const float clear[4] = {0, 0, 0, 1};
-        gGfxDevice->Clear(true, true, clear, 1.0f);
-        for (int i = 0; i < kMeshesPerFrame; ++i)
-        {
-            gGfxDevice->SetModelViewMatrix(scene.worlds[i].data());
-            scene.vbos[i]->DrawVBO(scene.bindings, 0, 36, false, 12, 0, 24, 0, scene.channelMask);
-        }
-        gGL.Finish();
-    }
-    ReportMeshesPerMillisecond(state, GetGfxTicks() - start);
+    BM_Frames<DrawUnbatchedFrame>(state);
 }
 BENCHMARK(BM_Unbatched)->Unit(benchmark::kMillisecond);
+
+/// Both paths frame by frame in one loop. "ratio" is batched over unbatched in meshes per CPU second, so
+/// above 1 means batching pays.
+void BM_BatchedOverUnbatched(benchmark::State& state)
+{
+    Scene* scene = WarmScene(state);
+    if (scene == nullptr)
+        return;
+    double batched = 0.0;
+    double unbatched = 0.0;
+    for (auto _ : state)
+    {
+        double start = ProcessCPUSeconds();
+        DrawBatchedFrame(*scene);
+        double middle = ProcessCPUSeconds();
+        DrawUnbatchedFrame(*scene);
+        unbatched += ProcessCPUSeconds() - middle;
+        batched += middle - start;
+    }
+    state.counters["ratio"] = batched > 0.0 ? unbatched / batched : 0.0;
+}
+BENCHMARK(BM_BatchedOverUnbatched)->Unit(benchmark::kMillisecond);
 } // namespace

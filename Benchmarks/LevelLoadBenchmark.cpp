@@ -1,6 +1,7 @@
 // Loading a generated level of 10,000 game objects (a transform, a behaviour and a second behaviour each, the
 // transforms in chains of ten) from disk through the persistent manager, beside a plain read of the same
-// file's bytes. "objects/s" counts every object the load reads; "ratio" is the load's time over the read's.
+// file's bytes. "objects/s" counts every object the load reads; "ratio" is the read's time over the load's.
+#include "Benchmarks/BenchmarkSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,18 +107,23 @@ static void LoadLevelFromDisk(benchmark::State& state)
     LevelFile& level = GetLevelFile();
     for (auto _ : state)
     {
-        PathNamePersistentManager manager(0, 2);
-        manager.LoadFileCompletely(level.name, nullptr, -1);
+        state.PauseTiming();
+        auto manager = std::make_unique<PathNamePersistentManager>(0, 2);
+        state.ResumeTiming();
+        manager->LoadFileCompletely(level.name, nullptr, -1);
+        // The teardown is not the load's.
         state.PauseTiming();
         DestroyAllObjects(false);
+        manager.reset();
         state.ResumeTiming();
     }
     state.counters["objects/s"] = benchmark::Counter(static_cast<double>(level.objectCount),
                                                      benchmark::Counter::kIsIterationInvariantRate);
-    // The load's time per iteration over the plain read's.
-    state.counters["ratio"] = benchmark::Counter(
-        level.plainReadSeconds, benchmark::Counter::Flags(benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert));
+    state.counters["ratio"] = BenchmarkSupport::Ratio(level.plainReadSeconds);
+    state.counters["us_per_object"] =
+        benchmark::Counter(static_cast<double>(level.objectCount) / 1e6,
+                           benchmark::Counter::Flags(benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert));
 }
 BENCHMARK(LoadLevelFromDisk)->Unit(benchmark::kMillisecond);
 

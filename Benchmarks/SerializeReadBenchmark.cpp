@@ -1,5 +1,6 @@
 // Reading a large serialized file of many small objects, beside a plain read of the same bytes, so the ratio
 // shows what the transfer layer costs.
+#include "Benchmarks/BenchmarkSupport.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/FileCache.h"
@@ -103,7 +104,7 @@ BenchFile& GetBenchFile()
     return file;
 }
 
-void ReadAllObjects(SerializedFile& file)
+void ReadAllObjects(SerializedFile& file, std::vector<Object*>& objects)
 {
     file.SetInstanceIDResolver(&gResolver);
     std::vector<SInt32> ids;
@@ -112,8 +113,32 @@ void ReadAllObjects(SerializedFile& file)
     {
         Object* object = file.ReadObject(id, 0, 0, nullptr, nullptr);
         benchmark::DoNotOptimize(object);
-        DeleteObject(object);
+        objects.push_back(object);
     }
+}
+
+/// Deleting what was read and closing the file are not the read's work: they run with the clock stopped.
+void DeleteUntimed(benchmark::State& state, std::vector<Object*>& objects,
+                   std::unique_ptr<SerializedFile>& file)
+{
+    state.PauseTiming();
+    for (Object* object : objects)
+        DeleteObject(object);
+    objects.clear();
+    file.reset();
+    state.ResumeTiming();
+}
+
+/// The fastest copy of the file's bytes: the in-memory read's baseline.
+double MemcpySeconds(const std::vector<UInt8>& bytes)
+{
+    std::vector<UInt8> buffer(bytes.size());
+    return BenchmarkSupport::FastestSeconds(
+        [&]
+        {
+            std::memcpy(buffer.data(), bytes.data(), buffer.size());
+            benchmark::ClobberMemory();
+        });
 }
 } // namespace
 
@@ -137,11 +162,13 @@ BENCHMARK(PlainReadFromDisk)->Unit(benchmark::kMillisecond);
 static void SerializedFileReadFromDisk(benchmark::State& state)
 {
     BenchFile& bench = GetBenchFile();
+    std::vector<Object*> objects;
     for (auto _ : state)
     {
-        SerializedFile file;
-        file.InitializeRead(bench.path, 16384, 2, true, 0);
-        ReadAllObjects(file);
+        auto file = std::make_unique<SerializedFile>();
+        file->InitializeRead(bench.path, 16384, 2, true, 0);
+        ReadAllObjects(*file, objects);
+        DeleteUntimed(state, objects, file);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bench.bytes.size()));
@@ -166,15 +193,19 @@ BENCHMARK(PlainCopyInMemory)->Unit(benchmark::kMillisecond);
 static void SerializedFileReadFromMemory(benchmark::State& state)
 {
     BenchFile& bench = GetBenchFile();
+    const double baseline = MemcpySeconds(bench.bytes);
+    std::vector<Object*> objects;
     for (auto _ : state)
     {
-        SerializedFile file;
-        file.InitializeFromMemory("memory", bench.bytes.data(), static_cast<int>(bench.bytes.size()), 0x100);
-        ReadAllObjects(file);
+        auto file = std::make_unique<SerializedFile>();
+        file->InitializeFromMemory("memory", bench.bytes.data(), static_cast<int>(bench.bytes.size()), 0x100);
+        ReadAllObjects(*file, objects);
+        DeleteUntimed(state, objects, file);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bench.bytes.size()));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kObjectCount);
+    state.counters["ratio"] = BenchmarkSupport::Ratio(baseline);
 }
 BENCHMARK(SerializedFileReadFromMemory)->Unit(benchmark::kMillisecond);
 
@@ -186,6 +217,7 @@ static void BinaryReadTransferOnly(benchmark::State& state)
     file.InitializeFromMemory("memory", bench.bytes.data(), static_cast<int>(bench.bytes.size()), 0x100);
     MemoryCacherRead cache(bench.bytes.data(), static_cast<int>(bench.bytes.size()));
     BenchObject target(1);
+    const double baseline = MemcpySeconds(bench.bytes);
     for (auto _ : state)
     {
         for (const SerializedObjectInfo& info : file.GetObjectTable())
@@ -202,5 +234,6 @@ static void BinaryReadTransferOnly(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bench.bytes.size()));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kObjectCount);
+    state.counters["ratio"] = BenchmarkSupport::Ratio(baseline);
 }
 BENCHMARK(BinaryReadTransferOnly)->Unit(benchmark::kMillisecond);

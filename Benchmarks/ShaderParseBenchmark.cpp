@@ -1,4 +1,5 @@
 // Parsing a library of 50 shader texts: the built-in ones and variations of a typical material shader.
+#include "Benchmarks/BenchmarkSupport.h"
 #include "External/tintvault/ParsedShader.h"
 #include "External/tintvault/ShaderParser.h"
 #include "Tests/Shaders/ShaderFixtures.h"
@@ -50,9 +51,29 @@ std::vector<std::string> MakeLibrary()
     return library;
 }
 
+/// The baseline: one pass over every character of the library that tells letters, digits, spaces and the rest
+/// apart, the least a lexer must do.
+size_t ScanCharacters(const std::vector<std::string>& library)
+{
+    size_t classes[4] = {0, 0, 0, 0};
+    for (const std::string& text : library)
+    {
+        for (char c : text)
+        {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            const bool digit = c >= '0' && c <= '9';
+            const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+            classes[letter ? 0 : digit ? 1 : space ? 2 : 3]++;
+        }
+    }
+    return classes[0] * 3 + classes[1] * 5 + classes[2] * 7 + classes[3];
+}
+
 void BM_ParseShaderLibrary(benchmark::State& state)
 {
     const std::vector<std::string> library = MakeLibrary();
+    const double scanSeconds =
+        BenchmarkSupport::FastestSeconds([&] { benchmark::DoNotOptimize(ScanCharacters(library)); }, 200);
     double milliseconds = 0.0;
     for (auto _ : state)
     {
@@ -72,6 +93,15 @@ void BM_ParseShaderLibrary(benchmark::State& state)
     }
     double texts = static_cast<double>(state.iterations()) * static_cast<double>(library.size());
     state.counters["texts_per_ms"] = milliseconds > 0.0 ? texts / milliseconds : 0.0;
+    state.counters["ratio"] = BenchmarkSupport::Ratio(scanSeconds);
 }
 BENCHMARK(BM_ParseShaderLibrary)->Unit(benchmark::kMillisecond);
+
+void BM_PlainCharacterScan(benchmark::State& state)
+{
+    const std::vector<std::string> library = MakeLibrary();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanCharacters(library));
+}
+BENCHMARK(BM_PlainCharacterScan)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,6 +1,7 @@
 // World-matrix updates of 10,000 transforms after the root moved, in a chain (deep) and under one root
-// (wide), beside a plain loop that multiplies the same local matrices, so the ratio shows what the
-// hierarchy and its caches cost.
+// (wide), beside plain loops over the same local poses (one that builds the TRS matrices and multiplies,
+// one that only multiplies), so the ratios show what the hierarchy and its caches cost.
+#include "Benchmarks/BenchmarkSupport.h"
 #include "Runtime/BaseClasses/Transform.h"
 
 #include <benchmark/benchmark.h>
@@ -60,9 +61,66 @@ void ReportRate(benchmark::State& state)
         static_cast<double>(state.iterations()) * kTransformCount / 1000.0, benchmark::Counter::kIsRate);
 }
 
+/// The plain loops the hierarchy is measured against: world matrices of the same locals, parents first.
+struct PlainLoops
+{
+    explicit PlainLoops(const Hierarchy& hierarchy) : parents(hierarchy.parents)
+    {
+        for (const Transform* t : hierarchy.transforms)
+        {
+            positions.push_back(t->GetLocalPosition());
+            rotations.push_back(t->GetLocalRotation());
+            scales.push_back(t->GetLocalScale());
+        }
+        local.resize(parents.size());
+        world.resize(parents.size());
+        for (size_t i = 0; i < parents.size(); i++)
+            local[i].SetTRS(positions[i], rotations[i], scales[i]);
+    }
+
+    /// Builds every TRS matrix and multiplies it under its parent's.
+    void BuildAndMultiply(float x)
+    {
+        positions[0].x = x;
+        for (size_t i = 0; i < parents.size(); i++)
+        {
+            local[i].SetTRS(positions[i], rotations[i], scales[i]);
+            if (parents[i] < 0)
+                world[i] = local[i];
+            else
+                MultiplyMatrices3x4(world[static_cast<size_t>(parents[i])], local[i], world[i]);
+        }
+        benchmark::DoNotOptimize(world.data());
+        benchmark::ClobberMemory();
+    }
+
+    /// Multiplies the prepared local matrices only.
+    void MultiplyOnly(float x)
+    {
+        local[0].SetPosition(Vector3f(x, 0.0f, 0.0f));
+        world[0] = local[0];
+        for (size_t i = 1; i < parents.size(); i++)
+            MultiplyMatrices3x4(world[static_cast<size_t>(parents[i])], local[i], world[i]);
+        benchmark::DoNotOptimize(world.data());
+        benchmark::ClobberMemory();
+    }
+
+    std::vector<int> parents;
+    std::vector<Vector3f> positions;
+    std::vector<Quaternionf> rotations;
+    std::vector<Vector3f> scales;
+    std::vector<Matrix4x4f> local, world;
+};
+
 void HierarchyUpdate(benchmark::State& state, bool deep)
 {
     Hierarchy hierarchy(deep);
+    PlainLoops plain(hierarchy);
+    float round = 0.0f;
+    const double buildAndMultiply =
+        BenchmarkSupport::FastestSeconds([&] { plain.BuildAndMultiply(round += 0.001f); });
+    const double multiplyOnly =
+        BenchmarkSupport::FastestSeconds([&] { plain.MultiplyOnly(round += 0.001f); });
     Transform& root = *hierarchy.transforms[0];
     float x = 0.0f;
     for (auto _ : state)
@@ -77,28 +135,18 @@ void HierarchyUpdate(benchmark::State& state, bool deep)
         }
     }
     ReportRate(state);
+    // Against the loop that builds and multiplies, and against the multiplications alone.
+    state.counters["ratio"] = BenchmarkSupport::Ratio(buildAndMultiply);
+    state.counters["ratio_multiply_only"] = BenchmarkSupport::Ratio(multiplyOnly);
 }
 
 void PlainUpdate(benchmark::State& state, bool deep)
 {
     Hierarchy hierarchy(deep);
-    std::vector<Matrix4x4f> local(kTransformCount), world(kTransformCount);
-    for (int i = 0; i < kTransformCount; i++)
-    {
-        const Transform& t = *hierarchy.transforms[i];
-        local[i].SetTRS(t.GetLocalPosition(), t.GetLocalRotation(), t.GetLocalScale());
-    }
+    PlainLoops plain(hierarchy);
     float x = 0.0f;
     for (auto _ : state)
-    {
-        x += 0.001f;
-        local[0].SetPosition(Vector3f(x, 0.0f, 0.0f));
-        world[0] = local[0];
-        for (int i = 1; i < kTransformCount; i++)
-            MultiplyMatrices3x4(world[hierarchy.parents[i]], local[i], world[i]);
-        benchmark::DoNotOptimize(world.data());
-        benchmark::ClobberMemory();
-    }
+        plain.MultiplyOnly(x += 0.001f);
     ReportRate(state);
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 
@@ -28,6 +29,92 @@ struct KeywordRule
 };
 
 using RuleList = std::vector<KeywordRule>;
+
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The keywords of one mode over lower-cased bytes, so that the longest keyword at a position is found in
+// one walk along the text instead of one comparison per keyword.
+class KeywordTrie
+{
+public:
+    void Build(const RuleList& rules)
+    {
+        m_Nodes.assign(1, Node());
+        m_RootChildren.fill(-1);
+        for (const KeywordRule& rule : rules)
+        {
+            int node = 0;
+            for (char c : rule.word)
+            {
+                int next = Find(node, static_cast<unsigned char>(Lower(c)));
+                node = next >= 0 ? next : AddChild(node, static_cast<unsigned char>(Lower(c)));
+            }
+            // Earlier rules win ties: a word two rules share keeps the first one.
+            if (m_Nodes[node].rule == nullptr)
+                m_Nodes[node].rule = &rule;
+        }
+    }
+
+    const KeywordRule* Longest(const std::string& text, size_t at, size_t& length) const
+    {
+        const KeywordRule* best = nullptr;
+        length = 0;
+        int node = 0;
+        for (size_t i = at; i < text.size(); ++i)
+        {
+            node = Find(node, static_cast<unsigned char>(Lower(text[i])));
+            if (node < 0)
+                break;
+            if (m_Nodes[node].rule != nullptr)
+            {
+                best = m_Nodes[node].rule;
+                length = i + 1 - at;
+            }
+        }
+        return best;
+    }
+
+private:
+    struct Edge
+    {
+        unsigned char c;
+        int node;
+    };
+    struct Node
+    {
+        std::vector<Edge> edges;
+        const KeywordRule* rule = nullptr;
+    };
+
+    int Find(int node, unsigned char c) const
+    {
+        // Most tokens end at the first byte, so the root answers by table.
+        if (node == 0)
+            return m_RootChildren[c];
+        for (const Edge& edge : m_Nodes[node].edges)
+        {
+            if (edge.c == c)
+                return edge.node;
+        }
+        return -1;
+    }
+
+    int AddChild(int node, unsigned char c)
+    {
+        int child = static_cast<int>(m_Nodes.size());
+        m_Nodes.emplace_back();
+        m_Nodes[node].edges.push_back(Edge{c, child});
+        if (node == 0)
+            m_RootChildren[c] = child;
+        return child;
+    }
+
+    std::vector<Node> m_Nodes;
+    std::array<int, 256> m_RootChildren;
+};
 
 void Add(RuleList& rules, const char* word, int type, int value = 0, RuleAction action = kActionStay,
          LexerMode target = kModeGeneral)
@@ -154,6 +241,7 @@ void Append(RuleList& rules, const RuleList& more)
 struct RuleTables
 {
     RuleList modes[kModeCount];
+    KeywordTrie tries[kModeCount];
 
     RuleTables()
     {
@@ -242,6 +330,9 @@ struct RuleTables
             if (rule.type != kTokColor)
                 bind.push_back(rule);
         }
+        // The lists are final now, so the tries can point into them.
+        for (int mode = 0; mode < kModeCount; ++mode)
+            tries[mode].Build(modes[mode]);
     }
 };
 
@@ -249,11 +340,6 @@ const RuleTables& GetRules()
 {
     static const RuleTables tables;
     return tables;
-}
-
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool IsLetter(int c)
@@ -286,25 +372,6 @@ bool MatchesIgnoreCase(const std::string& text, size_t at, const std::string& wo
             return false;
     }
     return true;
-}
-
-const KeywordRule* LongestKeyword(const RuleList& rules, const std::string& text, size_t at, size_t& length)
-{
-    const KeywordRule* best = nullptr;
-    length = 0;
-    char first = Lower(text[at]);
-    for (const KeywordRule& rule : rules)
-    {
-        // Earlier rules win ties, so only a strictly longer match replaces the best one.
-        if (Lower(rule.word[0]) != first || rule.word.size() <= length)
-            continue;
-        if (MatchesIgnoreCase(text, at, rule.word))
-        {
-            best = &rule;
-            length = rule.word.size();
-        }
-    }
-    return best;
 }
 
 int ColorMaskBit(char c)
@@ -519,7 +586,7 @@ bool ShaderLexer::Scan(Token& token)
 {
     InputLevel& level = m_Levels.back();
     const std::string& text = level.text;
-    const RuleList& rules = GetRules().modes[m_Mode];
+    const KeywordTrie& keywords = GetRules().tries[m_Mode];
     for (;;)
     {
         size_t at = level.position;
@@ -555,7 +622,7 @@ bool ShaderLexer::Scan(Token& token)
         }
 
         size_t keywordLength = 0;
-        const KeywordRule* keyword = LongestKeyword(rules, text, at, keywordLength);
+        const KeywordRule* keyword = keywords.Longest(text, at, keywordLength);
         int maskValue = -1;
         if (m_Mode == kModeColorMask)
         {
@@ -645,14 +712,14 @@ bool ShaderLexer::ScanWithoutCommonRules(Token& token)
 {
     InputLevel& level = m_Levels.back();
     const std::string& text = level.text;
-    const RuleList& rules = GetRules().modes[m_Mode];
+    const KeywordTrie& keywords = GetRules().tries[m_Mode];
     for (;;)
     {
         size_t at = level.position;
         if (at >= text.size())
             return false;
         size_t length = 0;
-        if (const KeywordRule* keyword = LongestKeyword(rules, text, at, length))
+        if (const KeywordRule* keyword = keywords.Longest(text, at, length))
         {
             level.position += length;
             m_TokenText.assign(text, at, length);

@@ -185,6 +185,53 @@ namespace ZelvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern int INTERNAL_CALL_GetNumericZelvoVersion(string version);
 
+        public static extern bool runInBackground
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        // Set only by a host page; empty in the player.
+        public static extern string srcValue
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern string absoluteURL
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // The engine version the loaded data was built with, packed into one number.
+        internal static int GetBuildZelvoVersion()
+        {
+            return INTERNAL_CALL_GetBuildZelvoVersion();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int INTERNAL_CALL_GetBuildZelvoVersion();
+
+        public static void OpenURL(string url)
+        {
+            INTERNAL_CALL_OpenURL(url);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_OpenURL(string url);
+
+        // A plain file name in the documents folder; the frame is written at the end of the frame.
+        public static void CaptureScreenshot(string filename)
+        {
+            INTERNAL_CALL_Internal_CaptureScreenshot(filename);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_CaptureScreenshot(string filename);
+
         public static void ExternalCall(string functionName, params object[] args)
         {
             INTERNAL_CALL_Internal_ExternalCall(functionName);

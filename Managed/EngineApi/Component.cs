@@ -52,6 +52,16 @@ namespace ZelvoEngine
             return gameObject.GetComponent(type);
         }
 
+        public Component[] GetComponentsInChildren(Type type)
+        {
+            return GetComponentsInChildren(type, false);
+        }
+
+        public Component[] GetComponentsInChildren(Type type, bool includeInactive)
+        {
+            return gameObject.GetComponentsInChildren(type, includeInactive);
+        }
+
         public Component[] GetComponents(Type type)
         {
             return INTERNAL_CALL_GetComponents(this, type);

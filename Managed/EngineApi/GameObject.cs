@@ -55,6 +55,42 @@ namespace ZelvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Component[] INTERNAL_CALL_GetComponents(GameObject self, Type type);
 
+        // Depth first, parent before children; an inactive object's own components are skipped unless
+        // includeInactive, but its children are still visited.
+        public Component[] GetComponentsInChildren(Type type, bool includeInactive)
+        {
+            ArrayList found = new ArrayList();
+            CollectComponentsInChildren(type, includeInactive, found);
+            return (Component[])found.ToArray(typeof(Component));
+        }
+
+        void CollectComponentsInChildren(Type type, bool includeInactive, ArrayList found)
+        {
+            if (includeInactive || active)
+                found.AddRange(GetComponents(type));
+            Transform own = transform;
+            if (own == null)
+                return;
+            foreach (Transform child in own)
+                child.gameObject.CollectComponentsInChildren(type, includeInactive, found);
+        }
+
+        public void PlayAnimation(Object animation)
+        {
+            INTERNAL_CALL_PlayAnimation(this, animation);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_PlayAnimation(GameObject self, Object animation);
+
+        public void StopAnimation()
+        {
+            INTERNAL_CALL_StopAnimation(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_StopAnimation(GameObject self);
+
         public Component AddComponent(string className)
         {
             return INTERNAL_CALL_AddComponent(this, className);
@@ -202,21 +238,7 @@ namespace ZelvoEngine
             INTERNAL_CALL_SampleAnimation(this, animation, time);
         }
 
-        public void PlayAnimation(AnimationClip animation)
-        {
-            INTERNAL_CALL_PlayAnimation(this, animation);
-        }
-
-        public void StopAnimation()
-        {
-            INTERNAL_CALL_StopAnimation(this);
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SampleAnimation(GameObject self, AnimationClip animation, float time);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_CALL_PlayAnimation(GameObject self, AnimationClip animation);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_CALL_StopAnimation(GameObject self);
     }
 }

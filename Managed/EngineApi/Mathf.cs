@@ -22,9 +22,10 @@ namespace ZelvoEngine
             return (float)Math.Sqrt(f);
         }
 
+        // -0 stays -0: only values below zero are negated.
         public static float Abs(float f)
         {
-            return Math.Abs(f);
+            return f < 0 ? -f : f;
         }
 
         // The smallest integer throws OverflowException.
@@ -119,6 +120,13 @@ namespace ZelvoEngine
             return Abs(a - b) < kApproximatelyBound;
         }
 
+        // With the frame's delta time and no speed limit.
+        public static float SmoothDamp(float current, float target, ref float currentVelocity, float smoothTime)
+        {
+            float deltaTime = Time.deltaTime;
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, float.PositiveInfinity, deltaTime);
+        }
+
         // A critically damped spring; it never overshoots the target.
         public static float SmoothDamp(float current, float target, ref float currentVelocity, float smoothTime,
                                        float maxSpeed, float deltaTime)
@@ -140,8 +148,9 @@ namespace ZelvoEngine
 
             if (targetBefore - current > 0.0F == output > targetBefore)
             {
+                // Resting on the target: a paused frame (delta time 0) must not make the velocity 0 / 0.
                 output = targetBefore;
-                currentVelocity = (output - targetBefore) / deltaTime;
+                currentVelocity = 0.0F;
             }
             return output;
         }

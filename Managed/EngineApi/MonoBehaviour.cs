@@ -105,6 +105,11 @@ namespace ZelvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_StopAllCoroutines(MonoBehaviour self);
 
+        public static void PrintToLog(object message)
+        {
+            Debug.Log(message);
+        }
+
         public extern bool useGUILayout
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,11 +1,11 @@
 using System;
 using System.Runtime.CompilerServices;
-using System.Runtime.InteropServices;
 
 namespace ZelvoEngine
 {
-    // A wrapper of a reference-counted engine record; it holds one reference until it is finalized.
-    [StructLayout(LayoutKind.Sequential)]
+    // A wrapper that holds one reference on a reference-counted engine record from its creation until it is
+    // collected. Two wrappers of one record are equal; a wrapper without record equals null.
+#pragma warning disable 649
     public class RefCounted
     {
         IntPtr m_Ptr;
@@ -22,23 +22,23 @@ namespace ZelvoEngine
 
         public override bool Equals(object other)
         {
-            return Compare(other as RefCounted, this);
+            return CompareRecords(this, other as RefCounted);
         }
 
         public override int GetHashCode()
         {
-            return m_Ptr.GetHashCode();
+            return unchecked((int)m_Ptr.ToInt64());
         }
 
-        static bool Compare(RefCounted a, RefCounted b)
+        static bool CompareRecords(RefCounted a, RefCounted b)
         {
-            object oa = a;
-            object ob = b;
-            if (oa == null && ob == null)
+            bool aNull = (object)a == null;
+            bool bNull = (object)b == null;
+            if (aNull && bNull)
                 return true;
-            if (oa == null)
+            if (aNull)
                 return b.m_Ptr == IntPtr.Zero;
-            if (ob == null)
+            if (bNull)
                 return a.m_Ptr == IntPtr.Zero;
             return a.m_Ptr == b.m_Ptr;
         }

@@ -8,6 +8,7 @@
 
 #include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {
@@ -87,8 +88,7 @@ std::string GetDocumentsFolder()
 
 std::string GetDocumentsFilePath(const std::string& fileName)
 {
-    if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos ||
-        fileName.find('\0') != std::string::npos)
+    if (!IsPlainFileName(fileName))
     {
         ErrorString(Format("'%s' is not a plain file name for the documents folder", fileName.c_str()));
         return std::string();

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/IntrusiveList.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/AnimationCurve.h"
 
 #include <list>
 #include <set>
@@ -168,7 +169,10 @@ void Animation::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     transfer.Transfer(m_Animation, "m_Animation", 0x800);
     transfer.Transfer(m_Animations, "m_Animations", 0x800);
-    transfer.Transfer(m_WrapMode, "m_WrapMode", 0x800);
+    // Stored under the type name "int".
+    CurveWrapValue wrapMode = static_cast<CurveWrapValue>(m_WrapMode);
+    transfer.Transfer(wrapMode, "m_WrapMode", 0x800);
+    m_WrapMode = static_cast<int>(wrapMode);
     transfer.Transfer(m_PlayAutomatically, "m_PlayAutomatically", 0x800);
     transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
 }

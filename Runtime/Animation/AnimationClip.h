@@ -61,7 +61,9 @@ public:
             transfer.Transfer(curve, "curve");
             transfer.Transfer(attribute, "attribute");
             transfer.Transfer(path, "path");
-            transfer.Transfer(classID, "classID");
+            CurveWrapValue storedClassID = static_cast<CurveWrapValue>(classID); // stored as "int"
+            transfer.Transfer(storedClassID, "classID");
+            classID = static_cast<SInt32>(storedClassID);
             transfer.Transfer(script, "script");
         }
     };

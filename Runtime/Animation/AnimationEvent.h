@@ -2,6 +2,7 @@
 // One call a clip asks for when playback passes a time: the script method's name and its data. The clip
 // keeps its events sorted by time; FireAnimationEvent hands one to the scripts of the animated object.
 
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTraits.h"
 
 #include <string>
@@ -25,7 +26,9 @@ struct AnimationEvent
         transfer.Transfer(time, "time");
         transfer.Transfer(functionName, "functionName");
         transfer.Transfer(data, "data");
-        transfer.Transfer(messageOptions, "messageOptions");
+        CurveWrapValue options = static_cast<CurveWrapValue>(messageOptions); // stored as "int"
+        transfer.Transfer(options, "messageOptions");
+        messageOptions = static_cast<SInt32>(options);
     }
 };
 

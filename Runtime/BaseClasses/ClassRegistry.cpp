@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -16,9 +17,14 @@ struct CStringLess
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
+// Class IDs below this are looked up in a table; the rare larger ones (test classes) in the map.
+constexpr int kMaxDenseClassID = 1 << 16;
+
 struct ClassRegistry
 {
     std::map<int, ClassInfo> classes;
+    // Records by class ID for the lookup every produced object makes; the map owns them and never moves them.
+    std::vector<const ClassInfo*> byID;
     std::map<const char*, int, CStringLess> byName;
     std::map<const char*, int, CStringLess> byRTTIName;
     DynamicBitset derivation;
@@ -120,6 +126,12 @@ void Object::RegisterClassInfo(int classID, int baseClassID, const std::string& 
     info.rttiName = rttiName != nullptr ? rttiName : "";
     info.size = size;
     info.isAbstract = isAbstract;
+    if (classID >= 0 && classID < kMaxDenseClassID)
+    {
+        if (registry.byID.size() <= static_cast<size_t>(classID))
+            registry.byID.resize(static_cast<size_t>(classID) + 1, nullptr);
+        registry.byID[static_cast<size_t>(classID)] = &info;
+    }
     // Keys point into the record, which a std::map never moves.
     registry.byName[info.name.c_str()] = classID;
     registry.byRTTIName[info.rttiName.c_str()] = classID;
@@ -171,6 +183,10 @@ void Object::CleanupAllClasses()
 const ClassInfo* Object::FindClassInfo(int classID)
 {
     const ClassRegistry& registry = Registry();
+    if (classID >= 0 && static_cast<size_t>(classID) < registry.byID.size())
+        return registry.byID[static_cast<size_t>(classID)];
+    if (classID >= 0 && classID < kMaxDenseClassID)
+        return nullptr;
     auto it = registry.classes.find(classID);
     return it == registry.classes.end() ? nullptr : &it->second;
 }

@@ -20,9 +20,26 @@ std::size_t InstanceIDMap::NextPrime(std::size_t n)
     return pos == last ? *(last - 1) : *pos;
 }
 
-std::size_t InstanceIDMap::BucketIndex(int id, std::size_t bucketCount)
+InstanceIDMap::Node* InstanceIDMap::NewNode(int id, Object* object, Node* next)
 {
-    return static_cast<std::uint32_t>(id / 2) % bucketCount;
+    if (m_FreeNodes == nullptr)
+    {
+        constexpr std::size_t kBlockSize = 1024;
+        m_NodeBlocks.push_back(std::make_unique<Node[]>(kBlockSize));
+        Node* block = m_NodeBlocks.back().get();
+        for (std::size_t i = 0; i < kBlockSize; ++i)
+            FreeNode(&block[i]);
+    }
+    Node* node = m_FreeNodes;
+    m_FreeNodes = node->next;
+    *node = Node{id, object, next};
+    return node;
+}
+
+void InstanceIDMap::FreeNode(Node* node)
+{
+    node->next = m_FreeNodes;
+    m_FreeNodes = node;
 }
 
 InstanceIDMap::InstanceIDMap(std::size_t bucketHint)
@@ -45,7 +62,7 @@ void InstanceIDMap::Clear()
         while (node != nullptr)
         {
             Node* next = node->next;
-            delete node;
+            FreeNode(node);
             node = next;
         }
         m_Buckets[i] = nullptr;
@@ -87,7 +104,7 @@ bool InstanceIDMap::Insert(int id, Object* object)
     for (Node* node = m_Buckets[bucket]; node != nullptr; node = node->next)
         if (node->id == id)
             return false;
-    m_Buckets[bucket] = new Node{id, object, m_Buckets[bucket]};
+    m_Buckets[bucket] = NewNode(id, object, m_Buckets[bucket]);
     ++m_Size;
     return true;
 }
@@ -110,7 +127,7 @@ std::size_t InstanceIDMap::Erase(int id)
         if (node->id == id)
         {
             *link = node->next;
-            delete node;
+            FreeNode(node);
             ++erased;
         }
         else

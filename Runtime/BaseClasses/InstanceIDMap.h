@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class Object;
 
@@ -34,7 +36,10 @@ public:
 
     std::size_t Size() const { return m_Size; }
     std::size_t BucketCount() const { return m_BucketCount; }
-    static std::size_t BucketIndex(int id, std::size_t bucketCount);
+    static std::size_t BucketIndex(int id, std::size_t bucketCount)
+    {
+        return static_cast<std::uint32_t>(id / 2) % bucketCount;
+    }
     /// The first listed prime not below n (the last prime when n is above all of them).
     static std::size_t NextPrime(std::size_t n);
 
@@ -62,10 +67,15 @@ public:
 
 private:
     void Rehash(std::size_t elementHint);
+    Node* NewNode(int id, Object* object, Node* next);
+    void FreeNode(Node* node);
 
     Node** m_Buckets;
     std::size_t m_BucketCount;
     std::size_t m_Size;
+    // Every live object has a node: they come from blocks and go back to a free list, not to the heap.
+    std::vector<std::unique_ptr<Node[]>> m_NodeBlocks;
+    Node* m_FreeNodes = nullptr;
 };
 
 /// The global map; created on first use.

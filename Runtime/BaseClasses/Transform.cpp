@@ -12,6 +12,8 @@ IMPLEMENT_OBJECT_CLASS(Transform);
 namespace
 {
 const int kAnyScaleMask = kUniformScaleTransform | kNonUniformScaleTransform;
+// The source location the transform's log lines name, which log readers match on.
+const char* const kTransformLogFile = "Runtime/Graphics/Transform";
 
 /// This transform and its ancestors, nearest first, without allocating for ordinary depths: the walks
 /// that must run from the root down collect the chain instead of recursing, since hierarchies can be
@@ -200,13 +202,15 @@ void Transform::CheckConsistency()
         Transform* child = m_Children[i].Get();
         if (child == nullptr)
         {
-            ZELVO_LOG("CheckConsistency: Transform child cant be loaded", kLogError, GetInstanceID());
+            LogMessageWithLocation("CheckConsistency: Transform child cant be loaded", 0, kTransformLogFile,
+                                   812, kLogError, GetInstanceID(), 0);
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
         if (child->m_Father.Get() != this)
         {
-            ErrorStringObject("CheckConsistency: Transform child has another father", child);
+            LogMessageWithLocation("CheckConsistency: Transform child has another father", 0,
+                                   kTransformLogFile, 822, kLogError, child->GetInstanceID(), 0);
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
@@ -328,10 +332,14 @@ void Transform::UpdateCacheFromFather() const
         m.SetTR(m_LocalPosition, m_LocalRotation);
     if (const Transform* father = m_Father.Get())
     {
-        MultiplyMatrices3x4(father->m_CachedLocalToWorld, m, m);
+        // Straight into the cache: the product never aliases its inputs, so it needs no temporary.
+        MultiplyMatrices3x4(father->m_CachedLocalToWorld, m, m_CachedLocalToWorld);
         scaleClass |= CorrectNegativeScale(*father, father->m_CachedScaleClass);
     }
-    m_CachedLocalToWorld = m;
+    else
+    {
+        m_CachedLocalToWorld = m;
+    }
     m_CachedScaleClass = scaleClass;
     m_CacheValid = true;
 }
@@ -558,15 +566,21 @@ bool Transform::SetParent(Transform* newFather, bool worldPositionStays)
     }
     if (IsPrefab() || (newFather != nullptr && newFather->IsPrefab()))
     {
-        ErrorString("Setting the parent of a transform which resides in a prefab is disabled to prevent data "
-                    "corruption.");
+        LogMessageWithLocation("Setting the parent of a transform which resides in a prefab is disabled to "
+                               "prevent data corruption.",
+                               0, kTransformLogFile, 158, kLogError, 0, 0);
         return false;
     }
 
+    // The world pose is only needed to keep it; working it out walks every ancestor.
     Vector3f position;
     Quaternionf rotation;
-    GetPositionAndRotation(position, rotation);
-    const Matrix3x3f rotationAndScale = GetWorldRotationAndScale();
+    Matrix3x3f rotationAndScale;
+    if (worldPositionStays)
+    {
+        GetPositionAndRotation(position, rotation);
+        rotationAndScale = GetWorldRotationAndScale();
+    }
 
     RemoveFromParent();
     if (newFather != nullptr)

@@ -36,6 +36,12 @@ void SetScreenshotFolderFunction(DocumentsFolderFunction function)
 
 void CaptureScreenshot(const std::string& name)
 {
+    // A name with folders in it could write anywhere; the request is refused and an earlier one stands.
+    if (!IsPlainFileName(name))
+    {
+        ErrorString(Format("'%s' is not a plain file name for the documents folder", name.c_str()));
+        return;
+    }
     gPendingPath = AppendPathComponent(gDocumentsFolder(), name);
 }
 

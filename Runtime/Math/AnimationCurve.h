@@ -73,7 +73,7 @@ struct KeyframeTpl
 };
 using Keyframe = KeyframeTpl<float>;
 
-/// The stored form of a wrap mode: a 32-bit integer under the type name "int".
+/// The stored form of a wrap mode (and of other 32-bit fields stored under the type name "int").
 enum class CurveWrapValue : SInt32
 {
 };

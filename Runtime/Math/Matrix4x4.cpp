@@ -10,11 +10,6 @@ Matrix4x4f::Matrix4x4f(const float data[16])
     std::memcpy(m_Data, data, sizeof(m_Data));
 }
 
-Matrix4x4f& Matrix4x4f::SetIdentity()
-{
-    return SetScale(Vector3f::one);
-}
-
 Matrix4x4f& Matrix4x4f::SetZero()
 {
     for (float& element : m_Data)

@@ -13,7 +13,7 @@ public:
     float m_Data[16];
 
     /// The identity.
-    Matrix4x4f() { SetIdentity(); }
+    Matrix4x4f() : m_Data{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
     explicit Matrix4x4f(const Matrix3x3f& m) { FromMatrix3x3(m); }
     /// From sixteen floats in memory (column-major) order.
     explicit Matrix4x4f(const float data[16]);
@@ -48,7 +48,11 @@ public:
         m_Data[14] = p.z;
     }
 
-    Matrix4x4f& SetIdentity();
+    Matrix4x4f& SetIdentity()
+    {
+        *this = Matrix4x4f();
+        return *this;
+    }
     Matrix4x4f& SetZero();
     /// Diagonal (s.x, s.y, s.z, 1).
     Matrix4x4f& SetScale(const Vector3f& s);

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/RefCountedRecord.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Thread.h"
 
@@ -220,6 +221,8 @@ void CoroutineRecord::QueueReleaseFromScript(CoroutineRecord* record)
 
 void CoroutineRecord::ProcessQueuedReleases()
 {
+    // Every point that drains the coroutine releases drains the other finalizer-thread releases too.
+    ProcessQueuedRefCountedReleases();
     QueuedReleases& queue = GetQueuedReleases();
     std::vector<CoroutineRecord*> records;
     MutexLock(queue.mutex);

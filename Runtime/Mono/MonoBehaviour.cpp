@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Mono/ScriptHierarchy.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Version.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +176,18 @@ void MonoBehaviour::SetScript(MonoScript* script, MonoObject* instance)
         AddToManager();
 }
 
+namespace
+{
+// Data built before "2.1a1" still made an instance of an abstract script class; its behaviours rely on it.
+bool IsDataOlderThanAbstractRule()
+{
+    static const std::uint32_t kFirstVersionWithoutAbstractInstances = ParseVersionString("2.1a1");
+    const BuildSettings* settings = GetBuildSettings();
+    return settings != nullptr &&
+           static_cast<std::uint32_t>(settings->GetVersionNumber()) < kFirstVersionWithoutAbstractInstances;
+}
+} // namespace
+
 void MonoBehaviour::RebuildInstance(MonoObject* instance)
 {
     ReleaseInstance();
@@ -184,8 +198,8 @@ void MonoBehaviour::RebuildInstance(MonoObject* instance)
     if (kind != kScriptBehaviour && kind != kScriptScriptableObject && kind != kScriptEditorScriptableObject)
         return;
     MonoClass* klass = script->GetClass();
-    if (klass == nullptr || (mono_class_get_flags(klass) & 0x80) != 0)
-        return; // abstract classes get no instance
+    if (klass == nullptr || ((mono_class_get_flags(klass) & 0x80) != 0 && !IsDataOlderThanAbstractRule()))
+        return; // abstract classes get no instance, except in data of the engines that still made one
 
     m_ScriptClass = klass;
     m_Methods = &script->GetMethodCache();

@@ -106,10 +106,17 @@ void RemoveComponentChecked(Zelvo::Component& component)
     LogExportError("Can't remove component.\n" + error, kLogWarning, &component);
 }
 
-void DestroyObjectImmediate(Object* object, bool /*allowDestroyingAssets*/)
+void DestroyObjectImmediate(Object* object, bool allowDestroyingAssets)
 {
     if (object == nullptr)
         return;
+    // An object of a data file would be gone from every later load of that file in this run.
+    if (object->IsPersistent() && !allowDestroyingAssets)
+    {
+        LogExportError("Refusing to destroy an asset immediately; allow destroying assets to remove it.",
+                       kLogError, object);
+        return;
+    }
     if (GetDisallowImmediateDestruction())
     {
         LogExportError(

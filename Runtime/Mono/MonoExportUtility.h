@@ -15,6 +15,7 @@ class Component;
 bool CompareBaseObjects(MonoObject* lhs, MonoObject* rhs);
 
 void DestroyObjectDelayed(Object* object, float delay);
+/// Refuses objects of data files (assets) unless allowDestroyingAssets is set.
 void DestroyObjectImmediate(Object* object, bool allowDestroyingAssets);
 /// Removes and deletes the component unless another one requires it (logged then).
 void RemoveComponentChecked(Zelvo::Component& component);

@@ -1,14 +1,58 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include <algorithm>
+
+namespace
+{
+// File indices below this get a slot of their own; others (never made by the path table) share a map.
+constexpr SInt32 kDenseFileIndexCount = 4096;
+} // namespace
+
+const InstanceIDRemapper::LocalIDMap* InstanceIDRemapper::FileKeys(SInt32 fileIndex) const
+{
+    if (fileIndex >= 0 && fileIndex < kDenseFileIndexCount)
+        return static_cast<size_t>(fileIndex) < m_FileKeyToInstanceID.size()
+                   ? &m_FileKeyToInstanceID[static_cast<size_t>(fileIndex)]
+                   : nullptr;
+    auto found = m_FarFileKeyToInstanceID.find(fileIndex);
+    return found != m_FarFileKeyToInstanceID.end() ? &found->second : nullptr;
+}
+
+InstanceIDRemapper::LocalIDMap& InstanceIDRemapper::FileKeys(SInt32 fileIndex)
+{
+    if (fileIndex >= 0 && fileIndex < kDenseFileIndexCount)
+    {
+        if (static_cast<size_t>(fileIndex) >= m_FileKeyToInstanceID.size())
+            m_FileKeyToInstanceID.resize(static_cast<size_t>(fileIndex) + 1);
+        return m_FileKeyToInstanceID[static_cast<size_t>(fileIndex)];
+    }
+    return m_FarFileKeyToInstanceID[fileIndex];
+}
+
+void InstanceIDRemapper::EraseFileKey(const ObjectFileKey& key)
+{
+    if (key.fileIndex >= 0 && key.fileIndex < kDenseFileIndexCount)
+    {
+        if (static_cast<size_t>(key.fileIndex) < m_FileKeyToInstanceID.size())
+            m_FileKeyToInstanceID[static_cast<size_t>(key.fileIndex)].erase(key.localID);
+        return;
+    }
+    auto found = m_FarFileKeyToInstanceID.find(key.fileIndex);
+    if (found != m_FarFileKeyToInstanceID.end())
+        found->second.erase(key.localID);
+}
+
 SInt32 InstanceIDRemapper::GetOrCreateInstanceID(SInt32 fileIndex, SInt32 localID)
 {
-    const ObjectFileKey key{localID, fileIndex};
-    auto found = m_FileKeyToInstanceID.find(key);
-    if (found != m_FileKeyToInstanceID.end())
+    LocalIDMap& keys = FileKeys(fileIndex);
+    auto found = keys.find(localID);
+    if (found != keys.end())
         return found->second;
 
+    const ObjectFileKey key{localID, fileIndex};
     SInt32 instanceID;
-    auto reusable = m_ReusableInstanceIDs.find(key);
+    auto reusable =
+        m_ReusableInstanceIDs.empty() ? m_ReusableInstanceIDs.end() : m_ReusableInstanceIDs.find(key);
     if (reusable != m_ReusableInstanceIDs.end())
     {
         instanceID = reusable->second;
@@ -19,7 +63,7 @@ SInt32 InstanceIDRemapper::GetOrCreateInstanceID(SInt32 fileIndex, SInt32 localI
         m_HighestInstanceID += 2;
         instanceID = m_HighestInstanceID;
     }
-    m_FileKeyToInstanceID.emplace(key, instanceID);
+    keys.emplace(localID, instanceID);
     m_InstanceIDToFileKey[instanceID] = key;
     return instanceID;
 }
@@ -46,7 +90,7 @@ void InstanceIDRemapper::Remove(SInt32 instanceID, bool remember)
         return;
     if (remember)
         m_ReusableInstanceIDs[found->second] = instanceID;
-    m_FileKeyToInstanceID.erase(found->second);
+    EraseFileKey(found->second);
     m_InstanceIDToFileKey.erase(found);
 }
 
@@ -55,33 +99,41 @@ void InstanceIDRemapper::SetupRemapping(SInt32 instanceID, const ObjectFileKey& 
     auto oldKey = m_InstanceIDToFileKey.find(instanceID);
     if (oldKey != m_InstanceIDToFileKey.end())
     {
-        m_FileKeyToInstanceID.erase(oldKey->second);
+        EraseFileKey(oldKey->second);
         m_InstanceIDToFileKey.erase(oldKey);
     }
-    auto oldID = m_FileKeyToInstanceID.find(key);
-    if (oldID != m_FileKeyToInstanceID.end())
+    LocalIDMap& keys = FileKeys(key.fileIndex);
+    auto oldID = keys.find(key.localID);
+    if (oldID != keys.end())
     {
         m_InstanceIDToFileKey.erase(oldID->second);
-        m_FileKeyToInstanceID.erase(oldID);
+        keys.erase(oldID);
     }
-    m_FileKeyToInstanceID[key] = instanceID;
+    keys[key.localID] = instanceID;
     m_InstanceIDToFileKey[instanceID] = key;
     m_ReusableInstanceIDs.erase(key);
 }
 
 void InstanceIDRemapper::AddLoadedInstanceIDs(SInt32 fileIndex, std::set<SInt32>& instanceIDs) const
 {
-    auto it = m_FileKeyToInstanceID.lower_bound(ObjectFileKey{INT32_MIN, fileIndex});
-    for (; it != m_FileKeyToInstanceID.end() && it->first.fileIndex == fileIndex; ++it)
+    const LocalIDMap* keys = FileKeys(fileIndex);
+    if (keys == nullptr)
+        return;
+    for (const auto& [localID, instanceID] : *keys)
     {
-        if (Object::LookupInstanceID(it->second) != nullptr)
-            instanceIDs.insert(it->second);
+        if (Object::LookupInstanceID(instanceID) != nullptr)
+            instanceIDs.insert(instanceID);
     }
 }
 
 void InstanceIDRemapper::GetInstanceIDsOfFile(SInt32 fileIndex, std::vector<SInt32>& instanceIDs) const
 {
-    auto it = m_FileKeyToInstanceID.lower_bound(ObjectFileKey{INT32_MIN, fileIndex});
-    for (; it != m_FileKeyToInstanceID.end() && it->first.fileIndex == fileIndex; ++it)
-        instanceIDs.push_back(it->second);
+    const LocalIDMap* keys = FileKeys(fileIndex);
+    if (keys == nullptr)
+        return;
+    // In local ID order, so callers see the same sequence on every run.
+    std::vector<std::pair<SInt32, SInt32>> ordered(keys->begin(), keys->end());
+    std::sort(ordered.begin(), ordered.end());
+    for (const auto& entry : ordered)
+        instanceIDs.push_back(entry.second);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 /// Identifies an object in a file. Ordered by file first, so all keys of one file form one run.
@@ -60,8 +61,17 @@ public:
     SInt32 GetHighestInstanceID() const { return m_HighestInstanceID; }
 
 private:
-    std::map<ObjectFileKey, SInt32> m_FileKeyToInstanceID;
-    std::map<SInt32, ObjectFileKey> m_InstanceIDToFileKey;
+    using LocalIDMap = std::unordered_map<SInt32, SInt32>;
+
+    /// Null when the file has no keys.
+    const LocalIDMap* FileKeys(SInt32 fileIndex) const;
+    LocalIDMap& FileKeys(SInt32 fileIndex);
+    void EraseFileKey(const ObjectFileKey& key);
+
+    // Keys by file index, then local ID: every reference resolution looks one up, so these are hashed.
+    std::vector<LocalIDMap> m_FileKeyToInstanceID;
+    std::unordered_map<SInt32, LocalIDMap> m_FarFileKeyToInstanceID;
+    std::unordered_map<SInt32, ObjectFileKey> m_InstanceIDToFileKey;
     std::map<ObjectFileKey, SInt32> m_ReusableInstanceIDs;
     SInt32 m_HighestInstanceID = 0;
 };

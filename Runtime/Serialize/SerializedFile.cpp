@@ -241,11 +241,20 @@ bool SerializedFile::ReadMetadata(int metadataSize)
 
 const SerializedObjectInfo* SerializedFile::FindObject(SInt32 localID) const
 {
+    for (size_t at = m_FindCursor; at < m_FindCursor + 2 && at < m_Objects.size(); ++at)
+    {
+        if (m_Objects[at].pathID == localID)
+        {
+            m_FindCursor = at;
+            return &m_Objects[at];
+        }
+    }
     auto found =
         std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
                          [](const SerializedObjectInfo& info, SInt32 id) { return info.pathID < id; });
     if (found == m_Objects.end() || found->pathID != localID)
         return nullptr;
+    m_FindCursor = static_cast<size_t>(found - m_Objects.begin());
     return &*found;
 }
 

@@ -97,6 +97,8 @@ private:
     int m_MetadataOffset = kSerializedFileHeaderSize;
     std::string m_TrailingText;
     std::vector<SerializedObjectInfo> m_Objects;
+    // Where the last lookup ended: objects are mostly read in table order, so the next one is checked first.
+    mutable size_t m_FindCursor = 0;
     bool m_SwapEndian = false;
     bool m_Dirty = false;
     bool m_FromMemory = false;

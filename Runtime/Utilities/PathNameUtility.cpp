@@ -55,3 +55,9 @@ bool IsPathPrefixIgnoringCase(const std::string& path, const std::string& prefix
     }
     return path.size() == prefix.size() || prefix.empty() || path[prefix.size()] == '/';
 }
+
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}

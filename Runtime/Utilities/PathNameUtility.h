@@ -11,4 +11,7 @@ std::string GetLastPathComponent(const std::string& path);
 /// The path without the extension of its last component; a '.' in a folder name is not an extension.
 std::string DeletePathExtension(const std::string& path);
 /// True when prefix names path itself or one of its leading folders, ignoring ASCII letter case.
+/// True for a name that stays inside the folder it is joined to: not empty, not "." or "..", no separator
+/// ("/" or "\\") and no zero byte.
+bool IsPlainFileName(const std::string& name);
 bool IsPathPrefixIgnoringCase(const std::string& path, const std::string& prefix);

@@ -1,68 +1,31 @@
 #pragma once
-// A record shared by the engine and managed wrappers: the engine's references and the wrappers' are
-// counted apart. When the engine lets go of its last reference the record frees its resources (it stays
-// readable, detached); it is deleted once neither side holds it. Wrappers release from the managed
-// runtime's finalizer thread, so the decision to delete is taken under one lock.
+// A record shared by the engine and managed wrappers. The engine's references are the record's owner
+// count, the wrappers' its reference count (RefCountedRecord, released on the main thread). When the
+// engine lets go of its last reference the record frees its resources and stays readable, detached; it is
+// deleted once neither side holds it.
 
-#include <mutex>
+#include "Runtime/Mono/RefCountedRecord.h"
 
-class RefCounted
+class RefCounted : public RefCountedRecord
 {
 public:
-    RefCounted() = default;
-    virtual ~RefCounted() = default;
+    RefCounted() { m_OwnerCount = 1; }
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
 
-    void Retain()
-    {
-        std::lock_guard<std::recursive_mutex> lock(Mutex());
-        ++m_RefCount;
-    }
+    /// Takes an engine reference.
+    void Retain() { ++m_OwnerCount; }
     /// Drops an engine reference; may delete this.
     void Release()
     {
-        bool destroy = false;
-        {
-            // Held while the resources go, so that a wrapper's release cannot delete the record meanwhile.
-            std::lock_guard<std::recursive_mutex> lock(Mutex());
-            if (--m_RefCount > 0)
-                return;
-            ReleaseResources();
-            destroy = m_WrapperCount <= 0;
-        }
-        if (destroy)
+        if (--m_OwnerCount > 0)
+            return;
+        ReleaseResources();
+        if (GetRefCount() <= 0)
             delete this;
     }
-    void RetainWrapper()
-    {
-        std::lock_guard<std::recursive_mutex> lock(Mutex());
-        ++m_WrapperCount;
-    }
-    /// Drops a wrapper's reference; deletes this when the engine holds none either.
-    void ReleaseWrapper()
-    {
-        bool destroy = false;
-        {
-            std::lock_guard<std::recursive_mutex> lock(Mutex());
-            destroy = --m_WrapperCount <= 0 && m_RefCount <= 0;
-        }
-        if (destroy)
-            delete this;
-    }
-    int GetRefCount() const { return m_RefCount; }
-    int GetWrapperCount() const { return m_WrapperCount; }
 
 protected:
     /// The engine holds no reference any more: drop what ties the record to engine objects.
     virtual void ReleaseResources() {}
-
-private:
-    static std::recursive_mutex& Mutex()
-    {
-        static std::recursive_mutex mutex;
-        return mutex;
-    }
-    int m_RefCount = 1;
-    int m_WrapperCount = 0;
 };

@@ -11,6 +11,8 @@
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -329,4 +331,77 @@ TEST_F(AnimationScene, ManagerWalkSurvivesUpdatesThatUnlinkNodes)
     EXPECT_EQ(m_Manager->GetFrameList().Size(), 1);
     EXPECT_EQ(m_Manager->GetFrameList().First()->owner, animations[2]);
     EXPECT_EQ(gTransformChanges >= 2, true); // the third one was still updated and sampled
+}
+
+// A float curve on a field of an engine component binds through the class's type tree at the field's real
+// offset, and still counts as a position curve for the notification mask.
+TEST_F(AnimationScene, FloatCurvesBindEngineFieldsByTheirOffsets)
+{
+    Zelvo::GameObject& gameObject = NewGameObject("field");
+    AnimationClip& clip = NewClip("lift");
+    AnimationCurve curve;
+    curve.GetKeys() = {{0, 0, 6, 6}, {1, 6, 6, 6}};
+    // As stored data holds them: SetCurve would merge a transform property into a position curve.
+    for (const char* attribute : {"m_LocalPosition.y", "m_NoSuchField"})
+    {
+        AnimationClip::FloatCurve record;
+        record.attribute = attribute;
+        record.classID = ClassID(Transform);
+        record.curve = curve;
+        clip.GetFloatCurves().push_back(record);
+    }
+    clip.AwakeAfterLoad(0);
+    Animation& animation = AddAnimation(gameObject, {&clip});
+    animation.Play("lift", 0);
+    animation.UpdateAnimation(0.5);
+    ASSERT_EQ(animation.GetBoundCurves().size(), 1u);
+    EXPECT_EQ(animation.GetBoundCurves()[0].targetPtr,
+              reinterpret_cast<const char*>(&TransformOf(gameObject).GetLocalPosition().y));
+    EXPECT_EQ(animation.GetAnimatedTransformMask(), Transform::kPositionChanged);
+    EXPECT_NEAR(TransformOf(gameObject).GetLocalPosition().y, 3.0f, 1e-4f);
+}
+
+TEST_F(AnimationScene, ClipAndComponentKeepTheirStoredForm)
+{
+    AnimationClip& clip = NewClip("stored");
+    AnimationCurve curve;
+    curve.GetKeys() = {{0, 1, 0, 0}, {2, 3, 0, 0}};
+    clip.SetCurve("arm", ClassID(Transform), 0, "localRotation.y", &curve);
+    clip.SetCurve("arm", ClassID(Transform), 0, "m_LocalPosition.z", &curve);
+    {
+        LogCapture log;
+        clip.SetCurve("", ClassID(Transform), 0, "m_LocalScale.w", &curve); // not a component: kept empty
+        EXPECT_TRUE(
+            log.Contains("Can't assign curve because m_LocalScale.w is not a valid Transform property."));
+    }
+    AnimationEvent event;
+    event.time = 1.5f;
+    event.functionName = "Ping";
+    event.data = "data";
+    clip.AddEvent(event);
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(clip, bytes);
+    AnimationClip& copy = NewClip("copy");
+    ReadObjectFromMemory(copy, bytes);
+    EXPECT_EQ(copy.GetName(), "stored");
+    ASSERT_EQ(copy.GetRotationCurves().size(), 1u);
+    EXPECT_EQ(copy.GetRotationCurves()[0].curve.GetKey(1).value, Quaternionf(0, 3, 0, 0));
+    ASSERT_EQ(copy.GetPositionCurves().size(), 1u);
+    EXPECT_EQ(copy.GetScaleCurves().size(), 1u);
+    ASSERT_EQ(copy.GetEvents().size(), 1u);
+    EXPECT_EQ(copy.GetEvents()[0].data, "data");
+    EXPECT_EQ(copy.GetRange(), std::make_pair(0.0f, 2.0f));
+
+    Animation* animation = static_cast<Animation*>(Object::Produce(ClassID(Animation)));
+    TypeTree tree;
+    GenerateTypeTree(*animation, tree);
+    std::vector<std::string> fields;
+    for (const TypeTree& child : tree.m_Children)
+        fields.push_back(child.m_Name + ":" + child.m_Type + ":" + std::to_string(child.m_MetaFlag & 0x800));
+    EXPECT_EQ(tree.m_Version, 2);
+    EXPECT_EQ(fields, (std::vector<std::string>{"m_GameObject:PPtr<GameObject>:0", "m_Enabled:bool:0",
+                                                "m_Animation:PPtr<AnimationClip>:2048",
+                                                "m_Animations:vector:2048", "m_WrapMode:int:2048",
+                                                "m_PlayAutomatically:bool:2048", "m_AnimatePhysics:bool:0"}));
+    DeleteObject(animation);
 }

@@ -529,6 +529,10 @@ TEST_F(TransformTest, CheckConsistencyDropsChildrenThatCannotLoadOrNameAnotherFa
               log.rfind("CheckConsistency: Transform child has another father"));
     EXPECT_NE(log.find("CheckConsistency: Transform child has another father"), std::string::npos);
     EXPECT_NE(log.find("CheckConsistency: Transform child cant be loaded"), std::string::npos);
+    // Log readers match the lines on the location they name.
+    EXPECT_NE(log.find("has another father (Filename: Runtime/Graphics/Transform Line: 822)"),
+              std::string::npos);
+    EXPECT_NE(log.find("cant be loaded (Filename: Runtime/Graphics/Transform Line: 812)"), std::string::npos);
 }
 
 TEST_F(TransformTest, CheckConsistencyZeroesNonFiniteValuesAndNormalisesTheRotation)

@@ -22,6 +22,8 @@ protected:
         gFolder = (std::filesystem::temp_directory_path() / ("ScreenshotTests" + std::to_string(getpid())))
                       .string();
         std::filesystem::create_directories(gFolder);
+        // A folder where a screenshot file would go makes the store fail with a plain name.
+        std::filesystem::create_directories(gFolder + "/taken.png");
         SetScreenshotFolderFunction([] { return gFolder; });
         ScreenWindowHooks hooks;
         hooks.getWindowRect = [] { return gWindowRect; };
@@ -118,7 +120,25 @@ TEST_P(ScreenshotFailure, IsLoggedAndTheRequestCleared)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenshotFailure,
-    testing::Values(FailureCase{"missing/folder/shot.png", Rectf(0, 0, 8, 8), "Failed to store screen shot"},
+    testing::Values(FailureCase{"taken.png", Rectf(0, 0, 8, 8), "Failed to store screen shot"},
                     FailureCase{"empty.png", Rectf(0, 0, 0, 8), "Failed to capture screen shot"},
                     FailureCase{"huge.png", Rectf(0, 0, 1e30f, 8), "Failed to capture screen shot"}));
+class ScreenshotName : public Screenshot, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ScreenshotName, OutsideTheFolderIsRefusedAndAnEarlierRequestStands)
+{
+    CaptureScreenshot("kept.png");
+    LogCapture capture;
+    CaptureScreenshot(GetParam());
+    EXPECT_NE(capture.Take().find("is not a plain file name for the documents folder"), std::string::npos);
+    EXPECT_EQ(GetPendingScreenshotPath(), gFolder + "/kept.png");
+    LogCapture quiet;
+    CaptureScreenshotAtEndOfFrame(); // clears the request; the frame itself is not of interest here
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenshotName,
+                         testing::Values("missing/folder/shot.png", "../up.png", "..", ".", "", "a\\b.png",
+                                         "/tmp/absolute.png"));
 } // namespace

@@ -115,3 +115,46 @@ TEST_F(AnimationEventTest, ReceiverThatAddsEventsToTheDeliveringClipIsSafe)
     m_Animation->UpdateAnimation(0.7);
     EXPECT_EQ(TakeLog(), "added@steps");
 }
+
+// The receiver destroys the clip that is delivering: the later event of the same update is not fired, the
+// state loses its clip, and the component keeps updating without it.
+TEST_F(AnimationEventTest, ReceiverThatDestroysTheDeliveringClipIsSafe)
+{
+    AnimationClip& clip = ClipWithEvents({{0.5f, "mid"}, {0.6f, "next"}});
+    AnimationState& state = Play(clip, AnimationState::kWrapOnce, 0.4f, "destroy");
+    m_Clips.clear();
+    m_Animation->UpdateAnimation(0.25);
+    EXPECT_EQ(TakeLog(), "mid@steps");
+    EXPECT_EQ(state.GetClip(), nullptr);
+    EXPECT_FALSE(state.ShouldUse());
+    m_Animation->UpdateAnimation(0.5);
+    EXPECT_EQ(TakeLog(), "");
+}
+
+// A float field of a script, bound through its offset in the script instance, is written after the
+// garbage collector ran between binding and sampling.
+TEST_F(AnimationEventTest, ScriptFieldsAreWrittenThroughTheirBehaviour)
+{
+    AnimationClip& clip = ClipWithEvents({});
+    Zelvo::GameObject* gameObject = CreateGameObjectWithComponents("scripted", {"Transform"});
+    m_GameObjectIDs.push_back(gameObject->GetInstanceID());
+    MonoBehaviour* receiver = AddScript(*gameObject, "AnimationEventReceiver");
+    AnimationCurve curve;
+    curve.GetKeys() = {{0, 0, 4, 4}, {1, 4, 4, 4}};
+    clip.SetCurve("", ClassID(MonoBehaviour), Script("AnimationEventReceiver")->GetInstanceID(), "level",
+                  &curve);
+    m_Animation = static_cast<Animation*>(Object::Produce(ClassID(Animation)));
+    m_Animation->SetPlayAutomatically(false);
+    m_Animation->SetClips({PPtr<AnimationClip>(&clip)});
+    gameObject->AddComponentInternal(m_Animation);
+    m_Animation->Play("steps", 0);
+    m_Animation->Sample();
+    ASSERT_EQ(m_Animation->GetBoundCurves().size(), 2u);
+    mono_gc_collect(mono_gc_max_generation());
+    m_Animation->GetState("steps")->SetTime(0.5f);
+    m_Animation->Sample();
+    MonoClassField* field = mono_class_get_field_from_name(receiver->GetClass(), "level");
+    float level = 0.0f;
+    mono_field_get_value(receiver->GetInstance(), field, &level);
+    EXPECT_NEAR(level, 2.0f, 1e-4f);
+}

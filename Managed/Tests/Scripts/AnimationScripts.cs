@@ -6,6 +6,7 @@ public class AnimationEventReceiver : MonoBehaviour
 {
     public static AnimationEvent kept;
     public string mode = "";
+    public float level;
 
     void OnStep(AnimationEvent evt)
     {
@@ -20,6 +21,11 @@ public class AnimationEventReceiver : MonoBehaviour
             {
                 TestLog.Add(e.Message);
             }
+        }
+        else if (mode == "destroy")
+        {
+            DestroyImmediate(evt.animationState.clip, true);
+            mode = "";
         }
         else if (mode == "grow")
         {

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/RefCountedRecord.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -30,16 +31,13 @@ std::string ToString(MonoString* text)
     return text != nullptr ? MonoStringToStdString(text) : std::string();
 }
 
-// A fresh wrapper per call, holding one wrapper reference on the state until its finalizer.
-MonoObject* CreateRefCountedMonoWrapper(AnimationState* state)
+// A fresh wrapper per call, holding one reference on the state until its finalizer.
+MonoObject* WrapState(AnimationState* state)
 {
     MonoManager* manager = GetMonoManagerOrNull();
-    if (state == nullptr || manager == nullptr || manager->GetCommonClasses().animationState == nullptr)
+    if (state == nullptr || manager == nullptr)
         return nullptr;
-    MonoObject* wrapper = mono_object_new(mono_domain_get(), manager->GetCommonClasses().animationState);
-    FirstField<AnimationState>(wrapper) = state;
-    state->RetainWrapper();
-    return wrapper;
+    return CreateRefCountedMonoWrapper(state, manager->GetCommonClasses().animationState);
 }
 
 // Animation.
@@ -148,16 +146,15 @@ MonoObject* Animation_CrossFadeQueued(MonoObject* self, MonoString* name, float 
                                       int mode)
 {
     Animation* animation = Anim(self);
-    return animation != nullptr ? CreateRefCountedMonoWrapper(
-                                      animation->QueueCrossFade(ToString(name), fadeLength, queue, mode))
-                                : nullptr;
+    return animation != nullptr
+               ? WrapState(animation->QueueCrossFade(ToString(name), fadeLength, queue, mode))
+               : nullptr;
 }
 MonoObject* Animation_PlayQueued(MonoObject* self, MonoString* name, int queue, int mode)
 {
     Animation* animation = Anim(self);
-    return animation != nullptr
-               ? CreateRefCountedMonoWrapper(animation->QueueCrossFade(ToString(name), 0.0f, queue, mode))
-               : nullptr;
+    return animation != nullptr ? WrapState(animation->QueueCrossFade(ToString(name), 0.0f, queue, mode))
+                                : nullptr;
 }
 void Animation_AddClip(MonoObject* self, MonoObject* clip, MonoString* name, int first, int last, bool loop)
 {
@@ -195,7 +192,7 @@ int Animation_GetStateCount(MonoObject* self)
 MonoObject* Animation_GetState(MonoObject* self, MonoString* name)
 {
     Animation* animation = Anim(self);
-    return animation != nullptr ? CreateRefCountedMonoWrapper(animation->GetState(ToString(name))) : nullptr;
+    return animation != nullptr ? WrapState(animation->GetState(ToString(name))) : nullptr;
 }
 MonoObject* Animation_GetStateAtIndex(MonoObject* self, int index)
 {
@@ -207,7 +204,7 @@ MonoObject* Animation_GetStateAtIndex(MonoObject* self, int index)
         RaiseZelvoException("Animation State out of bounds!");
         return nullptr;
     }
-    return CreateRefCountedMonoWrapper(animation->GetStateAtIndex(index));
+    return WrapState(animation->GetStateAtIndex(index));
 }
 void Animation_SyncLayer(MonoObject* self, int layer)
 {
@@ -314,17 +311,6 @@ void AnimationState_AddMixingTransform(MonoObject* self, MonoObject* transform, 
     Transform* native = WrapperToNativeOrThrow<Transform>(transform);
     if (native != nullptr)
         State(self).AddMixingTransform(*native, recursive);
-}
-
-// The wrapper's reference is given back from the finalizer thread; RefCounted decides under its lock.
-void RefCounted_Internal_ReleaseRefCounted(MonoObject* self)
-{
-    RefCounted*& record = FirstField<RefCounted>(self);
-    if (record == nullptr)
-        return;
-    RefCounted* released = record;
-    record = nullptr;
-    released->ReleaseWrapper();
 }
 
 // AnimationClip.
@@ -467,7 +453,7 @@ void AnimationEvent_set_messageOptions(MonoObject* self, int value)
 MonoObject* AnimationEvent_get_animationState(MonoObject* self)
 {
     AnimationEvent* event = EventForRead(self);
-    return event != nullptr ? CreateRefCountedMonoWrapper(event->stateSender) : nullptr;
+    return event != nullptr ? WrapState(event->stateSender) : nullptr;
 }
 void AnimationClip_AddEvent(MonoObject* self, MonoObject* event)
 {
@@ -608,15 +594,6 @@ void GameObject_SampleAnimation(MonoObject* self, MonoObject* clip, float time)
     if (native != nullptr)
         SampleAnimation(*gameObject, *native, time, AnimationState::kWrapOnce);
 }
-void GameObject_PlayAnimation(MonoObject*, MonoObject*)
-{
-    ErrorString("gameObject.PlayAnimation(); is not supported anymore. Use animation.Stop();");
-}
-void GameObject_StopAnimation(MonoObject*)
-{
-    ErrorString("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();");
-}
-
 const InternalCallEntry kAnimationBindings[] = {
     ZELVO_ICALL("Animation::get_clip", Animation_get_clip),
     ZELVO_ICALL("Animation::set_clip", Animation_set_clip),
@@ -670,8 +647,6 @@ const InternalCallEntry kAnimationBindings[] = {
     ZELVO_ICALL("AnimationState::get_name", AnimationState_get_name),
     ZELVO_ICALL("AnimationState::set_name", AnimationState_set_name),
     ZELVO_ICALL("AnimationState::INTERNAL_CALL_AddMixingTransform", AnimationState_AddMixingTransform),
-    ZELVO_ICALL("RefCounted::INTERNAL_CALL_Internal_ReleaseRefCounted",
-                RefCounted_Internal_ReleaseRefCounted),
     ZELVO_ICALL("AnimationClip::.ctor", AnimationClip_ctor),
     ZELVO_ICALL("AnimationClip::get_length", AnimationClip_get_length),
     ZELVO_ICALL("AnimationClip::get_frameRate", AnimationClip_get_frameRate),
@@ -708,8 +683,6 @@ const InternalCallEntry kAnimationBindings[] = {
     ZELVO_ICALL("AnimationCurve::get_postWrapMode", AnimationCurve_get_postWrapMode),
     ZELVO_ICALL("AnimationCurve::set_postWrapMode", AnimationCurve_set_postWrapMode),
     ZELVO_ICALL("GameObject::INTERNAL_CALL_SampleAnimation", GameObject_SampleAnimation),
-    ZELVO_ICALL("GameObject::INTERNAL_CALL_PlayAnimation", GameObject_PlayAnimation),
-    ZELVO_ICALL("GameObject::INTERNAL_CALL_StopAnimation", GameObject_StopAnimation),
 };
 } // namespace
 

@@ -1,11 +1,19 @@
 // Internal calls of Application and the DontDestroyOnLoad of Object: levels, quitting, paths, version.
 // None of them takes an engine object as "self"; none raises.
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
+#include "Runtime/Graphics/Screenshot.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerPlatform.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -146,6 +154,62 @@ void Application_ExternalCall(MonoString* text)
     WarningString(Format("External Call: %s", MonoStringToStdString(text).c_str()));
 }
 
+ScriptingBool Application_get_runInBackground()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr && settings->GetRunInBackground() ? 1 : 0;
+}
+
+void Application_set_runInBackground(ScriptingBool run)
+{
+    if (PlayerSettings* settings = GetPlayerSettings())
+        settings->SetRunInBackground(run != 0);
+}
+
+MonoString* Application_get_srcValue()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return CreateMonoStringFromStdString(settings != nullptr ? settings->GetSrcValue() : std::string());
+}
+
+MonoString* Application_get_absoluteURL()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return CreateMonoStringFromStdString(settings != nullptr ? settings->GetAbsoluteURL() : std::string());
+}
+
+int Application_GetBuildZelvoVersion()
+{
+    const BuildSettings* settings = GetBuildSettings();
+    return settings != nullptr ? settings->GetVersionNumber() : 0;
+}
+
+// Only addresses with a scheme go to the desktop's opener, as one argument and without a shell, so no
+// address can become a command; the opener's own failures are not reported.
+void Application_OpenURL(MonoString* url)
+{
+    const std::string address = MonoStringToStdString(url);
+    const std::size_t colon = address.find(':');
+    if (colon == 0 || colon == std::string::npos || address.find('\0') != std::string::npos)
+        return;
+    for (std::size_t i = 0; i < colon; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(address[i])) && address[i] != '+' && address[i] != '-' &&
+            address[i] != '.')
+            return;
+    char program[] = "xdg-open";
+    char* arguments[] = {program, const_cast<char*>(address.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0)
+        return;
+    // The opener may run as long as the page it opened; its exit is collected aside so the frame never waits.
+    std::thread([child]() { waitpid(child, nullptr, 0); }).detach();
+}
+
+void Application_CaptureScreenshot(MonoString* fileName)
+{
+    CaptureScreenshot(MonoStringToStdString(fileName));
+}
+
 void Object_DontDestroyOnLoad(MonoObject* object)
 {
     if (Object* target = WrapperToNativeOrNull(object))
@@ -197,6 +261,13 @@ const InternalCallEntry kApplicationBindings[] = {
     ZELVO_ICALL("Application::INTERNAL_CALL_DontDestroyOnLoad", Object_DontDestroyOnLoad),
     ZELVO_ICALL("Application::INTERNAL_CALL_CommitSuicide", Application_CommitSuicide),
     ZELVO_ICALL("Object::INTERNAL_CALL_DontDestroyOnLoad", Object_DontDestroyOnLoad),
+    ZELVO_ICALL("Application::get_runInBackground", Application_get_runInBackground),
+    ZELVO_ICALL("Application::set_runInBackground", Application_set_runInBackground),
+    ZELVO_ICALL("Application::get_srcValue", Application_get_srcValue),
+    ZELVO_ICALL("Application::get_absoluteURL", Application_get_absoluteURL),
+    ZELVO_ICALL("Application::INTERNAL_CALL_GetBuildZelvoVersion", Application_GetBuildZelvoVersion),
+    ZELVO_ICALL("Application::INTERNAL_CALL_OpenURL", Application_OpenURL),
+    ZELVO_ICALL("Application::INTERNAL_CALL_Internal_CaptureScreenshot", Application_CaptureScreenshot),
 };
 } // namespace
 

@@ -17,6 +17,8 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/RefCountedRecord.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
 
@@ -529,6 +531,30 @@ void Coroutine_ReleaseCoroutine(MonoObject* self)
     CoroutineRecord::QueueReleaseFromScript(record);
 }
 
+void GameObject_PlayAnimation(MonoObject* self, MonoObject*)
+{
+    if (WrapperToNativeOrThrow<Zelvo::GameObject>(self) != nullptr)
+        LogMessageWithLocation("gameObject.PlayAnimation(); is not supported anymore. Use animation.Stop();",
+                               0, "Runtime/Export/Generated/BaseClass", __LINE__, kLogError, 0, 0);
+}
+
+void GameObject_StopAnimation(MonoObject* self)
+{
+    if (WrapperToNativeOrThrow<Zelvo::GameObject>(self) != nullptr)
+        LogMessageWithLocation("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();",
+                               0, "Runtime/Export/Generated/BaseClass", __LINE__, kLogError, 0, 0);
+}
+
+// Runs on the finalizer thread: the reference is dropped later, on the main thread.
+void RefCounted_Internal_ReleaseRefCounted(MonoObject* self)
+{
+    if (self == nullptr)
+        return;
+    RefCountedRecord* record = GetRefCountedRecord(self);
+    std::memset(reinterpret_cast<char*>(self) + GetFirstFieldOffset(), 0, sizeof(record));
+    QueueRefCountedRelease(record);
+}
+
 #define SHORTCUTS(Class, Getter)                                                                             \
     ZELVO_ICALL(#Class "::get_transform", Getter<4>), ZELVO_ICALL(#Class "::get_rigidbody", Getter<54>),     \
         ZELVO_ICALL(#Class "::get_camera", Getter<20>), ZELVO_ICALL(#Class "::get_light", Getter<108>),      \
@@ -616,6 +642,10 @@ const InternalCallEntry kBaseClassBindings[] = {
     ZELVO_ICALL("ScriptableObject::INTERNAL_CALL_SetDirty", ScriptableObject_SetDirty),
     ZELVO_ICALL("ScriptableObject::INTERNAL_CALL_CreateInstance", ScriptableObject_CreateInstance),
     ZELVO_ICALL("Coroutine::INTERNAL_CALL_ReleaseCoroutine", Coroutine_ReleaseCoroutine),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_PlayAnimation", GameObject_PlayAnimation),
+    ZELVO_ICALL("GameObject::INTERNAL_CALL_StopAnimation", GameObject_StopAnimation),
+    ZELVO_ICALL("RefCounted::INTERNAL_CALL_Internal_ReleaseRefCounted",
+                RefCounted_Internal_ReleaseRefCounted),
 };
 } // namespace
 

@@ -12,6 +12,8 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 
+#include <vector>
+
 namespace
 {
 Transform* Self(MonoObject* self)
@@ -197,10 +199,21 @@ void Transform_DetachChildren(MonoObject* self)
     Transform* transform = Self(self);
     if (transform == nullptr)
         return;
-    // A child that refuses to leave would otherwise be retried for ever.
-    while (transform->GetChildrenCount() > 0)
-        if (!transform->GetChild(0)->SetParent(nullptr, true))
+    // The walk is over the children as they were: a message sent while detaching may hang new children
+    // here, which must not make the walk endless. A refusal ends it, as a retry would be refused again.
+    // The children are held by ID, since a message may also destroy one.
+    std::vector<int> children;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        if (Transform* child = transform->GetChild(i))
+            children.push_back(child->GetInstanceID());
+    for (int childID : children)
+    {
+        Transform* child = static_cast<Transform*>(Object::LookupInstanceID(childID));
+        if (child == nullptr || child->GetParent() != transform)
+            continue;
+        if (!child->SetParent(nullptr, true))
             break;
+    }
 }
 
 ScriptingBool Transform_IsChildOf(MonoObject* self, MonoObject* other)

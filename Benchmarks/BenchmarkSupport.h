@@ -1,0 +1,38 @@
+#pragma once
+// What the benchmarks share: the calling thread's CPU time, the fastest of many rounds of a baseline, and
+// the "ratio" counter (the baseline's time over the measured time, so 1 is parity and smaller is slower).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace BenchmarkSupport
+{
+/// The calling thread's CPU time: other work on the machine does not inflate it.
+inline double ThreadCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// The fastest of `rounds` calls of `work`, in thread CPU seconds.
+template <class Work>
+double FastestSeconds(Work work, int rounds = 50)
+{
+    double best = 1e9;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const double start = ThreadCPUSeconds();
+        work();
+        best = std::min(best, ThreadCPUSeconds() - start);
+    }
+    return best;
+}
+
+/// The baseline's seconds over the benchmark's CPU seconds per iteration.
+inline benchmark::Counter Ratio(double baselineSeconds)
+{
+    return benchmark::Counter(baselineSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+} // namespace BenchmarkSupport

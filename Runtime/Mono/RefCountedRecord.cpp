@@ -1,0 +1,75 @@
+#include "Runtime/Mono/RefCountedRecord.h"
+
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/Thread.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct QueuedReleases
+{
+    QueuedReleases() { MutexInitRecursive(mutex); }
+    PlatformMutex mutex;
+    std::vector<RefCountedRecord*> records;
+};
+
+QueuedReleases& GetQueuedReleases()
+{
+    static QueuedReleases queue;
+    return queue;
+}
+
+RefCountedRecord** RecordField(MonoObject* wrapper)
+{
+    return reinterpret_cast<RefCountedRecord**>(reinterpret_cast<char*>(wrapper) + GetFirstFieldOffset());
+}
+} // namespace
+
+void RefCountedRecord::Release()
+{
+    --m_RefCount;
+    if (m_RefCount <= 0 && m_OwnerCount <= 0)
+        delete this;
+}
+
+MonoObject* CreateRefCountedMonoWrapper(RefCountedRecord* record, MonoClass* klass)
+{
+    ProcessQueuedRefCountedReleases();
+    if (record == nullptr || klass == nullptr)
+        return nullptr;
+    MonoObject* wrapper = mono_object_new(mono_domain_get(), klass);
+    if (wrapper == nullptr)
+        return nullptr;
+    *RecordField(wrapper) = record;
+    record->Retain();
+    return wrapper;
+}
+
+RefCountedRecord* GetRefCountedRecord(MonoObject* wrapper)
+{
+    return wrapper != nullptr ? *RecordField(wrapper) : nullptr;
+}
+
+void QueueRefCountedRelease(RefCountedRecord* record)
+{
+    if (record == nullptr)
+        return;
+    QueuedReleases& queue = GetQueuedReleases();
+    MutexLock(queue.mutex);
+    queue.records.push_back(record);
+    MutexUnlock(queue.mutex);
+}
+
+void ProcessQueuedRefCountedReleases()
+{
+    QueuedReleases& queue = GetQueuedReleases();
+    std::vector<RefCountedRecord*> records;
+    MutexLock(queue.mutex);
+    records.swap(queue.records);
+    MutexUnlock(queue.mutex);
+    for (RefCountedRecord* record : records)
+        record->Release();
+}
