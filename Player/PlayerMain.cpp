@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,17 +12,15 @@
 #include "PlatformShell/Linux/AppController.h"
 #include "PlatformShell/Linux/PlayerCommandLine.h"
 #include "PlatformShell/Linux/PlayerFrameWriter.h"
+#include "PlatformShell/Linux/QuitSignals.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {
 std::atomic<bool> gStop(false);
-
-void RequestStop(int)
-{
-    gStop.store(true);
-}
+// How long a signal waits for the main loop to reach the quit before it ends the process.
+const double kQuitGraceSeconds = 5.0;
 
 // Data files are found relative to the data folder, so it must not depend on the working directory.
 std::string AbsolutePath(const std::string& path)
@@ -75,8 +72,7 @@ int main(int argc, char** argv)
     if (!options.writeFramesFolder.empty() && !frames.Begin(options.writeFramesFolder, options.frameInterval))
         return 2;
 
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    InstallQuitSignals(gStop, kQuitGraceSeconds);
 
     const std::string executableFolder = ExecutableFolder();
     AppDesc desc;
@@ -86,7 +82,9 @@ int main(int argc, char** argv)
     desc.startup.engineAssemblyFolder = ZELVO_MANAGED_BUILD_DIR;
     desc.frames = options.frames;
     desc.fixedFps = options.fixedFps;
+    desc.quitReached = QuitSignalsReachedQuit;
     int exitCode = RunApplication(desc, gStop);
+    UninstallQuitSignals();
     if (!options.writeFramesFolder.empty())
     {
         frames.End();

@@ -37,6 +37,8 @@ struct AppDesc
     int frames = 0;
     /// Frames per second of the fixed clock; 0 paces in real time.
     int fixedFps = 0;
+    /// Called when the frames are over and the quit begins (may be null).
+    void (*quitReached)() = nullptr;
 };
 
 /// Starts the player (the first frame runs at once, as the launch does), then runs the frames until

@@ -268,6 +268,50 @@ const BadInput kBadInputs[] = {
      "b",
      1,
      "makes \"b\" like"},
+    {"TransformItsOwnFather",
+     {{"a", R"({"objects": [
+  {"class": "Transform", "name": "T",
+   "m_Father": {"ref": "T"}}
+]})"}},
+     "a",
+     3,
+     "this transform is its own ancestor"},
+    {"LoopOfTwoTransforms",
+     {{"a", R"({"objects": [
+  {"class": "Transform", "name": "A", "m_Father": {"ref": "B"}, "m_Children": [{"ref": "B"}]},
+  {"class": "Transform", "name": "B", "m_Father": {"ref": "A"}, "m_Children": [{"ref": "A"}]}
+]})"}},
+     "a",
+     2,
+     "this transform is its own ancestor"},
+    {"ChildWhoseFatherIsAnother",
+     {{"a", R"({"objects": [
+  {"class": "Transform", "name": "A",
+   "m_Children": [{"ref": "C"}]},
+  {"class": "Transform", "name": "C"}
+]})"}},
+     "a",
+     3,
+     "m_Children lists 'C' ("},
+    {"FatherThatDoesNotListTheChild",
+     {{"a", R"({"objects": [
+  {"class": "Transform", "name": "A"},
+  {"class": "Transform", "name": "C",
+   "m_Father": {"ref": "A"}}
+]})"}},
+     "a",
+     4,
+     "whose m_Children does not list this transform"},
+    {"ComponentClaimedByTwoGameObjects",
+     {{"a", R"({"objects": [
+  {"class": "GameObject", "name": "G", "m_Component": [[4, {"ref": "T"}]]},
+  {"class": "GameObject", "name": "H",
+   "m_Component": [[4, {"ref": "T"}]]},
+  {"class": "Transform", "name": "T", "m_GameObject": {"ref": "G"}}
+]})"}},
+     "a",
+     4,
+     "m_Component claims 'T' ("},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataBuilder, BadInputs, testing::ValuesIn(kBadInputs),

@@ -1,11 +1,14 @@
 // The player program itself: start-up failures, the command line and a short deterministic run.
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -190,5 +193,54 @@ TEST(PlayerProgram, RefusesAFrameFolderThatIsAFile)
                   PreferencesIn(folder));
     EXPECT_EQ(result.exitCode, 2) << result.output;
     EXPECT_NE(result.output.find("is not a folder"), std::string::npos) << result.output;
+}
+
+// The status of the child, or -1 when it is still running after the timeout (then it is killed).
+int WaitForExit(pid_t child, std::chrono::seconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > end)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
+}
+
+// Until interrupted, as a user runs it; SIGTERM quits it the way the platform's terminate event does.
+TEST(PlayerProgram, SIGTERMQuitsARunningPlayerThroughTheTerminateEvent)
+{
+    TemporaryFolder folder;
+    const std::string log = folder.Path() + "/player.log";
+    const std::string player = BuildFolder() + "/Player/Dravenholt";
+    const std::string data = BuildFolder() + "/Data";
+    const std::string home = "XDG_DATA_HOME=" + folder.Path();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        putenv(const_cast<char*>(home.c_str()));
+        execl(player.c_str(), player.c_str(), "--data", data.c_str(), "--log-file", log.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Running frames: the log has the start-up behind it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadFile(log).find("-> registered zelvo classes") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(child, SIGTERM);
+    const int status = WaitForExit(child, std::chrono::seconds(20));
+    ASSERT_NE(status, -1) << "the player ignored SIGTERM";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << ReadFile(log);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("-> applicationWillTerminate()"), std::string::npos) << ReadFile(log);
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -16,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace
 {
@@ -162,6 +165,9 @@ public:
                     ApplyFields(*document, object, hooks);
             }
         }
+        if (m_Failed)
+            return false;
+        CheckLinks();
         if (m_Failed)
             return false;
         return WriteFiles(options.outputFolder);
@@ -474,6 +480,141 @@ private:
         Problem(document, object.text->line,
                 "the fields of " + live.GetClassName() + " keep changing their layout; they are not settled");
         return false;
+    }
+
+    struct Located
+    {
+        BuildDocument* document;
+        const BuildObject* object;
+    };
+
+    /// "'name' (document:line)", or the local ID for an object without a name.
+    static std::string Describe(const Located& at)
+    {
+        const TextValue* name = at.object->text->Find("name");
+        const std::string what = name != nullptr
+                                     ? "'" + name->string + "'"
+                                     : Format("local ID %d", static_cast<int>(at.object->localID));
+        return Format("%s (%s:%d)", what.c_str(), at.document->source.c_str(), at.object->text->line);
+    }
+
+    int FieldLine(const BuildObject& object, const char* field)
+    {
+        const TextValue* value = object.text->Find(field);
+        return value != nullptr ? value->line : object.text->line;
+    }
+
+    /// Refuses what the player would have to cut at load: hierarchies whose father and child links disagree
+    /// or loop, and components claimed by two game objects.
+    void CheckLinks()
+    {
+        std::vector<Located> ordered;
+        std::unordered_map<SInt32, Located> built;
+        for (auto& document : m_Documents)
+        {
+            for (const BuildObject& object : document->objects)
+            {
+                ordered.push_back(Located{document.get(), &object});
+                built.emplace(object.instanceID, ordered.back());
+            }
+        }
+        const auto find = [&](SInt32 instanceID) -> const Located*
+        {
+            const auto found = built.find(instanceID);
+            return found != built.end() ? &found->second : nullptr;
+        };
+
+        std::unordered_map<SInt32, SInt32> fatherListing; // child -> the transform whose m_Children has it
+        std::unordered_map<SInt32, SInt32> claimedBy;     // component -> the game object that lists it
+        for (const Located& at : ordered)
+        {
+            const SInt32 instanceID = at.object->instanceID;
+            Object* live = Object::LookupInstanceID(instanceID);
+            if (Object::DerivesFromClass(live, ClassID(Transform)))
+            {
+                Transform* transform = static_cast<Transform*>(live);
+                for (int i = 0; i < transform->GetChildrenCount(); i++)
+                {
+                    Transform* child = transform->GetChild(i);
+                    const Located* childAt = child != nullptr ? find(child->GetInstanceID()) : nullptr;
+                    if (childAt == nullptr)
+                        continue;
+                    const Transform* father = child->GetParent();
+                    if (father != transform)
+                        Problem(*at.document, FieldLine(*at.object, "m_Children"),
+                                "m_Children lists " + Describe(*childAt) + ", whose m_Father is " +
+                                    (father != nullptr && find(father->GetInstanceID()) != nullptr
+                                         ? Describe(*find(father->GetInstanceID()))
+                                         : std::string(father != nullptr ? "another transform" : "null")));
+                    else if (!fatherListing.emplace(child->GetInstanceID(), instanceID).second)
+                        Problem(*at.document, FieldLine(*at.object, "m_Children"),
+                                "m_Children lists " + Describe(*childAt) + " twice");
+                }
+            }
+            else if (Object::DerivesFromClass(live, ClassID(GameObject)))
+            {
+                Zelvo::GameObject* gameObject = static_cast<Zelvo::GameObject*>(live);
+                for (int i = 0; i < gameObject->GetComponentCount(); i++)
+                {
+                    Zelvo::Component* component = gameObject->GetComponentAtIndex(i);
+                    const Located* componentAt =
+                        component != nullptr ? find(component->GetInstanceID()) : nullptr;
+                    if (componentAt == nullptr)
+                        continue;
+                    const auto [claim, isNew] = claimedBy.emplace(component->GetInstanceID(), instanceID);
+                    if (!isNew && claim->second != instanceID)
+                        Problem(*at.document, FieldLine(*at.object, "m_Component"),
+                                "m_Component claims " + Describe(*componentAt) + ", which " +
+                                    Describe(*find(claim->second)) + " claims too");
+                }
+            }
+        }
+
+        // Fathers: each must list its child, and no chain may come back to where it started.
+        enum State : std::uint8_t
+        {
+            kWalking,
+            kDone
+        };
+        std::unordered_map<const Transform*, State> state;
+        for (const Located& at : ordered)
+        {
+            const SInt32 instanceID = at.object->instanceID;
+            Object* live = Object::LookupInstanceID(instanceID);
+            if (!Object::DerivesFromClass(live, ClassID(Transform)))
+                continue;
+            Transform* transform = static_cast<Transform*>(live);
+            const Transform* father = transform->GetParent();
+            const Located* fatherAt = father != nullptr ? find(father->GetInstanceID()) : nullptr;
+            if (fatherAt != nullptr && father != transform)
+            {
+                const auto listing = fatherListing.find(instanceID);
+                if (listing == fatherListing.end() || listing->second != father->GetInstanceID())
+                    Problem(*at.document, FieldLine(*at.object, "m_Father"),
+                            "m_Father names " + Describe(*fatherAt) +
+                                ", whose m_Children does not list this transform");
+            }
+            std::vector<const Transform*> path;
+            for (const Transform* t = transform; t != nullptr && find(t->GetInstanceID()) != nullptr;
+                 t = t->GetParent())
+            {
+                const auto known = state.find(t);
+                if (known != state.end())
+                {
+                    if (known->second == kWalking)
+                    {
+                        const Located& loopAt = *find(t->GetInstanceID());
+                        Problem(*loopAt.document, FieldLine(*loopAt.object, "m_Father"),
+                                "this transform is its own ancestor");
+                    }
+                    break;
+                }
+                state[t] = kWalking;
+                path.push_back(t);
+            }
+            for (const Transform* t : path)
+                state[t] = kDone;
+        }
     }
 
     bool WriteFiles(const std::string& folder)
