@@ -1,6 +1,8 @@
 // Dravenholt: the engine with the Linux platform shell, run on a data folder (see README.md, "Running the
 // player").
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include "PlatformShell/Linux/PlayerCommandLine.h"
 #include "PlatformShell/Linux/PlayerFrameWriter.h"
 #include "PlatformShell/Linux/QuitSignals.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -21,6 +24,68 @@ namespace
 std::atomic<bool> gStop(false);
 // How long a signal waits for the main loop to reach the quit before it ends the process.
 const double kQuitGraceSeconds = 5.0;
+
+// The log: standard output, and standard error with it. A regular file is written under a temporary name
+// and renamed when the player ends (also through exit()); a device or pipe is written as it is.
+struct LogFile
+{
+    std::string path;
+    std::string temporary;
+    int originalStderr = -1;
+    bool active = false;
+} gLog;
+
+bool BeginLog(const std::string& path)
+{
+    struct stat info;
+    const bool special = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    int fd = -1;
+    if (special)
+        fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    else
+    {
+        gLog.temporary = CreateTemporaryBeside(path, fd);
+        if (gLog.temporary.empty())
+            fd = -1;
+    }
+    if (fd < 0)
+        return false;
+    gLog.path = path;
+    gLog.originalStderr = fcntl(fileno(stderr), F_DUPFD_CLOEXEC, 3);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(fd, fileno(stdout));
+    dup2(fd, fileno(stderr));
+    close(fd);
+    gLog.active = true;
+    return true;
+}
+
+/// False (said on the original standard error) when the log could not be written whole.
+bool FinishLog()
+{
+    if (!gLog.active)
+        return true;
+    gLog.active = false;
+    bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    written = std::fflush(stderr) == 0 && std::ferror(stderr) == 0 && written;
+    if (!gLog.temporary.empty())
+    {
+        written = fsync(fileno(stdout)) == 0 && written;
+        written = written && std::rename(gLog.temporary.c_str(), gLog.path.c_str()) == 0;
+        if (!written)
+            unlink(gLog.temporary.c_str());
+    }
+    if (!written && gLog.originalStderr >= 0)
+        dprintf(gLog.originalStderr, "Dravenholt: the log file '%s' could not be written\n",
+                gLog.path.c_str());
+    return written;
+}
+
+void FinishLogAtExit()
+{
+    FinishLog();
+}
 
 // Data files are found relative to the data folder, so it must not depend on the working directory.
 std::string AbsolutePath(const std::string& path)
@@ -54,16 +119,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Dravenholt: %s\n%s", error.c_str(), GetPlayerUsage().c_str());
         return 2;
     }
-    if (!options.logFile.empty())
+    if (!options.logFile.empty() && !BeginLog(options.logFile))
     {
-        // The log is what the engine prints: standard output, and standard error with it.
-        if (std::freopen(options.logFile.c_str(), "w", stdout) == nullptr)
-        {
-            std::fprintf(stderr, "Dravenholt: cannot write the log file '%s'\n", options.logFile.c_str());
-            return 2;
-        }
-        dup2(fileno(stdout), fileno(stderr));
+        std::fprintf(stderr, "Dravenholt: cannot write the log file '%s'\n", options.logFile.c_str());
+        return 2;
     }
+
+    std::atexit(FinishLogAtExit);
 
     // Every engine class registers itself from a static initialiser; the whole engine library is linked in.
     ConsolePrintf("-> registered zelvo classes\n");
@@ -96,5 +158,8 @@ int main(int argc, char** argv)
             exitCode = 1;
         }
     }
+    // A log that was asked for and is lost makes the run a failure too.
+    if (!FinishLog() && exitCode == 0)
+        exitCode = 1;
     return exitCode;
 }

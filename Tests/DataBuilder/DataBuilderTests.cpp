@@ -331,6 +331,19 @@ TEST_P(BadInputs, NameTheDocumentAndLineAndWriteNothing)
     EXPECT_THAT(OutputEntries(), ElementsAre());
 }
 
+// A killed run leaves its folder of new files (and older runs their temporary files); the next run removes
+// them and its files appear in the output folder, and nothing else.
+TEST_F(DataBuilderTest, LeftoversOfAKilledRunAreRemoved)
+{
+    fs::create_directories(m_Output / ".building-999999999");
+    std::ofstream(m_Output / ".building-999999999" / "first") << "half";
+    std::ofstream(m_Output / ".first.partial") << "half";
+    DataBuildOptions options = Write({{"first", R"({"objects": [{"class": "Transform"}]})"},
+                                      {"second", R"({"objects": [{"class": "GameObject"}]})"}});
+    EXPECT_TRUE(BuildDataFiles(options));
+    EXPECT_THAT(OutputEntries(), ElementsAre("first", "second"));
+}
+
 // The first document is fine; the second cannot be placed, so the first must not be written either.
 TEST_F(DataBuilderTest, AnUnwritableOutputLeavesNoFileBehind)
 {

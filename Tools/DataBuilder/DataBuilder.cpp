@@ -5,19 +5,23 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/DataBuilder/TextToStream.h"
 #include "Tools/DataBuilder/TextValue.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace
@@ -31,6 +35,8 @@ constexpr size_t kLayoutChangeSlack = 4096;
 constexpr SInt32 kFirstOutsideInstanceID = 0x40000000;
 
 const std::set<std::string> kObjectKeys = {"class", "name", "localID"};
+// The folder a run writes its files into before they move into the output folder, followed by its process ID.
+const char kBuildingPrefix[] = ".building-";
 
 std::vector<DataBuilderClassHooks>& ClassHooks()
 {
@@ -617,6 +623,31 @@ private:
         }
     }
 
+    /// Removes what a killed run left in the output folder: its temporary folders, and the temporary files
+    /// of older runs.
+    static void RemoveLeftovers(const std::filesystem::path& folder)
+    {
+        std::error_code failure;
+        std::vector<std::filesystem::path> leftovers;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, failure))
+        {
+            const std::string name = entry.path().filename().string();
+            const bool building = name.rfind(kBuildingPrefix, 0) == 0;
+            const bool partial =
+                name.size() > 9 && name[0] == '.' && name.compare(name.size() - 8, 8, ".partial") == 0;
+            if (!building && !partial)
+                continue;
+            // A run still going keeps its folder.
+            const long pid =
+                building ? std::strtol(name.c_str() + std::strlen(kBuildingPrefix), nullptr, 10) : 0;
+            if (pid > 0 && pid != static_cast<long>(getpid()) && kill(static_cast<pid_t>(pid), 0) == 0)
+                continue;
+            leftovers.push_back(entry.path());
+        }
+        for (const std::filesystem::path& leftover : leftovers)
+            std::filesystem::remove_all(leftover, failure);
+    }
+
     bool WriteFiles(const std::string& folder)
     {
         std::error_code failure;
@@ -624,6 +655,19 @@ private:
         if (failure || !std::filesystem::is_directory(folder))
         {
             ErrorString("The output folder '" + folder + "' cannot be made");
+            return false;
+        }
+        RemoveLeftovers(folder);
+
+        // Every file is written into a folder of this run first; only when all are there do they move into
+        // place, so that a failed or killed run never mixes new files with old ones.
+        const std::filesystem::path building =
+            std::filesystem::path(folder) / (kBuildingPrefix + std::to_string(static_cast<long>(getpid())));
+        std::filesystem::remove_all(building, failure);
+        std::filesystem::create_directory(building, failure);
+        if (failure)
+        {
+            ErrorString("'" + building.string() + "' cannot be made: " + failure.message());
             return false;
         }
 
@@ -665,33 +709,29 @@ private:
                 ok = false;
                 break;
             }
-            std::filesystem::path partial = final;
-            partial.replace_filename("." + document->fileName + ".partial");
+            const std::filesystem::path partial = building / document->fileName;
             written.emplace_back(partial, final);
-            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            if (!out)
+            std::string why;
+            if (!WriteFileAtomically(partial.string(), bytes.data(), bytes.size(), &why))
             {
-                ErrorString("'" + partial.string() + "' cannot be written");
+                ErrorString("'" + partial.string() + "' cannot be written: " + why);
                 ok = false;
                 break;
             }
         }
         for (auto& [partial, final] : written)
         {
-            if (ok)
+            if (!ok)
+                break;
+            std::filesystem::rename(partial, final, failure);
+            if (failure)
             {
-                std::filesystem::rename(partial, final, failure);
-                if (failure)
-                {
-                    ErrorString("'" + final.string() + "' cannot be written: " + failure.message());
-                    ok = false;
-                }
+                ErrorString("'" + final.string() + "' cannot be written: " + failure.message());
+                ok = false;
             }
-            std::filesystem::remove(partial, failure);
         }
+        std::filesystem::remove_all(building, failure);
+        SyncFolder(folder);
         return ok;
     }
 
