@@ -192,10 +192,13 @@ TEST(PlayerProgram, WritesEveryNthFrameAndTheLastAsPNG)
         ASSERT_EQ(png.height, 480);
         written.push_back(png);
     }
-    // The demo's sky script turns the camera's background from day towards dusk: redder frame by frame.
-    EXPECT_LT(written[0].rgba[0], written[1].rgba[0]);
-    EXPECT_LT(written[1].rgba[0], written[2].rgba[0]);
-    EXPECT_EQ(written[2].rgba[0], written[2].rgba[(320 * 480 - 1) * 4]) << "the clear covers the frame";
+    // The demo's sky script turns the camera's background from day towards dusk: redder frame by frame. The
+    // sky is sampled near the bottom left, which the swaying camera's viewport always covers and the marker
+    // in the middle never does.
+    const auto sky = [](const DecodedPNG& png, int x, int y) { return png.rgba[(y * 320 + x) * 4]; };
+    EXPECT_LT(sky(written[0], 20, 460), sky(written[1], 20, 460));
+    EXPECT_LT(sky(written[1], 20, 460), sky(written[2], 20, 460));
+    EXPECT_EQ(sky(written[2], 20, 460), sky(written[2], 300, 470)) << "the clear covers the bottom row";
     DecodedPNG skipped;
     EXPECT_FALSE(DecodePNGFileForTest(frames + "/frame-00001.png", skipped));
 }
