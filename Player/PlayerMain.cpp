@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "PlatformShell/Linux/AppController.h"
+#include "PlatformShell/Linux/PlayerAudioWriter.h"
 #include "PlatformShell/Linux/PlayerCommandLine.h"
 #include "PlatformShell/Linux/PlayerFrameWriter.h"
+#include "PlatformShell/Linux/PlayerInput.h"
+#include "Runtime/Audio/AudioLoopback.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -68,11 +71,36 @@ int main(int argc, char** argv)
         dup2(fileno(stdout), fileno(stderr));
     }
 
+    // A bad script or a missing display ends the run before anything starts.
+    PlayerInput input;
+    if (!options.inputScript.empty() && !input.LoadScript(options.inputScript, error))
+    {
+        std::fprintf(stderr, "Dravenholt: %s\n", error.c_str());
+        return 2;
+    }
+    const WindowDesc screen;
+    if (options.window &&
+        !input.OpenWindow(static_cast<int>(screen.width), static_cast<int>(screen.height), error))
+    {
+        std::fprintf(stderr, "Dravenholt: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.recordInput.empty() && !input.RecordTo(options.recordInput, error))
+    {
+        std::fprintf(stderr, "Dravenholt: %s\n", error.c_str());
+        return 2;
+    }
+    input.SetStopFlag(&gStop);
+
     // Every engine class registers itself from a static initialiser; the whole engine library is linked in.
     ConsolePrintf("-> registered zelvo classes\n");
 
     PlayerFrameWriter frames;
     if (!options.writeFramesFolder.empty() && !frames.Begin(options.writeFramesFolder, options.frameInterval))
+        return 2;
+
+    PlayerAudioWriter audio;
+    if (!options.writeAudioFile.empty() && !audio.Begin(options.writeAudioFile, options.fixedFps))
         return 2;
 
     std::signal(SIGINT, RequestStop);
@@ -86,7 +114,17 @@ int main(int argc, char** argv)
     desc.startup.engineAssemblyFolder = ZELVO_MANAGED_BUILD_DIR;
     desc.frames = options.frames;
     desc.fixedFps = options.fixedFps;
+    desc.paceFixedClock = options.window;
+    desc.beforeFrame = PlayerInput::BeforeFrameHook;
+    desc.afterFrame = PlayerInput::AfterFrameHook;
+    desc.frameHookData = &input;
+    if (!options.writeAudioFile.empty())
+    {
+        desc.frameDone = &PlayerAudioWriter::OnFrameDone;
+        desc.frameDoneUserData = &audio;
+    }
     int exitCode = RunApplication(desc, gStop);
+    input.Close();
     if (!options.writeFramesFolder.empty())
     {
         frames.End();
@@ -97,6 +135,15 @@ int main(int argc, char** argv)
             std::printf("%d frames could not be written\n", frames.GetFailedCount());
             exitCode = 1;
         }
+    }
+    if (!options.writeAudioFile.empty())
+    {
+        if (audio.End())
+            std::printf("Wrote %.2f s of audio to '%s'\n",
+                        static_cast<double>(audio.GetRenderedFrames()) / kLoopbackSampleRate,
+                        audio.GetPath().c_str());
+        else if (exitCode == 0)
+            exitCode = 1;
     }
     return exitCode;
 }

@@ -11,6 +11,7 @@ build="$root/build/default"
 rm -rf "$build/run/frames"
 mkdir -p "$build/run"
 "$build/Player/Dravenholt" --headless --data "$build/Data" --frames 300 --fixed-fps 30 \
-  --write-frames "$build/run/frames" --frame-interval 30 --log-file "$build/run/player.log" "$@"
+  --write-frames "$build/run/frames" --frame-interval 30 --log-file "$build/run/player.log" \
+  --input-script "$root/Data/Demo/input.txt" "$@"
 echo "player log: $build/run/player.log"
 echo "frames: $build/run/frames"

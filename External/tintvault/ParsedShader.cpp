@@ -1,6 +1,7 @@
 #include "External/tintvault/ParsedShader.h"
 
 #include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/SubShader.h"
@@ -68,7 +69,11 @@ ParsedShader* FindReferencedShader(const std::string& name, bool& cycle)
     return gShaderFinder != nullptr ? gShaderFinder(name) : nullptr;
 }
 
-ParsedShader::ParsedShader() = default;
+ParsedShader::ParsedShader()
+    : m_DefaultSheet(std::make_unique<PropertySheet>()), m_StaticSheet(std::make_unique<PropertySheet>()),
+      m_ActiveSheet(m_DefaultSheet.get())
+{
+}
 
 ParsedShader::~ParsedShader()
 {
@@ -91,6 +96,26 @@ void ParsedShader::SetPropertyDefinitions(std::unique_ptr<PropertyDefinitionList
 {
     m_Definitions = std::move(definitions);
     m_StaticDefinitions = std::move(staticDefinitions);
+    if (m_ActiveSheet == m_DefaultSheet.get())
+        m_ActiveSheet = nullptr;
+    BuildSheets();
+}
+
+void ParsedShader::BuildSheets()
+{
+    static const PropertyDefinitionList kNone;
+    m_DefaultSheet.reset(CreatePropertySheet(m_Definitions != nullptr ? *m_Definitions : kNone));
+    m_StaticSheet.reset(CreatePropertySheet(m_StaticDefinitions != nullptr ? *m_StaticDefinitions : kNone));
+}
+
+void ParsedShader::SetActiveSheet(PropertySheet* sheet)
+{
+    m_ActiveSheet = sheet != nullptr ? sheet : m_DefaultSheet.get();
+}
+
+PropertySheet* ParsedShader::MakeDefaultSheetCopy() const
+{
+    return new PropertySheet(*m_DefaultSheet);
 }
 
 bool ParsedShader::Finalize()
@@ -121,7 +146,8 @@ bool ParsedShader::Finalize()
         m_Definitions = std::make_unique<PropertyDefinitionList>();
     if (m_StaticDefinitions == nullptr)
         m_StaticDefinitions = std::make_unique<PropertyDefinitionList>();
-    m_ActiveSheet = m_DefaultSheet;
+    BuildSheets();
+    m_ActiveSheet = m_DefaultSheet.get();
 
     for (size_t i = m_SubShaders.size(); i-- > 0;)
     {
@@ -209,24 +235,112 @@ std::string ParsedShader::GetTag(const std::string& tagName, bool firstOnly,
     return defaultValue;
 }
 
-float ParsedShader::FindFloat(int /*id*/) const
+namespace
 {
-    return 0.0f;
+// The sheets a lookup searches, in order: the active one, then global sheet 1, then global sheet 0.
+template <class Visit>
+bool SearchSheets(const PropertySheet* active, Visit visit)
+{
+    const PropertySheet* sheets[3] = {active, GetGlobalPropertySheet(1), GetGlobalPropertySheet(0)};
+    for (const PropertySheet* sheet : sheets)
+    {
+        if (sheet != nullptr && visit(*sheet))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+float ParsedShader::FindFloat(int id) const
+{
+    float result = 0.0f;
+    SearchSheets(m_ActiveSheet,
+                 [&](const PropertySheet& sheet)
+                 {
+                     const float* value = sheet.FindFloat(id);
+                     if (value != nullptr)
+                         result = *value;
+                     return value != nullptr;
+                 });
+    return result;
 }
 
-ShaderVector ParsedShader::FindVector(int /*id*/) const
+ShaderVector ParsedShader::FindVector(int id) const
 {
-    return ShaderVector();
+    ShaderVector result;
+    SearchSheets(m_ActiveSheet,
+                 [&](const PropertySheet& sheet)
+                 {
+                     const ShaderVector* value = sheet.FindVector(id);
+                     if (value != nullptr)
+                         result = *value;
+                     return value != nullptr;
+                 });
+    return result;
 }
 
-TextureInfo ParsedShader::FindTextureInfo(int /*id*/) const
+const Matrix4x4f& ParsedShader::FindMatrix(int id) const
 {
-    return TextureInfo();
+    static const Matrix4x4f kIdentity;
+    const Matrix4x4f* result = &kIdentity;
+    SearchSheets(m_ActiveSheet,
+                 [&](const PropertySheet& sheet)
+                 {
+                     const Matrix4x4f* value = sheet.FindMatrix(id);
+                     if (value != nullptr)
+                         result = value;
+                     return value != nullptr;
+                 });
+    return *result;
 }
 
-int ParsedShader::GetActiveSheetTexGen(int /*id*/) const
+TextureInfo ParsedShader::FindTextureInfo(int id) const
 {
-    return -1;
+    TextureInfo result;
+    SearchSheets(m_ActiveSheet,
+                 [&](const PropertySheet& sheet)
+                 {
+                     const TexEnv* texEnv = sheet.FindTexEnv(id);
+                     if (texEnv != nullptr)
+                     {
+                         result.dimension = texEnv->dimension;
+                         result.texGen = texEnv->texGen;
+                     }
+                     return texEnv != nullptr;
+                 });
+    return result;
+}
+
+TexEnv& ParsedShader::FindTexEnv(int id) const
+{
+    PropertySheet* global0 = GetGlobalPropertySheet(0);
+    PropertySheet* global1 = GetGlobalPropertySheet(1);
+    if (m_ActiveSheet != nullptr)
+    {
+        TexEnv* own = m_ActiveSheet->FindTexEnv(id);
+        if (own != nullptr && own->textureID != 0)
+            return *own;
+        if (own != nullptr && own->defaultTexture != -1 && global0 != nullptr)
+        {
+            TexEnv* named = global0->FindTexEnv(own->defaultTexture);
+            if (named != nullptr)
+                return *named;
+        }
+    }
+    for (PropertySheet* sheet : {global1, global0})
+    {
+        TexEnv* texEnv = sheet != nullptr ? sheet->FindTexEnv(id) : nullptr;
+        if (texEnv != nullptr)
+            return *texEnv;
+    }
+    static TexEnv* shared = new TexEnv();
+    return *shared;
+}
+
+int ParsedShader::GetActiveSheetTexGen(int id) const
+{
+    const TexEnv* texEnv = m_ActiveSheet != nullptr ? m_ActiveSheet->FindTexEnv(id) : nullptr;
+    return texEnv != nullptr ? texEnv->texGen : -1;
 }
 
 bool ParseQueueName(const std::string& value, int& queue)

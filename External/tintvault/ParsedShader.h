@@ -3,6 +3,7 @@
 // GPU program sets, and what the chosen subshader implies (render queue, flags).
 #include "External/tintvault/PropertyDefinition.h"
 #include "External/tintvault/ShaderProgram.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/ShaderState.h"
 
 #include <memory>
@@ -13,7 +14,6 @@ namespace Tintvault
 {
 class SubShader;
 class TexEnv;
-/// Run-time property values, built from the definitions by the property-sheet code.
 class PropertySheet;
 
 struct TextureInfo
@@ -75,20 +75,29 @@ public:
     /// With firstOnly, only subshader 0 is asked; otherwise the first subshader that has the tag.
     std::string GetTag(const std::string& tagName, bool firstOnly, const std::string& defaultValue) const;
 
-    // Property lookups used while states and stages are applied: the active sheet, then the global sheets.
-    // Until property sheets are built for the shader, nothing is found.
+    // Property lookups used while states and stages are applied: the active sheet, then global sheet 1
+    // when filled, then global sheet 0.
     float FindFloat(int id) const;
     ShaderVector FindVector(int id) const;
+    const Matrix4x4f& FindMatrix(int id) const;
     TextureInfo FindTextureInfo(int id) const;
+    /// The environment a stage of that property shows; a shared default one when none is found.
+    TexEnv& FindTexEnv(int id) const;
     /// texGen of the property's TexEnv in the active sheet, -1 when the sheet has none.
     int GetActiveSheetTexGen(int id) const;
     PropertySheet* GetActiveSheet() const { return m_ActiveSheet; }
-    PropertySheet* GetDefaultSheet() const { return m_DefaultSheet; }
-    PropertySheet* GetStaticSheet() const { return m_StaticSheet; }
+    /// A material's sheet while it is drawn; null falls back to the defaults.
+    void SetActiveSheet(PropertySheet* sheet);
+    PropertySheet* GetDefaultSheet() const { return m_DefaultSheet.get(); }
+    PropertySheet* GetStaticSheet() const { return m_StaticSheet.get(); }
+    /// A new sheet copied from the defaults, owned by the caller.
+    PropertySheet* MakeDefaultSheetCopy() const;
 
 private:
-    PropertySheet* m_DefaultSheet = nullptr;
-    PropertySheet* m_StaticSheet = nullptr;
+    void BuildSheets();
+
+    std::unique_ptr<PropertySheet> m_DefaultSheet;
+    std::unique_ptr<PropertySheet> m_StaticSheet;
     PropertySheet* m_ActiveSheet = nullptr;
     std::unique_ptr<PropertyDefinitionList> m_Definitions;
     std::unique_ptr<PropertyDefinitionList> m_StaticDefinitions;

@@ -42,37 +42,69 @@ class KeywordTrie
 public:
     void Build(const RuleList& rules)
     {
-        m_Nodes.assign(1, Node());
-        m_RootChildren.fill(-1);
+        std::vector<BuildNode> nodes(1);
         for (const KeywordRule& rule : rules)
         {
-            int node = 0;
+            size_t node = 0;
             for (char c : rule.word)
             {
-                int next = Find(node, static_cast<unsigned char>(Lower(c)));
-                node = next >= 0 ? next : AddChild(node, static_cast<unsigned char>(Lower(c)));
+                const unsigned char key = static_cast<unsigned char>(Lower(c));
+                int next = -1;
+                for (const Edge& edge : nodes[node].edges)
+                {
+                    if (edge.c == key)
+                        next = edge.node;
+                }
+                if (next < 0)
+                {
+                    next = static_cast<int>(nodes.size());
+                    nodes[node].edges.push_back(Edge{key, next});
+                    nodes.emplace_back();
+                }
+                node = static_cast<size_t>(next);
             }
             // Earlier rules win ties: a word two rules share keeps the first one.
-            if (m_Nodes[node].rule == nullptr)
-                m_Nodes[node].rule = &rule;
+            if (nodes[node].rule == nullptr)
+                nodes[node].rule = &rule;
         }
+        // Flattened, so that a walk touches two small arrays and no per-node allocation.
+        m_RootChildren.fill(-1);
+        m_Nodes.clear();
+        m_Edges.clear();
+        for (const BuildNode& node : nodes)
+        {
+            m_Nodes.push_back(
+                Node{static_cast<int>(m_Edges.size()), static_cast<int>(node.edges.size()), node.rule});
+            m_Edges.insert(m_Edges.end(), node.edges.begin(), node.edges.end());
+        }
+        for (const Edge& edge : nodes[0].edges)
+            m_RootChildren[edge.c] = edge.node;
     }
 
     const KeywordRule* Longest(const std::string& text, size_t at, size_t& length) const
     {
         const KeywordRule* best = nullptr;
         length = 0;
-        int node = 0;
-        for (size_t i = at; i < text.size(); ++i)
+        if (at >= text.size())
+            return nullptr;
+        // Most tokens end at the first byte, so the root answers by table.
+        int node = m_RootChildren[static_cast<unsigned char>(Lower(text[at]))];
+        for (size_t i = at + 1; node >= 0; ++i)
         {
-            node = Find(node, static_cast<unsigned char>(Lower(text[i])));
-            if (node < 0)
-                break;
-            if (m_Nodes[node].rule != nullptr)
+            const Node& here = m_Nodes[static_cast<size_t>(node)];
+            if (here.rule != nullptr)
             {
-                best = m_Nodes[node].rule;
-                length = i + 1 - at;
+                best = here.rule;
+                length = i - at;
             }
+            if (i >= text.size())
+                break;
+            const unsigned char c = static_cast<unsigned char>(Lower(text[i]));
+            const Edge* edge = m_Edges.data() + here.firstEdge;
+            const Edge* end = edge + here.edgeCount;
+            while (edge != end && edge->c != c)
+                ++edge;
+            node = edge != end ? edge->node : -1;
         }
         return best;
     }
@@ -83,36 +115,20 @@ private:
         unsigned char c;
         int node;
     };
-    struct Node
+    struct BuildNode
     {
         std::vector<Edge> edges;
         const KeywordRule* rule = nullptr;
     };
-
-    int Find(int node, unsigned char c) const
+    struct Node
     {
-        // Most tokens end at the first byte, so the root answers by table.
-        if (node == 0)
-            return m_RootChildren[c];
-        for (const Edge& edge : m_Nodes[node].edges)
-        {
-            if (edge.c == c)
-                return edge.node;
-        }
-        return -1;
-    }
-
-    int AddChild(int node, unsigned char c)
-    {
-        int child = static_cast<int>(m_Nodes.size());
-        m_Nodes.emplace_back();
-        m_Nodes[node].edges.push_back(Edge{c, child});
-        if (node == 0)
-            m_RootChildren[c] = child;
-        return child;
-    }
+        int firstEdge;
+        int edgeCount;
+        const KeywordRule* rule;
+    };
 
     std::vector<Node> m_Nodes;
+    std::vector<Edge> m_Edges;
     std::array<int, 256> m_RootChildren;
 };
 

@@ -4,7 +4,7 @@ using System.Runtime.CompilerServices;
 
 namespace ZelvoEngine
 {
-    public sealed class GameObject : Object
+    public sealed partial class GameObject : Object
     {
         public GameObject()
         {
@@ -113,7 +113,7 @@ namespace ZelvoEngine
         public extern Component rigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component camera { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component light { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Component animation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Animation animation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component constantForce { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component renderer { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component audio { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -232,5 +232,13 @@ namespace ZelvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_BroadcastMessage(GameObject self, string methodName, object value);
+
+        public void SampleAnimation(AnimationClip animation, float time)
+        {
+            INTERNAL_CALL_SampleAnimation(this, animation, time);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SampleAnimation(GameObject self, AnimationClip animation, float time);
     }
 }

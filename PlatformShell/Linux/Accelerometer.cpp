@@ -1,5 +1,6 @@
 #include "PlatformShell/Linux/Accelerometer.h"
 
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -52,4 +53,7 @@ void ResetAccelerometer()
     gWatchdogCounter = 0;
 }
 
-void iPhoneAccelerometerSample(float, float, float, double) {}
+void iPhoneAccelerometerSample(float x, float y, float z, double timestamp)
+{
+    AddAccelerationSample(x, y, z, timestamp);
+}

@@ -17,5 +17,5 @@ void RunAccelerometerWatchdog();
 /// Back to the launch state: nothing received, nothing registered, the counter at 0.
 void ResetAccelerometer();
 
-/// The player's entry for one accelerometer sample; the acceleration events come with the input layer.
+/// The player's entry for one accelerometer sample: it becomes an acceleration event of the frame.
 void iPhoneAccelerometerSample(float x, float y, float z, double timestamp);

@@ -8,9 +8,12 @@
 
 #include "PlatformShell/Linux/Accelerometer.h"
 #include "PlatformShell/Linux/GLWindow.h"
+#include "Runtime/Audio/AudioQueuePlayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPlatform.h"
@@ -22,6 +25,9 @@ const double kFrameSeconds = 1.0 / 30.0;
 
 WindowDesc gWindowDesc;
 int gRepaintCount = 0;
+const AppDesc* gAppDesc = nullptr;
+void (*gFrameDone)(void* userData) = nullptr;
+void* gFrameDoneUserData = nullptr;
 
 // The clock of a deterministic run: it moves only between frames, by exactly one frame.
 double gFixedClockNow = 0.0;
@@ -49,10 +55,18 @@ void PresentForDevice(const DeviceFrameStats&)
 
 void Repaint()
 {
+    const int frame = gRepaintCount + 1;
+    // The platform's events of the time between two frames arrive before the touch frame closes.
+    if (gAppDesc != nullptr && gAppDesc->beforeFrame != nullptr)
+        gAppDesc->beforeFrame(frame, gAppDesc->frameHookData);
     iPhoneUpdateTouchFrame();
     iPhonePlayerFrame();
     RunAccelerometerWatchdog();
     ++gRepaintCount;
+    if (gAppDesc != nullptr && gAppDesc->afterFrame != nullptr)
+        gAppDesc->afterFrame(frame, gAppDesc->frameHookData);
+    if (gFrameDone != nullptr)
+        gFrameDone(gFrameDoneUserData);
 }
 
 // The handshake between the pacing thread and the main thread: one request at a time, answered when the
@@ -140,7 +154,8 @@ void iPhonePlayerInit(const PlayerStartupDesc& desc)
 
 void iPhoneUpdateTouchFrame()
 {
-    // Touches come with the input layer; nothing to advance while paused or without it.
+    if (!IsPlayerPaused())
+        AdvanceTouchFrame();
 }
 
 void iPhonePlayerFrame()
@@ -154,7 +169,13 @@ void iPhonePlayerPause(bool pause)
     PlayerPause(pause);
 }
 
-void iPhoneSetAudioSessionActive(bool) {}
+void iPhoneSetAudioSessionActive(bool active)
+{
+    if (active)
+        ActivateAudioSession(false);
+    else
+        DeactivateAudioSession();
+}
 
 void iPhonePlayerQuit()
 {
@@ -196,6 +217,9 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
 {
     gWindowDesc = desc.window;
     gRepaintCount = 0;
+    gAppDesc = &desc;
+    gFrameDone = desc.frameDone;
+    gFrameDoneUserData = desc.frameDoneUserData;
     if (desc.fixedFps > 0)
     {
         gFixedClockNow = 0.0;
@@ -212,10 +236,11 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
     RegisterAccelerometer();
     // The shell's window stands upright, as the phone's status bar does at launch.
     SetScreenOrientation(kPortrait);
+    CreateKeyboardViewController();
 
     // The launch runs the first frame itself, before any paced request.
     Repaint();
-    if (desc.fixedFps > 0)
+    if (desc.fixedFps > 0 && !desc.paceFixedClock)
     {
         while (FramesLeft(desc, stop))
         {
@@ -229,6 +254,8 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
         std::thread pacer(PacingThread, std::ref(requests));
         while (FramesLeft(desc, stop) && requests.WaitForRequest(stop))
         {
+            if (desc.fixedFps > 0)
+                gFixedClockNow += 1.0 / desc.fixedFps;
             Repaint();
             requests.FrameDone();
         }
@@ -245,8 +272,12 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
     ApplicationWillTerminate();
     ShutdownGfxDevice();
     DestroyWindow();
+    DestroyKeyboardViewController();
     SetGfxDeviceShellHooks(GfxDeviceShellHooks());
+    gFrameDone = nullptr;
+    gFrameDoneUserData = nullptr;
     if (desc.fixedFps > 0)
         SetMonotonicClockSource(nullptr);
+    gAppDesc = nullptr;
     return 0;
 }

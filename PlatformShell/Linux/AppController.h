@@ -37,6 +37,15 @@ struct AppDesc
     int frames = 0;
     /// Frames per second of the fixed clock; 0 paces in real time.
     int fixedFps = 0;
+    /// With fixedFps: frames are still paced in real time (a person plays), the clock stays fixed.
+    bool paceFixedClock = false;
+    /// Called with the frame's number (1 for the first) before its touch update, and after the frame.
+    void (*beforeFrame)(int frame, void* userData) = nullptr;
+    void (*afterFrame)(int frame, void* userData) = nullptr;
+    void* frameHookData = nullptr;
+    /// Called after every frame the player ran (may be null).
+    void (*frameDone)(void* userData) = nullptr;
+    void* frameDoneUserData = nullptr;
 };
 
 /// Starts the player (the first frame runs at once, as the launch does), then runs the frames until

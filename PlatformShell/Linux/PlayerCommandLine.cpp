@@ -42,7 +42,8 @@ std::string GetPlayerUsage()
 {
     return "Usage: Dravenholt [--headless] [--data DIR] [--frames N] [--fixed-fps N]\n"
            "                  [--write-frames DIR [--frame-interval N]] [--input-script FILE] [--log-file "
-           "FILE]\n";
+           "FILE]\n"
+           "                  [--window [--record-input FILE]] [--write-audio FILE]\n";
 }
 
 bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOptions& options,
@@ -54,9 +55,15 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
         const std::string& flag = arguments[i];
         if (flag == "--headless")
             continue;
+        if (flag == "--window")
+        {
+            options.window = true;
+            continue;
+        }
         const bool takesValue = flag == "--data" || flag == "--frames" || flag == "--fixed-fps" ||
                                 flag == "--write-frames" || flag == "--frame-interval" ||
-                                flag == "--input-script" || flag == "--log-file";
+                                flag == "--input-script" || flag == "--log-file" ||
+                                flag == "--record-input" || flag == "--write-audio";
         if (!takesValue)
         {
             error = "Unknown option '" + flag + "'";
@@ -97,6 +104,15 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             }
             options.writeFramesFolder = value;
         }
+        else if (flag == "--write-audio")
+        {
+            if (value.empty())
+            {
+                error = "Option --write-audio needs a file name";
+                return false;
+            }
+            options.writeAudioFile = value;
+        }
         else if (flag == "--input-script")
         {
             if (!IsReadableFile(value))
@@ -105,6 +121,15 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
                 return false;
             }
             options.inputScript = value;
+        }
+        else if (flag == "--record-input")
+        {
+            if (value.empty())
+            {
+                error = "Option --record-input needs a file name";
+                return false;
+            }
+            options.recordInput = value;
         }
         else
         {
@@ -115,6 +140,16 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             }
             options.logFile = value;
         }
+    }
+    if (!options.recordInput.empty() && !options.window)
+    {
+        error = "Option --record-input needs --window";
+        return false;
+    }
+    if (!options.writeAudioFile.empty() && options.fixedFps == 0)
+    {
+        error = "Option --write-audio needs --fixed-fps";
+        return false;
     }
     if (options.frameInterval > 0 && options.writeFramesFolder.empty())
     {

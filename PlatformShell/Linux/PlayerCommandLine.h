@@ -17,7 +17,14 @@ struct PlayerOptions
     std::string writeFramesFolder;
     /// With writeFramesFolder: every Nth frame is written, and the last; 0 writes the last alone.
     int frameInterval = 0;
+    /// WAVE file the audio is rendered into, frame-locked to fixedFps (which it needs); empty renders none.
+    std::string writeAudioFile;
+    /// A timeline of touches, tilt and keyboard input played by frame number.
     std::string inputScript;
+    /// Play in a desktop window: the mouse touches, the arrow keys tilt, typing feeds the keyboard.
+    bool window = false;
+    /// With window: what the session delivered is written here as an input script.
+    std::string recordInput;
     std::string logFile;
 };
 

@@ -139,6 +139,14 @@ public:
 
     void RecalculateScaleClass();
 
+    // Animation write-back: local values change without a message; the animation sends one per sample.
+    void SetLocalPositionWithoutNotification(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalRotationWithoutNotification(const Quaternionf& rotation) { m_LocalRotation = rotation; }
+    void SetLocalScaleWithoutNotification(const Vector3f& scale) { m_LocalScale = scale; }
+    /// Set by curve binding on every transform a transform curve targets.
+    bool IsAnimated() const { return m_Animated; }
+    void SetAnimated(bool animated) { m_Animated = animated; }
+
 private:
     /// The cached local-to-world matrix and the uncorrected combined scale class, computed when invalid.
     int CalculateCachedLocalToWorldMatrix(Matrix4x4f& matrix) const;
@@ -157,6 +165,7 @@ private:
     mutable Matrix4x4f m_CachedLocalToWorld;
     mutable int m_CachedScaleClass;
     mutable bool m_CacheValid;
+    bool m_Animated = false;
 };
 
 /// The scale class of a local scale (threshold 0.000001): 0, 2, 10, 4 or 12.

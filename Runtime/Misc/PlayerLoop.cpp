@@ -5,8 +5,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Screenshot.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Mono/NativeMessageQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -147,7 +149,12 @@ bool PlayerLoop()
     RunStep(kPlayerLoopLevelLoad, ProcessPendingLevelLoad);
     RunStep(kPlayerLoopReleaseTemporaryRenderBuffers);
     RunStep(kPlayerLoopExpireTextMeshes);
-    RunStep(kPlayerLoopInputAxes);
+    RunStep(kPlayerLoopInputAxes,
+            []
+            {
+                if (InputManager* input = GetInputManager(); input != nullptr && IsPlayModeActive())
+                    input->UpdateAxes();
+            });
     RunStep(kPlayerLoopDelayedCallsStartOfFrame,
             [] { UpdateDelayedCalls(DelayedCallManager::kRunStartOfFrame); });
 
@@ -193,7 +200,12 @@ bool PlayerLoop()
             [] { UpdateDelayedCalls(DelayedCallManager::kRunEndOfFrame); });
     RunStep(kPlayerLoopSceneEndOfFrame);
     RunStep(kPlayerLoopScreenshot, CaptureScreenshotAtEndOfFrame);
-    RunStep(kPlayerLoopInputClearFrame);
+    RunStep(kPlayerLoopInputClearFrame,
+            []
+            {
+                if (InputManager* input = GetInputManager())
+                    input->ClearFrameState();
+            });
 
     gInFrame = false;
     return true;

@@ -11,6 +11,8 @@ struct PlatformView
 {
     /// True for the view whose surface the GL context draws into.
     bool isGLView = false;
+    /// The GL view takes several touches at once (the game's two-finger gestures need it).
+    bool multipleTouchEnabled = true;
     std::vector<PlatformView*> subviews;
 };
 

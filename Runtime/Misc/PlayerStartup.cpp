@@ -8,8 +8,12 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -17,6 +21,8 @@
 #include "Runtime/Serialize/CollectReferencedObjects.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SaveAndLoadHelper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -94,6 +100,7 @@ void InstallEngineLevelServices()
     services.loadLevelAdditive = LoadLevelAdditive;
     services.unloadLevel = DestroyLevelObjects;
     services.canOpenSerializedFile = CanOpenSerializedFile;
+    services.hideKeyboard = HideKeyboardIfShown;
     services.collectOwnedObjects = CollectReferencedObjects;
     services.getLevelPath = GetBuildLevelPath;
     services.getLevelName = GetBuildLevelName;
@@ -158,8 +165,14 @@ bool InitializeEngineGraphics(bool)
 {
     if (gEngineGraphicsInitialized)
         return true;
+    InitializeTintvaultGlobals();
     Object::InitializeClassesAfterGraphics();
     BuildMessageHandlerTables();
+    InitializeBuiltinTextures();
+    // A program that registered the table itself (tools, tests) keeps its rows.
+    if (GetBuiltinResourceTable().GetResources().empty())
+        RegisterBuiltinResources(GetBuiltinResourceTable());
+    Shader::GetDefault();
     gEngineGraphicsInitialized = true;
     return true;
 }
@@ -167,6 +180,12 @@ bool InitializeEngineGraphics(bool)
 bool PlayerInitEngineGraphics(bool batchMode)
 {
     InitializeEngineGraphics(batchMode);
+    static bool builtinScriptsRegistered = false;
+    if (!builtinScriptsRegistered)
+    {
+        RegisterBuiltinScripts(GetBuiltinResourceTable());
+        builtinScriptsRegistered = true;
+    }
     const std::string error = PlayerLoadGlobalManagers(kPlayerDataFile);
     if (!error.empty())
     {
@@ -205,6 +224,7 @@ bool PlayerStartup(const PlayerStartupDesc& desc)
         ConsolePrintf("   gfx intialization failed\n");
         return false;
     }
+    InitTouchInput();
     PlayerLoadFirstLevel();
     return true;
 }
@@ -218,6 +238,7 @@ bool PlayerCleanup(bool cleanupAll, bool force)
         return false;
     }
     GetPreferenceStore().Synchronize();
+    CleanupTouchInput();
     if (cleanupAll)
     {
         CleanupEngine();

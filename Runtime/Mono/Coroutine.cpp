@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Coroutine.h"
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -57,6 +58,14 @@ void LogCoroutineError(const std::string& message, int mode, const Object* conte
 {
     LogStdStringWithLocation(message, 0, "Runtime/Mono/MonoBehaviour", __LINE__, mode,
                              context != nullptr ? context->GetInstanceID() : 0, 0);
+}
+
+// The native keyboard of a yielded keyboard object; null once the object was destroyed.
+const KeyboardRecord* KeyboardRecordOf(MonoObject* keyboard)
+{
+    const KeyboardRecord* record = nullptr;
+    std::memcpy(&record, reinterpret_cast<char*>(keyboard) + GetFirstFieldOffset(), sizeof(record));
+    return record;
 }
 
 // The coroutine this one waits for is over: resume the waiter inside this last step.
@@ -131,6 +140,12 @@ void CoroutineRecord::Step()
         ScheduleResume(*this, 0.0f, DelayedCallManager::kRunAfterFixedStep);
     else if (IsInstanceOf(current, common.waitForEndOfFrame))
         ScheduleResume(*this, 0.0f, DelayedCallManager::kRunEndOfFrame);
+    else if (IsInstanceOf(current, common.iPhoneKeyboard) && KeyboardRecordOf(current) != nullptr)
+    {
+        WaitForKeyboard(KeyboardRecordOf(current), &CoroutineRecord::Resume, owner, this,
+                        &CoroutineRecord::Release);
+        refCount++;
+    }
     else if (IsInstanceOf(current, common.coroutine))
     {
         CoroutineRecord* awaited = nullptr;

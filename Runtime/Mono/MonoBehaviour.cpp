@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
@@ -697,6 +698,7 @@ void MonoBehaviour::StopAllCoroutines()
         return;
     if (DelayedCallManager* manager = GetDelayedCallManager())
         manager->CancelDelayedCall(GetInstanceID(), &CoroutineRecord::Resume);
+    CancelKeyboardWaits(GetInstanceID());
     std::list<CoroutineRecord*> remaining;
     remaining.swap(m_Coroutines);
     for (CoroutineRecord* record : remaining)

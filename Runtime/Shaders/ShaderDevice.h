@@ -20,6 +20,10 @@ struct ShaderDeviceCaps
     bool hasGrab = true;
     /// Selects which sub-programs the parser skips (0 and 1 skip one platform, 2 both, 3 none).
     int rendererKind = 3;
+    /// The bias the global "_RGBAEncodeBias" vector carries.
+    float encodeBias = 0.0f;
+    /// Clears inside render textures that ask for it through a pass instead of the device's clear.
+    bool needsClearWorkaround = false;
 };
 
 ShaderDeviceCaps& GetShaderDeviceCaps();
@@ -33,6 +37,10 @@ using DeleteTextureCombinersFunc = void (*)(CombinerSet* combiners);
 void SetTextureCombinerFunctions(CreateTextureCombinersFunc create, DeleteTextureCombinersFunc destroy);
 CreateTextureCombinersFunc GetCreateTextureCombiners();
 DeleteTextureCombinersFunc GetDeleteTextureCombiners();
+
+/// Whether the active render texture asks for its clears to go through a pass; installed by the render
+/// texture code (null: no render texture is active).
+extern bool (*GetRenderTargetAsksForClearWorkaround)();
 
 /// Takes the capabilities from the graphics device, answers its questions about texture stages and
 /// builds pass combiners through it. Does nothing while there is no device.

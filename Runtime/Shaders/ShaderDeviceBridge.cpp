@@ -1,20 +1,27 @@
 // Where shaders meet the graphics device: render states pushed in their fixed order, the device's
 // questions about texture stages, and the capabilities the support tests read.
 #include "External/tintvault/ParsedShader.h"
+#include "External/tintvault/ShaderParser.h"
 #include "Runtime/GfxDevice/opengles/CombinerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderDevice.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderState.h"
+#include "Runtime/Shaders/ShaderTextures.h"
+#include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Shaders/TexEnv.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 namespace Tintvault
 {
+bool (*GetRenderTargetAsksForClearWorkaround)() = nullptr;
+
 namespace
 {
 void Resolve(const VectorOrProperty& value, float out[4])
@@ -65,8 +72,16 @@ public:
         stage.textureProperty = propertyName;
         return IsStageSupported(stage, dimension);
     }
-    // The texture environments live in property sheets, which bring their own application to the unit.
-    void ApplyStageTexEnv(const void*, int, int) override {}
+    void ApplyStageTexEnv(const void* stages, int index, int unit) override
+    {
+        const TextureStage& stage = StageAt(stages, index);
+        if (gCurrentParsedShader == nullptr)
+            return;
+        TexEnv& texEnv = gCurrentParsedShader->FindTexEnv(stage.textureProperty);
+        if (stage.matrixProperty != -1)
+            texEnv.matrixProperty = stage.matrixProperty;
+        texEnv.Apply(unit, stage.textureProperty);
+    }
     void ResolveStageColor(const void* stages, int index, float outColor[4]) override
     {
         Resolve(StageAt(stages, index).constantColor, outColor);
@@ -80,15 +95,36 @@ public:
 
 CombinerSet* CreateDeviceCombiners(int stageCount, const TextureStage* stages, bool primaryColorAvailable)
 {
-    return gGfxDevice != nullptr
-               ? gGfxDevice->CreateTextureCombiners(stageCount, stages, primaryColorAvailable)
-               : nullptr;
+    if (gGfxDevice != nullptr)
+        return gGfxDevice->CreateTextureCombiners(stageCount, stages, primaryColorAvailable);
+    // Shaders parsed while no device is up (tools, or between two devices) keep every stage the device
+    // described last can show; the set is plain data, valid for the next device too.
+    if (stageCount > 8)
+        return nullptr;
+    CombinerSet* set = new CombinerSet();
+    set->stages = stages;
+    set->stageCount = 0;
+    for (int i = 0; i < stageCount; ++i)
+    {
+        if (!IsStageSupported(stages[i],
+                              gCurrentParsedShader != nullptr
+                                  ? gCurrentParsedShader->FindTextureInfo(stages[i].textureProperty).dimension
+                                  : -1))
+        {
+            delete set;
+            return nullptr;
+        }
+        set->stageIndices[set->stageCount++] = i;
+    }
+    return set;
 }
 
 void DeleteDeviceCombiners(CombinerSet* combiners)
 {
     if (gGfxDevice != nullptr)
         gGfxDevice->DeleteTextureCombiners(combiners);
+    else
+        delete combiners;
 }
 } // namespace
 
@@ -108,6 +144,7 @@ void ConnectShadersToDevice()
     caps.hasRenderTextures = device.renderTexturesSupported != 0;
     caps.hasGrab = device.hasRenderToTexture != 0;
     caps.rendererKind = gGfxDevice->m_RendererType;
+    caps.needsClearWorkaround = device.needsClearWorkaround != 0;
     SetTextureStageHost(&host);
     SetTextureCombinerFunctions(&CreateDeviceCombiners, &DeleteDeviceCombiners);
 }
@@ -172,5 +209,127 @@ bool Pass::ApplyPass()
     if (gGfxDevice != nullptr)
         gGfxDevice->ApplyTextureCombiners(combiners, 0);
     return true;
+}
+
+void TexEnv::Apply(int unit, int propertyID)
+{
+    if (texture == 0)
+    {
+        texture = GetDefaultTextureName(declaredDimension);
+        if (dimension == kTexDimNone || dimension == kTexDimAny)
+            dimension = kTexDim2D;
+        changeCount++;
+    }
+    GfxDeviceGLES* device = gGfxDevice;
+    if (device == nullptr || unit < 0 || unit >= 8)
+        return;
+
+    unsigned int bound = texture;
+    if (lightmapMode && GetGlobalLightmap() != nullptr)
+    {
+        ShaderTextureInfo lightmap;
+        if (DescribeShaderTexture(GetGlobalLightmap(), lightmap))
+            bound = lightmap.glName;
+    }
+    device->SetTexture(unit, static_cast<int>(bound), dimension);
+
+    GfxDeviceGLES::StageCacheEntry& cache = device->m_TextureStageCache[unit];
+    const uintptr_t identity = static_cast<uintptr_t>(uniqueID);
+    if (cache.identity == identity && cache.changeCount == changeCount)
+    {
+        device->SetActiveTextureUnit(unit);
+        device->UpdateTexturePropertyValue(propertyID, appliedScaleOffset);
+        return;
+    }
+    cache.identity = identity;
+    cache.changeCount = changeCount;
+
+    Matrix4x4f m;
+    bool identityFlag;
+    if (matrixProperty == -1)
+    {
+        std::copy(matrix.m, matrix.m + 16, m.m_Data);
+        identityFlag = isIdentity;
+    }
+    else
+    {
+        if (gCurrentParsedShader != nullptr)
+            m = gCurrentParsedShader->FindMatrix(matrixProperty);
+        identityFlag = false;
+        // A matrix from a property may change without this environment knowing.
+        changeCount++;
+    }
+
+    float v[4] = {scale[0], scale[1], offset[0], offset[1]};
+    if (uvScaleX != 1.0f || uvScaleY != 1.0f)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            m.Get(0, column) *= uvScaleX;
+            m.Get(1, column) *= uvScaleY;
+        }
+        v[0] *= uvScaleX;
+        v[1] *= uvScaleY;
+        identityFlag = false;
+    }
+    if (lightmapMode)
+    {
+        const LightmapScaleOffset& lm = GetGlobalLightmapScaleOffset();
+        if (lm.scaleX != 1.0f || lm.scaleY != 1.0f || lm.offsetX != 0.0f || lm.offsetY != 0.0f)
+        {
+            for (int column = 0; column < 3; ++column)
+            {
+                m.Get(0, column) *= lm.scaleX;
+                m.Get(1, column) *= lm.scaleY;
+            }
+            m.Get(0, 3) = lm.offsetX + lm.scaleX * m.Get(0, 3);
+            m.Get(1, 3) = lm.offsetY + lm.scaleY * m.Get(1, 3);
+            v[0] *= lm.scaleX;
+            v[1] *= lm.scaleY;
+            v[2] += lm.offsetX;
+            v[3] += lm.offsetY;
+            identityFlag = false;
+        }
+        changeCount++;
+    }
+
+    device->SetActiveTextureUnit(unit);
+    device->SetTextureMatrix(unit, dimension, texGen, identityFlag, m.m_Data);
+    std::copy(v, v + 4, appliedScaleOffset);
+    device->SetTextureLodBias(unit, lodBias);
+}
+
+void ClearWithWorkaround(bool clearColor, bool clearDepth, const float color[4], float depth)
+{
+    GfxDeviceGLES* device = gGfxDevice;
+    if (device == nullptr)
+        return;
+    const bool targetAsks =
+        GetRenderTargetAsksForClearWorkaround != nullptr && GetRenderTargetAsksForClearWorkaround();
+    if (!GetShaderDeviceCaps().needsClearWorkaround || !targetAsks)
+    {
+        device->Clear(clearColor, clearDepth, color, depth);
+        return;
+    }
+    static ParsedShader* shaders[2] = {nullptr, nullptr};
+    static const char* const kTexts[2] = {"Shader \"__ClearColorWorkaround\" {\n SubShader { ZWrite On Cull "
+                                          "Off ZTest Always Fog { Mode Off } Pass { } }\n}",
+                                          "Shader \"__ClearColorWorkaround\" {\n SubShader { ZWrite Off Cull "
+                                          "Off ZTest Always Fog { Mode Off } Pass { } }\n}"};
+    const int which = clearDepth ? 0 : 1;
+    if (shaders[which] == nullptr)
+        shaders[which] = ParseShader(kTexts[which]);
+    ParsedShader* shader = shaders[which];
+    if (shader == nullptr || shader->GetSubShaderCount() == 0)
+        return;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device->PushMatrices();
+    device->SetProjectionMatrix(identity);
+    device->SetModelViewMatrix(identity);
+    gCurrentParsedShader = shader;
+    RunPendingPassCleanup();
+    shader->GetSubShader(0).GetPass(0).ApplyPass();
+    device->SetColorMask(clearColor ? 15 : 0);
+    device->PopMatrices();
 }
 } // namespace Tintvault

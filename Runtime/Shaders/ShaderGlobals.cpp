@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderDevice.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderState.h"
@@ -128,12 +129,34 @@ void InitializeTintvaultGlobals()
         return;
     Tintvault::SetGlobalMaximumLODValue(INT_MAX);
     Tintvault::SetBaseShaderState(nullptr);
-    Tintvault::ResetGlobalLightmap();
+
+    using namespace Tintvault;
+    PropertySheet* global = new PropertySheet();
+    const int vectorSlots[] = {
+        kBuiltinObjectSpaceCameraPos, kBuiltinPPLAmbient,   kBuiltinSceneAmbient, kBuiltinMultiModelAmbient,
+        kBuiltinMultiAmbient,         kBuiltinModelAmbient, kBuiltinAddFog,       kBuiltinMultiplyFog};
+    for (int slot : vectorSlots)
+        global->GetBuiltinVector(slot);
+    global->GetBuiltinMatrix(kBuiltinMatrixObject2World);
+    global->GetBuiltinMatrix(kBuiltinMatrixWorld2Object);
+    // The decode vector holds the float reciprocals of the encode vector.
+    global->SetVectorXYZW(FastPropertyName("_RGBAEncodeDot").index, 1.0f, 255.0f, 65025.0f, 160581376.0f);
+    global->SetVectorXYZW(FastPropertyName("_RGBADecodeDot").index, 1.0f, 0.00392156886f, 1.53787005e-05f,
+                          6.2273724e-09f);
+    const float bias = GetShaderDeviceCaps().encodeBias;
+    global->SetVectorXYZW(FastPropertyName("_RGBAEncodeBias").index, bias, bias, bias, bias);
+    SetGlobalPropertySheet(0, global);
+    ResetGlobalLightmap();
 }
 
 void ShutdownTintvaultGlobals()
 {
     Tintvault::MarkGlobalsShutDown();
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        delete Tintvault::GetGlobalPropertySheet(slot);
+        Tintvault::SetGlobalPropertySheet(slot, nullptr);
+    }
     ShaderPropertyIdRegistry::Cleanup();
     ShaderKeywordRegistry::Cleanup();
 }

@@ -35,6 +35,10 @@ void SetGlobalLightmap(const LightmapScaleOffset& scaleOffset, Texture* texture)
 const LightmapScaleOffset& GetGlobalLightmapScaleOffset();
 Texture* GetGlobalLightmap();
 void ResetGlobalLightmap();
+
+/// Clears through the device, or, on a device that needs it inside a render texture that asks for it,
+/// through a built-in pass.
+void ClearWithWorkaround(bool clearColor, bool clearDepth, const float color[4], float depth);
 } // namespace Tintvault
 
 /// Sets the process-wide shader state up; only the first call does anything.

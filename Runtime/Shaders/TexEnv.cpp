@@ -2,7 +2,9 @@
 
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderDevice.h"
+#include "Runtime/Shaders/ShaderTextures.h"
 
 #include <cmath>
 
@@ -60,10 +62,31 @@ TexEnv::TexEnv(const TexEnv& other)
       isIdentity(other.isIdentity), lightmapMode(other.lightmapMode), texGen(other.texGen),
       defaultTexture(other.defaultTexture), uniqueID(++gTexEnvUniqueID), changeCount(0)
 {
+    if (other.linkedTextureID != 0)
+    {
+        ShaderTextureInfo info;
+        if (DescribeShaderTexture(other.linkedTextureID, info))
+        {
+            LinkTexEnvToTexture(*this, info.texture);
+            linkedTextureID = other.linkedTextureID;
+        }
+    }
+}
+
+TexEnv::~TexEnv()
+{
+    Unlink();
+}
+
+void TexEnv::Unlink()
+{
+    UnlinkTexEnvFromTexture(*this, linkedTextureID);
+    linkedTextureID = 0;
 }
 
 void TexEnv::Reset()
 {
+    Unlink();
     declaredDimension = kTexDimAny;
     defaultTexture = -1;
     texture = 0;
@@ -84,10 +107,37 @@ void TexEnv::Reset()
     changeCount += 2;
 }
 
+void TexEnv::SetTexture(int newTextureID, unsigned int deviceTexture, int textureDimension)
+{
+    texture = deviceTexture;
+    if (texture == 0 && defaultTexture != -1)
+    {
+        PropertySheet* global = GetGlobalPropertySheet(0);
+        const TexEnv* named = global != nullptr ? global->FindTexEnv(defaultTexture) : nullptr;
+        if (named != nullptr)
+            texture = named->texture;
+    }
+    uvScaleX = uvScaleY = 1.0f;
+    textureID = newTextureID;
+    dimension = textureDimension;
+    Unlink();
+    ShaderTextureInfo info;
+    if (DescribeShaderTexture(newTextureID, info))
+    {
+        uvScaleX = info.uvScaleX;
+        uvScaleY = info.uvScaleY;
+        lodBias = info.lodBias;
+        LinkTexEnvToTexture(*this, info.texture);
+        linkedTextureID = newTextureID;
+    }
+    changeCount++;
+}
+
 void TexEnv::SetTextureName(unsigned int textureName, float uScale, float vScale)
 {
     texture = textureName;
     lodBias = 0.0f;
+    Unlink();
     uvScaleX = uScale;
     uvScaleY = vScale;
     changeCount++;

@@ -1,7 +1,6 @@
 #pragma once
-// The run-time state of one texture property: coordinate transform, texture-coordinate generation and
-// the options a texture property declaration carries. Binding a texture object and applying the state to
-// a texture unit belong to the graphics device and materials.
+// The run-time state of one texture property: which texture it shows, its coordinate transform,
+// texture-coordinate generation and the options a texture property declaration carries.
 
 namespace Tintvault
 {
@@ -56,10 +55,15 @@ class TexEnv
 public:
     TexEnv();
     explicit TexEnv(const TexturePropertyOptions& options);
+    /// Joins the list of the source's texture too.
     TexEnv(const TexEnv& other);
     TexEnv& operator=(const TexEnv&) = delete;
+    ~TexEnv();
 
     void Reset();
+    /// textureID is the texture object's instance ID (0 for none); without a device texture the global
+    /// texture property named by defaultTexture is shown.
+    void SetTexture(int textureID, unsigned int deviceTexture, int textureDimension);
     /// Binds a raw device texture name (immediate GUI drawing).
     void SetTextureName(unsigned int textureName, float uScale, float vScale);
     void SetTexGenMode(int mode);
@@ -70,6 +74,9 @@ public:
     void SetScaleOffsetComponent(int index, float value);
     void SetRotation(float degrees);
     void ResetMatrix();
+    /// Binds the texture and its coordinate transform to a texture unit of the device; an unchanged
+    /// environment on the same unit costs one unit switch.
+    void Apply(int unit, int propertyID);
 
     int dimension;
     int declaredDimension;
@@ -89,8 +96,11 @@ public:
     int defaultTexture;
     int uniqueID;
     int changeCount;
+    /// The texture whose list of users holds this environment, 0 for none.
+    int linkedTextureID = 0;
 
 private:
+    void Unlink();
     void RebuildMatrix();
 };
 

@@ -25,3 +25,9 @@ if(TARGET DataBuilderTests)
   target_compile_definitions(DataBuilderTests PRIVATE
                              "ZELVO_DATA_BUILDER_SCRIPT_FIXTURES=\"${script_fixture_folder}\"")
 endif()
+
+# The demo's built-in resources, for the checks of the shapes the builder generates into them.
+if(TARGET DataBuilderTests AND TARGET ZelvoDemoData)
+  add_dependencies(DataBuilderTests ZelvoDemoData)
+  target_compile_definitions(DataBuilderTests PRIVATE "ZELVO_DEMO_DATA_FOLDER=\"${CMAKE_BINARY_DIR}/Data\"")
+endif()

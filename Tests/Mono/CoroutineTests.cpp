@@ -1,4 +1,6 @@
 #include "MonoTestFixture.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Mono/Coroutine.h"
 
 class Coroutines : public ScriptTest
@@ -56,6 +58,53 @@ INSTANTIATE_TEST_SUITE_P(
                     // Yielding a coroutine that already finished waits one frame instead of for ever.
                     WaitCase{"WaitOnFinished", "handle", {"", "", "after-finished"}}),
     [](const testing::TestParamInfo<WaitCase>& info) { return info.param.method; });
+
+class KeyboardCoroutines : public Coroutines
+{
+protected:
+    void SetUp() override
+    {
+        Coroutines::SetUp();
+        SetMainView(&m_MainView);
+        CreateKeyboardViewController();
+    }
+    void TearDown() override
+    {
+        DestroyKeyboardViewController();
+        SetMainView(nullptr);
+        Coroutines::TearDown();
+    }
+    PlatformView m_MainView;
+};
+
+TEST_F(KeyboardCoroutines, WaitOnTheKeyboardGoesOnOnceItIsDone)
+{
+    Call(*m_Runner, "Run", "WaitKeyboard");
+    EXPECT_EQ(TakeLog(), "k0,handle");
+    KeyboardDidShow(Rectf(0, 264, 320, 216));
+    KeyboardTypeText("typed");
+    StepFrames(3);
+    EXPECT_EQ(TakeLog(), "");
+    KeyboardPressDone();
+    StepFrames(1);
+    EXPECT_EQ(TakeLog(), "k1:typed:True");
+    StepFrames(2);
+    EXPECT_EQ(TakeLog(), "");
+    EXPECT_TRUE(m_Runner->GetCoroutines().empty());
+}
+
+TEST_F(KeyboardCoroutines, StopAllEndsAKeyboardWait)
+{
+    Call(*m_Runner, "Run", "WaitKeyboard");
+    TakeLog();
+    LogCapture capture;
+    Call(*m_Runner, "StopAll");
+    KeyboardPressDone();
+    StepFrames(2);
+    EXPECT_EQ(TakeLog(), "");
+    EXPECT_FALSE(capture.Contains("Coroutine continue failure"));
+    EXPECT_TRUE(m_Runner->GetCoroutines().empty());
+}
 
 TEST_F(Coroutines, SecondWaiterOnOneCoroutineIsRefused)
 {

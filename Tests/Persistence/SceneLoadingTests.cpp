@@ -116,8 +116,8 @@ TEST_F(SceneLoadingTest, GlobalManagersAreReadFromTheirLocalIDsOrCreated)
     EXPECT_LT(Slot(kMonoManagerSlot)->GetInstanceID(), 0);
     EXPECT_EQ(Slot(kMonoManagerSlot)->GetName(), "MonoManager");
     // A slot whose class has no code stays empty and is not reported.
-    EXPECT_EQ(GetManagerSlotClassID(kAudioManagerSlot), -1);
-    EXPECT_EQ(Slot(kAudioManagerSlot), nullptr);
+    EXPECT_EQ(GetManagerSlotClassID(kAnimationManagerSlot), -1);
+    EXPECT_EQ(Slot(kAnimationManagerSlot), nullptr);
 }
 
 struct GlobalManagerFailure

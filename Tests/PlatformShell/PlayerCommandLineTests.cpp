@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"MissingDataFolder", {"--data", "/no/such/folder"}, "does not exist"},
         CommandLineCase{"MissingInputScript", {"--input-script", "/no/such/file"}, "cannot be read"},
         CommandLineCase{"FolderAsInputScript", {"--input-script", "/tmp"}, "cannot be read"},
-        CommandLineCase{"IntervalWithoutFrames", {"--frame-interval", "5"}, "needs --write-frames"}),
+        CommandLineCase{"IntervalWithoutFrames", {"--frame-interval", "5"}, "needs --write-frames"},
+        CommandLineCase{"AudioWithFixedFps", {"--fixed-fps", "30", "--write-audio", "/tmp/run.wav"}, ""},
+        CommandLineCase{"AudioWithoutFixedFps", {"--write-audio", "/tmp/run.wav"}, "needs --fixed-fps"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 TEST(PlayerCommandLineValues, AreKept)

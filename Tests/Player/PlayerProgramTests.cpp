@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Audio/WavFile.h"
 #include "Tests/Support/PNGReader.h"
 
 namespace
@@ -87,7 +91,14 @@ TEST_P(PlayerProgramFailures, PrintTheirLineAndExit)
     const FailureCase& c = GetParam();
     TemporaryFolder empty;
     std::string arguments = c.arguments;
+    const std::string badScript = empty.Path() + "/bad-input.txt";
+    if (FILE* file = std::fopen(badScript.c_str(), "w"))
+    {
+        std::fputs("# fine\n1 accel 0 0 -1\n2 touch 1 began 10\n", file);
+        std::fclose(file);
+    }
     for (const auto& [key, value] : {std::pair<std::string, std::string>{"{empty}", empty.Path()},
+                                     {"{badScript}", badScript},
                                      {"{data}", BuildFolder() + "/Data"},
                                      {"{wrongManager}", ZELVO_PLAYER_WRONG_MANAGER_DATA}})
     {
@@ -114,7 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "   gfx device intialization failed\n"},
         FailureCase{"UnknownFlag", "--bogus", "", 2, "Unknown option '--bogus'"},
         FailureCase{"MissingInputScript", "--input-script /no/such/script", "", 2, "cannot be read"},
-        FailureCase{"MissingDataFolder", "--data /no/such/folder", "", 2, "does not exist"}),
+        FailureCase{"MissingDataFolder", "--data /no/such/folder", "", 2, "does not exist"},
+        FailureCase{"MalformedInputScript", "--data {data} --input-script {badScript}", "", 2,
+                    "bad-input.txt:3: touch needs an id, a phase and a position"},
+        FailureCase{"WindowWithoutDisplay", "--data {data} --window --frames 1", "DISPLAY=", 2,
+                    "--window needs a display, and DISPLAY is not set"},
+        FailureCase{"RecordingWithoutWindow", "--record-input /tmp/unused.txt", "", 2,
+                    "Option --record-input needs --window"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 std::string ReadFile(const std::string& path)
@@ -191,4 +208,132 @@ TEST(PlayerProgram, RefusesAFrameFolderThatIsAFile)
     EXPECT_EQ(result.exitCode, 2) << result.output;
     EXPECT_NE(result.output.find("is not a folder"), std::string::npos) << result.output;
 }
+// The colour at (x, y) of a frame, y from the top.
+std::vector<int> PixelAt(const DecodedPNG& png, int x, int y)
+{
+    const size_t at = (static_cast<size_t>(y) * png.width + x) * 4;
+    return {png.rgba[at], png.rgba[at + 1], png.rgba[at + 2]};
+}
+
+TEST(PlayerProgram, DemoMarkerFollowsTheCheckedInInputScript)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result =
+        RunPlayer("--data " + BuildFolder() + "/Data --frames 90 --fixed-fps 30 --input-script " +
+                      ZELVO_DEMO_INPUT_SCRIPT + " --write-frames " + frames + " --frame-interval 30",
+                  PreferencesIn(folder));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    DecodedPNG beforeTap;
+    DecodedPNG afterTap;
+    DecodedPNG tilted;
+    ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00030.png", beforeTap));
+    ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00060.png", afterTap));
+    ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00090.png", tilted));
+    // The marker starts white in the middle; the tap of frame 40 turns it red.
+    EXPECT_EQ(PixelAt(beforeTap, 160, 240), (std::vector<int>{242, 242, 242}));
+    EXPECT_EQ(PixelAt(afterTap, 160, 240), (std::vector<int>{230, 51, 51}));
+    // From frame 61 the device leans right and away: after a second the marker has rolled 0.48 of the
+    // width right and 0.32 of the height up, so the middle shows the sky and the marker's new place red.
+    EXPECT_NE(PixelAt(tilted, 160, 240), (std::vector<int>{230, 51, 51}));
+    EXPECT_EQ(PixelAt(tilted, 290, 100), (std::vector<int>{230, 51, 51}));
+}
+
+// A server and a tool that drives it, for a test of the real window; the test is skipped without them.
+bool HaveProgram(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
+{
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+    TemporaryFolder folder;
+    const std::string display = ":" + std::to_string(90 + getpid() % 500);
+    const std::string server =
+        "Xvfb " + display + " -screen 0 640x640x24 -nolisten tcp >/dev/null 2>&1 & echo $!";
+    FILE* started = popen(server.c_str(), "r");
+    ASSERT_NE(started, nullptr);
+    int serverPid = 0;
+    ASSERT_EQ(std::fscanf(started, "%d", &serverPid), 1);
+    pclose(started);
+    const std::string environment = PreferencesIn(folder) + " DISPLAY=" + display;
+    std::system(("for i in $(seq 50); do " + environment +
+                 " xdotool getmouselocation >/dev/null 2>&1 && break; " + "sleep 0.1; done")
+                    .c_str());
+
+    // A person clicks into the window, drags, tilts with an arrow key, then closes the window.
+    const std::string recording = folder.Path() + "/recorded.txt";
+    const std::string driver =
+        "(" + environment +
+        " timeout 20 xdotool search --sync --name Dravenholt >/dev/null && sleep 0.5 && " + environment +
+        " timeout 20 xdotool search --name Dravenholt mousemove --window %1 100 100 " +
+        "mousedown 1 sleep 0.2 mousemove --window %1 150 160 sleep 0.2 mouseup 1 && " + environment +
+        " timeout 20 xdotool search --name Dravenholt key --delay 300 Right && sleep 0.5 && " + environment +
+        " timeout 20 xdotool search --name Dravenholt windowclose) >/dev/null 2>&1 &";
+    std::system(driver.c_str());
+    const RunResult session =
+        RunPlayer("--data " + BuildFolder() + "/Data --window --fixed-fps 30 --frames 600 --record-input " +
+                      recording + " --write-frames " + folder.Path() + "/session",
+                  environment);
+    kill(serverPid, SIGTERM);
+    ASSERT_EQ(session.exitCode, 0) << session.output;
+    const std::string recorded = ReadFile(recording);
+    EXPECT_NE(recorded.find("touch 1 began 100 100"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("accel 0.5 0 -1"), std::string::npos) << recorded;
+
+    // The closed window ended the session early; the replay runs as many frames and ends on the same one.
+    const std::string wrote = "Wrote 1 frames to '" + folder.Path() + "/session'";
+    ASSERT_NE(session.output.find(wrote), std::string::npos) << session.output;
+    int frames = 0;
+    for (size_t at = recorded.find("\n"); at != std::string::npos; at = recorded.find("\n", at + 1))
+    {
+        const size_t line = at + 1;
+        if (line < recorded.size() && recorded[line] != '#')
+            frames = std::max(frames, std::atoi(recorded.c_str() + line));
+    }
+    ASSERT_GT(frames, 0);
+    const RunResult replay =
+        RunPlayer("--data " + BuildFolder() + "/Data --fixed-fps 30 --frames " + std::to_string(frames) +
+                      " --input-script " + recording + " --write-frames " + folder.Path() + "/replay",
+                  PreferencesIn(folder));
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+    const std::string name =
+        "/frame-" + std::string(5 - std::to_string(frames).size(), '0') + std::to_string(frames) + ".png";
+    EXPECT_EQ(ReadFile(folder.Path() + "/replay" + name), ReadFile(folder.Path() + "/session" + name));
+    EXPECT_FALSE(ReadFile(folder.Path() + "/replay" + name).empty());
+
+    TEST(PlayerProgram, WritesTheDemosAudioFrameLocked)
+    {
+        TemporaryFolder folder;
+        const std::string file = folder.Path() + "/run.wav";
+        const RunResult result =
+            RunPlayer("--data " + BuildFolder() + "/Data --frames 45 --fixed-fps 30 --write-audio " + file,
+                      PreferencesIn(folder));
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        WavData wav;
+        std::string error;
+        ASSERT_TRUE(ReadWavFile(file, wav, error)) << error;
+        ASSERT_EQ(wav.channels, 2);
+        ASSERT_EQ(wav.sampleRate, 44100);
+        // 45 frames at 30 per second are exactly 1.5 s: 66150 frames of 4 bytes.
+        ASSERT_EQ(wav.samples.size(), 66150u * 4u);
+        auto level = [&wav](double from, double to, int channel)
+        {
+            double sum = 0.0;
+            const size_t first = static_cast<size_t>(from * 44100), last = static_cast<size_t>(to * 44100);
+            for (size_t frame = first; frame < last; ++frame)
+            {
+                const size_t at = (frame * 2 + channel) * 2;
+                const auto sample = static_cast<std::int16_t>(wav.samples[at] | (wav.samples[at + 1] << 8));
+                sum += static_cast<double>(sample) * sample;
+            }
+            return std::sqrt(sum / static_cast<double>(last - first));
+        };
+        // The ambient chord plays from the start, in the middle; the bell rings on the right at 1 s.
+        EXPECT_GT(level(0.1, 0.9, 0), 500.0);
+        EXPECT_NEAR(level(0.1, 0.9, 0), level(0.1, 0.9, 1), 50.0);
+        EXPECT_GT(level(1.0, 1.2, 1), 1.5 * level(1.0, 1.2, 0));
+    }
 } // namespace

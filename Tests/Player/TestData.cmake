@@ -6,4 +6,6 @@ if(TARGET PlayerTests)
   add_dependencies(PlayerTests PlayerWrongManagerData)
   target_compile_definitions(PlayerTests PRIVATE
                              "ZELVO_PLAYER_WRONG_MANAGER_DATA=\"${player_wrong_manager_folder}\"")
+  target_compile_definitions(PlayerTests PRIVATE
+                             "ZELVO_DEMO_INPUT_SCRIPT=\"${CMAKE_SOURCE_DIR}/Data/Demo/input.txt\"")
 endif()

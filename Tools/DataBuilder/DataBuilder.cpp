@@ -441,6 +441,9 @@ private:
     bool SettleFields(BuildDocument& document, const BuildObject& object, Object& live)
     {
         TextReferenceResolver resolver = Resolver(document);
+        std::set<std::string> ignoredKeys = kObjectKeys;
+        if (const DataBuilderClassHooks* hooks = FindClassHooks(object.classID))
+            ignoredKeys.insert(hooks->textKeys.begin(), hooks->textKeys.end());
 
         TypeTree tree;
         GenerateTypeTree(live, tree);
@@ -450,7 +453,7 @@ private:
             std::vector<UInt8> current, patched;
             WriteObjectToMemory(live, current);
             problems.clear();
-            if (!ApplyTextToStream(tree, current, *object.text, kObjectKeys, resolver, patched, problems))
+            if (!ApplyTextToStream(tree, current, *object.text, ignoredKeys, resolver, patched, problems))
             {
                 Problem(document, object.text->line,
                         "the stream of " + live.GetClassName() + " does not follow its type tree");

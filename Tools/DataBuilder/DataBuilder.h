@@ -4,6 +4,7 @@
 // references between them resolve, and the files are written only when every document is sound.
 #include "Tools/DataBuilder/TextToStream.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct DataBuilderClassHooks
                                 const TextReferenceResolver& resolve) = nullptr;
     /// Runs once the object's fields are settled.
     std::string (*afterFields)(Object& object) = nullptr;
+    /// Keys of the object's text that are not fields: beforeFields reads them (a clip's sound file).
+    std::set<std::string> textKeys = {};
 };
 void RegisterDataBuilderClassHooks(const DataBuilderClassHooks& hooks);
 

@@ -56,4 +56,12 @@ public class CoroutineRunner : MonoBehaviour
     }
 
     IEnumerator WaitFor(Coroutine other, string tag) { yield return other; TestLog.Add(tag); }
+
+    IEnumerator WaitKeyboard()
+    {
+        iPhoneKeyboard keyboard = iPhoneKeyboard.Open("abc", iPhoneKeyboardType.Default, false, false, false);
+        TestLog.Add("k0");
+        yield return keyboard;
+        TestLog.Add("k1:" + keyboard.text + ":" + keyboard.done);
+    }
 }

@@ -56,6 +56,10 @@
       (GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border, GLenum format,  \
        GLenum type, const void* pixels),                                                                     \
       (target, level, internalFormat, w, h, border, format, type, pixels))                                   \
+    X(void, CompressedTexImage2D,                                                                            \
+      (GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h, GLint border, GLsizei size,  \
+       const void* data),                                                                                    \
+      (target, level, internalFormat, w, h, border, size, data))                                             \
     X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels),  \
       (x, y, w, h, format, type, pixels))                                                                    \
     X(void, EnableClientState, (GLenum array), (array))                                                      \

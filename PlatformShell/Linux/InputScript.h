@@ -1,0 +1,95 @@
+#pragma once
+// Input on Linux in place of the phone's touch screen and sensor: a timeline of events by frame number
+// (touches with stable integer ids, accelerometer samples, orientation changes, keyboard text and Done),
+// read from a text file (--input-script), written by a window session (--record-input), and delivered to
+// the player between frames on the main thread. The format is in README.md, "Input scripts".
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/Math/Vector2.h"
+
+struct ScriptedInputEvent
+{
+    enum Kind
+    {
+        kTouch,
+        kAcceleration,
+        kOrientation,
+        kKeyboardText,
+        kKeyboardDone,
+    };
+
+    /// The frame before which the event arrives (1 is the first frame).
+    int frame = 1;
+    Kind kind = kTouch;
+    std::int64_t touchId = 0;
+    int phase = 0;
+    /// Touches: portrait points, origin top left.
+    Vector2f position;
+    float acceleration[3] = {0.0f, 0.0f, 0.0f};
+    int orientation = 0;
+    std::string text;
+};
+
+/// Reads a timeline; false with "line N: problem" in error for the first malformed line. Frames must not
+/// go back.
+bool ParseInputScript(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error);
+/// One event as a line of the timeline (without the line break).
+std::string FormatInputEvent(const ScriptedInputEvent& event);
+
+/// Hands events to the player: touches become touch sets (one set per run of touches with distinct ids),
+/// samples go to the accelerometer, text and Done to the on-screen keyboard.
+class InputDelivery
+{
+public:
+    /// Delivers the events of one frame, in order, at the given timestamp (seconds).
+    void Deliver(const std::vector<ScriptedInputEvent>& events, double timestamp);
+    /// Forgets the touches it tracks (a new run).
+    void Reset();
+
+private:
+    void FlushTouches(double timestamp);
+
+    struct PendingTouch
+    {
+        std::int64_t id;
+        int phase;
+        Vector2f position;
+    };
+    std::vector<PendingTouch> m_Pending;
+    // The last point of every touch that has not ended, for the previous point of its next event.
+    std::map<std::int64_t, Vector2f> m_Live;
+};
+
+/// A timeline read from a file and played frame by frame.
+class InputScriptPlayer
+{
+public:
+    /// False with "FILE:N: problem" in error when the file cannot be read or a line is malformed.
+    bool Load(const std::string& path, std::string& error);
+    /// The events of the frame (in file order); empty for a frame without any.
+    std::vector<ScriptedInputEvent> TakeFrame(int frame);
+
+private:
+    std::vector<ScriptedInputEvent> m_Events;
+    std::size_t m_Next = 0;
+};
+
+/// Writes delivered events as a timeline; the file is written as events come, so a session that ends
+/// abruptly keeps what it delivered.
+class InputRecorder
+{
+public:
+    bool Open(const std::string& path, std::string& error);
+    void Record(const std::vector<ScriptedInputEvent>& events);
+    void Close();
+    bool IsOpen() const { return m_File != nullptr; }
+
+private:
+    std::FILE* m_File = nullptr;
+};

@@ -1,0 +1,75 @@
+#include "PlatformShell/Linux/PlayerInput.h"
+
+#include "PlatformShell/Linux/GLWindow.h"
+#include "Runtime/Misc/PlayerPlatform.h"
+
+bool PlayerInput::LoadScript(const std::string& path, std::string& error)
+{
+    m_HasScript = m_Script.Load(path, error);
+    return m_HasScript;
+}
+
+bool PlayerInput::OpenWindow(int width, int height, std::string& error)
+{
+    auto window = std::make_unique<DesktopWindow>();
+    if (!window->Open(width, height, error))
+        return false;
+    m_Window = std::move(window);
+    DesktopWindow* shown = m_Window.get();
+    SetWindowEventSource([shown](std::vector<WindowEvent>& events) { shown->Poll(events); }, width, height);
+    return true;
+}
+
+void PlayerInput::SetWindowEventSource(WindowEventSource source, int width, int height)
+{
+    m_WindowEvents = std::move(source);
+    m_Translator =
+        std::make_unique<WindowInputTranslator>(static_cast<float>(width), static_cast<float>(height));
+}
+
+bool PlayerInput::RecordTo(const std::string& path, std::string& error)
+{
+    return m_Recorder.Open(path, error);
+}
+
+void PlayerInput::BeforeFrame(int frame)
+{
+    std::vector<ScriptedInputEvent> events;
+    if (m_HasScript)
+        events = m_Script.TakeFrame(frame);
+    if (m_WindowEvents)
+    {
+        std::vector<WindowEvent> windowEvents;
+        m_WindowEvents(windowEvents);
+        std::vector<ScriptedInputEvent> translated;
+        for (const WindowEvent& event : windowEvents)
+            m_Translator->Translate(event, frame, translated);
+        m_Translator->EndFrame(frame, translated);
+        events.insert(events.end(), translated.begin(), translated.end());
+        if (m_Translator->CloseRequested() && m_Stop != nullptr)
+            m_Stop->store(true);
+    }
+    // What the session delivered is what a replay must deliver.
+    m_Recorder.Record(events);
+    if (!events.empty())
+        m_Delivery.Deliver(events, MonotonicSeconds());
+}
+
+void PlayerInput::AfterFrame(int)
+{
+    if (m_Window == nullptr)
+        return;
+    const WindowSurface* surface = GetWindowSurface();
+    if (surface == nullptr || !ReadSurfacePixels(*surface, m_Pixels))
+        return;
+    m_Window->Show(m_Pixels, static_cast<int>(surface->width), static_cast<int>(surface->height));
+}
+
+void PlayerInput::Close()
+{
+    m_Recorder.Close();
+    if (m_Window != nullptr)
+        m_Window->Close();
+    m_Window.reset();
+    m_WindowEvents = nullptr;
+}

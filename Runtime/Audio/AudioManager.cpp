@@ -1,0 +1,413 @@
+#include "Runtime/Audio/AudioManager.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+
+#include "External/AudioQueue/AudioQueue.h"
+#include "Runtime/Audio/AudioChannel.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioQueuePlayer.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+const float kDefaultSpeedOfSound = 343.3f;
+
+struct OpenALState
+{
+    ALCcontext* context = nullptr;
+    ALCdevice* device = nullptr;
+    bool deviceOpen = false;
+    bool initialized = false;
+    AudioDeviceHooks hooks;
+    std::vector<unsigned> sourcePool;
+    std::vector<unsigned> releasedSources;
+};
+
+OpenALState gAL;
+
+AudioSource* ResolveSource(int instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->GetClassID() == CLASS_AudioSource ? static_cast<AudioSource*>(object)
+                                                                          : nullptr;
+}
+
+void RunAudioUpdate()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->Update();
+    // The music queue's buffers come back here, on the main thread, once per frame.
+    AudioQueuePumpCallbacks();
+}
+
+void RunAudioFixedUpdate()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->FixedUpdate();
+}
+
+void SetAudioPauseService(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetPause(pause);
+}
+} // namespace
+
+AudioManager::AudioManager(int mode)
+    : Super(mode), m_Volume(1.0f), m_ListenerVolume(1.0f), m_SpeedOfSound(kDefaultSpeedOfSound),
+      m_DopplerFactor(0.0f), m_IsPaused(false)
+{
+    ProbeOpenALExtensions();
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    const float orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+    alListenerfv(AL_POSITION, origin);
+    alListenerfv(AL_VELOCITY, origin);
+    alListenerfv(AL_ORIENTATION, orientation);
+    alSpeedOfSound(kDefaultSpeedOfSound);
+    alDopplerFactor(0.0f);
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+}
+
+AudioManager::~AudioManager()
+{
+    m_PausedSources.clear();
+    for (AudioListener* listener : m_Listeners)
+        listener->DetachFromManager();
+    m_Listeners.clear();
+    m_Sources.clear();
+}
+
+template <class TransferFunction>
+void AudioManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Volume, "m_Volume", 2048);
+    transfer.Transfer(m_SpeedOfSound, "m_SpeedOfSound");
+    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+}
+
+IMPLEMENT_OBJECT_CLASS_WITH_INIT(AudioManager);
+IMPLEMENT_OBJECT_SERIALIZE(AudioManager);
+
+void AudioManager::InitializeClass()
+{
+    InitializeOpenAL();
+    SetPlayerLoopStep(kPlayerLoopAudioFixedUpdate, &RunAudioFixedUpdate);
+    SetPlayerLoopStep(kPlayerLoopAudioUpdate, &RunAudioUpdate);
+    PlayerLevelServices services = GetPlayerLevelServices();
+    services.setAudioPause = &SetAudioPauseService;
+    SetPlayerLevelServices(services);
+}
+
+void AudioManager::CleanupClass()
+{
+    SetPlayerLoopStep(kPlayerLoopAudioFixedUpdate, nullptr);
+    SetPlayerLoopStep(kPlayerLoopAudioUpdate, nullptr);
+    PlayerLevelServices services = GetPlayerLevelServices();
+    if (services.setAudioPause == &SetAudioPauseService)
+    {
+        services.setAudioPause = nullptr;
+        SetPlayerLevelServices(services);
+    }
+    CleanupOpenAL();
+}
+
+void AudioManager::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    m_ListenerVolume = m_Volume;
+    // A damaged file must not hand OpenAL a value it refuses (and then keeps the old one silently).
+    if (m_SpeedOfSound > 0.0f)
+        alSpeedOfSound(m_SpeedOfSound);
+    if (m_DopplerFactor >= 0.0f)
+        alDopplerFactor(m_DopplerFactor);
+    ApplyVolumeToSources();
+}
+
+void AudioManager::ApplyVolumeToSources()
+{
+    for (int instanceID : std::vector<int>(m_Sources.begin(), m_Sources.end()))
+    {
+        if (AudioSource* source = ResolveSource(instanceID))
+            source->ApplyVolume();
+    }
+}
+
+void AudioManager::SetVolume(float volume)
+{
+    m_ListenerVolume = volume;
+    ApplyVolumeToSources();
+}
+
+void AudioManager::SetPause(bool paused)
+{
+    if (paused)
+        AudioQueuePlayer::Pause();
+    else
+        AudioQueuePlayer::Start();
+    m_IsPaused = paused;
+    if (paused)
+    {
+        m_PausedSources.clear();
+        auto pauseIfPlaying = [this](unsigned source)
+        {
+            if (source == 0)
+                return;
+            ALint state = AL_INITIAL;
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING)
+                return;
+            m_PausedSources.insert(source);
+            alSourcePause(source);
+        };
+        for (int instanceID : m_Sources)
+        {
+            AudioSource* source = ResolveSource(instanceID);
+            if (source == nullptr)
+                continue;
+            pauseIfPlaying(source->GetMainChannel().GetSource());
+            for (const AudioSource::OneShot* oneShot : source->GetOneShots())
+                pauseIfPlaying(oneShot->channel.GetSource());
+        }
+        alListenerf(AL_GAIN, 0.0f);
+        if (gAL.context != nullptr)
+            alcSuspendContext(gAL.context);
+        AudioChannel::SetStreamingPaused(true);
+    }
+    else
+    {
+        for (unsigned source : m_PausedSources)
+            alSourcePlay(source);
+        m_PausedSources.clear();
+        if (gAL.context != nullptr)
+            alcProcessContext(gAL.context);
+        alListenerf(AL_GAIN, 1.0f);
+        AudioChannel::SetStreamingPaused(false);
+    }
+}
+
+void AudioManager::AddListener(AudioListener& listener)
+{
+    if (std::find(m_Listeners.begin(), m_Listeners.end(), &listener) == m_Listeners.end())
+        m_Listeners.push_back(&listener);
+    listener.Update();
+}
+
+void AudioManager::RemoveListener(AudioListener& listener)
+{
+    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), &listener), m_Listeners.end());
+}
+
+AudioListener* AudioManager::GetActiveListener() const
+{
+    return m_Listeners.empty() ? nullptr : m_Listeners.back();
+}
+
+int AudioManager::ResolveVelocityUpdateMode(Zelvo::GameObject& gameObject)
+{
+    if (gameObject.FindComponentByClass(CLASS_Rigidbody) != nullptr)
+        return kVelocityUpdateModeFixed;
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    for (Transform* father = transform != nullptr ? transform->GetParent() : nullptr; father != nullptr;
+         father = father->GetParent())
+    {
+        Zelvo::GameObject* owner = father->GetGameObjectPtr();
+        if (owner != nullptr && owner->FindComponentByClass(CLASS_Rigidbody) != nullptr)
+            return kVelocityUpdateModeFixed;
+    }
+    return kVelocityUpdateModeDynamic;
+}
+
+void AudioManager::SetSourcePitch(unsigned source, float pitch)
+{
+    alSourcef(source, AL_PITCH, pitch);
+}
+
+void AudioManager::Update()
+{
+    gAL.sourcePool.insert(gAL.sourcePool.end(), gAL.releasedSources.begin(), gAL.releasedSources.end());
+    gAL.releasedSources.clear();
+    if (AudioListener* listener = GetActiveListener())
+        listener->Update();
+    // An update may destroy or unregister sources; the walk goes over the IDs as they were.
+    for (int instanceID : std::vector<int>(m_Sources.begin(), m_Sources.end()))
+    {
+        if (AudioSource* source = ResolveSource(instanceID))
+            source->Update();
+    }
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (AudioListener* listener = GetActiveListener())
+        listener->FixedUpdate();
+    for (int instanceID : std::vector<int>(m_Sources.begin(), m_Sources.end()))
+    {
+        if (AudioSource* source = ResolveSource(instanceID))
+            source->FixedUpdate();
+    }
+}
+
+AudioManager* GetAudioManagerPtr()
+{
+    return static_cast<AudioManager*>(GetManagerFromTable(kAudioManagerSlot));
+}
+
+AudioManager& GetAudioManager()
+{
+    return *GetAudioManagerPtr();
+}
+
+void SetAudioDeviceHooks(const AudioDeviceHooks& hooks)
+{
+    gAL.hooks = hooks;
+}
+
+bool InitializeOpenAL()
+{
+    gAL.context = nullptr;
+    ActivateAudioSession(false);
+    bool result = false;
+    ALCdevice* device = gAL.hooks.openDevice != nullptr ? gAL.hooks.openDevice() : alcOpenDevice(nullptr);
+    if (device == nullptr)
+        ConsolePrintf("Failed OpenAL device initialization\n");
+    else
+    {
+        ALCcontext* context = alcCreateContext(device, gAL.hooks.contextAttributes);
+        if (context == nullptr)
+        {
+            ConsolePrintf("Failed OpenAL context initialization\n");
+            alcCloseDevice(device);
+        }
+        else if (!alcMakeContextCurrent(context))
+        {
+            ConsolePrintf("Failed openal making context active initialization\n");
+            alcDestroyContext(context);
+            alcCloseDevice(device);
+        }
+        else
+        {
+            alcProcessContext(context);
+            gAL.context = context;
+            gAL.device = device;
+            gAL.deviceOpen = true;
+            result = true;
+        }
+    }
+    gAL.initialized = result;
+    AudioChannel::SetStreamingPaused(false);
+    return result;
+}
+
+void CleanupOpenAL()
+{
+    for (unsigned source : gAL.sourcePool)
+        alDeleteSources(1, &source);
+    for (unsigned source : gAL.releasedSources)
+        alDeleteSources(1, &source);
+    gAL.sourcePool.clear();
+    gAL.releasedSources.clear();
+    AudioChannel::SetStreamingPaused(true);
+    // The music queue lives on the context: it goes before the context does.
+    DeactivateAudioSession();
+    if (gAL.initialized && gAL.deviceOpen)
+    {
+        bool cleaned = false;
+        if (alcMakeContextCurrent(nullptr))
+        {
+            ALCdevice* device = alcGetContextsDevice(gAL.context);
+            alcDestroyContext(gAL.context);
+            gAL.context = nullptr;
+            if (alcGetError(device) == ALC_NO_ERROR)
+            {
+                alcCloseDevice(device);
+                gAL.deviceOpen = false;
+                gAL.device = nullptr;
+                cleaned = true;
+            }
+        }
+        if (!cleaned)
+            LogMessageWithLocation("OpenAL cleanup failed", 0, "Runtime/Audio/AudioManager", 153, 1, 0, 0);
+    }
+    gAL.initialized = false;
+}
+
+void ResumeOpenALContext()
+{
+    if (gAL.context != nullptr)
+    {
+        alcMakeContextCurrent(gAL.context);
+        alcProcessContext(gAL.context);
+    }
+}
+
+void SuspendOpenALContext()
+{
+    alcMakeContextCurrent(nullptr);
+    if (gAL.context != nullptr)
+        alcSuspendContext(gAL.context);
+}
+
+ALCdevice* GetOpenALDevice()
+{
+    return gAL.deviceOpen ? gAL.device : nullptr;
+}
+
+bool IsOpenALInitialized()
+{
+    return gAL.initialized;
+}
+
+unsigned TakePooledSource()
+{
+    if (!gAL.sourcePool.empty())
+    {
+        const unsigned source = gAL.sourcePool.back();
+        gAL.sourcePool.pop_back();
+        return source;
+    }
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR)
+        return 0;
+    return source;
+}
+
+void ReleasePooledSource(unsigned source)
+{
+    if (source != 0)
+        gAL.releasedSources.push_back(source);
+}
+
+void DetachBufferFromPooledSources(unsigned buffer)
+{
+    auto detach = [buffer](unsigned source)
+    {
+        ALint attached = 0;
+        alGetSourcei(source, AL_BUFFER, &attached);
+        if (static_cast<unsigned>(attached) == buffer)
+            alSourcei(source, AL_BUFFER, 0);
+    };
+    std::for_each(gAL.sourcePool.begin(), gAL.sourcePool.end(), detach);
+    std::for_each(gAL.releasedSources.begin(), gAL.releasedSources.end(), detach);
+}
+
+size_t GetPooledSourceCount()
+{
+    return gAL.sourcePool.size();
+}
+
+size_t GetReleasedSourceCount()
+{
+    return gAL.releasedSources.size();
+}

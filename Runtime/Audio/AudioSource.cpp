@@ -1,0 +1,427 @@
+#include "Runtime/Audio/AudioSource.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerPlatform.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+
+namespace
+{
+const float kMinPitch = 0.1f;
+const float kMaxPitch = 10.0f;
+// Above 1000 units per second a position change is a jump, not a motion.
+const float kMaxSquaredSpeed = 1000000.0f;
+
+float ClampPitch(float pitch)
+{
+    if (pitch < kMinPitch)
+        return kMinPitch;
+    if (pitch > kMaxPitch)
+        return kMaxPitch;
+    return pitch;
+}
+
+float InverseDeltaTime()
+{
+    TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+}
+} // namespace
+
+AudioSource::AudioSource(int mode)
+    : Super(mode), m_Pitch(1.0f), m_Volume(1.0f), m_MinVolume(0.0f), m_MaxVolume(1.0f), m_RolloffFactor(0.1f),
+      m_Loop(false), m_IgnoreListenerVolume(false), m_PlayOnAwake(true),
+      m_VelocityUpdateMode(kVelocityUpdateModeAuto)
+{
+}
+
+AudioSource::~AudioSource()
+{
+    DeleteOneShots();
+    m_Channel.Stop();
+}
+
+template <class TransferFunction>
+void AudioSource::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AudioClip, "m_audioClip", 2);
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake", 2048);
+    transfer.Align();
+    transfer.Transfer(m_Volume, "m_Volume", 2048);
+    transfer.Transfer(m_Pitch, "m_Pitch", 2048);
+    transfer.Transfer(m_MinVolume, "m_MinVolume");
+    transfer.Transfer(m_MaxVolume, "m_MaxVolume");
+    transfer.Transfer(m_RolloffFactor, "m_RolloffFactor");
+    transfer.Transfer(m_Loop, "Loop");
+}
+
+IMPLEMENT_OBJECT_CLASS(AudioSource);
+IMPLEMENT_OBJECT_SERIALIZE(AudioSource);
+
+float AudioSource::ListenerFactor() const
+{
+    if (m_IgnoreListenerVolume)
+        return 1.0f;
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? manager->GetVolume() : 1.0f;
+}
+
+float AudioSource::ChannelVolume(float volume) const
+{
+    const float listener = ListenerFactor();
+    const float value = volume * listener;
+    if (value < m_MinVolume * listener)
+        return m_MinVolume * listener;
+    if (value > m_MaxVolume * listener)
+        return m_MaxVolume * listener;
+    return value;
+}
+
+void AudioSource::ApplySettings(AudioChannel& channel, float volume, bool loop)
+{
+    channel.SetVolume(ChannelVolume(volume));
+    const unsigned source = channel.GetSource();
+    alSourcef(source, AL_GAIN, volume * ListenerFactor());
+    alSourcef(source, AL_MIN_GAIN, m_MinVolume * ListenerFactor());
+    alSourcef(source, AL_MAX_GAIN, m_MaxVolume * ListenerFactor());
+    alSourcef(source, AL_ROLLOFF_FACTOR, m_RolloffFactor);
+    alSourcef(source, AL_PITCH, m_Pitch);
+    channel.SetLoop(loop);
+}
+
+bool AudioSource::CreateChannel(AudioClip* clip, AudioChannel& channel, float volume, bool loop)
+{
+    if (!channel.Create(clip, loop))
+        return false;
+    ApplySettings(channel, volume, loop);
+    Update();
+    return true;
+}
+
+void AudioSource::PushPosition(unsigned source)
+{
+    Transform* transform = GetGameObject().QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    const Vector3f position = transform->GetPosition();
+    const float openAL[3] = {position.x, position.y, -position.z};
+    alSourcefv(source, AL_POSITION, openAL);
+}
+
+void AudioSource::Play()
+{
+    if (!IsActive())
+        return;
+    if (m_Channel.GetSource() == 0)
+    {
+        CreateChannel(GetClip(), m_Channel, m_Volume, m_Loop);
+        if (m_Channel.GetSource() == 0)
+            return;
+    }
+    PushPosition(m_Channel.GetSource());
+    m_Channel.Play();
+}
+
+void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
+{
+    if (!IsActive())
+        return;
+    OneShot* oneShot = new OneShot();
+    oneShot->clip = clip;
+    CreateChannel(clip, oneShot->channel, volumeScale * m_Volume, false);
+    oneShot->volumeScale = volumeScale;
+    if (oneShot->channel.GetSource() == 0)
+    {
+        delete oneShot;
+        return;
+    }
+    PushPosition(oneShot->channel.GetSource());
+    oneShot->channel.Play();
+    m_OneShots.push_back(oneShot);
+}
+
+void AudioSource::Pause()
+{
+    m_Channel.Pause();
+}
+
+void AudioSource::Stop()
+{
+    m_Channel.Stop();
+}
+
+bool AudioSource::IsPlaying()
+{
+    return m_Channel.GetSource() != 0 && m_Channel.IsPlaying();
+}
+
+float AudioSource::GetTime()
+{
+    AudioClip* clip = GetClip();
+    if (clip != nullptr && clip->IsAppleNative())
+        return m_Channel.GetMusicTime();
+    if (m_Channel.GetSource() == 0)
+        return 0.0f;
+    if (m_Channel.IsStreamed())
+        return m_Channel.GetStreamTime();
+    if (clip == nullptr || clip->GetFrequency() <= 0)
+        return 0.0f;
+    ALint offset = 0;
+    alGetSourcei(m_Channel.GetSource(), AL_SAMPLE_OFFSET, &offset);
+    return static_cast<float>(offset) / static_cast<float>(clip->GetFrequency());
+}
+
+void AudioSource::SetTime(float seconds)
+{
+    m_Channel.SetTime(seconds);
+    AudioClip* clip = GetClip();
+    if (clip == nullptr)
+        return;
+    const int samples = static_cast<int>(seconds * static_cast<float>(clip->GetFrequency()));
+    if (m_Channel.GetSource() == 0)
+        return;
+    if (m_Channel.IsStreamed())
+    {
+        m_Channel.SeekStream(seconds);
+        return;
+    }
+    alSourcePlay(m_Channel.GetSource());
+    alSourcei(m_Channel.GetSource(), AL_SAMPLE_OFFSET, samples);
+}
+
+AudioClip* AudioSource::GetClip() const
+{
+    return m_AudioClip.GetInstanceID() != 0 ? m_AudioClip.Get() : nullptr;
+}
+
+void AudioSource::SetClip(AudioClip* clip)
+{
+    const int instanceID = clip != nullptr ? clip->GetInstanceID() : 0;
+    if (instanceID == m_AudioClip.GetInstanceID())
+        return;
+    m_Channel.Stop();
+    m_AudioClip = clip;
+    SetDirty();
+}
+
+void AudioSource::SetVolume(float volume)
+{
+    m_Channel.SetVolume(ChannelVolume(volume));
+    if (m_Channel.GetSource() != 0)
+        alSourcef(m_Channel.GetSource(), AL_GAIN, volume * ListenerFactor());
+    for (OneShot* oneShot : m_OneShots)
+    {
+        const float nominal = volume * oneShot->volumeScale;
+        oneShot->channel.SetVolume(ChannelVolume(nominal));
+        if (oneShot->channel.GetSource() != 0)
+            alSourcef(oneShot->channel.GetSource(), AL_GAIN, nominal * ListenerFactor());
+    }
+    m_Volume = volume;
+    SetDirty();
+}
+
+void AudioSource::ApplyVolume()
+{
+    auto apply = [this](AudioChannel& channel, float nominal)
+    {
+        channel.SetVolume(ChannelVolume(nominal));
+        const unsigned source = channel.GetSource();
+        if (source == 0)
+            return;
+        alSourcef(source, AL_GAIN, nominal * ListenerFactor());
+        alSourcef(source, AL_MIN_GAIN, m_MinVolume * ListenerFactor());
+        alSourcef(source, AL_MAX_GAIN, m_MaxVolume * ListenerFactor());
+    };
+    apply(m_Channel, m_Volume);
+    for (OneShot* oneShot : m_OneShots)
+        apply(oneShot->channel, m_Volume * oneShot->volumeScale);
+}
+
+void AudioSource::SetPitch(float pitch)
+{
+    pitch = ClampPitch(pitch);
+    if (m_Channel.GetSource() != 0)
+        AudioManager::SetSourcePitch(m_Channel.GetSource(), pitch);
+    for (OneShot* oneShot : m_OneShots)
+    {
+        if (oneShot->channel.GetSource() != 0)
+            AudioManager::SetSourcePitch(oneShot->channel.GetSource(), pitch);
+    }
+    m_Pitch = pitch;
+    SetDirty();
+}
+
+void AudioSource::SetMinVolume(float volume)
+{
+    m_MinVolume = volume;
+    ApplyVolume();
+    SetDirty();
+}
+
+void AudioSource::SetMaxVolume(float volume)
+{
+    m_MaxVolume = volume;
+    ApplyVolume();
+    SetDirty();
+}
+
+void AudioSource::SetRolloffFactor(float factor)
+{
+    m_RolloffFactor = factor;
+    if (m_Channel.GetSource() != 0)
+        alSourcef(m_Channel.GetSource(), AL_ROLLOFF_FACTOR, m_RolloffFactor);
+    for (OneShot* oneShot : m_OneShots)
+    {
+        if (oneShot->channel.GetSource() != 0)
+            alSourcef(oneShot->channel.GetSource(), AL_ROLLOFF_FACTOR, m_RolloffFactor);
+    }
+    SetDirty();
+}
+
+void AudioSource::SetLoop(bool loop)
+{
+    m_Loop = loop;
+    m_Channel.SetLoop(loop);
+    SetDirty();
+}
+
+void AudioSource::SetIgnoreListenerVolume(bool ignore)
+{
+    m_IgnoreListenerVolume = ignore;
+    SetVolume(m_Volume);
+}
+
+void AudioSource::SetPlayOnAwake(bool play)
+{
+    m_PlayOnAwake = play;
+    SetDirty();
+}
+
+void AudioSource::ResolveVelocityUpdateModeOnce()
+{
+    if (m_VelocityUpdateMode == kVelocityUpdateModeAuto && GetGameObjectPtr() != nullptr)
+        m_VelocityUpdateMode = AudioManager::ResolveVelocityUpdateMode(GetGameObject());
+}
+
+void AudioSource::Update()
+{
+    ResolveVelocityUpdateModeOnce();
+    if (m_VelocityUpdateMode == kVelocityUpdateModeDynamic)
+        UpdateSpatial();
+}
+
+void AudioSource::FixedUpdate()
+{
+    ResolveVelocityUpdateModeOnce();
+    if (m_VelocityUpdateMode == kVelocityUpdateModeFixed)
+        UpdateSpatial();
+    else if (m_VelocityUpdateMode == kVelocityUpdateModeDynamic)
+        Update();
+}
+
+void AudioSource::UpdateSpatial()
+{
+    if (m_Channel.GetSource() == 0 && m_OneShots.empty())
+        return;
+    Zelvo::GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return;
+    const Vector3f world = transform->GetPosition();
+    const Vector3f position(world.x, world.y, -world.z);
+    Vector3f velocity = (position - m_LastPosition) * InverseDeltaTime();
+    m_LastPosition = position;
+    if (SqrMagnitude(velocity) > kMaxSquaredSpeed)
+        velocity = Vector3f();
+    const float p[3] = {position.x, position.y, position.z};
+    const float v[3] = {velocity.x, velocity.y, velocity.z};
+
+    if (m_Channel.GetSource() != 0 && !m_Channel.CheckFinished())
+    {
+        alSourcefv(m_Channel.GetSource(), AL_POSITION, p);
+        alSourcefv(m_Channel.GetSource(), AL_VELOCITY, v);
+    }
+    for (size_t i = 0; i < m_OneShots.size();)
+    {
+        OneShot* oneShot = m_OneShots[i];
+        if (oneShot->channel.GetSource() != 0)
+            oneShot->channel.CheckFinished();
+        if (oneShot->channel.GetSource() != 0)
+        {
+            alSourcefv(oneShot->channel.GetSource(), AL_POSITION, p);
+            alSourcefv(oneShot->channel.GetSource(), AL_VELOCITY, v);
+            ++i;
+            continue;
+        }
+        m_OneShots[i] = m_OneShots.back();
+        m_OneShots.pop_back();
+        delete oneShot;
+    }
+}
+
+void AudioSource::DeleteOneShots()
+{
+    for (OneShot* oneShot : m_OneShots)
+    {
+        if (oneShot->channel.GetSource() != 0)
+            oneShot->channel.Stop();
+        delete oneShot;
+    }
+    m_OneShots.clear();
+}
+
+void AudioSource::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & 1) == 0 && m_Channel.GetSource() != 0)
+        ApplySettings(m_Channel, m_Volume, m_Loop);
+    DeleteOneShots();
+}
+
+void AudioSource::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Pitch = ClampPitch(m_Pitch);
+}
+
+void AudioSource::OnDeactivate(int mode)
+{
+    if (mode == 1)
+        return;
+    Super::OnDeactivate(mode);
+    m_Channel.Stop();
+    DeleteOneShots();
+}
+
+void AudioSource::AddToManager()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AddSource(GetInstanceID());
+    if (m_PlayOnAwake && IsPlayModeActive())
+    {
+        if (DelayedCallManager* calls = GetDelayedCallManager())
+            calls->AddDelayedCall(&AudioSource::PlayOnAwakeCallback, this, -10.0f, nullptr, 0.0f, nullptr, 2);
+    }
+}
+
+void AudioSource::RemoveFromManager()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveSource(GetInstanceID());
+}
+
+void AudioSource::PlayOnAwakeCallback(Object* object, void*)
+{
+    AudioSource* source = static_cast<AudioSource*>(object);
+    if (!IsPlayModeActive() || !source->m_PlayOnAwake || !source->IsActive())
+        return;
+    if (source->m_Channel.GetSource() == 0 || !source->m_Channel.IsPlaying())
+        source->Play();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// RIFF WAVE files of 8- or 16-bit integer PCM (read) and of 16-bit PCM (written).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WavData
+{
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    /// The sample bytes as stored (little-endian; 8-bit samples unsigned).
+    std::vector<std::uint8_t> samples;
+};
+
+/// Parses a whole file image; false with the reason in error for anything but mono or stereo 8/16-bit PCM
+/// whose chunks lie inside the bytes.
+bool ParseWav(const std::uint8_t* bytes, std::size_t size, WavData& wav, std::string& error);
+bool ReadWavFile(const std::string& path, WavData& wav, std::string& error);
+
+/// Interleaved 16-bit samples as a WAVE file image.
+std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& samples, int channels, int sampleRate);
+bool WriteWavFile(const std::string& path, const std::vector<std::int16_t>& samples, int channels,
+                  int sampleRate);
+/// Floats in [-1, 1] to 16-bit samples (clipped).
+std::vector<std::int16_t> FloatToPCM16(const std::vector<float>& samples);

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "External/AudioQueue/AudioQueue.h"
+#include "Runtime/Audio/AudioQueuePlayer.h"
+#include "Tests/Audio/AudioTestScene.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+const float kTone = 441.0f;
+
+struct BufferCase
+{
+    const char* name;
+    double sampleRate;
+    UInt32 framesPerPacket;
+    UInt32 maxPacketSize;
+    UInt32 bytes;
+    UInt32 packets;
+};
+
+class MusicBufferSize : public testing::TestWithParam<BufferCase>
+{
+};
+
+TEST_P(MusicBufferSize, HoldsHalfASecondWithinItsLimits)
+{
+    const BufferCase& c = GetParam();
+    AudioStreamBasicDescription description{};
+    description.mSampleRate = c.sampleRate;
+    description.mFramesPerPacket = c.framesPerPacket;
+    const AudioQueuePlayer::BufferSize size =
+        AudioQueuePlayer::DeriveBufferSize(description, c.maxPacketSize, 0.5);
+    EXPECT_EQ(size.bytes, c.bytes);
+    EXPECT_EQ(size.packetsPerBuffer, c.packets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MusicBufferSize,
+    testing::Values(
+        // 44100 / 1024 * 0.5 * 600 = 12919 bytes, raised to 16384: 27 packets of 600 bytes.
+        BufferCase{"RaisedToTheMinimum", 44100.0, 1024, 600, 16384, 27},
+        // 44100 / 64 * 0.5 * 600 = 206718 bytes, lowered to 65536: 109 packets.
+        BufferCase{"LoweredToTheMaximum", 44100.0, 64, 600, 65536, 109},
+        // Without frames per packet the buffer takes the larger of the packet size and 64 KB.
+        BufferCase{"VariableFrames", 44100.0, 0, 600, 65536, 109},
+        // No packet size: no packet fits, the buffer keeps its minimum.
+        BufferCase{"NoPacketSize", 44100.0, 64, 0, 16384, 0}),
+    [](const testing::TestParamInfo<BufferCase>& info) { return std::string(info.param.name); });
+
+TEST(MusicPlayer, PlaysStopsLoopsAndEnds)
+{
+    AudioTestScene scene;
+    AudioClip& music = scene.MakeMusicClip(kTone, 1.0f);
+    AudioSource& source = scene.AddSource(Vector3f(), &music);
+    source.Play();
+    ASSERT_EQ(AudioQueuePlayer::CurrentClip(), &music);
+    // A constant-bit-rate stream is enqueued without packet descriptions.
+    ASSERT_NE(AudioQueuePlayer::Get(), nullptr);
+    EXPECT_FALSE(AudioQueuePlayer::Get()->HasPacketDescriptions());
+    EXPECT_TRUE(source.IsPlaying());
+    const std::vector<float> first = scene.Render(0.5f);
+    EXPECT_GT(AudioTestScene::RMS(first), 0.1f);
+    EXPECT_NEAR(AudioTestScene::ToneFrequency(first), kTone, kTone * 0.02f);
+
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_LT(AudioTestScene::RMS(scene.Render(0.3f)), 1e-4f);
+
+    // A looping track still sounds long after its one second.
+    source.SetLoop(true);
+    source.Play();
+    scene.Render(2.0f);
+    EXPECT_GT(AudioTestScene::RMS(scene.Render(0.5f)), 0.1f);
+    EXPECT_TRUE(source.IsPlaying());
+
+    // Without looping it ends: silence, not playing, time 0.
+    source.Stop();
+    source.SetLoop(false);
+    source.Play();
+    scene.Render(1.6f);
+    EXPECT_LT(AudioTestScene::RMS(scene.Render(0.3f)), 1e-4f);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_FLOAT_EQ(source.GetTime(), 0.0f);
+}
+
+TEST(MusicPlayer, SeeksToAPacketAndResumesWhereThePauseLeftIt)
+{
+    AudioTestScene scene;
+    AudioClip& music = scene.MakeMusicClip(kTone, 3.0f);
+    AudioSource& source = scene.AddSource(Vector3f(), &music);
+    source.Play();
+    scene.Render(0.2f);
+    source.Pause();
+    EXPECT_FALSE(AudioQueuePlayer::IsPlaying());
+    // 0.5 s is packet 0.5 * 22050 / 64 = 172.27, which starts at 172 * 64 / 22050 s.
+    source.SetTime(0.5f);
+    EXPECT_NEAR(source.GetTime(), 172.0f * 64.0f / 22050.0f, 1e-5f);
+    EXPECT_EQ(AudioQueuePlayer::Get()->GetCurrentPacket(), 172);
+    // Past the end the track goes back to its beginning.
+    source.SetTime(10.0f);
+    EXPECT_FLOAT_EQ(source.GetTime(), 0.0f);
+
+    source.SetTime(1.0f);
+    source.Play();
+    EXPECT_TRUE(AudioQueuePlayer::IsPlaying());
+    EXPECT_GT(AudioTestScene::RMS(scene.Render(0.3f)), 0.1f);
+}
+
+TEST(MusicPlayer, OtherAudioPlayingSilencesMusicButNotClips)
+{
+    AudioTestScene scene;
+    // The session decides at activation; a new one is made with other audio playing.
+    CleanupOpenAL();
+    ResetAudioSessionState();
+    AudioSessionSetOtherAudioPlaying(true);
+    InitializeOpenAL();
+    EXPECT_TRUE(IsMusicDisabled());
+    EXPECT_EQ(AudioSessionGetCategory(), kAudioSessionCategory_AmbientSound);
+
+    AudioClip& music = scene.MakeMusicClip(kTone, 1.0f);
+    AudioSource& musicSource = scene.AddSource(Vector3f(), &music);
+    musicSource.Play();
+    EXPECT_LT(AudioTestScene::RMS(scene.Render(0.3f)), 1e-4f);
+    EXPECT_FLOAT_EQ(musicSource.GetTime(), 0.0f);
+
+    AudioSource& clipSource = scene.AddSource(Vector3f(0, 0, 1), &scene.MakeToneClip(kTone, 1.0f));
+    clipSource.Play();
+    EXPECT_GT(AudioTestScene::RMS(scene.Render(0.3f)), 0.1f);
+    AudioSessionSetOtherAudioPlaying(false);
+}
+
+TEST(MusicPlayer, SessionDeactivationSavesAndRestoresTheMusic)
+{
+    AudioTestScene scene;
+    AudioClip& music = scene.MakeMusicClip(kTone, 3.0f);
+    AudioSource& source = scene.AddSource(Vector3f(), &music);
+    source.SetLoop(true);
+    source.Play();
+    scene.Render(0.2f);
+    AudioSessionInterrupt(true);
+    EXPECT_EQ(AudioQueuePlayer::Get(), nullptr);
+    EXPECT_FALSE(AudioSessionIsActive());
+    AudioSessionInterrupt(false);
+    ASSERT_NE(AudioQueuePlayer::Get(), nullptr);
+    EXPECT_TRUE(AudioQueuePlayer::IsPlaying());
+    EXPECT_EQ(AudioQueuePlayer::CurrentClip(), &music);
+    EXPECT_GT(AudioTestScene::RMS(scene.Render(0.3f)), 0.1f);
+}
+
+TEST(MusicPlayer, RefusesClipsItCannotRead)
+{
+    AudioTestScene scene;
+    struct Case
+    {
+        const char* name;
+        UInt32 formatID;
+        UInt32 maxPacketSize;
+        bool emptyTable;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"unknown format", AudioFourCC("aac "), 34, false, "no decoder for format 'aac '"},
+        {"no packet size", kAudioFormatAppleIMA4, 0, false, "without a maximum packet size"},
+        // A looping track without one readable packet ends instead of being read again and again.
+        {"no readable packet", kAudioFormatAppleIMA4, 34, true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        AudioClip& clip = scene.MakeMusicClip(kTone, 0.5f);
+        AudioStreamBasicDescription description = clip.GetStreamDescription();
+        description.mFormatID = c.formatID;
+        std::vector<AudioClipPacketDescription> table = clip.GetPacketDescriptions();
+        if (c.emptyTable)
+            table.clear();
+        std::vector<UInt8> data = clip.GetCompressedData();
+        clip.SetCompressedData(description, table, c.maxPacketSize, data);
+        AudioSource& source = scene.AddSource(Vector3f(), &clip);
+        source.SetLoop(true);
+        LogCapture log;
+        source.Play();
+        scene.Render(0.2f);
+        const std::string text = log.Take();
+        EXPECT_NE(text.find(c.logged), std::string::npos) << c.name << ": " << text;
+        EXPECT_FALSE(source.IsPlaying()) << c.name;
+        EXPECT_LT(AudioTestScene::RMS(scene.Render(0.2f)), 1e-4f) << c.name;
+        source.Stop();
+    }
+}
+
+TEST(MusicPlayer, ReadsOnlyPacketsThatLieInTheClip)
+{
+    AudioTestScene scene;
+    AudioClip& clip = scene.MakeMusicClip(kTone, 0.1f);
+    std::vector<AudioClipPacketDescription> table = clip.GetPacketDescriptions();
+    ASSERT_GT(table.size(), 4u);
+    // The fourth packet claims bytes past the end of the data.
+    table[3].mStartOffset = static_cast<SInt64>(clip.GetCompressedData().size());
+    std::vector<UInt8> data = clip.GetCompressedData();
+    clip.SetCompressedData(clip.GetStreamDescription(), table, 34, data);
+
+    std::vector<UInt8> destination(4096);
+    UInt32 bytes = 0;
+    UInt32 packets = 10;
+    EXPECT_EQ(AudioClipReadPackets(&clip, &bytes, nullptr, 0, &packets, destination.data(), 4096), 0);
+    EXPECT_EQ(packets, 3u);
+    EXPECT_EQ(bytes, 3u * 34u);
+    // A destination too small for a packet takes none; a start past the table reads nothing.
+    packets = 10;
+    EXPECT_EQ(AudioClipReadPackets(&clip, &bytes, nullptr, 0, &packets, destination.data(), 20), 0);
+    EXPECT_EQ(packets, 0u);
+    packets = 10;
+    EXPECT_EQ(AudioClipReadPackets(&clip, &bytes, nullptr, 1000, &packets, destination.data(), 4096), 0);
+    EXPECT_EQ(packets, 0u);
+    EXPECT_EQ(AudioClipReadPackets(nullptr, &bytes, nullptr, 0, &packets, destination.data(), 4096), 1);
+
+    // Loading checks the whole table: one that does not fit is dropped with a logged error.
+    LogCapture log;
+    clip.CheckConsistency();
+    EXPECT_TRUE(log.Contains("does not fit its data"));
+    EXPECT_TRUE(clip.GetPacketDescriptions().empty());
+}
+} // namespace

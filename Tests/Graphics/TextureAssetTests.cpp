@@ -1,0 +1,153 @@
+// Image loading, render textures and atlas packing, on textures made at run time.
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/ImageEncoding.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+#include "Tests/Graphics/TextureTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+std::vector<uint8_t> EncodeGrey3x5()
+{
+    ImageBuffer image(3, 5, kTexFormatRGB24);
+    for (int i = 0; i < 15; ++i)
+        std::memset(image.GetImageData() + i * 3, i * 10, 3);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(EncodePNG(image, bytes));
+    return bytes;
+}
+
+TEST(ImageLoading, PNGBecomesARGB32WithItsPixelsBottomUp)
+{
+    const std::vector<uint8_t> png = EncodeGrey3x5();
+    auto texture = MakeObject<Texture2D>();
+    LogCapture quiet;
+    ASSERT_TRUE(LoadImageIntoTexture(*texture, png.data(), png.size()));
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatARGB32);
+    ASSERT_EQ(texture->GetDataWidth(), 3);
+    ASSERT_EQ(texture->GetDataHeight(), 5);
+    // Stored pixel 4 (x 1, y 1) was grey 40; the file's rows run top-down, so it comes back at the same row.
+    const uint8_t* p = texture->GetRawImageData() + (1 * 3 + 1) * 4;
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 4), (std::vector<uint8_t>{255, 40, 40, 40}));
+}
+
+TEST(ImageLoading, BytesNoDecoderTakesGiveThePlaceholderAndFalse)
+{
+    std::vector<uint8_t> truncated = EncodeGrey3x5();
+    truncated.resize(truncated.size() / 2);
+    std::vector<uint8_t> hostile = EncodeGrey3x5();
+    // IHDR width of 100000: above the decoder's limit (the CRC no longer matches either).
+    hostile[16] = 0, hostile[17] = 1, hostile[18] = 0x86, hostile[19] = 0xA0;
+    const std::vector<std::vector<uint8_t>> inputs = {
+        {}, {1, 2, 3}, truncated, hostile, {0xFF, 0xD8, 0xFF, 0x00}};
+    for (const std::vector<uint8_t>& bytes : inputs)
+    {
+        auto texture = MakeObject<Texture2D>();
+        LogCapture log;
+        EXPECT_FALSE(LoadImageIntoTexture(*texture, bytes.data(), bytes.size()));
+        EXPECT_TRUE(log.Contains("neither a JPEG nor a PNG"));
+        EXPECT_EQ(texture->GetDataWidth(), 8);
+        EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+        EXPECT_EQ(std::memcmp(texture->GetRawImageData(), GetPlaceholderImageRGB24(), 192), 0);
+    }
+}
+
+TEST(RenderTextureTest, DescriptionIsValidatedAndCreationFailsOnThisDevice)
+{
+    gDeviceCapabilities.renderTexturesSupported = 1;
+    auto rt = MakeObject<RenderTexture>();
+    EXPECT_EQ(rt->GetDimension(), 5);
+    EXPECT_EQ(rt->GetWidth(), 256);
+    struct Case
+    {
+        int width, height;
+        bool pot, cube;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 4, false, false, "RenderTexture.Create failed: width & height must be larger than 0"},
+        {128, 64, true, true, "cube maps must be power of two and width must match height"},
+        {300, 256, true, false, "width or height is not a power of two"},
+        // The device reports no render-texture size: halving stops at 4 and fails instead of looping.
+        {64, 64, true, false, "must be smaller than max Render Texture Size"},
+        {64, 64, false, false, "must be smaller than max Render Texture Size"},
+    };
+    for (const Case& c : cases)
+    {
+        rt->SetWidth(c.width);
+        rt->SetHeight(c.height);
+        rt->SetIsPowerOfTwo(c.pot);
+        rt->SetIsCubemap(c.cube);
+        LogCapture log;
+        EXPECT_FALSE(rt->Create());
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        EXPECT_FALSE(rt->IsCreated());
+    }
+    EXPECT_EQ(RenderTexture::ClosestPowerOfTwo(300), 256);
+    EXPECT_EQ(RenderTexture::ClosestPowerOfTwo(384), 512);
+}
+
+TEST(RenderTextureTest, AwakeSnapsSizesAndClampsNonPowerOfTwoWrap)
+{
+    auto rt = MakeObject<RenderTexture>();
+    rt->SetWidth(300);
+    rt->SetIsPowerOfTwo(true);
+    rt->GetSettings().m_WrapMode = kTexWrapRepeat;
+    rt->AwakeAfterLoad(0);
+    EXPECT_EQ(rt->GetWidth(), 256);
+    EXPECT_EQ(rt->GetWrapMode(), kTexWrapRepeat);
+    rt->SetIsPowerOfTwo(false);
+    rt->AwakeAfterLoad(0);
+    EXPECT_EQ(rt->GetWrapMode(), kTexWrapClamp);
+}
+
+ObjectPtr<Texture2D> Solid(int size, uint8_t value)
+{
+    auto texture = MakeObject<Texture2D>();
+    EXPECT_TRUE(texture->InitTexture(size, size, kTexFormatARGB32, 0, 1));
+    std::memset(texture->GetRawImageData(), value, static_cast<size_t>(size) * size * 4);
+    return texture;
+}
+
+TEST(TextureAtlas, PacksLargestFirstAndGrowsInPowersOfTwo)
+{
+    auto a = Solid(256, 10), b = Solid(256, 20);
+    auto atlas = MakeObject<Texture2D>();
+    gDeviceCapabilities.maxTextureSize = 1024;
+    Texture2D* one[] = {a.get()};
+    Rectf rects[3];
+    LogCapture quiet;
+    ASSERT_TRUE(Texture2D::PackTextures(atlas.get(), one, 1, 0, 1024, rects));
+    EXPECT_EQ(atlas->GetDataWidth(), 256);
+    EXPECT_EQ(rects[0], Rectf(0, 0, 1, 1));
+
+    Texture2D* two[] = {a.get(), b.get()};
+    ASSERT_TRUE(Texture2D::PackTextures(atlas.get(), two, 2, 0, 1024, rects));
+    EXPECT_EQ(atlas->GetDataWidth(), 512);
+    EXPECT_EQ(atlas->GetDataHeight(), 256);
+    EXPECT_FLOAT_EQ(rects[0].width, 0.5f);
+    EXPECT_FLOAT_EQ(rects[0].x + rects[1].x, 0.5f);
+
+    // With padding 2 the second region is 254 wide: 512 x 256 and 512 x 512 are too small.
+    ASSERT_TRUE(Texture2D::PackTextures(atlas.get(), two, 2, 2, 1024, rects));
+    EXPECT_EQ(atlas->GetDataWidth(), 512);
+    EXPECT_EQ(atlas->GetDataHeight(), 1024);
+    EXPECT_FLOAT_EQ(rects[0].y + rects[1].y, 0.251953125f);
+
+    Texture2D* repeated[] = {a.get(), nullptr, a.get()};
+    ASSERT_TRUE(Texture2D::PackTextures(atlas.get(), repeated, 3, 0, 1024, rects));
+    EXPECT_EQ(rects[0], rects[2]);
+    EXPECT_EQ(rects[1], Rectf(0, 0, 0, 0));
+    EXPECT_EQ(atlas->GetDataWidth(), 256);
+    // The atlas holds the source's pixels: ARGB32 bytes of 10.
+    EXPECT_EQ(atlas->GetRawImageData()[5], 10);
+}
+} // namespace

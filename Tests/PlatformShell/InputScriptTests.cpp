@@ -1,0 +1,231 @@
+#include "PlatformShell/Linux/InputScript.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "PlatformShell/Linux/PlayerInput.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Input/TouchInput.h"
+#include "Runtime/Misc/PlayerPlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ScriptErrorCase
+{
+    const char* name;
+    const char* text;
+    const char* error;
+};
+
+class InputScriptErrors : public testing::TestWithParam<ScriptErrorCase>
+{
+};
+
+TEST_P(InputScriptErrors, NameTheLineAndTheProblem)
+{
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(GetParam().text, events, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputScriptErrors,
+    testing::Values(
+        ScriptErrorCase{"NoFrame", "# c\n\ntouch 1 began 0 0\n",
+                        "line 3: 'touch' is not a frame number (1 or more)"},
+        ScriptErrorCase{"FrameZero", "0 done\n", "line 1: '0' is not a frame number (1 or more)"},
+        ScriptErrorCase{"UnknownEvent", "1 jump\n",
+                        "line 1: 'jump' is not an event (touch, accel, orientation, text, done)"},
+        ScriptErrorCase{"BadPhase", "1 touch 1 pressed 0 0\n",
+                        "line 1: 'pressed' is not a phase (began, moved, stationary, ended, cancelled)"},
+        ScriptErrorCase{"ShortTouch", "1 touch 1 began 0\n",
+                        "line 1: touch needs an id, a phase and a position: touch ID PHASE X Y"},
+        ScriptErrorCase{"NotANumber", "1 accel 0 x 1\n", "line 1: accel needs three numbers: accel X Y Z"},
+        ScriptErrorCase{"Infinite", "1 accel 0 inf 1\n", "line 1: accel needs three numbers: accel X Y Z"},
+        ScriptErrorCase{"Orientation", "1 orientation 7\n",
+                        "line 1: orientation needs one number from 0 to 6"},
+        ScriptErrorCase{"Unquoted", "1 text hello\n", "line 1: text needs one double-quoted text"},
+        ScriptErrorCase{"Unterminated", "1 text \"hello\n", "line 1: text needs one double-quoted text"},
+        ScriptErrorCase{"Backwards", "5 done\n4 done\n", "line 2: frame 4 comes after frame 5"}),
+    [](const testing::TestParamInfo<ScriptErrorCase>& info) { return info.param.name; });
+
+TEST(InputScript, EventsWriteBackAsTheyRead)
+{
+    const std::string text = "1 touch -3 began 10.5 20\n"
+                             "1 touch -3 ended 10.5 20\n"
+                             "2 accel 0.100000001 -0.5 -1\n"
+                             "2 orientation 6\n"
+                             "3 text \"say \\\"hi\\\"\\\\\\nbye\"\n"
+                             "3 done\n";
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(text, events, error)) << error;
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].touchId, -3);
+    EXPECT_EQ(events[1].phase, kTouchEnded);
+    EXPECT_EQ(events[2].acceleration[1], -0.5f);
+    EXPECT_EQ(events[4].text, "say \"hi\"\\\nbye");
+    std::string written;
+    for (const ScriptedInputEvent& event : events)
+        written += FormatInputEvent(event) + "\n";
+    EXPECT_EQ(written, text);
+}
+
+// The input state a frame's scripts see: every visible touch, the acceleration events and current
+// acceleration, the mouse, the keyboard and the device orientation.
+std::string FrameState()
+{
+    std::ostringstream state;
+    for (int i = 0; i < GetTouchCount(); ++i)
+    {
+        iPhoneTouch touch;
+        GetTouch(i, touch);
+        state.write(reinterpret_cast<const char*>(&touch), sizeof(touch));
+    }
+    for (int i = 0; i < GetAccelerationEventCount(); ++i)
+    {
+        AccelerationEvent event;
+        GetAccelerationEvent(i, event);
+        state.write(reinterpret_cast<const char*>(&event), sizeof(event));
+    }
+    const Vector3f acceleration = GetCurrentAcceleration();
+    const Vector2f mouse = GetInputManager()->GetMousePosition();
+    state << "|" << acceleration.x << "," << acceleration.y << "|" << mouse.x << "," << mouse.y << "|"
+          << GetInputManager()->IsKeyPressed(323) << GetInputManager()->IsKeyPressed(324) << "|"
+          << GetKeyboardViewState().inputText << "|" << IsKeyboardDone() << "|" << GetDeviceOrientation();
+    return state.str();
+}
+
+// The clock of a deterministic run, one thirtieth of a second a frame.
+double gClockNow = 0.0;
+double SteppedClock()
+{
+    return gClockNow;
+}
+
+class WindowSession : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Object::InitializeAllClasses();
+        ResetScreenManager();
+        SetNativeScreenSize(480, 320);
+        m_Input = static_cast<InputManager*>(Object::Produce(ClassID(InputManager)));
+        GetManagerTable().m_Managers[kInputManagerSlot] = m_Input;
+        SetMainView(&m_MainView);
+        char pattern[] = "/tmp/zelvo-input-XXXXXX";
+        const int file = mkstemp(pattern);
+        ASSERT_GE(file, 0);
+        close(file);
+        m_Recording = pattern;
+    }
+    void TearDown() override
+    {
+        std::remove(m_Recording.c_str());
+        SetMainView(nullptr);
+        GetManagerTable().m_Managers[kInputManagerSlot] = nullptr;
+        DeleteObject(m_Input);
+        ResetScreenManager();
+    }
+
+    // Runs frames 1..frames with a fresh input state; the state scripts see in each frame.
+    std::vector<std::string> Run(PlayerInput& input, int frames)
+    {
+        gClockNow = 0.0;
+        SetMonotonicClockSource(SteppedClock);
+        InitTouchInput();
+        CreateKeyboardViewController();
+        KeyboardRecord record;
+        OpenKeyboard(record, "", 0, false, false, false, false, "");
+        std::vector<std::string> states;
+        for (int frame = 1; frame <= frames; ++frame)
+        {
+            gClockNow += 1.0 / 30.0;
+            input.BeforeFrame(frame);
+            AdvanceTouchFrame();
+            states.push_back(FrameState());
+            m_Input->ClearFrameState();
+        }
+        input.Close();
+        DestroyKeyboardViewController();
+        CleanupTouchInput();
+        SetMonotonicClockSource(nullptr);
+        return states;
+    }
+
+    InputManager* m_Input = nullptr;
+    PlatformView m_MainView;
+    std::string m_Recording;
+};
+
+WindowEvent Mouse(WindowEvent::Type type, float x, float y, bool modifier = false)
+{
+    WindowEvent event;
+    event.type = type;
+    event.x = x;
+    event.y = y;
+    event.modifier = modifier;
+    return event;
+}
+
+WindowEvent Key(WindowEvent::Type type, WindowEvent::Key key, const char* text = "")
+{
+    WindowEvent event;
+    event.type = type;
+    event.key = key;
+    event.text = text;
+    return event;
+}
+
+TEST_F(WindowSession, RecordedSessionReplaysFrameForFrame)
+{
+    // The window's events by frame: a click within one frame, a two-finger drag, tilt, typing and close.
+    std::vector<std::vector<WindowEvent>> byFrame(12);
+    byFrame[1] = {Mouse(WindowEvent::kButtonPress, 100, 200), Mouse(WindowEvent::kButtonRelease, 100, 200)};
+    byFrame[3] = {Mouse(WindowEvent::kButtonPress, 50, 60, true),
+                  Key(WindowEvent::kKeyPress, WindowEvent::kKeyLeft)};
+    byFrame[4] = {Mouse(WindowEvent::kMotion, 70, 80), Mouse(WindowEvent::kMotion, 90, 100)};
+    byFrame[6] = {Mouse(WindowEvent::kButtonRelease, 90, 100),
+                  Key(WindowEvent::kKeyRelease, WindowEvent::kKeyLeft),
+                  Key(WindowEvent::kKeyPress, WindowEvent::kKeyOther, "h"),
+                  Key(WindowEvent::kKeyPress, WindowEvent::kKeyOther, "i")};
+    byFrame[7] = {Key(WindowEvent::kKeyPress, WindowEvent::kKeyBackspace),
+                  Key(WindowEvent::kKeyPress, WindowEvent::kKeyOther, "o")};
+    byFrame[8] = {Key(WindowEvent::kKeyPress, WindowEvent::kKeyReturn)};
+    byFrame[10] = {Mouse(WindowEvent::kButtonPress, 10, 10), Mouse(WindowEvent::kClose, 0, 0)};
+
+    int frame = 0;
+    PlayerInput window;
+    std::atomic<bool> stop(false);
+    window.SetStopFlag(&stop);
+    window.SetWindowEventSource([&](std::vector<WindowEvent>& events) { events = byFrame[++frame]; }, 320,
+                                480);
+    std::string error;
+    ASSERT_TRUE(window.RecordTo(m_Recording, error)) << error;
+    const std::vector<std::string> session = Run(window, 11);
+    EXPECT_TRUE(stop.load());
+
+    PlayerInput replay;
+    ASSERT_TRUE(replay.LoadScript(m_Recording, error)) << error;
+    const std::vector<std::string> replayed = Run(replay, 11);
+    ASSERT_EQ(replayed.size(), session.size());
+    for (size_t i = 0; i < session.size(); ++i)
+        EXPECT_EQ(replayed[i], session[i]) << "frame " << i + 1;
+
+    // The session did what its events say: two fingers in frame 4, the typed text and Done in the end.
+    EXPECT_NE(session[3], session[2]);
+    EXPECT_NE(session[8].find("|ho|1|"), std::string::npos) << session[8];
+}
+} // namespace

@@ -1,0 +1,214 @@
+#include "External/tintvault/ParsedShader.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/SubShader.h"
+#include "Tests/Shaders/MaterialTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace MaterialTest;
+using Zelvo::Material;
+
+namespace
+{
+const char* const kLodShader = "Shader \"Test/Lod\" {\n"
+                               "  SubShader { LOD 300 Tags { \"Queue\"=\"Transparent+5\" } Pass { } }\n"
+                               "  SubShader { LOD 200 Pass { } }\n"
+                               "  SubShader { LOD 100 Pass { } }\n}";
+
+const char* const kColorShader =
+    "Shader \"Test/Color\" {\n"
+    "  Properties { _Color (\"c\", Color) = (1,1,1,1) _Shininess (\"s\", Float) = 0.5 }\n"
+    "  SubShader { Pass { Color [_Color] } }\n}";
+} // namespace
+
+TEST(ShaderAsset, LevelOfDetailChoosesTheFirstSubshaderThatFits)
+{
+    Owned<Shader> shader = MakeShader(kLodShader);
+    Tintvault::ParsedShader& parsed = *shader->GetParsedShader();
+    ASSERT_EQ(parsed.GetSubShaderCount(), 3);
+    struct Case
+    {
+        int maximum;
+        int expected;
+    } cases[] = {{INT_MAX, 0}, {250, 1}, {150, 2}, {50, 2}};
+    for (const Case& c : cases)
+    {
+        Shader::SetGlobalMaximumLOD(c.maximum);
+        EXPECT_EQ(parsed.GetActiveSubShaderIndex(), c.expected) << c.maximum;
+    }
+    // The shader's own maximum wins over the global one.
+    parsed.SetMaximumLOD(300);
+    EXPECT_EQ(parsed.GetActiveSubShaderIndex(), 0);
+    EXPECT_EQ(parsed.GetQueue(), 3005);
+    Shader::SetGlobalMaximumLOD(INT_MAX);
+}
+
+TEST(ShaderAsset, AnUnusableTextFallsBackToDefault)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"Shader \"Broken\" { SubShader { Pass { ZTest Sideways } } }", "Tintvault error: "},
+        {"Shader \"Programs\" { SubShader { Pass { Program \"\" { } } } }",
+         "Tintvault error: Shader 'Programs': no subshaders can run on this graphics card"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        Owned<Shader> shader = MakeShader(c.text);
+        EXPECT_TRUE(capture.Contains(c.message)) << c.text;
+        EXPECT_FALSE(shader->IsSupported());
+        EXPECT_EQ(shader->GetParsedShader(), Shader::GetDefaultParsedShader());
+        EXPECT_TRUE(Shader::SetPass(shader.get(), 0, 1));
+        EXPECT_FALSE(Shader::SetPass(shader.get(), 0, 2));
+    }
+}
+
+TEST(ShaderAsset, FallbackAndUsePassFindShadersThroughTheScriptMapper)
+{
+    EnsureClasses();
+    Owned<ScriptMapper> mapper = Make<ScriptMapper>();
+    GetManagerTable().m_Managers[kScriptMapperSlot] = mapper.get();
+    Owned<Shader> base =
+        MakeShader("Shader \"Specular\" { SubShader { Pass { Name \"Base\" Cull Front } } }");
+    mapper->GetShaders().Add(base.get(), "Specular");
+
+    // A legacy name stands for the new one; without the leading blank it is no name at all.
+    EXPECT_EQ(mapper->FindShader(" Glossy"), base.get());
+    EXPECT_EQ(mapper->FindShader("Glossy"), nullptr);
+
+    Owned<Shader> user =
+        MakeShader("Shader \"User\" { SubShader { Pass { Program \"\" { } } } Fallback \"Specular\" }");
+    EXPECT_TRUE(user->IsSupported());
+    EXPECT_EQ(user->GetParsedShader()->GetSubShader(0).GetPass(0).cullMode, 1);
+
+    Owned<Shader> reference = MakeShader("Shader \"Reference\" { SubShader { UsePass \"Specular/BASE\" } }");
+    EXPECT_TRUE(reference->IsSupported());
+
+    // Two shaders that name each other as fallback: reparsing both stops at the cycle.
+    Owned<Shader> loopA = Make<Shader>();
+    Owned<Shader> loopB = Make<Shader>();
+    mapper->GetShaders().Add(loopA.get(), "LoopA");
+    mapper->GetShaders().Add(loopB.get(), "LoopB");
+    loopB->SetScript("Shader \"LoopB\" { SubShader { Pass { } } Fallback \"LoopA\" }");
+    loopA->SetScript("Shader \"LoopA\" { SubShader { Pass { } } Fallback \"LoopB\" }");
+    LogCapture capture;
+    Shader::ClearAll();
+    EXPECT_TRUE(capture.Contains("circular"));
+    EXPECT_TRUE(loopA->IsSupported());
+    GetManagerTable().m_Managers[kScriptMapperSlot] = nullptr;
+}
+
+TEST(ShaderAsset, StaticPropertiesReachEveryUserMaterial)
+{
+    Owned<Shader> shader = MakeShader("Shader \"Static\" { Properties { _Glow (\"g\", Static Float) = 2 "
+                                      "_Rim (\"r\", Static Color) = (0,0,1,1) } SubShader { Pass { } } }");
+    Owned<Material> material(Material::CreateMaterial(*shader, 0));
+    EXPECT_EQ(material->GetFloat(Prop("_Glow")), 2.0f);
+
+    shader->SetStaticFloat(Prop("_Glow"), 5);
+    EXPECT_EQ(material->GetFloat(Prop("_Glow")), 5.0f);
+    // The getter reads the text's value, not the one just set.
+    EXPECT_EQ(shader->GetStaticFloat(Prop("_Glow")), 2.0f);
+    // Setting a colour the shader does not declare static changes nothing.
+    shader->SetStaticColor(Prop("_NotStatic"), ColorRGBAf(1, 0, 0, 1));
+    EXPECT_FALSE(material->HasProperty(Prop("_NotStatic")));
+}
+
+TEST(Material, SavedValuesSurviveRebuildsAndRunTimeOnesDoNot)
+{
+    Owned<Shader> shader = MakeShader(kColorShader);
+    Owned<Material> material(Material::CreateMaterial(*shader, 0));
+    material->SetFloat(Prop("_Shininess"), 0.75f);
+    material->SetFloat(Prop("_Undeclared"), 3);
+    material->SetMatrix(Prop("_Matrix"), Matrix4x4f());
+    material->BuildProperties();
+    EXPECT_EQ(material->GetFloat(Prop("_Shininess")), 0.75f);
+    EXPECT_EQ(material->GetFloat(Prop("_Undeclared")), 0.0f);
+    EXPECT_FALSE(material->HasProperty(Prop("_Matrix")));
+}
+
+TEST(Material, ChangingTheShaderKeepsSharedValuesAndAScriptQueue)
+{
+    Owned<Shader> first = MakeShader(kColorShader);
+    Owned<Shader> transparent =
+        MakeShader("Shader \"Test/Other\" { Properties { _Color (\"c\", Color) = (0,0,0,1) } "
+                   "SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { } } }");
+    Owned<Material> scripted(Material::CreateMaterial(*first, 0));
+    Owned<Material> plain(Material::CreateMaterial(*first, 0));
+    scripted->SetColor(Prop("_Color"), ColorRGBAf(1, 0, 0, 1));
+    scripted->SetCustomRenderQueue(2500);
+    scripted->SetShader(transparent.get());
+    plain->SetShader(transparent.get());
+    EXPECT_EQ(scripted->GetColor(Prop("_Color")).r, 1.0f);
+    EXPECT_EQ(scripted->GetRenderQueue(), 2500);
+    EXPECT_EQ(plain->GetRenderQueue(), 3000);
+}
+
+TEST(Material, InstancesAreMadeOncePerOwnerAndCounted)
+{
+    Owned<Shader> shader = MakeShader(kColorShader);
+    Owned<Material> shared(Material::CreateMaterial(*shader, 0));
+    shared->SetName("Shared");
+    Owned<Material> ownerA = Make<Material>();
+    Owned<Material> ownerB = Make<Material>();
+    const int before = Material::GetInstanceCount();
+
+    Owned<Material> instance(Material::InstantiateForOwner(shared.get(), ownerA.get()));
+    EXPECT_EQ(instance->GetName(), "Shared (Instance)");
+    EXPECT_EQ(Material::InstantiateForOwner(instance.get(), ownerA.get()), instance.get());
+    Owned<Material> second(Material::InstantiateForOwner(instance.get(), ownerB.get()));
+    EXPECT_EQ(second->GetName(), "Shared (Instance) (Instance)");
+    EXPECT_EQ(Material::GetInstanceCount(), before + 2);
+
+    // Changing the instance leaves the shared material alone.
+    instance->SetColor(Prop("_Color"), ColorRGBAf(0, 1, 0, 1));
+    EXPECT_EQ(shared->GetColor(Prop("_Color")).g, 1.0f);
+    EXPECT_EQ(shared->GetColor(Prop("_Color")).r, 1.0f);
+    instance.reset();
+    second.reset();
+    EXPECT_EQ(Material::GetInstanceCount(), before);
+}
+
+TEST(Material, WithoutShaderDrawsTheDefaultPassesAndForgetsItselfWhenDestroyed)
+{
+    Owned<Material> material = Make<Material>();
+    EXPECT_EQ(material->GetPassCount(), 2);
+    EXPECT_TRUE(material->SetPass(1));
+    EXPECT_EQ(Zelvo::gCurrentMaterial.material, material.get());
+    material.reset();
+    EXPECT_EQ(Zelvo::gCurrentMaterial.material, nullptr);
+}
+
+TEST(MaterialPropertyBlock, AppliesInOrderAndLogsOnceWhenFull)
+{
+    Owned<Shader> shader = MakeShader(kColorShader);
+    Owned<Material> material(Material::CreateMaterial(*shader, 0));
+    MaterialPropertyBlock block;
+    const float color[4] = {0, 0, 1, 1};
+    EXPECT_TRUE(block.AddFloat(Prop("_Shininess"), 0.1f));
+    EXPECT_TRUE(block.AddVector(Prop("_Color"), color));
+    block.ApplyTo(*material);
+    EXPECT_FLOAT_EQ(material->GetFloat(Prop("_Shininess")), 0.1f);
+    EXPECT_EQ(material->GetColor(Prop("_Color")).b, 1.0f);
+
+    // Two matrices (72 bytes each) fill the block; a third does not fit.
+    block.Clear();
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_TRUE(block.AddMatrix(Prop("_M"), identity));
+    EXPECT_TRUE(block.AddMatrix(Prop("_M"), identity));
+    LogCapture capture;
+    EXPECT_FALSE(block.AddMatrix(Prop("_M"), identity));
+    EXPECT_FALSE(block.AddFloat(Prop("_F"), 1));
+    const std::string log = capture.Take();
+    EXPECT_NE(log.find("MaterialPropertyBlock is full"), std::string::npos);
+    EXPECT_EQ(log.find("MaterialPropertyBlock is full"), log.rfind("MaterialPropertyBlock is full"));
+    EXPECT_EQ(block.used, 144);
+}
