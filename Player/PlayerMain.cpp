@@ -1,10 +1,11 @@
 // Dravenholt: the engine with the Linux platform shell, run on a data folder (see README.md, "Running the
 // player").
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,17 +16,78 @@
 #include "PlatformShell/Linux/PlayerCommandLine.h"
 #include "PlatformShell/Linux/PlayerFrameWriter.h"
 #include "PlatformShell/Linux/PlayerInput.h"
+#include "PlatformShell/Linux/QuitSignals.h"
 #include "Runtime/Audio/AudioLoopback.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {
 std::atomic<bool> gStop(false);
+// How long a signal waits for the main loop to reach the quit before it ends the process.
+const double kQuitGraceSeconds = 5.0;
 
-void RequestStop(int)
+// The log: standard output, and standard error with it. A regular file is written under a temporary name
+// and renamed when the player ends (also through exit()); a device or pipe is written as it is.
+struct LogFile
 {
-    gStop.store(true);
+    std::string path;
+    std::string temporary;
+    int originalStderr = -1;
+    bool active = false;
+} gLog;
+
+bool BeginLog(const std::string& path)
+{
+    struct stat info;
+    const bool special = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    int fd = -1;
+    if (special)
+        fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    else
+    {
+        gLog.temporary = CreateTemporaryBeside(path, fd);
+        if (gLog.temporary.empty())
+            fd = -1;
+    }
+    if (fd < 0)
+        return false;
+    gLog.path = path;
+    gLog.originalStderr = fcntl(fileno(stderr), F_DUPFD_CLOEXEC, 3);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(fd, fileno(stdout));
+    dup2(fd, fileno(stderr));
+    close(fd);
+    gLog.active = true;
+    return true;
+}
+
+/// False (said on the original standard error) when the log could not be written whole.
+bool FinishLog()
+{
+    if (!gLog.active)
+        return true;
+    gLog.active = false;
+    bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    written = std::fflush(stderr) == 0 && std::ferror(stderr) == 0 && written;
+    if (!gLog.temporary.empty())
+    {
+        written = fsync(fileno(stdout)) == 0 && written;
+        written = written && std::rename(gLog.temporary.c_str(), gLog.path.c_str()) == 0;
+        if (!written)
+            unlink(gLog.temporary.c_str());
+    }
+    if (!written && gLog.originalStderr >= 0)
+        dprintf(gLog.originalStderr, "Dravenholt: the log file '%s' could not be written\n",
+                gLog.path.c_str());
+    return written;
+}
+
+void FinishLogAtExit()
+{
+    FinishLog();
 }
 
 // Data files are found relative to the data folder, so it must not depend on the working directory.
@@ -60,17 +122,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Dravenholt: %s\n%s", error.c_str(), GetPlayerUsage().c_str());
         return 2;
     }
-    if (!options.logFile.empty())
+    if (!options.logFile.empty() && !BeginLog(options.logFile))
     {
-        // The log is what the engine prints: standard output, and standard error with it.
-        if (std::freopen(options.logFile.c_str(), "w", stdout) == nullptr)
-        {
-            std::fprintf(stderr, "Dravenholt: cannot write the log file '%s'\n", options.logFile.c_str());
-            return 2;
-        }
-        dup2(fileno(stdout), fileno(stderr));
+        std::fprintf(stderr, "Dravenholt: cannot write the log file '%s'\n", options.logFile.c_str());
+        return 2;
     }
 
+    std::atexit(FinishLogAtExit);
     // A bad script or a missing display ends the run before anything starts.
     PlayerInput input;
     if (!options.inputScript.empty() && !input.LoadScript(options.inputScript, error))
@@ -103,8 +161,7 @@ int main(int argc, char** argv)
     if (!options.writeAudioFile.empty() && !audio.Begin(options.writeAudioFile, options.fixedFps))
         return 2;
 
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    InstallQuitSignals(gStop, kQuitGraceSeconds);
 
     const std::string executableFolder = ExecutableFolder();
     AppDesc desc;
@@ -123,7 +180,9 @@ int main(int argc, char** argv)
         desc.frameDone = &PlayerAudioWriter::OnFrameDone;
         desc.frameDoneUserData = &audio;
     }
+    desc.quitReached = QuitSignalsReachedQuit;
     int exitCode = RunApplication(desc, gStop);
+    UninstallQuitSignals();
     input.Close();
     if (!options.writeFramesFolder.empty())
     {
@@ -145,5 +204,8 @@ int main(int argc, char** argv)
         else if (exitCode == 0)
             exitCode = 1;
     }
+    // A log that was asked for and is lost makes the run a failure too.
+    if (!FinishLog() && exitCode == 0)
+        exitCode = 1;
     return exitCode;
 }

@@ -263,6 +263,8 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
         pacer.join();
     }
 
+    if (desc.quitReached != nullptr)
+        desc.quitReached();
     // The last frame drawn is shown (and read by a frame writer) before the player goes.
     if (gGfxDevice != nullptr)
     {

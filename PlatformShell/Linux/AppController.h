@@ -46,6 +46,8 @@ struct AppDesc
     /// Called after every frame the player ran (may be null).
     void (*frameDone)(void* userData) = nullptr;
     void* frameDoneUserData = nullptr;
+    /// Called when the frames are over and the quit begins (may be null).
+    void (*quitReached)() = nullptr;
 };
 
 /// Starts the player (the first frame runs at once, as the launch does), then runs the frames until

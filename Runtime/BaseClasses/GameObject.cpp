@@ -8,6 +8,9 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 // ErrorStringObject would compare this with null.
 #define ErrorStringSelf(message) ZELVO_LOG(message, kLogError, GetInstanceID())
 
@@ -267,6 +270,65 @@ void GameObject::CheckConsistency()
     }
 
     SetSupportedMessagesDirty();
+}
+
+static std::string DescribeLink(const Object& object)
+{
+    return Format("'%s' (%d)", object.GetName().c_str(), object.GetInstanceID());
+}
+
+void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
+                                const std::vector<Component*>& components)
+{
+    std::unordered_map<const Component*, const GameObject*> listedBy;
+    for (GameObject* gameObject : gameObjects)
+    {
+        for (int i = 0; i < (int)gameObject->m_Component.size();)
+        {
+            Component* component = GameObject::ResolveEntry(gameObject->m_Component[i]);
+            if (component == nullptr)
+            {
+                i++;
+                continue;
+            }
+            GameObject* named = component->ResolveGameObject();
+            if (named != gameObject)
+            {
+                ErrorString(Format(
+                    "The game object %s lists the %s %d, whose game object is %s: the entry is "
+                    "dropped",
+                    DescribeLink(*gameObject).c_str(), component->GetClassName().c_str(),
+                    component->GetInstanceID(), named != nullptr ? DescribeLink(*named).c_str() : "none"));
+                gameObject->EraseEntry(i);
+                continue;
+            }
+            if (!listedBy.emplace(component, gameObject).second)
+            {
+                ErrorString(Format("The game object %s lists the %s %d twice: the second entry is dropped",
+                                   DescribeLink(*gameObject).c_str(), component->GetClassName().c_str(),
+                                   component->GetInstanceID()));
+                gameObject->EraseEntry(i);
+                continue;
+            }
+            i++;
+        }
+        gameObject->SetSupportedMessagesDirty();
+    }
+
+    const std::unordered_set<const GameObject*> loaded(gameObjects.begin(), gameObjects.end());
+    for (Component* component : components)
+    {
+        GameObject* named = component->ResolveGameObject();
+        if (named == nullptr || listedBy.count(component) != 0)
+            continue;
+        if (loaded.count(named) == 0 && named->FindEntry(component) != -1)
+            continue;
+        ErrorString(Format("The %s %d names %s as its game object, which does not list it: the component is "
+                           "dropped",
+                           component->GetClassName().c_str(), component->GetInstanceID(),
+                           DescribeLink(*named).c_str()));
+        component->m_GameObject = nullptr;
+    }
 }
 
 void GameObject::Reset()

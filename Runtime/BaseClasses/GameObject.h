@@ -64,6 +64,7 @@ private:
 
     mutable TaggedPPtr<GameObject> m_GameObject;
     friend class GameObject;
+    friend void RepairLoadedComponentLinks(const std::vector<GameObject*>&, const std::vector<Component*>&);
 };
 
 class GameObject : public EditorExtension
@@ -188,6 +189,7 @@ private:
     /// A component that dies while attached leaves the list without further callbacks.
     void ComponentDestroyed(Component* component);
     friend class Component;
+    friend void RepairLoadedComponentLinks(const std::vector<GameObject*>&, const std::vector<Component*>&);
 
     Container m_Component;
     uint32_t m_Layer = 0;
@@ -242,6 +244,12 @@ private:
 };
 
 ActiveGameObjectLists& GetActiveGameObjectLists();
+
+/// Makes freshly loaded game objects and components agree before anything walks them: an entry of a
+/// component list stays only when its component names that game object, and only once; a component whose
+/// game object does not list it loses the link. Each cut is logged once with the names and instance IDs.
+void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
+                                const std::vector<Component*>& components);
 
 } // namespace Zelvo
 

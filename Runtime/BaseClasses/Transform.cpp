@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 IMPLEMENT_OBJECT_CLASS(Transform);
 
@@ -14,6 +16,8 @@ namespace
 const int kAnyScaleMask = kUniformScaleTransform | kNonUniformScaleTransform;
 // The source location the transform's log lines name, which log readers match on.
 const char* const kTransformLogFile = "Runtime/Graphics/Transform";
+// Nested destructor calls per level of children stay well inside the stack up to this depth.
+const int kRecursiveDestroyDepth = 256;
 
 /// This transform and its ancestors, nearest first, without allocating for ordinary depths: the walks
 /// that must run from the root down collect the chain instead of recursing, since hierarchies can be
@@ -79,6 +83,13 @@ int CorrectNegativeScale(const Transform& transform, int scaleClass)
     return scaleClass;
 }
 
+/// The next transform up the father chain, or null once the walk took kMaxHierarchyDepth steps: a chain
+/// that damaged data or a bug closed into a loop ends there instead of hanging the walk.
+const Transform* Up(const Transform* transform, int& steps)
+{
+    return ++steps > kMaxHierarchyDepth ? nullptr : transform->GetParent();
+}
+
 void ZeroIfNotFinite(float& value)
 {
     if (!std::isfinite(value))
@@ -100,6 +111,79 @@ int CalculateScaleClass(const Vector3f& s)
     if (s.x < 0.0f || s.y < 0.0f || s.z < 0.0f)
         return kNonUniformScaleTransform | kOddNegativeScaleTransform;
     return kNonUniformScaleTransform;
+}
+
+namespace
+{
+/// Positions of a running hierarchy walk, without allocating for ordinary depths.
+class WalkStack
+{
+public:
+    struct Frame
+    {
+        Transform* transform;
+        size_t next;
+    };
+    void Push(Transform* transform)
+    {
+        if (m_Count < kInline)
+            m_Inline[m_Count] = Frame{transform, 0};
+        else
+            m_Overflow.push_back(Frame{transform, 0});
+        m_Count++;
+    }
+    void Pop()
+    {
+        m_Count--;
+        if (m_Count >= kInline)
+            m_Overflow.pop_back();
+    }
+    bool Empty() const { return m_Count == 0; }
+    int Size() const { return m_Count; }
+    Frame& Top() { return m_Count <= kInline ? m_Inline[m_Count - 1] : m_Overflow.back(); }
+
+private:
+    static constexpr int kInline = 32;
+    Frame m_Inline[kInline];
+    std::vector<Frame> m_Overflow;
+    int m_Count = 0;
+};
+
+/// The transform an entry names when it is in memory, without loading it.
+Transform* PeekTransform(const TaggedPPtr<Transform>& entry)
+{
+    if (!entry.IsUnresolved())
+        return reinterpret_cast<Transform*>(entry.GetWord());
+    Object* object = Object::LookupInstanceID(entry.GetInstanceID());
+    return Object::DerivesFromClass(object, ClassID(Transform)) ? static_cast<Transform*>(object) : nullptr;
+}
+} // namespace
+
+template <class Visit>
+void Transform::WalkHierarchy(bool loadChildren, Visit visit)
+{
+    visit(*this, 0);
+    if (m_Children.empty())
+        return;
+    // Children are read by index when their turn comes: a visit may re-parent transforms below.
+    WalkStack stack;
+    stack.Push(this);
+    while (!stack.Empty())
+    {
+        WalkStack::Frame& top = stack.Top();
+        Transform* father = top.transform;
+        if (top.next >= father->m_Children.size())
+        {
+            stack.Pop();
+            continue;
+        }
+        TaggedPPtr<Transform>& entry = father->m_Children[top.next++];
+        Transform* child = loadChildren ? entry.Get() : PeekTransform(entry);
+        if (child == nullptr || !RefersTo(child->m_Father, *father) || stack.Size() > kMaxHierarchyDepth)
+            continue;
+        visit(*child, stack.Size());
+        stack.Push(child);
+    }
 }
 
 Transform::Transform(int mode)
@@ -132,10 +216,21 @@ Transform::~Transform()
         return;
     }
 
+    // Each level of children destroys the next through the game objects' destructors; below a few hundred
+    // levels the rest goes deepest first, so that a deep hierarchy cannot exhaust the stack.
+    // Leaving the father first means a loop of links, should one exist, cannot lead back here.
+    RemoveFromParent();
+    m_Father = nullptr;
+    static thread_local int destroyingDepth = 0;
+    if (destroyingDepth >= kRecursiveDestroyDepth)
+        DeleteDescendantsIteratively();
+    destroyingDepth++;
     while (!m_Children.empty())
     {
         const size_t countBefore = m_Children.size();
-        if (Transform* child = m_Children.back().Get())
+        Transform* child = m_Children.back().Get();
+        // A child entry naming this transform, or a transform with another father, is not ours to destroy.
+        if (child != nullptr && child != this && RefersTo(child->m_Father, *this))
         {
             Zelvo::GameObject* gameObject = child->GetGameObjectPtr();
             DeleteObject(gameObject != nullptr ? static_cast<Object*>(gameObject) : child);
@@ -145,7 +240,27 @@ Transform::~Transform()
         if (m_Children.size() == countBefore)
             m_Children.pop_back();
     }
-    RemoveFromParent();
+    destroyingDepth--;
+}
+
+void Transform::DeleteDescendantsIteratively()
+{
+    std::vector<int> descendants;
+    WalkHierarchy(true,
+                  [&](Transform& transform, int depth)
+                  {
+                      if (depth == 0)
+                          return;
+                      Zelvo::GameObject* gameObject = transform.GetGameObjectPtr();
+                      descendants.push_back(gameObject != nullptr ? gameObject->GetInstanceID()
+                                                                  : transform.GetInstanceID());
+                  });
+    // Children come after their fathers in the walk: from the back, every one is a leaf when it goes.
+    for (auto id = descendants.rbegin(); id != descendants.rend(); ++id)
+    {
+        if (Object* object = Object::LookupInstanceID(*id))
+            DeleteObject(object);
+    }
 }
 
 template <class TransferFunction>
@@ -275,7 +390,8 @@ void Transform::SetLocalScale(const Vector3f& scale)
 Vector3f Transform::GetPosition() const
 {
     Vector3f p = m_LocalPosition;
-    for (const Transform* a = m_Father.Get(); a != nullptr; a = a->m_Father.Get())
+    int steps = 0;
+    for (const Transform* a = m_Father.Get(); a != nullptr; a = Up(a, steps))
         p = RotateVectorByQuaternion(a->m_LocalRotation, Scale(p, a->m_LocalScale)) + a->m_LocalPosition;
     return p;
 }
@@ -283,7 +399,8 @@ Vector3f Transform::GetPosition() const
 Quaternionf Transform::GetRotation() const
 {
     Quaternionf q = m_LocalRotation;
-    for (const Transform* a = m_Father.Get(); a != nullptr; a = a->m_Father.Get())
+    int steps = 0;
+    for (const Transform* a = m_Father.Get(); a != nullptr; a = Up(a, steps))
         q = a->m_LocalRotation * q;
     return q;
 }
@@ -292,7 +409,8 @@ void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation
 {
     Vector3f p = m_LocalPosition;
     Quaternionf q = m_LocalRotation;
-    for (const Transform* a = m_Father.Get(); a != nullptr; a = a->m_Father.Get())
+    int steps = 0;
+    for (const Transform* a = m_Father.Get(); a != nullptr; a = Up(a, steps))
     {
         p = RotateVectorByQuaternion(a->m_LocalRotation, Scale(p, a->m_LocalScale)) + a->m_LocalPosition;
         q = a->m_LocalRotation * q;
@@ -305,7 +423,8 @@ Matrix3x3f Transform::GetWorldRotationAndScale() const
 {
     // W = ... R(father) S(father) R(this) S(this), built from this transform upwards.
     Matrix3x3f w = RotationAndScale(m_LocalRotation, m_LocalScale);
-    for (const Transform* a = m_Father.Get(); a != nullptr; a = a->m_Father.Get())
+    int steps = 0;
+    for (const Transform* a = m_Father.Get(); a != nullptr; a = Up(a, steps))
     {
         Matrix3x3f above = RotationAndScale(a->m_LocalRotation, a->m_LocalScale);
         above *= w;
@@ -349,7 +468,8 @@ int Transform::CalculateCachedLocalToWorldMatrix(Matrix4x4f& matrix) const
     if (!m_CacheValid)
     {
         TransformChain chain;
-        for (const Transform* t = this; t != nullptr && !t->m_CacheValid; t = t->m_Father.Get())
+        int steps = 0;
+        for (const Transform* t = this; t != nullptr && !t->m_CacheValid; t = Up(t, steps))
             chain.Push(t);
         for (int i = chain.Size() - 1; i >= 0; i--)
             chain[i]->UpdateCacheFromFather();
@@ -375,7 +495,8 @@ Matrix4x4f Transform::GetWorldToLocalMatrix() const
     // M = L(this) L(father) ... with L the inverse of each local TRS.
     Matrix4x4f m;
     bool first = true;
-    for (const Transform* a = this; a != nullptr; a = a->m_Father.Get())
+    int steps = 0;
+    for (const Transform* a = this; a != nullptr; a = Up(a, steps))
     {
         Matrix4x4f local;
         local.SetTRInverse(a->m_LocalPosition, a->m_LocalRotation);
@@ -433,7 +554,8 @@ int Transform::GetWorldScaleMatrix(Matrix4x4f& matrix) const
 Vector3f Transform::TransformPoint(const Vector3f& point) const
 {
     Vector3f p = point;
-    for (const Transform* a = this; a != nullptr; a = a->m_Father.Get())
+    int steps = 0;
+    for (const Transform* a = this; a != nullptr; a = Up(a, steps))
         p = RotateVectorByQuaternion(a->m_LocalRotation, Scale(p, a->m_LocalScale)) + a->m_LocalPosition;
     return p;
 }
@@ -441,7 +563,8 @@ Vector3f Transform::TransformPoint(const Vector3f& point) const
 Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
 {
     TransformChain chain;
-    for (const Transform* a = this; a != nullptr; a = a->m_Father.Get())
+    int steps = 0;
+    for (const Transform* a = this; a != nullptr; a = Up(a, steps))
         chain.Push(a);
     Vector3f p = point;
     for (int i = chain.Size() - 1; i >= 0; i--)
@@ -559,7 +682,8 @@ void Transform::RotateAroundLocal(const Vector3f& axis, float angle)
 
 bool Transform::SetParent(Transform* newFather, bool worldPositionStays)
 {
-    for (const Transform* t = newFather; t != nullptr; t = t->m_Father.Get())
+    int steps = 0;
+    for (const Transform* t = newFather; t != nullptr; t = Up(t, steps))
     {
         if (t == this)
             return false;
@@ -606,7 +730,8 @@ bool Transform::SetParent(Transform* newFather, bool worldPositionStays)
 
 bool Transform::IsChildOf(const Transform& other) const
 {
-    for (const Transform* t = this; t != nullptr; t = t->m_Father.Get())
+    int steps = 0;
+    for (const Transform* t = this; t != nullptr; t = Up(t, steps))
     {
         if (t == &other)
             return true;
@@ -617,15 +742,21 @@ bool Transform::IsChildOf(const Transform& other) const
 Transform* Transform::GetRoot()
 {
     Transform* t = this;
-    while (Transform* father = t->m_Father.Get())
+    for (int steps = 0; steps < kMaxHierarchyDepth; steps++)
+    {
+        Transform* father = t->m_Father.Get();
+        if (father == nullptr)
+            break;
         t = father;
+    }
     return t;
 }
 
 int Transform::GetHierarchyDepth() const
 {
     int depth = 0;
-    for (const Transform* t = m_Father.Get(); t != nullptr; t = t->m_Father.Get())
+    int steps = 0;
+    for (const Transform* t = m_Father.Get(); t != nullptr; t = Up(t, steps))
         depth++;
     return depth;
 }
@@ -744,41 +875,35 @@ Transform* FindActiveTransformByPath(const char* path)
 
 void Transform::SendTransformChanged(int mask)
 {
-    m_CacheValid = false;
-    Zelvo::GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr &&
-        (gameObject->GetSupportedMessages() & Zelvo::GameObject::kSupportsTransformChanged) != 0)
-    {
-        MessageData data(kMessageParamInt, mask);
-        gameObject->SendMessageToComponents(kTransformChanged, data);
-    }
-    // By index: a handler may re-parent transforms while the children are told.
-    for (size_t i = 0; i < m_Children.size(); i++)
-    {
-        if (Transform* child = m_Children[i].Get())
-            child->SendTransformChanged(mask | kPositionChanged);
-    }
+    WalkHierarchy(true,
+                  [mask](Transform& transform, int depth)
+                  {
+                      transform.m_CacheValid = false;
+                      Zelvo::GameObject* gameObject = transform.GetGameObjectPtr();
+                      if (gameObject != nullptr && (gameObject->GetSupportedMessages() &
+                                                    Zelvo::GameObject::kSupportsTransformChanged) != 0)
+                      {
+                          MessageData data(kMessageParamInt, depth == 0 ? mask : mask | kPositionChanged);
+                          gameObject->SendMessageToComponents(kTransformChanged, data);
+                      }
+                  });
 }
 
 void Transform::SendMessageToHierarchy(const MessageIdentifier& messageIdentifier, MessageData& data)
 {
-    if (Zelvo::GameObject* gameObject = GetGameObjectPtr())
-        gameObject->SendMessageToComponents(messageIdentifier, data);
-    for (size_t i = 0; i < m_Children.size(); i++)
-    {
-        if (Transform* child = m_Children[i].Get())
-            child->SendMessageToHierarchy(messageIdentifier, data);
-    }
+    WalkHierarchy(true,
+                  [&](Transform& transform, int)
+                  {
+                      if (Zelvo::GameObject* gameObject = transform.GetGameObjectPtr())
+                          gameObject->SendMessageToComponents(messageIdentifier, data);
+                  });
 }
 
 void Transform::InvalidateCachedMatrices()
 {
-    m_CacheValid = false;
-    for (TaggedPPtr<Transform>& entry : m_Children)
-    {
-        if (Transform* child = entry.Get())
-            child->InvalidateCachedMatrices();
-    }
+    // A child not in memory yet has no cache to drop; loading it here would make loading recurse as deep as
+    // the hierarchy.
+    WalkHierarchy(false, [](Transform& transform, int) { transform.m_CacheValid = false; });
 }
 
 // Game-object bounds.
@@ -831,4 +956,138 @@ AABB CalculateWorldAABB(Zelvo::GameObject& gameObject)
     AABB bounds;
     CalculateWorldAABB(gameObject, bounds);
     return bounds;
+}
+
+// Links of loaded data.
+
+namespace
+{
+std::string Describe(Transform& transform)
+{
+    return Format("'%s' (%d)", transform.GetName().c_str(), transform.GetInstanceID());
+}
+} // namespace
+
+void RepairLoadedHierarchy(const std::vector<Transform*>& transforms)
+{
+    // Child lists first: an entry stays only when its transform names this one as father, and only once.
+    std::unordered_map<const Transform*, const Transform*> listedBy;
+    for (Transform* father : transforms)
+    {
+        Transform::TransformComList& children = father->m_Children;
+        size_t kept = 0;
+        for (size_t i = 0; i < children.size(); i++)
+        {
+            if (Transform* child = children[i].Get())
+            {
+                if (!RefersTo(child->m_Father, *father))
+                {
+                    Transform* other = child->m_Father.Get();
+                    ErrorString(
+                        Format("The transform %s lists %s as a child, whose father is %s: the entry is "
+                               "dropped",
+                               Describe(*father).c_str(), Describe(*child).c_str(),
+                               other != nullptr ? Describe(*other).c_str() : "none"));
+                    continue;
+                }
+                if (!listedBy.emplace(child, father).second)
+                {
+                    ErrorString(
+                        Format("The transform %s lists %s as a child twice: the second entry is dropped",
+                               Describe(*father).c_str(), Describe(*child).c_str()));
+                    continue;
+                }
+            }
+            if (kept != i)
+                children[kept] = children[i];
+            kept++;
+        }
+        children.resize(kept);
+    }
+
+    // Then the fathers: one that does not list its child loses it.
+    const std::unordered_set<const Transform*> loaded(transforms.begin(), transforms.end());
+    for (Transform* transform : transforms)
+    {
+        Transform* father = transform->m_Father.Get();
+        if (father == nullptr || listedBy.count(transform) != 0)
+            continue;
+        if (loaded.count(father) == 0 && father->FindChildPosition(*transform) != -1)
+            continue;
+        ErrorString(
+            Format("The transform %s names %s as its father, which does not list it: it becomes a root",
+                   Describe(*transform).c_str(), Describe(*father).c_str()));
+        transform->m_Father = nullptr;
+    }
+
+    // Now every transform has one father that lists it once; what is left are loops and depth. Each chain
+    // is walked up once: depths found stay known for the chains that meet it later.
+    const int kOnPath = -1;
+    std::unordered_map<const Transform*, int> depthOf;
+    std::vector<Transform*> path;
+    const auto cut = [](Transform& transform)
+    {
+        if (Transform* father = transform.m_Father.Get())
+        {
+            const int index = father->FindChildPosition(transform);
+            if (index != -1)
+                father->m_Children.erase(father->m_Children.begin() + index);
+        }
+        transform.m_Father = nullptr;
+    };
+    for (Transform* start : transforms)
+    {
+        path.clear();
+        int above = -1;
+        for (Transform* t = start; t != nullptr; t = t->m_Father.Get())
+        {
+            const auto known = depthOf.find(t);
+            if (known != depthOf.end())
+            {
+                if (known->second == kOnPath)
+                {
+                    ErrorString(Format("The transform %s is its own ancestor: it becomes a root",
+                                       Describe(*path.back()).c_str()));
+                    cut(*path.back());
+                }
+                else
+                    above = known->second;
+                break;
+            }
+            depthOf[t] = kOnPath;
+            path.push_back(t);
+        }
+        int depth = above;
+        for (auto t = path.rbegin(); t != path.rend(); ++t)
+        {
+            if (++depth > kMaxHierarchyDepth)
+            {
+                ErrorString(Format("The transform %s lies deeper than %d levels: it becomes a root",
+                                   Describe(**t).c_str(), kMaxHierarchyDepth));
+                cut(**t);
+                depth = 0;
+            }
+            depthOf[*t] = depth;
+        }
+    }
+}
+
+void RepairLoadedObjectLinks(const std::vector<Object*>& objects)
+{
+    std::vector<Zelvo::GameObject*> gameObjects;
+    std::vector<Zelvo::Component*> components;
+    std::vector<Transform*> transforms;
+    for (Object* object : objects)
+    {
+        if (Object::DerivesFromClass(object, ClassID(GameObject)))
+            gameObjects.push_back(static_cast<Zelvo::GameObject*>(object));
+        else if (Object::DerivesFromClass(object, ClassID(Component)))
+        {
+            components.push_back(static_cast<Zelvo::Component*>(object));
+            if (Object::DerivesFromClass(object, ClassID(Transform)))
+                transforms.push_back(static_cast<Transform*>(object));
+        }
+    }
+    Zelvo::RepairLoadedComponentLinks(gameObjects, components);
+    RepairLoadedHierarchy(transforms);
 }

@@ -23,6 +23,10 @@
 #include <cstdint>
 #include <vector>
 
+/// The deepest hierarchy the engine keeps: loading cuts a transform below it loose, and every walk up or
+/// down stops there, so that no hierarchy, however damaged, makes a walk unbounded.
+constexpr int kMaxHierarchyDepth = 65536;
+
 class Transform : public Zelvo::Component
 {
     DECLARE_OBJECT_CLASS(Transform, Zelvo::Component)
@@ -148,6 +152,15 @@ public:
     void SetAnimated(bool animated) { m_Animated = animated; }
 
 private:
+    /// Calls visit(transform, depth) for this transform (depth 0) and its descendants, depth first in child
+    /// order. A child is entered only from the father it names and at most kMaxHierarchyDepth deep; with
+    /// loadChildren false, children not in memory are skipped instead of loaded.
+    template <class Visit>
+    void WalkHierarchy(bool loadChildren, Visit visit);
+    /// Deletes the descendants' game objects deepest first, without recursion.
+    void DeleteDescendantsIteratively();
+    friend void RepairLoadedHierarchy(const std::vector<Transform*>& transforms);
+
     /// The cached local-to-world matrix and the uncorrected combined scale class, computed when invalid.
     int CalculateCachedLocalToWorldMatrix(Matrix4x4f& matrix) const;
     /// Fills this transform's cache from its father's (which must be valid, or absent).
@@ -167,6 +180,16 @@ private:
     mutable bool m_CacheValid;
     bool m_Animated = false;
 };
+
+/// Makes the links of freshly loaded transforms agree before anything walks them: a transform whose father
+/// does not list it, or that is its own ancestor or lies deeper than kMaxHierarchyDepth, becomes a root; a
+/// child entry whose transform names another father, or that repeats, is dropped. Each cut is logged once
+/// with the names and instance IDs involved.
+void RepairLoadedHierarchy(const std::vector<Transform*>& transforms);
+
+/// Repairs the links between freshly loaded objects (game objects and their components first, see
+/// Zelvo::RepairLoadedComponentLinks, then the hierarchy), before anything walks them.
+void RepairLoadedObjectLinks(const std::vector<Object*>& objects);
 
 /// The scale class of a local scale (threshold 0.000001): 0, 2, 10, 4 or 12.
 int CalculateScaleClass(const Vector3f& scale);

@@ -67,13 +67,9 @@ bool WritePNGFile(const ImageReference& image, const std::string& path)
     const std::string absolute = MakeAbsolutePath(path);
     if (absolute.empty())
         return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(absolute.c_str(), "wb"), &std::fclose);
-    if (!file)
-        return false;
     std::vector<uint8_t> bytes;
     if (!EncodePNG(image, bytes))
         return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return false;
-    return std::fclose(file.release()) == 0;
+    // Through a temporary name: a full disk leaves no empty or partial PNG behind.
+    return WriteFileAtomically(absolute, bytes.data(), bytes.size());
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -59,7 +60,15 @@ void PlayerSettings::FillMissingNames()
     if (companyName.empty())
         companyName = kDefaultCompanyName;
     if (productName.empty() || productName == kPlaceholderProductName)
-        productName = GetLastPathComponent(GetDataFolderPath());
+    {
+        // Every game's data folder is called "Data": the folder that holds it tells one game from another.
+        std::string folder = GetDataFolderPath();
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        productName = GetLastPathComponent(folder);
+        if (StrICmp(productName, "Data") == 0 && folder.size() > productName.size() + 1)
+            productName = GetLastPathComponent(folder.substr(0, folder.size() - productName.size() - 1));
+    }
 }
 
 void PlayerSettings::AwakeAfterLoad(int mode)

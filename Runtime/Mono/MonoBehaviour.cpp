@@ -1,9 +1,11 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -798,7 +800,9 @@ bool SendMessageToScriptsUpwards(Zelvo::GameObject& gameObject, const char* name
 {
     bool received = false;
     const int rootID = gameObject.GetInstanceID();
-    for (Zelvo::GameObject* current = &gameObject; current != nullptr;)
+    // No chain is longer than the deepest hierarchy; a loop that does not pass the start ends there too.
+    Zelvo::GameObject* current = &gameObject;
+    for (int steps = 0; current != nullptr && steps <= kMaxHierarchyDepth; steps++)
     {
         received |= SendMessageToScripts(*current, name, argument);
         Zelvo::GameObject* next = GetScriptHierarchyParent(*current);
@@ -812,12 +816,26 @@ bool SendMessageToScriptsUpwards(Zelvo::GameObject& gameObject, const char* name
 bool BroadcastMessageToScripts(Zelvo::GameObject& gameObject, const char* name, MonoObject* argument)
 {
     bool received = SendMessageToScripts(gameObject, name, argument);
-    std::vector<int> children;
-    GetScriptHierarchyChildren(gameObject, children);
-    for (int childID : children)
+    // Depth first without recursion, and never deeper than a hierarchy can be.
+    std::vector<std::pair<std::vector<int>, size_t>> stack(1);
+    GetScriptHierarchyChildren(gameObject, stack.back().first);
+    while (!stack.empty())
     {
-        if (Zelvo::GameObject* child = static_cast<Zelvo::GameObject*>(Object::IDToPointer(childID)))
-            received |= BroadcastMessageToScripts(*child, name, argument);
+        std::pair<std::vector<int>, size_t>& top = stack.back();
+        if (top.second >= top.first.size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        const int childID = top.first[top.second++];
+        Zelvo::GameObject* child = static_cast<Zelvo::GameObject*>(Object::IDToPointer(childID));
+        if (child == nullptr)
+            continue;
+        received |= SendMessageToScripts(*child, name, argument);
+        if (stack.size() > static_cast<size_t>(kMaxHierarchyDepth))
+            continue;
+        stack.emplace_back();
+        GetScriptHierarchyChildren(*child, stack.back().first);
     }
     return received;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Preferences/PreferenceStore.h"
 
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -18,6 +19,8 @@
 namespace
 {
 const char kFileName[] = "preferences";
+const char kDamagedFileName[] = "preferences.damaged";
+const char kDefaultProductFolder[] = "ZelvoPlayer";
 const char kFileHeader[] = "ZelvoPreferences 1\n";
 
 // Every entry is "<type> <key bytes> <value bytes>\n<key><value>\n": lengths, not escapes, so keys and
@@ -54,28 +57,55 @@ bool MakeFolders(const std::string& folder)
     }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& data, bool& exists)
+enum ReadResult
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    exists = file != nullptr || errno != ENOENT;
-    if (!file)
-        return false;
+    kRead,
+    kAbsent,
+    kUnreadable,
+};
+
+// Regular files only, opened without blocking: a FIFO or a device in its place must not stall start-up.
+ReadResult ReadPreferenceFile(const std::string& path, std::string& data, std::string& why)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+    {
+        why = std::strerror(errno);
+        return errno == ENOENT ? kAbsent : kUnreadable;
+    }
+    struct stat info;
+    ReadResult result = kRead;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        why = "it is not a regular file";
+        result = kUnreadable;
+    }
     char buffer[4096];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0)
-        data.append(buffer, count);
-    return std::ferror(file.get()) == 0;
+    while (result == kRead)
+    {
+        const ssize_t count = read(fd, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+        {
+            why = std::strerror(errno);
+            result = kUnreadable;
+        }
+        if (count <= 0)
+            break;
+        data.append(buffer, static_cast<size_t>(count));
+    }
+    close(fd);
+    return result;
 }
 
 // The product name comes from data: it names one folder, never a path.
 std::string ProductFolderName()
 {
     const PlayerSettings* settings = GetPlayerSettings();
-    std::string name = settings != nullptr ? settings->GetProductName() : std::string();
-    std::replace(name.begin(), name.end(), '/', '_');
-    if (name.empty() || name == "." || name == "..")
-        name = "ZelvoPlayer";
-    return name;
+    if (settings == nullptr || settings->GetProductName().empty())
+        return kDefaultProductFolder;
+    return SafePathComponent(settings->GetProductName(), kDefaultProductFolder, "product name");
 }
 
 std::unique_ptr<PreferenceStore> gStore;
@@ -84,13 +114,35 @@ std::string gFolder;
 
 PreferenceStore::PreferenceStore(const std::string& folder) : m_Folder(folder)
 {
-    if (!Load())
+    std::string data, why;
+    const std::string path = GetFilePath();
+    switch (ReadPreferenceFile(path, data, why))
     {
-        ErrorString("The preference file '" + GetFilePath() +
-                    "' is damaged and was replaced by an empty one; stored preferences are lost");
-        m_Values.clear();
-        Synchronize();
+    case kAbsent:
+        return;
+    case kUnreadable:
+        // Nothing was read, so nothing is known to be wrong with it: the file stays as it is.
+        ErrorString("The preference file '" + path + "' cannot be read (" + why +
+                    "); it is left as it is, and preferences of this run are kept in memory only");
+        m_InMemoryOnly = true;
+        return;
+    case kRead:
+        break;
     }
+    if (Parse(data))
+        return;
+    m_Values.clear();
+    const std::string kept = AppendPathComponent(m_Folder, kDamagedFileName);
+    if (std::rename(path.c_str(), kept.c_str()) != 0)
+    {
+        ErrorString("The preference file '" + path + "' is damaged and cannot be kept aside (" +
+                    std::strerror(errno) + "); preferences of this run are kept in memory only");
+        m_InMemoryOnly = true;
+        return;
+    }
+    ErrorString("The preference file '" + path +
+                "' is damaged and was replaced by an empty one; it is kept as '" + kept + "'");
+    Synchronize();
 }
 
 std::string PreferenceStore::GetFilePath() const
@@ -98,13 +150,8 @@ std::string PreferenceStore::GetFilePath() const
     return AppendPathComponent(m_Folder, kFileName);
 }
 
-bool PreferenceStore::Load()
+bool PreferenceStore::Parse(const std::string& data)
 {
-    std::string data;
-    bool exists = false;
-    if (!ReadWholeFile(GetFilePath(), data, exists))
-        return !exists;
-
     const size_t headerLength = sizeof(kFileHeader) - 1;
     if (data.compare(0, headerLength, kFileHeader) != 0)
         return false;
@@ -138,31 +185,19 @@ bool PreferenceStore::Synchronize()
         data += SerializeEntry(static_cast<char>(value.type), key, value.text);
 
     const std::string path = GetFilePath();
-    const std::string temporary = path + ".new";
-    bool written = MakeFolders(m_Folder);
-    if (written)
+    if (m_InMemoryOnly)
     {
-        const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        written = file >= 0;
-        for (size_t done = 0; written && done < data.size();)
-        {
-            const ssize_t count = write(file, data.data() + done, data.size() - done);
-            if (count < 0 && errno == EINTR)
-                continue;
-            written = count > 0;
-            done += written ? static_cast<size_t>(count) : 0;
-        }
-        // The bytes must be on disk before the rename makes them the file.
-        written = written && fsync(file) == 0;
-        if (file >= 0)
-            written = close(file) == 0 && written;
-        written = written && std::rename(temporary.c_str(), path.c_str()) == 0;
-        if (!written)
-            unlink(temporary.c_str());
+        ErrorString("The preferences are kept in memory only; the file '" + path + "' is left as it is");
+        return false;
     }
-    if (!written)
-        ErrorString("Could not write the preference file '" + path + "': " + std::strerror(errno));
-    return written;
+    std::string why;
+    if (!MakeFolders(m_Folder))
+        why = std::strerror(errno);
+    // A name of its own per write, so that two players on one folder never rename each other's file away.
+    else if (WriteFileAtomically(path, data.data(), data.size(), &why))
+        return true;
+    ErrorString("Could not write the preference file '" + path + "': " + why);
+    return false;
 }
 
 void PreferenceStore::Store(const std::string& key, ValueType type, std::string text)

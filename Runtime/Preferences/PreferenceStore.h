@@ -3,9 +3,11 @@
 // text keys, kept in one file in the user's data folder and written back only when synchronised. The
 // player's preference functions (PlayerPrefs.h) are a thin layer over it.
 //
-// The file is replaced atomically (written beside it, then renamed over it), so a crash while writing
-// leaves the previous file intact. A file that cannot be read is reported, the store starts empty, and
-// the damaged file is replaced at once.
+// The file is replaced atomically (written beside it under a name of its own, then renamed over it), so a
+// crash while writing leaves the previous file intact and two players on one folder never lose each
+// other's file. Only a regular file is read, without blocking. One that cannot be read is left as it is
+// and the store lives in memory for the run; one that was read and found damaged is kept aside as
+// "preferences.damaged" and replaced by an empty store.
 #include <functional>
 #include <map>
 #include <set>
@@ -19,7 +21,8 @@ public:
     /// Called after a write or removal of the observed key, before the write returns.
     using Observer = std::function<void(const std::string& key)>;
 
-    /// Opens the store file in folder (created on the first write when missing).
+    /// Opens the store file in folder (created on the first write when missing); see the file comment for a
+    /// file that cannot be read or is damaged.
     explicit PreferenceStore(const std::string& folder);
 
     void SetInt(const std::string& key, int value);
@@ -32,7 +35,8 @@ public:
     /// Every key, in the store's order.
     std::vector<std::string> GetKeys() const;
 
-    /// Writes the values to disk; false (logged) when the file cannot be written, the old file then stays.
+    /// Writes the values to disk; false (logged) when the file cannot be written, the old file then stays, or
+    /// when the store lives in memory only.
     bool Synchronize();
 
     /// Observes one key; returns a handle for RemoveObserver. Observers run on every write of the key,
@@ -60,13 +64,15 @@ private:
 
     void Store(const std::string& key, ValueType type, std::string text);
     void Notify(const std::string& key);
-    bool Load();
+    /// Reads the file's text into the values; false when it is damaged.
+    bool Parse(const std::string& data);
 
     std::string m_Folder;
     std::map<std::string, Value> m_Values;
     std::map<int, std::pair<std::string, Observer>> m_Observers;
     std::set<std::string> m_Notifying;
     int m_NextObserver = 1;
+    bool m_InMemoryOnly = false;
 };
 
 /// The store of the running player. It opens on first use in the folder given by SetPreferenceFolder, or
@@ -77,6 +83,6 @@ void SetPreferenceFolder(const std::string& folder);
 /// The folder the player's store lives in.
 const std::string& GetPreferenceFolder();
 /// The product's folder in the user's data folder: $XDG_DATA_HOME (when absolute), else
-/// $HOME/.local/share, joined with the product name of the player settings ("ZelvoPlayer" without them;
-/// a '/' in the name becomes '_').
+/// $HOME/.local/share, joined with the product name of the player settings ("ZelvoPlayer" without them, or
+/// when the name cannot stand as one folder name).
 std::string GetDefaultPreferenceFolder();

@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include "Runtime/BaseClasses/Transform.h"
+
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -317,6 +319,16 @@ int PersistentManager::LoadFileCompletely(const std::string& path, const int* lo
             ReadAndWake(fileIndex, *file, localIDs[i], instanceID);
         }
     }
+    // The file's bytes were checked as they were read, but not what its objects say about each other (some
+    // were read on demand, before their turn came).
+    std::vector<Object*> objects;
+    for (int i = 0; i < count; ++i)
+    {
+        if (Object* object =
+                Object::LookupInstanceID(m_Remapper->GetOrCreateInstanceID(fileIndex, localIDs[i])))
+            objects.push_back(object);
+    }
+    RepairLoadedObjectLinks(objects);
     ConsolePrintf("\n\nEnd Load File completely %f\n\n", (MonotonicSeconds() - start) * 1000.0);
     return 0;
 }

@@ -3,8 +3,12 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -209,4 +213,61 @@ int File::GetFileLength()
     if (current < 0 || std::fseek(m_File, current, SEEK_SET) != 0)
         m_Position = -1;
     return length;
+}
+
+std::string CreateTemporaryBeside(const std::string& path, int& fd)
+{
+    std::string name = path + ".XXXXXX";
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    fchmod(fd, 0644);
+    return name;
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error)
+{
+    int fd = -1;
+    const std::string temporary = CreateTemporaryBeside(path, fd);
+    bool written = !temporary.empty();
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; written && done < size;)
+    {
+        errno = 0;
+        const ssize_t count = write(fd, bytes + done, size - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        // A full disk may accept nothing without an error.
+        if (count <= 0 && errno == 0)
+            errno = ENOSPC;
+        written = count > 0;
+        done += written ? static_cast<size_t>(count) : 0;
+    }
+    // The bytes must be on disk before the rename makes them the file.
+    written = written && fsync(fd) == 0;
+    if (fd >= 0)
+        written = close(fd) == 0 && written;
+    written = written && std::rename(temporary.c_str(), path.c_str()) == 0;
+    const int failure = errno;
+    if (!written)
+    {
+        if (!temporary.empty())
+            unlink(temporary.c_str());
+        if (error != nullptr)
+            *error = std::strerror(failure);
+        return false;
+    }
+    const size_t slash = path.rfind('/');
+    SyncFolder(slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
+    return true;
 }

@@ -33,6 +33,18 @@ bool FileExists(const std::string& path);
 /// Length in bytes; 0 when the file cannot be opened.
 int GetFileLength(const std::string& path);
 
+/// Writes size bytes to path (as it is, not resolved) through a temporary name of its own beside it, which
+/// is synced and renamed over path, and the folder synced after it: readers see the old file or the whole
+/// new one, never a part. On failure the temporary is removed, path is untouched, and error (when given)
+/// says why.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                         std::string* error = nullptr);
+/// A unique temporary name beside path ("path.XXXXXX"), created empty with mode 0644 and open in fd; empty
+/// when none can be made.
+std::string CreateTemporaryBeside(const std::string& path, int& fd);
+/// Syncs the folder's entries, so that a rename in it survives a crash.
+bool SyncFolder(const std::string& folder);
+
 /// One stdio stream with the position it stands at, so that reads in sequence never seek. Destroying
 /// a record does not close its stream: the owner calls Close.
 class File

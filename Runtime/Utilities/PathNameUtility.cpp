@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
 std::string AppendPathNameWithSeparator(const std::string& a, const std::string& b, char separator)
@@ -60,4 +61,22 @@ bool IsPlainFileName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+bool IsSafePathComponent(const std::string& name)
+{
+    return !name.empty() && name.size() <= kMaxPathComponentLength && name != "." && name != ".." &&
+           name.find('\0') == std::string::npos && name.find('/') == std::string::npos;
+}
+
+std::string SafePathComponent(const std::string& name, const std::string& fallback, const char* what)
+{
+    if (IsSafePathComponent(name))
+        return name;
+    std::string shown;
+    for (char c : name.substr(0, 64))
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    ErrorString(Format("The %s '%s' cannot name a file or folder; '%s' is used instead", what, shown.c_str(),
+                       fallback.c_str()));
+    return fallback;
 }

@@ -15,3 +15,11 @@ std::string DeletePathExtension(const std::string& path);
 /// ("/" or "\\") and no zero byte.
 bool IsPlainFileName(const std::string& name);
 bool IsPathPrefixIgnoringCase(const std::string& path, const std::string& prefix);
+
+/// The longest name of one path component the engine makes.
+constexpr size_t kMaxPathComponentLength = 255;
+/// True when name can stand as one path component: not empty, no NUL, no '/', not "." or "..", at most
+/// kMaxPathComponentLength bytes.
+bool IsSafePathComponent(const std::string& name);
+/// name when IsSafePathComponent, else fallback with a logged error naming what the name is for.
+std::string SafePathComponent(const std::string& name, const std::string& fallback, const char* what);

@@ -268,6 +268,50 @@ const BadInput kBadInputs[] = {
      "b",
      1,
      "makes \"b\" like"},
+    {"TransformItsOwnFather",
+     {{"a", R"({"objects": [
+  {"class": "Transform", "name": "T",
+   "m_Father": {"ref": "T"}}
+]})"}},
+     "a",
+     3,
+     "this transform is its own ancestor"},
+    {"LoopOfTwoTransforms",
+     {{"a", R"({"objects": [
+  {"class": "Transform", "name": "A", "m_Father": {"ref": "B"}, "m_Children": [{"ref": "B"}]},
+  {"class": "Transform", "name": "B", "m_Father": {"ref": "A"}, "m_Children": [{"ref": "A"}]}
+]})"}},
+     "a",
+     2,
+     "this transform is its own ancestor"},
+    {"ChildWhoseFatherIsAnother",
+     {{"a", R"({"objects": [
+  {"class": "Transform", "name": "A",
+   "m_Children": [{"ref": "C"}]},
+  {"class": "Transform", "name": "C"}
+]})"}},
+     "a",
+     3,
+     "m_Children lists 'C' ("},
+    {"FatherThatDoesNotListTheChild",
+     {{"a", R"({"objects": [
+  {"class": "Transform", "name": "A"},
+  {"class": "Transform", "name": "C",
+   "m_Father": {"ref": "A"}}
+]})"}},
+     "a",
+     4,
+     "whose m_Children does not list this transform"},
+    {"ComponentClaimedByTwoGameObjects",
+     {{"a", R"({"objects": [
+  {"class": "GameObject", "name": "G", "m_Component": [[4, {"ref": "T"}]]},
+  {"class": "GameObject", "name": "H",
+   "m_Component": [[4, {"ref": "T"}]]},
+  {"class": "Transform", "name": "T", "m_GameObject": {"ref": "G"}}
+]})"}},
+     "a",
+     4,
+     "m_Component claims 'T' ("},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataBuilder, BadInputs, testing::ValuesIn(kBadInputs),
@@ -285,6 +329,19 @@ TEST_P(BadInputs, NameTheDocumentAndLineAndWriteNothing)
     EXPECT_THAT(text, HasSubstr(place));
     EXPECT_THAT(text, HasSubstr(input.message));
     EXPECT_THAT(OutputEntries(), ElementsAre());
+}
+
+// A killed run leaves its folder of new files (and older runs their temporary files); the next run removes
+// them and its files appear in the output folder, and nothing else.
+TEST_F(DataBuilderTest, LeftoversOfAKilledRunAreRemoved)
+{
+    fs::create_directories(m_Output / ".building-999999999");
+    std::ofstream(m_Output / ".building-999999999" / "first") << "half";
+    std::ofstream(m_Output / ".first.partial") << "half";
+    DataBuildOptions options = Write({{"first", R"({"objects": [{"class": "Transform"}]})"},
+                                      {"second", R"({"objects": [{"class": "GameObject"}]})"}});
+    EXPECT_TRUE(BuildDataFiles(options));
+    EXPECT_THAT(OutputEntries(), ElementsAre("first", "second"));
 }
 
 // The first document is fine; the second cannot be placed, so the first must not be written either.

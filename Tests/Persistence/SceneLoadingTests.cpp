@@ -2,13 +2,18 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Persistence/PersistenceTestClasses.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/TextToStream.h"
+#include "Tools/DataBuilder/TextValue.h"
 
+#include <map>
 #include <set>
 
 using Zelvo::GameObject;
@@ -344,5 +349,192 @@ TEST_F(SceneLoadingTest, ShutdownDestroysEverythingButWhatIsKeptWhenAsked)
 
     DestroyAllObjects(false);
     EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(Object), nullptr), 0);
+}
+
+/// Sets fields of a live object from builder text ({"ref": name} names an object of names), without the
+/// builder's judgement of the links.
+void SetFields(Object& object, const std::string& json, const std::map<std::string, Object*>& names)
+{
+    TextValue text;
+    int line = 0;
+    std::string error;
+    ASSERT_TRUE(ParseTextValue(json, text, line, error)) << error;
+    TypeTree tree;
+    GenerateTypeTree(object, tree);
+    std::vector<UInt8> current, patched;
+    WriteObjectToMemory(object, current);
+    std::vector<TextProblem> problems;
+    const TextReferenceResolver resolver =
+        [&](const TextValue& reference, const std::string&, SInt32& id, std::string&)
+    {
+        id = names.at(reference.Find("ref")->string)->GetInstanceID();
+        return true;
+    };
+    ASSERT_TRUE(ApplyTextToStream(tree, current, text, {}, resolver, patched, problems));
+    ASSERT_TRUE(problems.empty()) << problems.front().message;
+    ReadObjectFromMemory(object, patched);
+}
+
+/// Three game objects "a", "b" and "c", each with a transform ("a/T" ...), with the fields of a case set.
+std::map<std::string, Object*>
+MakeLinkedObjects(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    std::map<std::string, Object*> names;
+    for (const char* name : {"a", "b", "c"})
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform"});
+        names[name] = gameObject;
+        names[std::string(name) + "/T"] = gameObject->QueryComponent<Transform>();
+    }
+    for (const auto& [name, json] : fields)
+        SetFields(*names.at(name), json, names);
+    return names;
+}
+
+/// Every walk over the hierarchy of transform returns.
+void WalkEverywhere(Transform& transform)
+{
+    transform.GetPosition();
+    transform.GetLocalToWorldMatrix();
+    transform.InverseTransformPoint(Vector3f::zero);
+    transform.GetRoot();
+    transform.GetHierarchyDepth();
+    transform.InvalidateCachedMatrices();
+    transform.SendTransformChanged(Transform::kAllChanged);
+    MessageData data;
+    transform.SendMessageToHierarchy(kTransformChanged, data);
+    transform.SetLocalPosition(Vector3f::one);
+}
+
+struct LinkCase
+{
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> fields;
+    const char* logged;
+    /// After loading, per a, b, c: the father's letter ('-' for a root), the child count, the component
+    /// count.
+    const char* fathers;
+    const char* children;
+    const char* components;
+};
+
+class BrokenLinks : public SceneLoadingTest, public testing::WithParamInterface<LinkCase>
+{
+};
+
+TEST_P(BrokenLinks, AreLoggedAndCutWhileTheRestLoads)
+{
+    const LinkCase& c = GetParam();
+    {
+        FileBuilder builder;
+        const std::map<std::string, Object*> names = MakeLinkedObjects(c.fields);
+        SInt32 localID = 100;
+        for (const char* name : {"a", "a/T", "b", "b/T", "c", "c/T"})
+            builder.Add(*names.at(name), localID++);
+        // Links like these make the destruction walk wander: the file is written, then the links are cut.
+        ASSERT_TRUE(builder.writer.WriteToFile(FolderPath("level")));
+        for (const char* name : {"a/T", "b/T", "c/T"})
+            SetFields(*names.at(name), R"({"m_Father": null, "m_Children": []})", names);
+        for (const char* name : {"a", "b", "c"})
+            delete names.at(name);
+    }
+
+    LogCapture capture;
+    ASSERT_EQ(m_Manager->LoadFileCompletely("level", nullptr, -1), 0);
+    const std::string logged = capture.Take();
+    EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+
+    std::string fathers, children, components;
+    for (SInt32 localID : {100, 102, 104})
+    {
+        auto* gameObject = dynamic_cast<GameObject*>(Object::LookupInstanceID(FileID("level", localID)));
+        auto* transform = dynamic_cast<Transform*>(Object::LookupInstanceID(FileID("level", localID + 1)));
+        ASSERT_NE(gameObject, nullptr);
+        ASSERT_NE(transform, nullptr);
+        Transform* father = transform->GetParent();
+        fathers += father != nullptr ? father->GetName()[0] : '-';
+        children += static_cast<char>('0' + transform->GetChildrenCount());
+        components += static_cast<char>('0' + gameObject->GetComponentCount());
+        WalkEverywhere(*transform);
+    }
+    EXPECT_EQ(fathers, c.fathers);
+    EXPECT_EQ(children, c.children);
+    EXPECT_EQ(components, c.components);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenLinks,
+    testing::Values(
+        LinkCase{
+            "OwnFather", {{"a/T", R"({"m_Father": {"ref": "a/T"}})"}}, "names 'a' (", "---", "000", "111"},
+        LinkCase{"OwnChild",
+                 {{"a/T", R"({"m_Children": [{"ref": "a/T"}]})"}},
+                 "as a child, whose father is none",
+                 "---",
+                 "000",
+                 "111"},
+        LinkCase{"OwnFatherAndChild",
+                 {{"a/T", R"({"m_Father": {"ref": "a/T"}, "m_Children": [{"ref": "a/T"}]})"}},
+                 "is its own ancestor",
+                 "---",
+                 "000",
+                 "111"},
+        // The loop is found walking up from a: b, whose father closes it, becomes the root.
+        LinkCase{"LoopOfTwo",
+                 {{"a/T", R"({"m_Father": {"ref": "b/T"}, "m_Children": [{"ref": "b/T"}]})"},
+                  {"b/T", R"({"m_Father": {"ref": "a/T"}, "m_Children": [{"ref": "a/T"}]})"}},
+                 "is its own ancestor",
+                 "b--",
+                 "010",
+                 "111"},
+        LinkCase{"ChildOfAnotherFather",
+                 {{"a/T", R"({"m_Children": [{"ref": "c/T"}]})"},
+                  {"b/T", R"({"m_Children": [{"ref": "c/T"}]})"},
+                  {"c/T", R"({"m_Father": {"ref": "b/T"}})"}},
+                 "whose father is 'b'",
+                 "--b",
+                 "010",
+                 "111"},
+        LinkCase{"ChildListedTwice",
+                 {{"a/T", R"({"m_Children": [{"ref": "b/T"}, {"ref": "b/T"}]})"},
+                  {"b/T", R"({"m_Father": {"ref": "a/T"}})"}},
+                 "as a child twice",
+                 "-a-",
+                 "100",
+                 "111"},
+        LinkCase{"FatherThatDoesNotList",
+                 {{"b/T", R"({"m_Father": {"ref": "a/T"}})"}},
+                 "which does not list it: it becomes a root",
+                 "---",
+                 "000",
+                 "111"},
+        // c lists a's transform instead of its own, which then belongs to no list and loses c.
+        LinkCase{"ComponentOfAnotherGameObject",
+                 {{"c", R"({"m_Component": [[4, {"ref": "a/T"}]]})"}},
+                 "whose game object is 'a'",
+                 "---",
+                 "000",
+                 "110"},
+        LinkCase{"ComponentListedTwice",
+                 {{"a", R"({"m_Component": [[4, {"ref": "a/T"}], [4, {"ref": "a/T"}]]})"}},
+                 "twice: the second entry is dropped",
+                 "---",
+                 "000",
+                 "111"}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+TEST_F(SceneLoadingTest, WalksStayBoundedOnALoopMadeAtRunTime)
+{
+    std::map<std::string, Object*> names =
+        MakeLinkedObjects({{"a/T", R"({"m_Father": {"ref": "b/T"}, "m_Children": [{"ref": "b/T"}]})"},
+                           {"b/T", R"({"m_Father": {"ref": "a/T"}, "m_Children": [{"ref": "a/T"}]})"}});
+    Transform& a = *static_cast<Transform*>(names.at("a/T"));
+    WalkEverywhere(a);
+    EXPECT_FALSE(a.SetParent(static_cast<Transform*>(names.at("b/T"))));
+    // Destroying one end of the loop takes the other with it, once.
+    delete names.at("a");
+    EXPECT_EQ(CountGameObjectsNamed("a"), 0);
+    EXPECT_EQ(CountGameObjectsNamed("b"), 0);
+    delete names.at("c");
 }
 } // namespace

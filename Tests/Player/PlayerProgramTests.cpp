@@ -1,14 +1,18 @@
 // The player program itself: start-up failures, the command line and a short deterministic run.
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -303,37 +307,181 @@ TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
         "/frame-" + std::string(5 - std::to_string(frames).size(), '0') + std::to_string(frames) + ".png";
     EXPECT_EQ(ReadFile(folder.Path() + "/replay" + name), ReadFile(folder.Path() + "/session" + name));
     EXPECT_FALSE(ReadFile(folder.Path() + "/replay" + name).empty());
+}
 
-    TEST(PlayerProgram, WritesTheDemosAudioFrameLocked)
+TEST(PlayerProgram, WritesTheDemosAudioFrameLocked)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/run.wav";
+    const RunResult result =
+        RunPlayer("--data " + BuildFolder() + "/Data --frames 45 --fixed-fps 30 --write-audio " + file,
+                  PreferencesIn(folder));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    WavData wav;
+    std::string error;
+    ASSERT_TRUE(ReadWavFile(file, wav, error)) << error;
+    ASSERT_EQ(wav.channels, 2);
+    ASSERT_EQ(wav.sampleRate, 44100);
+    // 45 frames at 30 per second are exactly 1.5 s: 66150 frames of 4 bytes.
+    ASSERT_EQ(wav.samples.size(), 66150u * 4u);
+    auto level = [&wav](double from, double to, int channel)
     {
-        TemporaryFolder folder;
-        const std::string file = folder.Path() + "/run.wav";
-        const RunResult result =
-            RunPlayer("--data " + BuildFolder() + "/Data --frames 45 --fixed-fps 30 --write-audio " + file,
-                      PreferencesIn(folder));
-        ASSERT_EQ(result.exitCode, 0) << result.output;
-        WavData wav;
-        std::string error;
-        ASSERT_TRUE(ReadWavFile(file, wav, error)) << error;
-        ASSERT_EQ(wav.channels, 2);
-        ASSERT_EQ(wav.sampleRate, 44100);
-        // 45 frames at 30 per second are exactly 1.5 s: 66150 frames of 4 bytes.
-        ASSERT_EQ(wav.samples.size(), 66150u * 4u);
-        auto level = [&wav](double from, double to, int channel)
+        double sum = 0.0;
+        const size_t first = static_cast<size_t>(from * 44100), last = static_cast<size_t>(to * 44100);
+        for (size_t frame = first; frame < last; ++frame)
         {
-            double sum = 0.0;
-            const size_t first = static_cast<size_t>(from * 44100), last = static_cast<size_t>(to * 44100);
-            for (size_t frame = first; frame < last; ++frame)
-            {
-                const size_t at = (frame * 2 + channel) * 2;
-                const auto sample = static_cast<std::int16_t>(wav.samples[at] | (wav.samples[at + 1] << 8));
-                sum += static_cast<double>(sample) * sample;
-            }
-            return std::sqrt(sum / static_cast<double>(last - first));
-        };
-        // The ambient chord plays from the start, in the middle; the bell rings on the right at 1 s.
-        EXPECT_GT(level(0.1, 0.9, 0), 500.0);
-        EXPECT_NEAR(level(0.1, 0.9, 0), level(0.1, 0.9, 1), 50.0);
-        EXPECT_GT(level(1.0, 1.2, 1), 1.5 * level(1.0, 1.2, 0));
+            const size_t at = (frame * 2 + channel) * 2;
+            const auto sample = static_cast<std::int16_t>(wav.samples[at] | (wav.samples[at + 1] << 8));
+            sum += static_cast<double>(sample) * sample;
+        }
+        return std::sqrt(sum / static_cast<double>(last - first));
+    };
+    // The ambient chord plays from the start, in the middle; the bell rings on the right at 1 s.
+    EXPECT_GT(level(0.1, 0.9, 0), 500.0);
+    EXPECT_NEAR(level(0.1, 0.9, 0), level(0.1, 0.9, 1), 50.0);
+    EXPECT_GT(level(1.0, 1.2, 1), 1.5 * level(1.0, 1.2, 0));
+}
+
+// A full disk (the file size limit stands in for one): every frame fails, none is left as an empty PNG.
+TEST(PlayerProgram, FramesThatCannotBeWrittenLeaveNoFileAndFailTheRun)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result =
+        RunPlayer("--data " + BuildFolder() + "/Data --frames 2 --fixed-fps 30 --write-frames " + frames +
+                      " --frame-interval 1",
+                  "trap '' XFSZ; ulimit -f 0; " + PreferencesIn(folder));
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Could not write frame 1"), std::string::npos) << result.output;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(frames))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+TEST(PlayerProgram, ALogThatCannotBeWrittenFailsTheRun)
+{
+    TemporaryFolder folder;
+    const RunResult result =
+        RunPlayer("--data " + BuildFolder() + "/Data --frames 1 --fixed-fps 30 --log-file /dev/full",
+                  PreferencesIn(folder));
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("the log file '/dev/full' could not be written"), std::string::npos)
+        << result.output;
+}
+
+struct Damage
+{
+    const char* name;
+    const char* file;
+    /// What is done to the file's bytes.
+    void (*apply)(std::vector<char>& bytes);
+};
+
+class DamagedData : public testing::TestWithParam<Damage>
+{
+};
+
+// A damaged "mainData" (the managers and the first level) is logged and refused or cut down; the player
+// runs its frames or exits with 1, and never crashes or hangs.
+TEST_P(DamagedData, NeverCrashesOrHangsThePlayer)
+{
+    const Damage& damage = GetParam();
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/Data";
+    ASSERT_EQ(std::system(("cp -r '" + BuildFolder() + "/Data' '" + data + "'").c_str()), 0);
+    const std::string path = data + "/" + damage.file;
+    std::vector<char> bytes;
+    {
+        const std::string text = ReadFile(path);
+        bytes.assign(text.begin(), text.end());
     }
+    ASSERT_GT(bytes.size(), 64u);
+    damage.apply(bytes);
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+
+    const RunResult result = RunPlayer("--data " + data + " --frames 3 --fixed-fps 30",
+                                       PreferencesIn(folder) + " timeout -s KILL 120");
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode << "\n" << result.output;
+}
+
+void TruncateToHalf(std::vector<char>& bytes)
+{
+    bytes.resize(bytes.size() / 2);
+}
+void TruncateToTheHeader(std::vector<char>& bytes)
+{
+    bytes.resize(20);
+}
+// Every 61st byte of the second half, where the objects are, gets one bit flipped.
+void FlipBitsInTheObjects(std::vector<char>& bytes)
+{
+    for (size_t i = bytes.size() / 2; i < bytes.size(); i += 61)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x10);
+}
+void ZeroTheLastQuarter(std::vector<char>& bytes)
+{
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 3 / 4), bytes.end(), 0);
+}
+void SetTheObjectBytesHigh(std::vector<char>& bytes)
+{
+    for (size_t i = bytes.size() / 2; i < bytes.size(); i += 7)
+        bytes[i] = static_cast<char>(0xff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedData,
+                         testing::Values(Damage{"TruncatedToHalf", "mainData", TruncateToHalf},
+                                         Damage{"TruncatedToTheHeader", "mainData", TruncateToTheHeader},
+                                         Damage{"FlippedBits", "mainData", FlipBitsInTheObjects},
+                                         Damage{"ZeroedTail", "mainData", ZeroTheLastQuarter},
+                                         Damage{"HighObjectBytes", "mainData", SetTheObjectBytesHigh}),
+                         [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+// The status of the child, or -1 when it is still running after the timeout (then it is killed).
+int WaitForExit(pid_t child, std::chrono::seconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > end)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
+}
+
+// Until interrupted, as a user runs it; SIGTERM quits it the way the platform's terminate event does.
+TEST(PlayerProgram, SIGTERMQuitsARunningPlayerThroughTheTerminateEvent)
+{
+    TemporaryFolder folder;
+    const std::string log = folder.Path() + "/player.log";
+    const std::string player = BuildFolder() + "/Player/Dravenholt";
+    const std::string data = BuildFolder() + "/Data";
+    const std::string home = "XDG_DATA_HOME=" + folder.Path();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        putenv(const_cast<char*>(home.c_str()));
+        execl(player.c_str(), player.c_str(), "--data", data.c_str(), "--log-file", log.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Running frames by then: start-up takes well under that.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    kill(child, SIGTERM);
+    const int status = WaitForExit(child, std::chrono::seconds(20));
+    ASSERT_NE(status, -1) << "the player ignored SIGTERM";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << ReadFile(log);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("-> applicationWillTerminate()"), std::string::npos) << ReadFile(log);
+}
 } // namespace

@@ -11,7 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 namespace
 {
@@ -25,6 +32,38 @@ void WriteFile(const std::filesystem::path& path, const std::string& data)
 {
     std::ofstream file(path, std::ios::binary);
     file << data;
+}
+
+/// While alive, writes beyond a few bytes fail as on a full disk (EFBIG instead of ENOSPC).
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_Saved);
+        m_SavedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = 8;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_Saved);
+        std::signal(SIGXFSZ, m_SavedHandler);
+    }
+
+private:
+    rlimit m_Saved;
+    void (*m_SavedHandler)(int);
+};
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class Preferences : public testing::Test
@@ -147,14 +186,18 @@ TEST_F(Preferences, InterruptedWriteLeavesThePreviousFile)
     Reopen();
     EXPECT_EQ(PlayerPrefsGetInt("level", 0), 4);
 
-    // A write that cannot finish (here: a folder stands where the new file would go) keeps the old file.
+    // A write that cannot finish (here: a full disk, as the file size limit makes one) keeps the old file
+    // and leaves no temporary behind.
     PlayerPrefsSetInt("level", 5);
     std::filesystem::remove(m_Folder / "preferences.new");
-    std::filesystem::create_directory(m_Folder / "preferences.new");
-    LogCapture capture;
-    EXPECT_FALSE(GetPreferenceStore().Synchronize());
-    EXPECT_TRUE(capture.Contains("Could not write the preference file"));
+    {
+        // The log capture's own file is held to the limit too: only the outcome is checked.
+        FullDisk full;
+        LogCapture capture;
+        EXPECT_FALSE(GetPreferenceStore().Synchronize());
+    }
     EXPECT_EQ(ReadFile(FilePath()), saved);
+    EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
 }
 
 class DamagedFile : public Preferences, public testing::WithParamInterface<std::string>
@@ -170,6 +213,7 @@ TEST_P(DamagedFile, IsReportedAndReplacedByAnEmptyStore)
     EXPECT_FALSE(PlayerPrefsHasKey("key"));
     EXPECT_TRUE(capture.Contains("is damaged and was replaced"));
     EXPECT_EQ(ReadFile(FilePath()), "ZelvoPreferences 1\n");
+    EXPECT_EQ(ReadFile(m_Folder / "preferences.damaged"), GetParam()) << "the damaged file is kept aside";
 
     // The replaced store works as a new one.
     PlayerPrefsSetInt("key", 1);
@@ -186,6 +230,85 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("ZelvoPreferences 1\nx 3 1\nkey1\n"),           // unknown kind
                     std::string("ZelvoPreferences 1\ni 3 1\nkey12"),            // no end mark
                     std::string("ZelvoPreferences 1\ni -3 1\nkey1\n"), std::string("\0\0\0\0", 4)));
+
+struct UnreadableCase
+{
+    const char* name;
+    /// Puts something the store cannot read where its file belongs.
+    void (*make)(const std::filesystem::path& path);
+};
+
+class UnreadableFile : public Preferences, public testing::WithParamInterface<UnreadableCase>
+{
+};
+
+// Nothing was read, so nothing is known to be damaged: the thing stays, and the run keeps its values in
+// memory. A FIFO must not block the start.
+TEST_P(UnreadableFile, IsLeftAsItIsAndPreferencesLiveInMemory)
+{
+    std::filesystem::create_directories(m_Folder);
+    GetParam().make(FilePath());
+    const std::filesystem::file_status before = std::filesystem::symlink_status(FilePath());
+    LogCapture capture;
+    Reopen();
+    PlayerPrefsSetInt("key", 3);
+    EXPECT_EQ(PlayerPrefsGetInt("key", 0), 3);
+    EXPECT_FALSE(GetPreferenceStore().Synchronize());
+    EXPECT_TRUE(capture.Contains("cannot be read"));
+    EXPECT_EQ(std::filesystem::symlink_status(FilePath()).type(), before.type());
+    EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFile,
+                         testing::Values(UnreadableCase{"FIFO", [](const std::filesystem::path& path)
+                                                        { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+                                         UnreadableCase{"Folder", [](const std::filesystem::path& path)
+                                                        { std::filesystem::create_directory(path); }}),
+                         [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+// Two players on one folder: every write lands, and a reader sees a whole file at every moment.
+TEST_F(Preferences, TwoWritersOnOneFolderNeverLoseAWriteOrShowAPart)
+{
+    std::atomic<bool> done(false);
+    std::atomic<int> partialReads(0);
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+            {
+                const std::string text = ReadFile(FilePath());
+                if (!text.empty() && text.rfind("ZelvoPreferences 1\n", 0) != 0)
+                    partialReads++;
+            }
+        });
+    int failures = 0;
+    {
+        PreferenceStore first(m_Folder.string());
+        PreferenceStore second(m_Folder.string());
+        std::atomic<int> failed(0);
+        std::thread other(
+            [&]
+            {
+                for (int i = 0; i < 200; i++)
+                {
+                    second.SetInt("second", i);
+                    failed += second.Synchronize() ? 0 : 1;
+                }
+            });
+        for (int i = 0; i < 200; i++)
+        {
+            first.SetInt("first", i);
+            failures += first.Synchronize() ? 0 : 1;
+        }
+        other.join();
+        failures += failed.load();
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(partialReads.load(), 0);
+    EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
+}
 
 TEST_F(Preferences, ObserversRunInsideEveryWriteOfTheirKey)
 {
@@ -225,12 +348,22 @@ TEST(PreferenceFolder, IsTheProductsFolderInTheUsersDataFolder)
     setenv("XDG_DATA_HOME", "/data/home", 1);
     EXPECT_EQ(GetDefaultPreferenceFolder(), "/data/home/ZelvoPlayer") << "without player settings";
     GetManagerTable().m_Managers[kPlayerSettingsSlot] = settings;
-    const std::pair<const char*, const char*> products[] = {
-        {"Racer", "Racer"}, {"../../x", ".._.._x"}, {"..", "ZelvoPlayer"}};
+    // A name that cannot stand as one folder name falls back, with an error: a NUL would cut the path
+    // short and name another file of the data home.
+    const std::pair<std::string, const char*> products[] = {{"Racer", "Racer"},
+                                                            {std::string(255, 'n'), nullptr},
+                                                            {"../../x", "ZelvoPlayer"},
+                                                            {".", "ZelvoPlayer"},
+                                                            {std::string("victim.txt\0x", 12), "ZelvoPlayer"},
+                                                            {std::string(256, 'n'), "ZelvoPlayer"},
+                                                            {"..", "ZelvoPlayer"}};
     for (const auto& [product, folder] : products)
     {
         settings->productName = product;
-        EXPECT_EQ(GetDefaultPreferenceFolder(), std::string("/data/home/") + folder);
+        LogCapture capture;
+        EXPECT_EQ(GetDefaultPreferenceFolder(),
+                  "/data/home/" + (folder != nullptr ? std::string(folder) : product));
+        EXPECT_EQ(capture.Contains("cannot name a file or folder"), folder != nullptr && product != "Racer");
     }
     // A relative value is not a data folder.
     setenv("XDG_DATA_HOME", "relative", 1);

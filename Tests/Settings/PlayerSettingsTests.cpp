@@ -106,8 +106,10 @@ TEST_P(PlayerSettingsNames, MissingNamesAreFilledAfterLoad)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PlayerSettingsNames,
-                         testing::Values(NameCase{"", "", "YourCompanyName", "Data"},
-                                         NameCase{"Maker", "ZelvoPlayer", "Maker", "Data"},
+                         // The data folder is "/bundle/Game.app/Data": every game's is "Data", so the
+                         // folder holding it names the product.
+                         testing::Values(NameCase{"", "", "YourCompanyName", "Game.app"},
+                                         NameCase{"Maker", "ZelvoPlayer", "Maker", "Game.app"},
                                          NameCase{"Maker", "zelvoplayer", "Maker", "zelvoplayer"},
                                          NameCase{"Maker", "Racer", "Maker", "Racer"}));
 

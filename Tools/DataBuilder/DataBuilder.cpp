@@ -1,21 +1,28 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/DataBuilder/TextToStream.h"
 #include "Tools/DataBuilder/TextValue.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace
 {
@@ -28,6 +35,8 @@ constexpr size_t kLayoutChangeSlack = 4096;
 constexpr SInt32 kFirstOutsideInstanceID = 0x40000000;
 
 const std::set<std::string> kObjectKeys = {"class", "name", "localID"};
+// The folder a run writes its files into before they move into the output folder, followed by its process ID.
+const char kBuildingPrefix[] = ".building-";
 
 std::vector<DataBuilderClassHooks>& ClassHooks()
 {
@@ -162,6 +171,9 @@ public:
                     ApplyFields(*document, object, hooks);
             }
         }
+        if (m_Failed)
+            return false;
+        CheckLinks();
         if (m_Failed)
             return false;
         return WriteFiles(options.outputFolder);
@@ -479,6 +491,166 @@ private:
         return false;
     }
 
+    struct Located
+    {
+        BuildDocument* document;
+        const BuildObject* object;
+    };
+
+    /// "'name' (document:line)", or the local ID for an object without a name.
+    static std::string Describe(const Located& at)
+    {
+        const TextValue* name = at.object->text->Find("name");
+        const std::string what = name != nullptr
+                                     ? "'" + name->string + "'"
+                                     : Format("local ID %d", static_cast<int>(at.object->localID));
+        return Format("%s (%s:%d)", what.c_str(), at.document->source.c_str(), at.object->text->line);
+    }
+
+    int FieldLine(const BuildObject& object, const char* field)
+    {
+        const TextValue* value = object.text->Find(field);
+        return value != nullptr ? value->line : object.text->line;
+    }
+
+    /// Refuses what the player would have to cut at load: hierarchies whose father and child links disagree
+    /// or loop, and components claimed by two game objects.
+    void CheckLinks()
+    {
+        std::vector<Located> ordered;
+        std::unordered_map<SInt32, Located> built;
+        for (auto& document : m_Documents)
+        {
+            for (const BuildObject& object : document->objects)
+            {
+                ordered.push_back(Located{document.get(), &object});
+                built.emplace(object.instanceID, ordered.back());
+            }
+        }
+        const auto find = [&](SInt32 instanceID) -> const Located*
+        {
+            const auto found = built.find(instanceID);
+            return found != built.end() ? &found->second : nullptr;
+        };
+
+        std::unordered_map<SInt32, SInt32> fatherListing; // child -> the transform whose m_Children has it
+        std::unordered_map<SInt32, SInt32> claimedBy;     // component -> the game object that lists it
+        for (const Located& at : ordered)
+        {
+            const SInt32 instanceID = at.object->instanceID;
+            Object* live = Object::LookupInstanceID(instanceID);
+            if (Object::DerivesFromClass(live, ClassID(Transform)))
+            {
+                Transform* transform = static_cast<Transform*>(live);
+                for (int i = 0; i < transform->GetChildrenCount(); i++)
+                {
+                    Transform* child = transform->GetChild(i);
+                    const Located* childAt = child != nullptr ? find(child->GetInstanceID()) : nullptr;
+                    if (childAt == nullptr)
+                        continue;
+                    const Transform* father = child->GetParent();
+                    if (father != transform)
+                        Problem(*at.document, FieldLine(*at.object, "m_Children"),
+                                "m_Children lists " + Describe(*childAt) + ", whose m_Father is " +
+                                    (father != nullptr && find(father->GetInstanceID()) != nullptr
+                                         ? Describe(*find(father->GetInstanceID()))
+                                         : std::string(father != nullptr ? "another transform" : "null")));
+                    else if (!fatherListing.emplace(child->GetInstanceID(), instanceID).second)
+                        Problem(*at.document, FieldLine(*at.object, "m_Children"),
+                                "m_Children lists " + Describe(*childAt) + " twice");
+                }
+            }
+            else if (Object::DerivesFromClass(live, ClassID(GameObject)))
+            {
+                Zelvo::GameObject* gameObject = static_cast<Zelvo::GameObject*>(live);
+                for (int i = 0; i < gameObject->GetComponentCount(); i++)
+                {
+                    Zelvo::Component* component = gameObject->GetComponentAtIndex(i);
+                    const Located* componentAt =
+                        component != nullptr ? find(component->GetInstanceID()) : nullptr;
+                    if (componentAt == nullptr)
+                        continue;
+                    const auto [claim, isNew] = claimedBy.emplace(component->GetInstanceID(), instanceID);
+                    if (!isNew && claim->second != instanceID)
+                        Problem(*at.document, FieldLine(*at.object, "m_Component"),
+                                "m_Component claims " + Describe(*componentAt) + ", which " +
+                                    Describe(*find(claim->second)) + " claims too");
+                }
+            }
+        }
+
+        // Fathers: each must list its child, and no chain may come back to where it started.
+        enum State : std::uint8_t
+        {
+            kWalking,
+            kDone
+        };
+        std::unordered_map<const Transform*, State> state;
+        for (const Located& at : ordered)
+        {
+            const SInt32 instanceID = at.object->instanceID;
+            Object* live = Object::LookupInstanceID(instanceID);
+            if (!Object::DerivesFromClass(live, ClassID(Transform)))
+                continue;
+            Transform* transform = static_cast<Transform*>(live);
+            const Transform* father = transform->GetParent();
+            const Located* fatherAt = father != nullptr ? find(father->GetInstanceID()) : nullptr;
+            if (fatherAt != nullptr && father != transform)
+            {
+                const auto listing = fatherListing.find(instanceID);
+                if (listing == fatherListing.end() || listing->second != father->GetInstanceID())
+                    Problem(*at.document, FieldLine(*at.object, "m_Father"),
+                            "m_Father names " + Describe(*fatherAt) +
+                                ", whose m_Children does not list this transform");
+            }
+            std::vector<const Transform*> path;
+            for (const Transform* t = transform; t != nullptr && find(t->GetInstanceID()) != nullptr;
+                 t = t->GetParent())
+            {
+                const auto known = state.find(t);
+                if (known != state.end())
+                {
+                    if (known->second == kWalking)
+                    {
+                        const Located& loopAt = *find(t->GetInstanceID());
+                        Problem(*loopAt.document, FieldLine(*loopAt.object, "m_Father"),
+                                "this transform is its own ancestor");
+                    }
+                    break;
+                }
+                state[t] = kWalking;
+                path.push_back(t);
+            }
+            for (const Transform* t : path)
+                state[t] = kDone;
+        }
+    }
+
+    /// Removes what a killed run left in the output folder: its temporary folders, and the temporary files
+    /// of older runs.
+    static void RemoveLeftovers(const std::filesystem::path& folder)
+    {
+        std::error_code failure;
+        std::vector<std::filesystem::path> leftovers;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, failure))
+        {
+            const std::string name = entry.path().filename().string();
+            const bool building = name.rfind(kBuildingPrefix, 0) == 0;
+            const bool partial =
+                name.size() > 9 && name[0] == '.' && name.compare(name.size() - 8, 8, ".partial") == 0;
+            if (!building && !partial)
+                continue;
+            // A run still going keeps its folder.
+            const long pid =
+                building ? std::strtol(name.c_str() + std::strlen(kBuildingPrefix), nullptr, 10) : 0;
+            if (pid > 0 && pid != static_cast<long>(getpid()) && kill(static_cast<pid_t>(pid), 0) == 0)
+                continue;
+            leftovers.push_back(entry.path());
+        }
+        for (const std::filesystem::path& leftover : leftovers)
+            std::filesystem::remove_all(leftover, failure);
+    }
+
     bool WriteFiles(const std::string& folder)
     {
         std::error_code failure;
@@ -486,6 +658,19 @@ private:
         if (failure || !std::filesystem::is_directory(folder))
         {
             ErrorString("The output folder '" + folder + "' cannot be made");
+            return false;
+        }
+        RemoveLeftovers(folder);
+
+        // Every file is written into a folder of this run first; only when all are there do they move into
+        // place, so that a failed or killed run never mixes new files with old ones.
+        const std::filesystem::path building =
+            std::filesystem::path(folder) / (kBuildingPrefix + std::to_string(static_cast<long>(getpid())));
+        std::filesystem::remove_all(building, failure);
+        std::filesystem::create_directory(building, failure);
+        if (failure)
+        {
+            ErrorString("'" + building.string() + "' cannot be made: " + failure.message());
             return false;
         }
 
@@ -527,33 +712,29 @@ private:
                 ok = false;
                 break;
             }
-            std::filesystem::path partial = final;
-            partial.replace_filename("." + document->fileName + ".partial");
+            const std::filesystem::path partial = building / document->fileName;
             written.emplace_back(partial, final);
-            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            if (!out)
+            std::string why;
+            if (!WriteFileAtomically(partial.string(), bytes.data(), bytes.size(), &why))
             {
-                ErrorString("'" + partial.string() + "' cannot be written");
+                ErrorString("'" + partial.string() + "' cannot be written: " + why);
                 ok = false;
                 break;
             }
         }
         for (auto& [partial, final] : written)
         {
-            if (ok)
+            if (!ok)
+                break;
+            std::filesystem::rename(partial, final, failure);
+            if (failure)
             {
-                std::filesystem::rename(partial, final, failure);
-                if (failure)
-                {
-                    ErrorString("'" + final.string() + "' cannot be written: " + failure.message());
-                    ok = false;
-                }
+                ErrorString("'" + final.string() + "' cannot be written: " + failure.message());
+                ok = false;
             }
-            std::filesystem::remove(partial, failure);
         }
+        std::filesystem::remove_all(building, failure);
+        SyncFolder(folder);
         return ok;
     }
 

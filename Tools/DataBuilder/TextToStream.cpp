@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -65,19 +67,24 @@ public:
     bool WalkObjectMembers(const TypeTree& node, Input* input, const TextValue& text,
                            const std::set<std::string>* ignoredKeys, const std::string& path)
     {
+        // Indexed both ways, so that an object with many keys, or a type with many fields, stays linear.
+        std::unordered_set<std::string> fields;
+        for (const TypeTree& child : node.m_Children)
+            fields.insert(child.m_Name);
+        std::unordered_map<std::string, const TextValue*> values;
         for (const auto& [key, value] : text.members)
         {
+            values.emplace(key, &value);
             if (ignoredKeys != nullptr && ignoredKeys->count(key) != 0)
                 continue;
-            bool known = false;
-            for (const TypeTree& child : node.m_Children)
-                known = known || child.m_Name == key;
-            if (!known)
+            if (fields.count(key) == 0)
                 Problem(value.line, "unknown field \"" + Join(path, key) + "\" in " + node.m_Type, true);
         }
         for (const TypeTree& child : node.m_Children)
         {
-            if (!Walk(child, input, text.Find(child.m_Name), Join(path, child.m_Name)))
+            const auto found = values.find(child.m_Name);
+            if (!Walk(child, input, found != values.end() ? found->second : nullptr,
+                      Join(path, child.m_Name)))
                 return false;
         }
         return true;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <unordered_set>
 
 namespace
 {
@@ -100,7 +101,8 @@ public:
     bool key(string_t& name) override
     {
         TextValue& object = *m_Open.back();
-        if (object.Find(name) != nullptr)
+        // A set per open object: searching the members would make a large object quadratic.
+        if (!m_Keys.back().insert(name).second)
         {
             m_Error = "the key \"" + name + "\" is given twice";
             m_ErrorLine = m_Lines.last;
@@ -113,12 +115,14 @@ public:
     bool end_object() override
     {
         m_Open.pop_back();
+        m_Keys.pop_back();
         return true;
     }
     bool start_array(std::size_t) override { return Open(TextValue::kArray); }
     bool end_array() override
     {
         m_Open.pop_back();
+        m_Keys.pop_back();
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) override
@@ -146,6 +150,7 @@ private:
             return false;
         }
         m_Open.push_back(Add(kind));
+        m_Keys.emplace_back();
         return true;
     }
 
@@ -173,6 +178,7 @@ private:
     // Containers being filled; elements of vectors only move while their own container grows, which
     // happens only for the innermost open container.
     std::vector<TextValue*> m_Open;
+    std::vector<std::unordered_set<std::string>> m_Keys;
     std::string m_Error;
     int m_ErrorLine = 0;
 };
