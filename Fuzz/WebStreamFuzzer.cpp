@@ -1,0 +1,86 @@
+// Feeds arbitrary bytes to the web-stream reader the way a download does: the whole buffer so far at each
+// step, in steps whose size the input's first byte picks, and a last feed that says no more will come.
+// Seeds are streams our writer makes (--write-seeds DIR).
+#include "Runtime/Serialize/WebStreamWriter.h"
+#include "Runtime/Serialize/ZelvoWebStream.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+void WriteSeeds(const char* directory)
+{
+    std::vector<UInt8> pattern(4000);
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = UInt8((i * 7) % 13 + 'a');
+    const std::vector<std::vector<std::vector<WebStreamFile>>> seeds = {
+        {},
+        {{{"level0", pattern}}},
+        {{{"level0", std::vector<UInt8>(pattern.begin(), pattern.begin() + 100)}, {"shared", {1, 2, 3}}},
+         {{"level1", pattern}}},
+    };
+    for (size_t i = 0; i < seeds.size(); ++i)
+    {
+        std::vector<UInt8> bytes;
+        WebStreamWriteOptions options;
+        options.levelsBeforeStart = seeds[i].empty() ? 0 : 1;
+        if (!WriteWebStream(seeds[i], options, bytes))
+            continue;
+        // The first byte picks the feed step; 0 feeds the whole buffer at once.
+        bytes.insert(bytes.begin(), UInt8(i * 37));
+        std::ofstream out(std::string(directory) + "/stream-" + std::to_string(i) + ".bin", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    for (int i = 1; i + 1 < *argc; ++i)
+    {
+        if (std::strcmp((*argv)[i], "--write-seeds") == 0)
+        {
+            WriteSeeds((*argv)[i + 1]);
+            std::exit(0);
+        }
+    }
+    // Rejected streams print on standard output; libFuzzer reports on standard error.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+        std::fprintf(stderr, "could not silence standard output\n");
+    // Far below the run's memory limit, so that a stream asking for more fails instead of the run.
+    DecompressedLZMAFile::SetMemoryLimits(UInt64(64) << 20, UInt64(64) << 20);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const size_t step = data[0] == 0 ? size : data[0];
+    ++data;
+    --size;
+    ZelvoWebStream* stream = new ZelvoWebStream();
+    stream->Retain();
+    for (size_t fed = 0; fed < size;)
+    {
+        fed = std::min(fed + step, size);
+        stream->Feed(data, int(fed), fed == size);
+        if (DecompressedLZMAFile* file = stream->GetDecompressedFile())
+            for (const auto& entry : file->GetFiles())
+            {
+                // Every table entry must point into the decoded bytes.
+                const UInt8* begin = file->GetOutputBuffer();
+                if (entry.second.data < begin ||
+                    entry.second.data + entry.second.size > begin + file->GetOutputPosition())
+                    std::abort();
+            }
+    }
+    stream->Release();
+    return 0;
+}

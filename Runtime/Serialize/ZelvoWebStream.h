@@ -1,0 +1,94 @@
+#pragma once
+// A web stream: a download that starts with the "ZelvoWeb" header and carries one LZMA block of serialized
+// files. It is read while the bytes still arrive: each feed hands the whole download buffer, decodes what
+// was not decoded yet, and completes the levels whose bytes are there, registering their files with the
+// persistent manager as files held in memory when asked to.
+#include "Runtime/Serialize/DecompressedLZMAFile.h"
+#include "Runtime/Serialize/SerializationTypes.h"
+#include "Runtime/Utilities/Thread.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+/// False when fewer than 4 bytes remain before end; otherwise stores the big-endian value and moves on.
+bool ReadBigEndianUInt32(const UInt8*& cursor, const UInt8* end, UInt32& out);
+/// False when no 0 byte lies before end; otherwise stores the bytes before it and moves past it.
+bool ReadNullTerminatedString(const UInt8*& cursor, const UInt8* end, std::string& out);
+
+struct WebStreamLevel
+{
+    SInt32 firstWord = 0;
+    /// Decompressed bytes that must exist before the level is complete.
+    SInt32 uncompressedEnd = 0;
+};
+
+struct WebStreamHeader
+{
+    UInt32 firstWord = 0;
+    std::string firstString;
+    std::string secondString;
+    UInt32 secondWord = 0;
+    SInt32 headerSize = 0;
+    SInt32 levelsBeforeStart = 0;
+    std::vector<WebStreamLevel> levels;
+    bool headerParsed = false;
+};
+
+enum WebStreamParseResult
+{
+    kWebStreamHeaderComplete = 0,
+    kWebStreamNeedsMoreBytes = 1,
+    kWebStreamInvalid = 2
+};
+
+extern const char* const kWebStreamSignature;
+
+/// Parses a header from the first byte of [data, end) into header.
+WebStreamParseResult ParseWebStreamHeader(const UInt8* data, const UInt8* end, WebStreamHeader& header);
+
+class ZelvoWebStream
+{
+public:
+    ZelvoWebStream();
+    ZelvoWebStream(const ZelvoWebStream&) = delete;
+    ZelvoWebStream& operator=(const ZelvoWebStream&) = delete;
+
+    void Retain();
+    /// Deletes the stream when the last reference goes.
+    void Release();
+
+    int ParseHeader(const UInt8* data, const UInt8* end);
+    /// data and size describe the whole download buffer from its first byte; finished: no more will come.
+    void Feed(const UInt8* data, int size, bool finished);
+
+    DecompressedLZMAFile* GetDecompressedFile() { return m_DecompressedFile.get(); }
+    const WebStreamHeader& GetHeader() const { return m_Header; }
+    int GetBytesAvailable() const { return m_BytesAvailable; }
+    int GetLevelsDone() const { return m_LevelsDone; }
+    int GetLevelCount() const { return int(m_Header.levels.size()); }
+    bool IsReadyToStart() const { return m_ReadyToStart; }
+    /// Null while the stream has no error.
+    const char* GetError() const { return m_Error; }
+    void SetRegisterFiles(bool registerFiles) { m_RegisterFiles = registerFiles; }
+    bool GetRegisterFiles() const { return m_RegisterFiles; }
+    int GetReferenceCount() const { return m_ReferenceCount; }
+
+private:
+    ~ZelvoWebStream();
+    void RegisterInnerFiles();
+
+    WebStreamHeader m_Header;
+    std::unique_ptr<DecompressedLZMAFile> m_DecompressedFile;
+    SInt32 m_BytesAvailable = 0;
+    SInt32 m_LevelsDone = 0;
+    bool m_ReadyToStart = false;
+    const char* m_Error = nullptr;
+    bool m_RegisterFiles = false;
+    SInt32 m_ReferenceCount = 0;
+    PlatformMutex m_Mutex;
+};
+
+/// Seconds left at the rate received so far: max(expected - received, 0) / (received / elapsed), with at
+/// least 0.1 s elapsed since startTime (MonotonicSeconds).
+float EstimateDownloadTimeLeft(int receivedBytes, int expectedBytes, double startTime);
