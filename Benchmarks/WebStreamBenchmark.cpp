@@ -56,12 +56,14 @@ double RawDecodeSeconds(const std::vector<UInt8>& bytes)
             lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
             lzma_properties_decode(&filters[0], nullptr, block, 5);
             lzma_stream stream = LZMA_STREAM_INIT;
-            lzma_raw_decoder(&stream, filters);
+            if (lzma_raw_decoder(&stream, filters) != LZMA_OK)
+                return;
             stream.next_in = block + 13;
             stream.avail_in = blockSize - 13;
             stream.next_out = output.data();
             stream.avail_out = output.size();
-            lzma_code(&stream, LZMA_FINISH);
+            const lzma_ret decoded = lzma_code(&stream, LZMA_FINISH);
+            benchmark::DoNotOptimize(decoded);
             benchmark::DoNotOptimize(output.data());
             lzma_end(&stream);
             free(filters[0].options);
