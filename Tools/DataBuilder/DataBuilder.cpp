@@ -120,6 +120,16 @@ public:
     DataBuild& operator=(const DataBuild&) = delete;
     ~DataBuild()
     {
+        // A refused document can leave links the objects disagree on (a child listed by a transform that is
+        // not its father, a component claimed twice); they are cut first, so no destructor follows one into
+        // an object already gone.
+        std::vector<Object*> live;
+        for (int made : m_Made)
+        {
+            if (Object* object = Object::LookupInstanceID(made))
+                live.push_back(object);
+        }
+        RepairLoadedObjectLinks(live);
         // Newest first: objects made later may hang below earlier ones and go with them.
         for (auto made = m_Made.rbegin(); made != m_Made.rend(); ++made)
             DeleteObject(Object::LookupInstanceID(*made));
