@@ -12,7 +12,9 @@ void MemoryCacher::LockCacheBlock(int block, UInt8** begin, UInt8** dataEnd, UIn
     long valid = std::clamp<long>(static_cast<long>(std::min<size_t>(m_Size, m_Bytes.size())) -
                                       static_cast<long>(position),
                                   0, kBlockSize);
-    *begin = m_Bytes.data() + start;
+    // An empty buffer has no storage to point into; reads then see a block of no valid bytes.
+    static UInt8 noBytes[kBlockSize];
+    *begin = m_Bytes.empty() ? noBytes : m_Bytes.data() + start;
     *dataEnd = *begin + valid;
     *blockEnd = *begin + kBlockSize;
     ++m_LockCount;
