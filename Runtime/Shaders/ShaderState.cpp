@@ -32,10 +32,8 @@ ValueOrProperty ValueOrProperty::Property(int id)
     return result;
 }
 
-float ValueOrProperty::Resolve() const
+float ValueOrProperty::ResolveProperty() const
 {
-    if (!isProperty)
-        return value;
     return gCurrentParsedShader != nullptr ? gCurrentParsedShader->FindFloat(property) : 0.0f;
 }
 
@@ -46,7 +44,7 @@ VectorOrProperty VectorOrProperty::Property(int id)
     return result;
 }
 
-ShaderVector VectorOrProperty::Resolve() const
+ShaderVector VectorOrProperty::ResolveProperties() const
 {
     if (vectorProperty != -1)
         return gCurrentParsedShader != nullptr ? gCurrentParsedShader->FindVector(vectorProperty)

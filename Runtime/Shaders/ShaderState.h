@@ -21,7 +21,8 @@ struct ValueOrProperty
     static ValueOrProperty Property(int id);
 
     /// The literal, or the current parsed shader's value of the property (0 without one).
-    float Resolve() const;
+    float Resolve() const { return isProperty ? ResolveProperty() : value; }
+    float ResolveProperty() const;
     friend bool operator==(const ValueOrProperty&, const ValueOrProperty&) = default;
 };
 
@@ -42,7 +43,13 @@ struct VectorOrProperty
     VectorOrProperty(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     static VectorOrProperty Property(int id);
 
-    ShaderVector Resolve() const;
+    ShaderVector Resolve() const
+    {
+        if (vectorProperty == -1 && !x.isProperty && !y.isProperty && !z.isProperty && !w.isProperty)
+            return ShaderVector{x.value, y.value, z.value, w.value};
+        return ResolveProperties();
+    }
+    ShaderVector ResolveProperties() const;
     friend bool operator==(const VectorOrProperty&, const VectorOrProperty&) = default;
 };
 
