@@ -229,3 +229,29 @@ TEST_F(WindowSession, RecordedSessionReplaysFrameForFrame)
     EXPECT_NE(session[8].find("|ho|1|"), std::string::npos) << session[8];
 }
 } // namespace
+
+namespace
+{
+// An arrow key pressed and released between two frames (a quick tap, or a slow frame) still tilts for one
+// frame; a held key tilts until it is released.
+TEST(WindowInputTranslator, AnArrowTapShorterThanAFrameTiltsForOneFrame)
+{
+    WindowInputTranslator translator(320, 480);
+    const auto tiltX = [&](int frame, std::initializer_list<WindowEvent> events)
+    {
+        std::vector<ScriptedInputEvent> out;
+        for (const WindowEvent& event : events)
+            translator.Translate(event, frame, out);
+        translator.EndFrame(frame, out);
+        return out.back().acceleration[0];
+    };
+    const float tapped = tiltX(1, {Key(WindowEvent::kKeyPress, WindowEvent::kKeyRight),
+                                   Key(WindowEvent::kKeyRelease, WindowEvent::kKeyRight)});
+    EXPECT_GT(tapped, 0.0f);
+    EXPECT_EQ(tiltX(2, {}), 0.0f);
+    EXPECT_LT(tiltX(3, {Key(WindowEvent::kKeyPress, WindowEvent::kKeyLeft)}), 0.0f);
+    EXPECT_LT(tiltX(4, {}), 0.0f);
+    EXPECT_EQ(tiltX(5, {Key(WindowEvent::kKeyRelease, WindowEvent::kKeyLeft)}), 0.0f)
+        << "released before the frame, after a frame held";
+}
+} // namespace
