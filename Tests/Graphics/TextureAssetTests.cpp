@@ -6,7 +6,10 @@
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderTextures.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 #include "Tests/Graphics/TextureTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -158,6 +161,8 @@ TEST(BuiltinTextureDefaults, AnUnsetTexturePropertySamplesTheDefaultOfItsDimensi
     // Cubemaps are what this device has besides 2D textures; the grey defaults are made at start-up.
     gDeviceCapabilities.hasCubeMaps = 1;
     LogCapture quiet;
+    Object::InitializeAllClasses();
+    InitializeTintvaultGlobals();
     InitializeBuiltinTextures();
     const struct
     {
@@ -175,5 +180,18 @@ TEST(BuiltinTextureDefaults, AnUnsetTexturePropertySamplesTheDefaultOfItsDimensi
     }
     EXPECT_EQ(Tintvault::GetDefaultTextureName(1), 0u);
     EXPECT_EQ(Tintvault::GetDefaultTextureName(9), 0u);
+
+    // The named textures are global shader properties; two names of one texture share it.
+    Tintvault::PropertySheet* global = Tintvault::GetGlobalPropertySheet(0);
+    ASSERT_NE(global, nullptr);
+    auto named = [global](const char* name)
+    {
+        const Tintvault::TexEnv* env = global->FindTexEnv(FastPropertyName(name).index);
+        return env != nullptr ? env->textureID : 0;
+    };
+    EXPECT_EQ(named("white"), BuiltinTextures::GetWhiteTexture()->GetInstanceID());
+    EXPECT_NE(named("grey"), 0);
+    EXPECT_EQ(named("grey"), named("gray"));
+    EXPECT_EQ(named("black"), named("lightmap"));
 }
 } // namespace

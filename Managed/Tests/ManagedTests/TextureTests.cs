@@ -83,6 +83,8 @@ namespace ZelvoTests
             Texture2D texture = Checker(4);
             Check.Equal(Color.white, texture.GetPixel(2, 0), "GetPixel");
             Check.Equal(Color.black, texture.GetPixel(3, 0), "GetPixel odd");
+            // No half-texel offset: (0.375, 0.375) of 4 x 4 lies halfway between texels 1 and 2 both ways.
+            Check.Equal(new Color(0.5f, 0.5f, 0.5f, 1), texture.GetPixelBilinear(0.375f, 0.375f), "bilinear");
             Color[] block = texture.GetPixels(1, 1, 2, 3);
             Check.Equal(6, block.Length, "2 x 3 block");
             Check.Equal(Color.white, block[0], "block starts at (1, 1)");
@@ -105,7 +107,6 @@ namespace ZelvoTests
             Check.Equal(Color.white, texture.GetPixel(2, 2), "short array refused");
             texture.SetPixels(2, 2, 2, 2, null);
             Check.Equal(Color.white, texture.GetPixel(2, 2), "null array refused");
-            Check.Equal(new Color(0.5f, 0.5f, 0.5f, 1), texture.GetPixelBilinear(0.5f, 0.5f), "bilinear");
             Object.DestroyImmediate(texture);
         }
 

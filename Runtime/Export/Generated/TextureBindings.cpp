@@ -529,9 +529,9 @@ void RenderTexture_SetBorderColor(MonoObject* self, const ColorRGBAf* color)
     RenderTexture* rt = Self(self);
     if (rt == nullptr || gGfxDevice == nullptr)
         return;
-    // The device knows textures by their GL name, which is not always the instance ID.
+    // The device knows textures by the GL name they are bound under.
     const float rgba[4] = {color->r, color->g, color->b, color->a};
-    gGfxDevice->SetTextureBorderColor(rt->GetUnscaledTextureID(), rt->GetDimension(), rgba);
+    gGfxDevice->SetTextureBorderColor(rt->GetTextureID(), rt->GetDimension(), rgba);
 }
 
 MonoObject* RenderTexture_get_active()
