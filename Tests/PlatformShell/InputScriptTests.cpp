@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "line 3: 'touch' is not a frame number (1 or more)"},
         ScriptErrorCase{"FrameZero", "0 done\n", "line 1: '0' is not a frame number (1 or more)"},
         ScriptErrorCase{"UnknownEvent", "1 jump\n",
-                        "line 1: 'jump' is not an event (touch, accel, orientation, text, done)"},
+                        "line 1: 'jump' is not an event (touch, accel, orientation, text, done, location)"},
         ScriptErrorCase{"BadPhase", "1 touch 1 pressed 0 0\n",
                         "line 1: 'pressed' is not a phase (began, moved, stationary, ended, cancelled)"},
         ScriptErrorCase{"ShortTouch", "1 touch 1 began 0\n",
