@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/Primitives.h"
 #include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -74,6 +75,12 @@ void MeshRenderer::InitializeClass()
                               { return static_cast<MeshRenderer&>(holder).GetSharedMesh(); },
                               [](Zelvo::Component& holder, PPtr<Mesh> mesh)
                               { static_cast<MeshRenderer&>(holder).SetSharedMesh(mesh); }});
+    SetPrimitiveMaterialAssigner(
+        [](Zelvo::Component& renderer, Object* material)
+        {
+            if (Renderer* r = dynamic_cast<Renderer*>(&renderer))
+                r->SetMaterial(0, PPtr<Zelvo::Material>(dynamic_cast<Zelvo::Material*>(material)));
+        });
 }
 
 MeshRenderer::MeshRenderer(int mode) : Renderer(mode), m_MeshUserNode(this) {}
