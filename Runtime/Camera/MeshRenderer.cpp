@@ -53,12 +53,8 @@ VertexChannelBindings CurrentPassBindings(int& channelMask)
         channelMask = 1;
         return bindings;
     }
-    const Tintvault::ChannelBindings& channels = Tintvault::gCurrentPass->GetChannels();
-    static_assert(sizeof(bindings.slots) == sizeof(channels.source));
-    std::memcpy(bindings.slots, channels.source, sizeof(bindings.slots));
-    bindings.targetsMask = channels.boundTargets;
-    bindings.sourcesMask = channels.usedSources;
-    channelMask = static_cast<int>(channels.usedSources & 0x3F);
+    bindings = Tintvault::gCurrentPass->GetChannels();
+    channelMask = static_cast<int>(bindings.sourcesMask & 0x3F);
     return bindings;
 }
 } // namespace
