@@ -6,12 +6,14 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/RenderLayers/RenderLayer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/BaseRenderer.h"
 #include "Runtime/GfxDevice/CullNode.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,10 +92,22 @@ Camera::Camera(int mode)
       m_ReplacementShaderID(0), m_Culler(std::make_unique<Culler>())
 {
     std::fill(std::begin(m_LayerCullDistances), std::end(m_LayerCullDistances), 0.0f);
+    m_VisibleRenderers.reserve(200);
     Reset();
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    for (BaseRenderer* renderer : m_IntermediateRenderers)
+        delete renderer;
+}
+
+bool Camera::IsDegenerate() const
+{
+    const Rectf& viewport = m_NormalizedViewPortRect;
+    return viewport.width <= 0.00001f || viewport.height <= 0.00001f || m_NearClip >= m_FarClip ||
+           (!m_Orthographic && m_NearClip <= 0.0f);
+}
 
 void Camera::Reset()
 {
@@ -210,6 +224,8 @@ void Camera::RemoveFromManager()
 {
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(this);
+    // What this camera saw is no longer seen by it.
+    m_Culler->Flush();
 }
 
 void Camera::TransformChanged()
@@ -602,8 +618,11 @@ void Camera::RemoveRenderLayer(CameraRenderable* layer)
 // Rendering
 // ------------------------------------------------------------------------------------------
 
-void Camera::Cull(bool, const Vector3f&, bool useVisibilityData)
+void Camera::Cull(bool cullEvenIfDisabled, const Vector3f&, bool useVisibilityData)
 {
+    if (IsDegenerate())
+        return;
+    Culler::ChangeRenderingDepth(true);
     if (RenderManager* manager = GetRenderManagerPtr())
     {
         const RenderManager::Renderables renderables = manager->GetRenderables();
@@ -612,15 +631,16 @@ void Camera::Cull(bool, const Vector3f&, bool useVisibilityData)
     }
     MessageData none;
     SendMessageToGameObject(kPreCull, none);
-    if (gCameraRenderHooks.cullScene != nullptr)
+    const bool enabled = IsActive() && GetEnabled();
+    m_VisibleRenderers.clear();
+    if ((enabled || cullEvenIfDisabled) && gCameraRenderHooks.cullScene != nullptr)
         gCameraRenderHooks.cullScene(*this, useVisibilityData);
+    Culler::ChangeRenderingDepth(false);
 }
 
 void Camera::Render(int renderFlags, Shader* replacementShader, const std::string& replacementTag)
 {
-    const Rectf& viewport = m_NormalizedViewPortRect;
-    if (viewport.width <= 0.00001f || viewport.height <= 0.00001f || m_NearClip >= m_FarClip ||
-        (!m_Orthographic && m_NearClip <= 0.0f))
+    if (IsDegenerate())
         return;
 
     const bool explicitShader = replacementShader != nullptr;
@@ -646,6 +666,11 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
     if (forced || GetEnabled())
         RenderGUILayer(explicitShader ? replacementShader : nullptr, replacementTag);
     Culler::ChangeRenderingDepth(false);
+    // The immediate draws queued for this camera are done.
+    std::vector<BaseRenderer*> intermediates;
+    intermediates.swap(m_IntermediateRenderers);
+    for (BaseRenderer* renderer : intermediates)
+        delete renderer;
 }
 
 void Camera::SetupRender(int renderFlags)
@@ -777,7 +802,7 @@ void Camera::Clear(bool clearColor, bool clearDepth)
     gGfxDevice->SetScissorRect(rect.x, rect.y, rect.width, rect.height);
     const float color[4] = {m_BackGroundColor.r, m_BackGroundColor.g, m_BackGroundColor.b,
                             m_BackGroundColor.a};
-    gGfxDevice->Clear(clearColor, clearDepth, color, 1.0f);
+    Tintvault::ClearWithWorkaround(clearColor, clearDepth, color, 1.0f);
     gGfxDevice->EnableScissor(false);
 }
 

@@ -23,8 +23,10 @@
 #include <string>
 #include <vector>
 
+class BaseRenderer;
 class CameraRenderable;
 class Culler;
+struct CullNode;
 class Material;
 class Shader;
 
@@ -166,6 +168,13 @@ public:
     void RemoveRenderLayer(CameraRenderable* layer);
     const std::vector<CameraRenderable*>& GetRenderLayers() const { return m_RenderLayers; }
 
+    // Culling results and the immediate draws queued for this camera alone.
+    Culler& GetCuller() { return *m_Culler; }
+    std::vector<CullNode*>& GetVisibleRenderers() { return m_VisibleRenderers; }
+    std::vector<BaseRenderer*>& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    /// True when the viewport or the clip planes leave nothing to cull or draw.
+    bool IsDegenerate() const;
+
     /// The transform moved: the world-to-camera and world-to-clip matrices are stale.
     void TransformChanged();
 
@@ -211,6 +220,9 @@ private:
         RenderTexture* renderTexture = nullptr;
     };
     std::vector<SavedRenderState> m_SavedRenderStates;
+    std::vector<CullNode*> m_VisibleRenderers;
+    std::vector<BaseRenderer*> m_IntermediateRenderers;
+    // Declared last: the culler lets go of its records (and the visible list) first.
     std::unique_ptr<Culler> m_Culler;
 };
 

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/CullNode.h"
 
 #include "Runtime/GfxDevice/BaseRenderer.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 #include <new>
@@ -101,6 +102,8 @@ Culler::Culler()
 
 Culler::~Culler()
 {
+    if (outputList != nullptr)
+        outputList->clear();
     for (CullNode* record : lastVisibleNodes)
         ReleaseCullNode(record);
     lastVisibleNodes.clear();
@@ -110,6 +113,100 @@ Culler::~Culler()
 void Culler::ChangeRenderingDepth(bool begin)
 {
     gRenderingDepth += begin ? 1 : -1;
+    if (gRenderingDepth != 0)
+        return;
+    // Flushes asked for while something was being drawn run now that nothing is.
+    std::vector<Culler*> pending;
+    for (Culler* culler : gCullerSet)
+        if (culler->flushPending)
+            pending.push_back(culler);
+    for (Culler* culler : pending)
+        if (gCullerSet.count(culler) != 0)
+            culler->Flush();
+}
+
+void Culler::Flush()
+{
+    const bool holdsRecords = !lastVisibleNodes.empty() || (outputList != nullptr && !outputList->empty());
+    if (gRenderingDepth != 0)
+    {
+        if (holdsRecords && !flushPending)
+            ErrorString("Flushing Culler but we havent completed rendering. Are you setting material.shader "
+                        "inside of a Render call?");
+        flushPending = holdsRecords;
+        return;
+    }
+    flushPending = false;
+    CullNodeSet released;
+    released.swap(lastVisibleNodes);
+    for (CullNode* record : released)
+        ReleaseCullNode(record);
+    if (outputList != nullptr)
+        outputList->clear();
+}
+
+void Culler::FlushAll()
+{
+    if (gRenderingDepth != 0)
+        ErrorString("Flushing Culler but we havent completed rendering. Are you setting material.shader "
+                    "inside of a Render call?");
+    const std::vector<Culler*> cullers(gCullerSet.begin(), gCullerSet.end());
+    for (Culler* culler : cullers)
+        if (gCullerSet.count(culler) != 0)
+            culler->Flush();
+}
+
+void SceneNode::Unlink()
+{
+    if (list == nullptr)
+        return;
+    if (listPrevious != nullptr)
+        listPrevious->listNext = listNext;
+    else
+        list->first = listNext;
+    if (listNext != nullptr)
+        listNext->listPrevious = listPrevious;
+    else
+        list->last = listPrevious;
+    listPrevious = listNext = nullptr;
+    list = nullptr;
+}
+
+void SceneNodeList::PushBack(SceneNode& node)
+{
+    node.Unlink();
+    node.list = this;
+    node.listPrevious = last;
+    node.listNext = nullptr;
+    if (last != nullptr)
+        last->listNext = &node;
+    else
+        first = &node;
+    last = &node;
+}
+
+void SceneNodeList::UnlinkAll()
+{
+    while (first != nullptr)
+        first->Unlink();
+}
+
+void BaseRenderer::SetLightmapIndex(int index)
+{
+    if (index == -1)
+        m_LightmapIndex = 255;
+    else if (index >= 0 && index <= 254)
+        m_LightmapIndex = static_cast<uint8_t>(index);
+    else
+    {
+        m_LightmapIndex = 255;
+        ErrorString("Lightmap index must be less than 256");
+    }
+}
+
+bool BaseRenderer::IsVisibleInScene() const
+{
+    return m_SceneHandle != nullptr && m_SceneHandle->cullNode != nullptr;
 }
 
 void Culler::AddVisibleNode(void* userData, SceneNode& node, const void*, const void*, bool direct)

@@ -32,11 +32,35 @@ struct CullNode
     int16_t transformType;
 };
 
-/// A renderer's node in the scene, as culling sees it.
+struct SceneNodeList;
+
+/// A renderer's node in the scene: its world bounds and layer as last filed, its culling record, and its
+/// link in the list of the tree node it is filed in.
 struct SceneNode
 {
     CullNode* cullNode = nullptr;
     BaseRenderer* renderer = nullptr;
+    AABB bounds{Vector3f::zero, Vector3f::zero};
+    int layer = 0;
+    SceneNode* listPrevious = nullptr;
+    SceneNode* listNext = nullptr;
+    SceneNodeList* list = nullptr;
+    /// Removed from the scene while a culling walked it: freed when the culling ends.
+    bool removed = false;
+
+    bool IsFiled() const { return list != nullptr; }
+    void Unlink();
+};
+
+/// The scene nodes filed in one tree node, in filing order.
+struct SceneNodeList
+{
+    SceneNode* first = nullptr;
+    SceneNode* last = nullptr;
+
+    void PushBack(SceneNode& node);
+    /// Unlinks every node (they stay valid, filed nowhere).
+    void UnlinkAll();
 };
 
 /// The record of the renderer whose visibility callback or drawing is in progress, or null.
@@ -104,6 +128,11 @@ public:
     Culler& operator=(const Culler&) = delete;
 
     static void ChangeRenderingDepth(bool begin);
+    /// Releases every record the culler holds and empties its visible list. While cameras cull or render
+    /// the flush is logged and put off until the last of them ends, so that nothing drawn goes away.
+    void Flush();
+    /// Flushes every live culler (a material went away).
+    static void FlushAll();
     /// The scene's per-node callback during culling, with the culler as userData. Direct nodes (the
     /// immediate-mode renderers, whose records live inside them) only go to the output list.
     static void AddVisibleNode(void* userData, SceneNode& node, const void* cullingParameters,
@@ -113,6 +142,7 @@ public:
     CullNodeSet lastVisibleNodes;
     std::vector<CullNode*>* outputList = nullptr;
     bool isCulling = false;
+    bool flushPending = false;
 };
 
 extern std::set<Culler*> gCullerSet;

@@ -193,5 +193,6 @@ TEST(RenderManager, DegenerateCamerasAreSkippedSilently)
         scene.AddRecorder(*camera, camera->GetName());
     scene.Manager().RenderCameras();
     EXPECT_TRUE(EventsNamed("OnPreRender").empty());
-    EXPECT_EQ(EventsNamed("OnPreCull").size(), 3u);
+    // Culling returns before "OnPreCull" for them too.
+    EXPECT_TRUE(EventsNamed("OnPreCull").empty());
 }

@@ -1,0 +1,608 @@
+#include "Runtime/Camera/RenderLoop.h"
+
+#include "External/tintvault/ParsedShader.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/GfxDevice/BaseRenderer.h"
+#include "Runtime/GfxDevice/CullNode.h"
+#include "Runtime/GfxDevice/opengles/GLESVBO.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Math/Plane.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace
+{
+RenderLoopLightingHooks gLightingHooks;
+CullNode* gCurrentRenderRecord = nullptr;
+
+enum RenderPassKind
+{
+    kPassVertexLit = 1,
+    kPassUnlit = 2,
+    kPassPixelLit = 3
+};
+
+struct SortData
+{
+    int materialID;
+    int16_t queue;
+    uint16_t subset;
+    int staticBatchKey;
+    float distance;
+};
+
+struct DrawData
+{
+    ColorRGBAf color;
+    CullNode* record;
+    int shaderID;
+    int subShaderIndex;
+    uint32_t lightOffset;
+    uint32_t lightSize;
+    int vertexLightCount;
+};
+
+struct PassEntry
+{
+    uint32_t objectIndex;
+    uint32_t passWord;
+};
+
+/// The storage one camera's renders reuse (grown, never shrunk).
+struct RenderLoopStorage
+{
+    std::vector<SortData> sort;
+    std::vector<DrawData> draw;
+    std::vector<uint8_t> lights;
+    std::vector<PassEntry> passes;
+    bool inUse = false;
+};
+
+RenderLoopStorage& StorageFor(Camera& camera)
+{
+    // One per camera instance, kept for the life of the process (cameras are few).
+    static std::map<int, RenderLoopStorage> storage;
+    RenderLoopStorage& s = storage[camera.GetInstanceID()];
+    if (s.sort.capacity() < 256)
+    {
+        s.sort.reserve(256);
+        s.draw.reserve(256);
+        s.lights.reserve(8192);
+    }
+    return s;
+}
+
+Zelvo::Material* DefaultMaterial()
+{
+    static int id = 0;
+    Zelvo::Material* material = PPtr<Zelvo::Material>::FromInstanceID(id).Get();
+    if (material == nullptr)
+    {
+        Shader* shader = Shader::GetDefault();
+        material = shader != nullptr ? Zelvo::Material::CreateMaterial(*shader, 13) : nullptr;
+        id = material != nullptr ? material->GetInstanceID() : 0;
+    }
+    return material;
+}
+
+float DistanceKey(const CullNode& record, bool orthographic, const Matrix4x4f& worldToCamera,
+                  const Vector3f& cameraPosition)
+{
+    const Vector3f c = record.node != nullptr ? record.node->bounds.m_Center : record.worldBounds.m_Center;
+    const float* m = worldToCamera.GetPtr();
+    float key;
+    if (orthographic)
+        key = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
+    else
+    {
+        const Vector3f d = c - cameraPosition;
+        key = -(d.x * d.x + d.y * d.y + d.z * d.z);
+    }
+    // A key that is not a number sorts as the nearest, so that the order stays strict.
+    return std::isnan(key) ? 0.0f : key;
+}
+
+void SetGlobalVector(int builtin, const ColorRGBAf& c)
+{
+    if (Tintvault::PropertySheet* sheet = Tintvault::GetGlobalPropertySheet(0))
+        sheet->SetVectorXYZW(Tintvault::GetBuiltinVectorID(builtin), c.r, c.g, c.b, c.a);
+}
+
+ColorRGBAf SceneAmbient()
+{
+    ColorRGBAf ambient(0, 0, 0, 1), fog(0, 0, 0, 0);
+    if (gLightingHooks.getAmbientAndFog != nullptr)
+        gLightingHooks.getAmbientAndFog(ambient, fog);
+    return ambient;
+}
+
+void SetObjectModelAmbient(const ColorRGBAf& color)
+{
+    const ColorRGBAf ambient = SceneAmbient();
+    SetGlobalVector(Tintvault::kBuiltinModelAmbient, ColorRGBAf(ambient.r * color.r, ambient.g * color.g,
+                                                                ambient.b * color.b, ambient.a * color.a));
+}
+
+void SetupObjectDrawState(const CullNode& record, int transformType)
+{
+    SetCurrentDrawMatrix(record.worldMatrix.GetPtr());
+    if (gGfxDevice == nullptr)
+        return;
+    int mode = 0;
+    if (transformType & 6)
+        mode = (transformType & 2) ? 1 : 2;
+    gGfxDevice->SetNormalizationMode(mode);
+    gGfxDevice->SetObjectMirrored((transformType & 8) != 0);
+}
+
+void CullerVisitor(void* userData, SceneNode& node, Plane*, bool intermediate)
+{
+    Culler& culler = *static_cast<Culler*>(userData);
+    if (intermediate)
+    {
+        if (culler.outputList != nullptr && node.cullNode != nullptr)
+            culler.outputList->push_back(node.cullNode);
+        return;
+    }
+    Culler::AddVisibleNode(userData, node, nullptr, nullptr, false);
+}
+
+void SetShadowKeywords()
+{
+    static const int off = ShaderKeywordRegistry::GetKeywordIndex("SHADOWS_OFF");
+    static const int native = ShaderKeywordRegistry::GetKeywordIndex("SHADOWS_NATIVE");
+    static const int screen = ShaderKeywordRegistry::GetKeywordIndex("SHADOWS_SCREEN");
+    static const int cube = ShaderKeywordRegistry::GetKeywordIndex("SHADOWS_CUBE");
+    static const int pcf4 = ShaderKeywordRegistry::GetKeywordIndex("SHADOWS_PCF4");
+    EnableGlobalShaderKeyword(off);
+    DisableGlobalShaderKeyword(native);
+    DisableGlobalShaderKeyword(screen);
+    DisableGlobalShaderKeyword(cube);
+    DisableGlobalShaderKeyword(pcf4);
+}
+} // namespace
+
+void SetRenderLoopLightingHooks(const RenderLoopLightingHooks& hooks)
+{
+    gLightingHooks = hooks;
+}
+
+const RenderLoopLightingHooks& GetRenderLoopLightingHooks()
+{
+    return gLightingHooks;
+}
+
+CullNode* GetCurrentRenderRecord()
+{
+    return gCurrentRenderRecord;
+}
+
+bool SelectPassForLightMode(int lightMode, int g, int& kind)
+{
+    const int f = 0; // the loop lights per vertex only
+    kind = kPassVertexLit;
+    switch (lightMode)
+    {
+    case 0:
+        return g != 0;
+    case 1:
+        return f == 0;
+    case 2:
+        return g != 0 && f == 0;
+    case 3:
+        kind = kPassPixelLit;
+        return f != 0 && g == 0;
+    case 4:
+        kind = kPassPixelLit;
+        return f != 0;
+    case 5:
+        return f != 0 || g != 0;
+    case 6:
+        return f != 0 && g != 0;
+    case 7:
+        kind = kPassUnlit;
+        return g == 0;
+    case 8:
+        kind = kPassUnlit;
+        return f == 0 && g == 0;
+    case 9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RenderSortKeyLess(const RenderSortKey& a, const RenderSortKey& b)
+{
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (static_cast<uint16_t>(a.queue - 1500) > 1000 && a.distance != b.distance)
+        return a.distance < b.distance;
+    if (a.firstPass != b.firstPass)
+        return a.firstPass;
+    if (a.staticBatchKey != b.staticBatchKey)
+        return a.staticBatchKey < b.staticBatchKey;
+    if (a.staticBatchKey == 0 && a.subset != b.subset)
+        return a.subset < b.subset;
+    if (a.materialID != b.materialID)
+        return a.materialID < b.materialID;
+    if (a.passIndex != b.passIndex)
+        return a.passIndex < b.passIndex;
+    return a.objectIndex < b.objectIndex;
+}
+
+Shader* GetShaderReplacement(Shader* shader, Shader* replacementShader, const std::string& replacementTag,
+                             int& subShaderIndex)
+{
+    if (replacementShader == nullptr)
+    {
+        Tintvault::ParsedShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
+        subShaderIndex = parsed != nullptr ? parsed->GetActiveSubShaderIndex() : 0;
+        return shader;
+    }
+    subShaderIndex = 0;
+    if (replacementTag.empty())
+        return replacementShader;
+    const std::string value =
+        shader != nullptr ? shader->GetTag(replacementTag, true, std::string()) : std::string();
+    if (value.empty())
+        return nullptr;
+    const int index = replacementShader->GetSubShaderWithTagValue(replacementTag, value);
+    if (index < 0)
+        return nullptr;
+    subShaderIndex = index;
+    return replacementShader;
+}
+
+void SetupPassLighting(bool firstPass, const ColorRGBAf& color)
+{
+    static const FastPropertyName kFirstPass("_FirstPass");
+    Tintvault::PropertySheet* sheet = Tintvault::GetGlobalPropertySheet(0);
+    if (firstPass)
+    {
+        if (gGfxDevice != nullptr)
+        {
+            gGfxDevice->SetBlendFactorAliases(1, 0);
+            gGfxDevice->SetDefaultDepthWrite(true);
+        }
+        ColorRGBAf ambient(0, 0, 0, 1), fog(0, 0, 0, 0);
+        if (gLightingHooks.getAmbientAndFog != nullptr)
+            gLightingHooks.getAmbientAndFog(ambient, fog);
+        SetGlobalVector(Tintvault::kBuiltinMultiAmbient, ambient);
+        SetGlobalVector(
+            Tintvault::kBuiltinModelAmbient,
+            ColorRGBAf(ambient.r * color.r, ambient.g * color.g, ambient.b * color.b, ambient.a * color.a));
+        SetGlobalVector(Tintvault::kBuiltinAddFog, fog);
+        SetGlobalVector(Tintvault::kBuiltinMultiplyFog, fog);
+        if (sheet != nullptr)
+            sheet->SetFloat(kFirstPass.index, 1.0f);
+    }
+    else
+    {
+        if (gGfxDevice != nullptr)
+        {
+            gGfxDevice->SetBlendFactorAliases(1, 1);
+            gGfxDevice->SetDefaultDepthWrite(false);
+        }
+        const ColorRGBAf zero(0, 0, 0, 0);
+        SetGlobalVector(Tintvault::kBuiltinPPLAmbient, zero);
+        SetGlobalVector(Tintvault::kBuiltinMultiModelAmbient, zero);
+        SetGlobalVector(Tintvault::kBuiltinMultiAmbient, zero);
+        SetGlobalVector(Tintvault::kBuiltinAddFog, zero);
+        SetGlobalVector(Tintvault::kBuiltinMultiplyFog, ColorRGBAf(1, 1, 1, 1));
+        if (sheet != nullptr)
+            sheet->SetFloat(kFirstPass.index, 0.0f);
+    }
+}
+
+static ColorRGBAf MaterialColor(Zelvo::Material& material)
+{
+    static const FastPropertyName kColor("_Color");
+    const Tintvault::ShaderVector* value = material.GetOrBuildProperties().FindVector(kColor.index);
+    return value != nullptr ? ColorRGBAf(value->x, value->y, value->z, value->w) : ColorRGBAf(1, 1, 1, 1);
+}
+
+void SetPassLightingForMaterial(int passIndex, Zelvo::Material& material)
+{
+    SetupPassLighting(passIndex == 0, MaterialColor(material));
+}
+
+void CullCameraScene(Camera& camera, bool useVisibilityData)
+{
+    Culler& culler = camera.GetCuller();
+    Culler::ChangeRenderingDepth(true);
+    if (culler.isCulling)
+    {
+        ErrorString("Recursive culling with the same camera is not possible");
+        Culler::ChangeRenderingDepth(false);
+        return;
+    }
+    culler.isCulling = true;
+    std::vector<CullNode*>& visible = camera.GetVisibleRenderers();
+    culler.outputList = &visible;
+
+    const uint32_t mask = camera.GetCullingMask().m_Bits;
+    Zelvo::Scene* scene = GetScene();
+    if (mask != 0 && scene != nullptr)
+    {
+        Plane planes[kPlaneFrustumNum];
+        ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
+        float layerFar[Camera::kNumLayers];
+        camera.GetLayerFarDistances(layerFar);
+        for (float& value : layerFar)
+            value += planes[kPlaneFrustumFar].d;
+        scene->Cull(camera.GetPosition(), &CullerVisitor, &culler, planes, mask, layerFar,
+                    &camera.GetIntermediateRenderers(), useVisibilityData);
+    }
+
+    std::vector<CullNode*> willRender;
+    for (CullNode* record : culler.visibleNodes)
+    {
+        visible.push_back(record);
+        if (record->sendWillRenderObject)
+            willRender.push_back(record);
+        auto previous = culler.lastVisibleNodes.find(record);
+        if (previous != culler.lastVisibleNodes.end())
+            culler.lastVisibleNodes.erase(previous);
+        else
+            ++record->refCount;
+    }
+    CullNodeSet left;
+    left.swap(culler.lastVisibleNodes);
+    for (CullNode* record : left)
+        ReleaseCullNode(record);
+    for (CullNode* record : willRender)
+    {
+        // A script may have removed an earlier renderer: only records still in the scene are told.
+        if (record->node == nullptr || record->node->renderer == nullptr)
+            continue;
+        if (Renderer* renderer = dynamic_cast<Renderer*>(record->node->renderer))
+        {
+            MessageData none;
+            renderer->SendMessageToGameObject(kWillRenderObject, none);
+        }
+    }
+    culler.lastVisibleNodes.swap(culler.visibleNodes);
+    culler.visibleNodes.clear();
+    culler.isCulling = false;
+    Culler::ChangeRenderingDepth(false);
+}
+
+void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& replacementTag)
+{
+    RenderLoopStorage& s = StorageFor(camera);
+    if (s.inUse)
+    {
+        ErrorString("A camera cannot be rendered from inside its own render");
+        return;
+    }
+    s.inUse = true;
+    s.sort.clear();
+    s.draw.clear();
+    s.lights.clear();
+    s.passes.clear();
+    if (gGfxDevice != nullptr)
+        gGfxDevice->InvalidateTextureCombinerCache();
+
+    const bool orthographic = camera.GetOrthographic();
+    const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
+    const Vector3f cameraPosition = camera.GetPosition();
+
+    // Gathering.
+    for (CullNode* record : camera.GetVisibleRenderers())
+    {
+        if (record == nullptr || record->node == nullptr || record->node->renderer == nullptr)
+            continue;
+        BaseRenderer& renderer = *record->node->renderer;
+        const float distance = DistanceKey(*record, orthographic, worldToCamera, cameraPosition);
+        const int slotCount = renderer.GetMaterialCount();
+        const int batchKey = renderer.GetStaticBatchKey();
+        for (int slot = 0; slot < slotCount; ++slot)
+        {
+            Zelvo::Material* material = renderer.GetMaterial(slot).Get();
+            if (material == nullptr)
+                material = DefaultMaterial();
+            if (material == nullptr)
+                continue;
+            int subShader = 0;
+            Shader* shader =
+                GetShaderReplacement(material->GetShader(), replacementShader, replacementTag, subShader);
+            Tintvault::ParsedShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
+            if (parsed == nullptr || subShader < 0 || subShader >= parsed->GetSubShaderCount())
+                continue;
+            const uint32_t objectIndex = static_cast<uint32_t>(s.sort.size());
+            s.sort.push_back({material->GetInstanceID(),
+                              static_cast<int16_t>(material->GetRenderQueue() & 0xFFFF),
+                              static_cast<uint16_t>(renderer.GetSubsetIndex(slot)), batchKey, distance});
+            DrawData d{MaterialColor(*material),
+                       record,
+                       shader->GetInstanceID(),
+                       static_cast<int16_t>(subShader),
+                       static_cast<uint32_t>(s.lights.size()),
+                       0,
+                       0};
+            if (gLightingHooks.selectLights != nullptr)
+                d.vertexLightCount = gLightingHooks.selectLights(*record->node, *record, s.lights);
+            d.lightSize = static_cast<uint32_t>(s.lights.size()) - d.lightOffset;
+            s.draw.push_back(d);
+
+            Tintvault::SubShader& sub = parsed->GetSubShader(subShader);
+            bool first = true;
+            for (int pass = 0; pass < sub.GetPassCount() && pass < 256; ++pass)
+            {
+                Tintvault::Pass& p = sub.GetPass(pass);
+                if ((p.lightModeWord & 0xFFFF) != 0) // needs quality options this player never sets
+                    continue;
+                int kind = 0;
+                if (!SelectPassForLightMode(p.GetLightModeIndex(), d.vertexLightCount, kind))
+                    continue;
+                s.passes.push_back({objectIndex, static_cast<uint32_t>(pass) |
+                                                     (static_cast<uint32_t>(kind) << 8) |
+                                                     (first ? (1u << 24) : 0u)});
+                first = false;
+            }
+        }
+    }
+
+    auto keyOf = [&](const PassEntry& e)
+    {
+        const SortData& a = s.sort[e.objectIndex];
+        return RenderSortKey{a.queue,
+                             a.distance,
+                             (e.passWord >> 24) != 0,
+                             a.staticBatchKey,
+                             a.subset,
+                             a.materialID,
+                             static_cast<int>(e.passWord & 0xFF),
+                             e.objectIndex};
+    };
+    std::sort(s.passes.begin(), s.passes.end(),
+              [&](const PassEntry& a, const PassEntry& b) { return RenderSortKeyLess(keyOf(a), keyOf(b)); });
+    SetShadowKeywords();
+
+    // Drawing.
+    RenderManager* manager = GetRenderManagerPtr();
+    const RenderManager::Renderables renderables =
+        manager != nullptr ? manager->GetRenderables() : RenderManager::Renderables();
+    auto cursor = renderables.begin();
+    const float* view = worldToCamera.GetPtr();
+    EnableDynamicBatching();
+    int currentQueue = INT32_MIN;
+    int previousKind = kPassVertexLit;
+    int previousFirst = 0;
+    int previousTransform = -1, previousSubShader = -1, previousPass = -1;
+    int previousMaterial = 0, previousShader = 0;
+    const DrawData* previousLights = nullptr;
+    int run = 0;
+    for (const PassEntry& entry : s.passes)
+    {
+        const SortData& a = s.sort[entry.objectIndex];
+        const DrawData& d = s.draw[entry.objectIndex];
+        const int q = a.queue;
+        if (currentQueue < q)
+        {
+            FlushRetainedDrawCalls(view);
+            EndDynamicBatching();
+            gCurrentRenderRecord = nullptr;
+            if (gGfxDevice != nullptr)
+                gGfxDevice->SetModelViewMatrix(view);
+            for (; cursor != renderables.end() && cursor->first <= q; ++cursor)
+                cursor->second->RenderObject(cursor->first, replacementShader, replacementTag);
+            EnableDynamicBatching();
+            currentQueue = q;
+            run = 0;
+        }
+        // Scripts run by Renderables or passes may have destroyed what this entry names.
+        CullNode* record = d.record;
+        Zelvo::Material* material = PPtr<Zelvo::Material>::FromInstanceID(a.materialID).Get();
+        Shader* shader = PPtr<Shader>::FromInstanceID(d.shaderID).Get();
+        const int kind = static_cast<int>((entry.passWord >> 8) & 0xFF);
+        const int first = static_cast<int>(entry.passWord >> 24);
+        const int pass = static_cast<int>(entry.passWord & 0xFF);
+        if (record->node == nullptr || record->node->renderer == nullptr || material == nullptr ||
+            shader == nullptr)
+        {
+            previousKind = kind;
+            previousFirst = first;
+            continue;
+        }
+        gCurrentRenderRecord = record;
+        BaseRenderer& renderer = *record->node->renderer;
+        const int transformType = record->transformType;
+        const bool sameLights = previousLights != nullptr &&
+                                previousLights->vertexLightCount == d.vertexLightCount &&
+                                previousLights->lightSize == d.lightSize &&
+                                std::memcmp(s.lights.data() + previousLights->lightOffset,
+                                            s.lights.data() + d.lightOffset, d.lightSize) == 0;
+        if (kind == previousKind && transformType == previousTransform && a.materialID == previousMaterial &&
+            d.shaderID == previousShader && sameLights && d.subShaderIndex == previousSubShader &&
+            pass == previousPass && renderer.GetLightmapIndex() == -1)
+            ++run;
+        else
+        {
+            FlushRetainedDrawCalls(view);
+            previousMaterial = a.materialID;
+            previousSubShader = d.subShaderIndex;
+            previousTransform = transformType;
+            previousShader = d.shaderID;
+            previousPass = pass;
+            previousLights = &d;
+            run = 0;
+        }
+        const uint8_t* block = s.lights.data() + d.lightOffset;
+        if (gLightingHooks.setupObjectAmbient != nullptr)
+            gLightingHooks.setupObjectAmbient(block, d.lightSize, d.color);
+        if (renderer.ApplyCustomProperties(a.subset))
+        {
+            FlushRetainedDrawCalls(view);
+            run = 0;
+            previousMaterial = 0;
+        }
+        SetCurrentDrawTag(0);
+        auto draw = [&]
+        {
+            SetupObjectDrawState(*record, transformType);
+            renderer.Render(a.subset);
+        };
+        if (kind != kPassPixelLit)
+        {
+            if (run >= 2)
+                draw();
+            else
+            {
+                if (kind == kPassVertexLit)
+                {
+                    if (gGfxDevice != nullptr)
+                        gGfxDevice->SetModelViewMatrix(view);
+                    if (gLightingHooks.setupVertexLights != nullptr)
+                        gLightingHooks.setupVertexLights(block, d.lightSize);
+                }
+                else if (previousKind != kPassUnlit && gLightingHooks.disableAllDeviceLights != nullptr)
+                    gLightingHooks.disableAllDeviceLights();
+                if (first != previousFirst)
+                    SetupPassLighting(first != 0, d.color);
+                else if (first == 1)
+                    SetObjectModelAmbient(d.color);
+                if (material->SetPassWithShader(pass, shader, d.subShaderIndex))
+                    draw();
+            }
+        }
+        previousKind = kind;
+        previousFirst = first;
+    }
+    FlushRetainedDrawCalls(view);
+    EndDynamicBatching();
+    Tintvault::RunPendingPassCleanup();
+    if (gGfxDevice != nullptr)
+        gGfxDevice->SetModelViewMatrix(view);
+    gCurrentRenderRecord = nullptr;
+    for (; cursor != renderables.end(); ++cursor)
+        cursor->second->RenderObject(cursor->first, replacementShader, replacementTag);
+    Tintvault::ResetGlobalLightmap();
+    s.inUse = false;
+}
+
+void InstallSceneRenderHooks()
+{
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.cullScene = &CullCameraScene;
+    hooks.renderLoop = &DoRenderLoop;
+    SetCameraRenderHooks(hooks);
+}

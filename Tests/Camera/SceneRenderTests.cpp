@@ -1,0 +1,362 @@
+// Scenes of mesh renderers culled and drawn by cameras: the draw order, the scene tree read from data, the
+// culling's far planes, and frames on a real GL context.
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Tests/Camera/CameraTestScene.h"
+#include "Tests/Support/GLTestHarness.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Sort keys ---------------------------------------------------------------------------------------------
+
+RenderSortKey Key(int queue, float distance, uint32_t object, int material = 1, bool first = true,
+                  int pass = 0)
+{
+    return RenderSortKey{static_cast<int16_t>(queue), distance, first, 0, 0, material, pass, object};
+}
+
+struct SortCase
+{
+    const char* name;
+    RenderSortKey before;
+    RenderSortKey after;
+};
+
+const SortCase kSortCases[] = {
+    {"LowerQueueFirst", Key(1000, -1, 5), Key(2000, -100, 1)},
+    {"TransparentFarthestFirst", Key(3000, -49, 2), Key(3000, -4, 1)},
+    {"BelowTheBandByDistance", Key(1499, -9, 2), Key(1499, -1, 1)},
+    {"OpaqueBandIgnoresDistance", Key(2000, -1, 1), Key(2000, -100, 2)},
+    {"BandEdgeIgnoresDistance", Key(2500, -1, 1), Key(2500, -100, 2)},
+    {"FirstPassesBeforeLaterPasses", Key(2000, 0, 9, 1, true, 0), Key(2000, 0, 1, 1, false, 1)},
+    {"EqualDistanceTiesOnMaterialID", Key(3000, -4, 9, 10), Key(3000, -4, 1, 12)},
+    {"FullTieOnObjectIndex", Key(3000, -4, 1), Key(3000, -4, 2)},
+    {"NegativeQueuesFirst", Key(-5, 0, 3), Key(0, 0, 1)},
+};
+
+class DrawOrder : public testing::TestWithParam<SortCase>
+{
+};
+
+TEST_P(DrawOrder, SortsAsTheKeysSay)
+{
+    const SortCase& c = GetParam();
+    EXPECT_TRUE(RenderSortKeyLess(c.before, c.after));
+    EXPECT_FALSE(RenderSortKeyLess(c.after, c.before));
+    EXPECT_FALSE(RenderSortKeyLess(c.before, c.before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawOrder, testing::ValuesIn(kSortCases),
+                         [](const testing::TestParamInfo<SortCase>& info)
+                         { return std::string(info.param.name); });
+
+TEST(PassLightModes, FollowTheVertexLightCount)
+{
+    // LIGHTMODE index: taken without lights, taken with lights.
+    const struct
+    {
+        int mode;
+        bool unlit;
+        bool lit;
+    } cases[] = {{0, false, true},  {1, true, true},  {2, false, true},   {3, false, false},
+                 {4, false, false}, {5, false, true}, {6, false, false},  {7, true, false},
+                 {8, true, false},  {9, true, true},  {10, false, false}, {11, false, false}};
+    for (const auto& c : cases)
+    {
+        int kind = 0;
+        EXPECT_EQ(SelectPassForLightMode(c.mode, 0, kind), c.unlit) << "mode " << c.mode;
+        EXPECT_EQ(SelectPassForLightMode(c.mode, 3, kind), c.lit) << "mode " << c.mode;
+    }
+}
+
+// The scene tree --------------------------------------------------------------------------------------------
+
+KDTreeNode TreeNode(Vector3f center, Vector3f extent, int first, int second)
+{
+    KDTreeNode node;
+    node.m_Bounds = AABB(center, extent);
+    node.m_Children[0] = first;
+    node.m_Children[1] = second;
+    return node;
+}
+
+struct TreeCase
+{
+    const char* name;
+    std::vector<KDTreeNode> tree;
+    std::vector<KDTreeVisibilityNode> visibility;
+    std::vector<int32_t> visibleData;
+    size_t treeSize;       // after the check
+    size_t visibilitySize; // after the check
+    bool logs;
+};
+
+KDTreeVisibilityNode VisibilityNode(int index, int size)
+{
+    KDTreeVisibilityNode node;
+    node.m_Bounds = AABB(Vector3f::zero, Vector3f(100, 100, 100));
+    node.m_VisibleDataIndex = index;
+    node.m_VisibleDataSize = size;
+    return node;
+}
+
+const Vector3f kHalf(5, 5, 5);
+
+class SceneTreeChecks : public testing::TestWithParam<TreeCase>
+{
+};
+
+TEST_P(SceneTreeChecks, KeepSoundTreesAndDropBrokenOnes)
+{
+    CameraTestScene engine;
+    const TreeCase& c = GetParam();
+    Zelvo::Scene* scene = static_cast<Zelvo::Scene*>(Object::Produce(ClassID(Scene)));
+    LogCapture log;
+    scene->SetTree(c.tree, c.visibility, c.visibleData);
+    EXPECT_EQ(scene->GetTree().size(), c.treeSize);
+    EXPECT_EQ(!log.Take().empty(), c.logs);
+    DeleteObject(scene);
+}
+
+const TreeCase kTreeCases[] = {
+    {"Sound",
+     {TreeNode({0, 0, 0}, kHalf, 1, 2), TreeNode({-2, 0, 0}, kHalf, -1, -1),
+      TreeNode({2, 0, 0}, kHalf, -1, -1)},
+     {VisibilityNode(0, 2)},
+     {1, 2},
+     3,
+     1,
+     false},
+    {"ChildPastTheEnd",
+     {TreeNode({0, 0, 0}, kHalf, 1, 7), TreeNode({0, 0, 0}, kHalf, -1, -1)},
+     {},
+     {},
+     1,
+     0,
+     true},
+    {"Cycle", {TreeNode({0, 0, 0}, kHalf, 1, -1), TreeNode({0, 0, 0}, kHalf, 0, -1)}, {}, {}, 1, 0, true},
+    {"SharedChild",
+     {TreeNode({0, 0, 0}, kHalf, 1, 2), TreeNode({0, 0, 0}, kHalf, 2, -1),
+      TreeNode({0, 0, 0}, kHalf, -1, -1)},
+     {},
+     {},
+     1,
+     0,
+     true},
+    {"VisibilityRangeOverrun",
+     {TreeNode({0, 0, 0}, kHalf, -1, -1)},
+     {VisibilityNode(1, 5)},
+     {0, 0},
+     1,
+     0,
+     true},
+    {"NegativeVisibilitySize",
+     {TreeNode({0, 0, 0}, kHalf, -1, -1)},
+     {VisibilityNode(0, -1)},
+     {0},
+     1,
+     0,
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneTreeChecks, testing::ValuesIn(kTreeCases),
+                         [](const testing::TestParamInfo<TreeCase>& info)
+                         { return std::string(info.param.name); });
+
+// Frames
+// -----------------------------------------------------------------------------------------------------
+
+int Prop(const char* name)
+{
+    return FastPropertyName(name).index;
+}
+
+const char* kTransparentShader =
+    "Shader \"Test/Transparent\" {\n"
+    "  Properties { _Color (\"Main Color\", Color) = (1,1,1,1)\n"
+    "               _MainTex (\"Base\", 2D) = \"white\" {} }\n"
+    "  SubShader { Tags { \"Queue\" = \"Transparent\" }\n"
+    "    Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n"
+    "      SetTexture [_MainTex] { constantColor [_Color] combine texture * constant } } }\n}";
+const char* kOpaqueShader =
+    "Shader \"Test/Opaque\" {\n"
+    "  Properties { _Color (\"Main Color\", Color) = (1,1,1,1)\n"
+    "               _MainTex (\"Base\", 2D) = \"white\" {} }\n"
+    "  SubShader { Pass { Cull Off\n"
+    "      SetTexture [_MainTex] { constantColor [_Color] combine texture * constant } } }\n}";
+
+class SceneFrames : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(harness.IsValid());
+        InstallSceneRenderHooks();
+        InitializeTintvaultGlobals();
+        m_Scene = static_cast<Zelvo::Scene*>(Object::Produce(ClassID(Scene)));
+        GetManagerTable().m_Managers[kSceneSlot] = m_Scene;
+        engine.Manager().SetWindowRect(Rectf(0, 0, 64, 64));
+        m_Quad = static_cast<Mesh*>(Object::Produce(ClassID(Mesh)));
+        const Vector3f vertices[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        m_Quad->SetVertices(vertices, 4);
+        m_Quad->SetSubMeshCount(1);
+        m_Quad->SetIndices(indices, 6, 0, false);
+        m_Quad->RecalculateBounds();
+        m_White = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D)));
+        m_White->InitTexture(2, 2, kTexFormatARGB32, 0, 1);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                m_White->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+        m_White->Apply();
+    }
+    void TearDown() override
+    {
+        for (int id : m_Objects)
+            DeleteObject(Object::LookupInstanceID(id));
+        GetManagerTable().m_Managers[kSceneSlot] = nullptr;
+        DeleteObject(m_Scene);
+        DeleteObject(m_Quad);
+        DeleteObject(m_White);
+    }
+
+    Zelvo::Material* NewMaterial(const char* shader, const ColorRGBAf& color)
+    {
+        Zelvo::Material* material = Zelvo::Material::CreateMaterialFromShaderText(shader, 0);
+        material->SetColor(Prop("_Color"), color);
+        material->SetTexture(Prop("_MainTex"), m_White->GetInstanceID());
+        m_Objects.push_back(material->GetInstanceID());
+        m_Objects.push_back(material->GetShader()->GetInstanceID());
+        return material;
+    }
+
+    MeshRenderer& AddQuad(const std::string& name, const Vector3f& position, Zelvo::Material* material)
+    {
+        Zelvo::GameObject* go =
+            CreateGameObjectWithComponents(name, {"Transform", "MeshFilter", "MeshRenderer"});
+        m_Objects.insert(m_Objects.begin(), go->GetInstanceID());
+        go->QueryComponent<Transform>()->SetPosition(position);
+        go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(m_Quad));
+        MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
+        renderer.SetMaterial(0, PPtr<Zelvo::Material>(material));
+        return renderer;
+    }
+
+    Camera& AddCamera()
+    {
+        Camera& camera = engine.AddCamera("camera");
+        camera.SetClearFlags(kSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        return camera;
+    }
+
+    void RenderFrame()
+    {
+        UpdateAllRenderers();
+        engine.Manager().RenderCameras();
+    }
+
+    GLTestHarness harness{64, 64};
+    CameraTestScene engine;
+    Zelvo::Scene* m_Scene = nullptr;
+    Mesh* m_Quad = nullptr;
+    Texture2D* m_White = nullptr;
+    std::vector<int> m_Objects;
+};
+
+TEST_F(SceneFrames, TransparentQuadsBlendBackToFront)
+{
+    AddCamera();
+    // Made nearest first, so that only the sort can put the farthest first.
+    AddQuad("red", {0.5f, 0, 5}, NewMaterial(kTransparentShader, ColorRGBAf(1, 0, 0, 0.5f)));
+    AddQuad("green", {0, 0, 6}, NewMaterial(kTransparentShader, ColorRGBAf(0, 1, 0, 0.5f)));
+    AddQuad("blue", {-0.5f, 0, 7}, NewMaterial(kTransparentShader, ColorRGBAf(0, 0, 1, 0.5f)));
+    RenderFrame();
+    // Blue, then green, then red over black (the frame's alpha blends too: 1, 0.75, 0.625, 0.5625).
+    EXPECT_TRUE(harness.PixelNear(32, 32, {128, 64, 32, 143}, 3));
+    const uint64_t first = harness.FrameHash();
+    RenderFrame();
+    EXPECT_EQ(harness.FrameHash(), first);
+}
+
+TEST_F(SceneFrames, NearOpaqueQuadHidesFarOne)
+{
+    AddCamera();
+    AddQuad("far", {0, 0, 8}, NewMaterial(kOpaqueShader, ColorRGBAf(0, 0, 1, 1)));
+    AddQuad("near", {0, 0, 4}, NewMaterial(kOpaqueShader, ColorRGBAf(0, 1, 0, 1)));
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(32, 32, {0, 255, 0, 255}));
+    EXPECT_TRUE(harness.PixelNear(2, 2, {0, 0, 0, 255}));
+}
+
+TEST_F(SceneFrames, CullingMaskAndDisabledRenderersHideQuads)
+{
+    Camera& camera = AddCamera();
+    MeshRenderer& quad = AddQuad("quad", {0, 0, 5}, NewMaterial(kOpaqueShader, ColorRGBAf(1, 1, 1, 1)));
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(32, 32, {255, 255, 255, 255}));
+    EXPECT_TRUE(quad.IsVisibleInScene());
+
+    camera.SetCullingMask(BitField(0));
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(32, 32, {0, 0, 0, 255}));
+    EXPECT_FALSE(quad.IsVisibleInScene());
+
+    camera.SetCullingMask(BitField(0xFFFFFFFFu));
+    quad.SetEnabled(false);
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(32, 32, {0, 0, 0, 255}));
+}
+
+TEST_F(SceneFrames, ScaledRendererDrawsAScaledCopy)
+{
+    AddCamera();
+    MeshRenderer& quad = AddQuad("quad", {0, 0, 5}, NewMaterial(kOpaqueShader, ColorRGBAf(1, 1, 1, 1)));
+    quad.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(0.25f, 0.25f, 1));
+    RenderFrame();
+    ASSERT_NE(quad.GetScaledMesh(), nullptr);
+    EXPECT_FLOAT_EQ(quad.GetScaledMesh()->GetVertices()[1].x, 0.25f);
+    EXPECT_TRUE(harness.PixelNear(32, 32, {255, 255, 255, 255}));
+    EXPECT_TRUE(harness.PixelNear(24, 32, {0, 0, 0, 255}));
+
+    quad.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(1, 1, 1));
+    RenderFrame();
+    EXPECT_EQ(quad.GetScaledMesh(), nullptr);
+    EXPECT_TRUE(harness.PixelNear(24, 32, {255, 255, 255, 255}));
+}
+
+TEST_F(SceneFrames, CullingGivesTheCallerItsFarPlaneBack)
+{
+    AddQuad("quad", {0, 0, 5}, NewMaterial(kOpaqueShader, ColorRGBAf(1, 1, 1, 1)));
+    UpdateAllRenderers();
+    Plane planes[6];
+    for (Plane& p : planes)
+        p = Plane(0, 0, 0, 1000);
+    planes[kPlaneFrustumFar] = Plane(0, 0, -1, 100);
+    float far[32];
+    std::fill(std::begin(far), std::end(far), 2.0f); // every layer ends at z = 2: nothing is found
+    int found = 0;
+    m_Scene->Cull(
+        Vector3f::zero, [](void* count, SceneNode&, Plane*, bool) { ++*static_cast<int*>(count); }, &found,
+        planes, 0xFFFFFFFFu, far, nullptr, false);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(planes[kPlaneFrustumFar].d, 100.0f);
+}
+} // namespace
