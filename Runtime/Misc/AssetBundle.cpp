@@ -88,6 +88,9 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     for (const auto& entry : files->GetFiles())
         paths.insert(entry.first);
 
+    // The memory files read the stream's buffer in place: keep it until they are closed.
+    stream->Retain();
+    const int bundleID = bundle.GetInstanceID();
     PersistentManager* manager = GetPersistentManager();
     if (unloadAllLoadedObjects && manager != nullptr)
     {
@@ -95,6 +98,8 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
         {
             std::set<int> ids;
             manager->GetLoadedInstanceIDsAtPath(path, ids);
+            // The bundle goes last, after its files' objects.
+            ids.erase(bundleID);
             for (int id : ids)
             {
                 Object* object = Object::IDToPointer(id);
@@ -106,8 +111,6 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
                     DeleteObject(object);
         }
     }
-    // The memory files read the stream's buffer in place: keep it until they are closed.
-    stream->Retain();
     DeleteObject(&bundle);
     if (manager != nullptr)
         for (const std::string& path : paths)

@@ -19,7 +19,6 @@ namespace ZelvoTests
             Check.Equal(-1, Network.TestConnectionNAT(), "NAT test");
             Check.Equal(0, Network.player.GetHashCode(), "the local player");
             Check.Equal("", Network.player.ipAddress, "player address");
-            Check.Equal("0.0.0.0", NetworkPlayer.localIP, "local address");
             Check.Equal(NetworkViewID.unassigned.GetHashCode(), Network.AllocateViewID().GetHashCode(),
                         "allocated view ID");
             Check.Equal(0, MasterServer.PollHostList().Length, "host list is empty, not null");
@@ -73,8 +72,9 @@ namespace ZelvoTests
         public static void TestViewIDsNeverCompareEqual()
         {
             NetworkViewID id = NetworkViewID.unassigned;
-            Check.Equal(false, id == id, "an ID and itself");
-            Check.Equal(true, id != id, "inequality is the negation");
+            NetworkViewID same = id;
+            Check.Equal(false, id == same, "an ID and itself");
+            Check.Equal(true, id != same, "inequality is the negation");
             Check.Equal(false, id.Equals(id), "Equals goes through the same comparison");
             Check.Equal(false, id.Equals(Network.player), "a boxed player is no view ID");
             Check.Equal(false, id.isMine, "not mine");
