@@ -80,8 +80,8 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     DecompressedLZMAFile* files = stream != nullptr ? stream->GetDecompressedFile() : nullptr;
     if (files == nullptr)
     {
-        LogMessageWithLocation("Resource file has already been unloaded.", 0, "Runtime/Misc/SaveAndLoadHelper",
-                               __LINE__, kLogError, 0, 0);
+        LogMessageWithLocation("Resource file has already been unloaded.", 0,
+                               "Runtime/Misc/SaveAndLoadHelper", __LINE__, kLogError, 0, 0);
         return;
     }
     std::set<std::string> paths;

@@ -157,7 +157,8 @@ void CoroutineRecord::Step()
     }
     else if (IsInstanceOf(current, common.www) && DownloadOf(current) != nullptr)
     {
-        WaitForDownload(DownloadOf(current), &CoroutineRecord::Resume, owner, this, &CoroutineRecord::Release);
+        WaitForDownload(DownloadOf(current), &CoroutineRecord::Resume, owner, this,
+                        &CoroutineRecord::Release);
         refCount++;
     }
     else if (IsInstanceOf(current, common.coroutine))

@@ -116,7 +116,8 @@ void ConnectionDelegate::FailedWithError(const std::string& description)
     finished = true;
 }
 
-void RunURLConnection(ConnectionDelegate& delegate, const std::string& url, const std::vector<UInt8>& postData)
+void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
+                      const std::vector<UInt8>& postData)
 {
     InitializeCurlOnce();
     CURL* handle = curl_easy_init();

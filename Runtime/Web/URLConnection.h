@@ -46,4 +46,5 @@ struct ConnectionDelegate
 
 /// Runs the connection for the delegate's request to its end (worker thread): GET, or POST of postData when
 /// it is not empty.
-void RunURLConnection(ConnectionDelegate& delegate, const std::string& url, const std::vector<UInt8>& postData);
+void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
+                      const std::vector<UInt8>& postData);

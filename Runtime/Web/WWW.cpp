@@ -219,8 +219,8 @@ void WaitForDownload(iPhoneWWW* download, DownloadResumeCallback callback, Objec
     }
     download->Retain();
     DownloadWait* wait = new DownloadWait{download, callback, object, userData, cleanup};
-    manager->AddDelayedCall(&WaitForDownloadCheck, object != nullptr ? object->GetInstanceID() : 0, 0.0f, wait,
-                            -1.0f, &WaitForDownloadCleanup,
+    manager->AddDelayedCall(&WaitForDownloadCheck, object != nullptr ? object->GetInstanceID() : 0, 0.0f,
+                            wait, -1.0f, &WaitForDownloadCleanup,
                             DelayedCallManager::kRunAfterUpdate | DelayedCallManager::kWaitForNextFrame);
 }
 

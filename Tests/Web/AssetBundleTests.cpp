@@ -71,8 +71,7 @@ protected:
         MonoMethod* found =
             mono_class_get_method_from_name(EngineClass("AssetBundle"), method, int(arguments.size()));
         MonoObject* thrown = nullptr;
-        MonoObject* result =
-            mono_runtime_invoke(found, GetMonoWrapper(m_Bundle), arguments.data(), &thrown);
+        MonoObject* result = mono_runtime_invoke(found, GetMonoWrapper(m_Bundle), arguments.data(), &thrown);
         if (exception != nullptr)
             *exception = thrown;
         return thrown != nullptr ? nullptr : result;

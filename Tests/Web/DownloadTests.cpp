@@ -78,7 +78,8 @@ std::vector<UInt8> BundleStream(const std::string& name)
     std::vector<UInt8> stream;
     WebStreamWriteOptions options;
     options.preset = 0;
-    EXPECT_TRUE(WriteWebStream({{{name, BundleFile()}, {name + ".padding", Pattern(400000)}}}, options, stream));
+    EXPECT_TRUE(
+        WriteWebStream({{{name, BundleFile()}, {name + ".padding", Pattern(400000)}}}, options, stream));
     return stream;
 }
 

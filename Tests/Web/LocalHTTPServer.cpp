@@ -29,10 +29,14 @@ const char* ReasonOf(int status)
 {
     switch (status)
     {
-    case 200: return "OK";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    default:
+        return "Status";
     }
 }
 
@@ -43,7 +47,8 @@ std::string Base64(const std::string& text)
     size_t i = 0;
     for (; i + 2 < text.size(); i += 3)
     {
-        const unsigned v = (unsigned char)text[i] << 16 | (unsigned char)text[i + 1] << 8 | (unsigned char)text[i + 2];
+        const unsigned v =
+            (unsigned char)text[i] << 16 | (unsigned char)text[i + 1] << 8 | (unsigned char)text[i + 2];
         out += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], kDigits[v & 63]};
     }
     if (i + 1 == text.size())
@@ -176,8 +181,8 @@ void LocalHTTPServer::Answer(int connection)
     }
 
     const std::string head = "HTTP/1.0 " + std::to_string(reply.status) + " " + ReasonOf(reply.status) +
-                             "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n" + extraHeaders +
-                             "Connection: close\r\n\r\n";
+                             "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n" +
+                             extraHeaders + "Connection: close\r\n\r\n";
     bool open = SendAll(connection, head.data(), head.size());
     const size_t limit =
         reply.stopAfter >= 0 ? std::min(reply.body.size(), size_t(reply.stopAfter)) : reply.body.size();

@@ -97,9 +97,7 @@ void AssetBundle_Unload(MonoObject* self, ScriptingBool unloadAllLoadedObjects)
     UnloadAssetBundle(*bundle, unloadAllLoadedObjects != 0);
 }
 
-void AssetBundle_Preload(MonoObject*)
-{
-}
+void AssetBundle_Preload(MonoObject*) {}
 
 const InternalCallEntry kAssetBundleBindings[] = {
     ZELVO_ICALL("AssetBundle::get_mainAsset", AssetBundle_get_mainAsset),

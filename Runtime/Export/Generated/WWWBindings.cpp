@@ -89,7 +89,8 @@ MonoArray* WWW_get_bytes(MonoObject* self)
     if (download == nullptr)
         return nullptr;
     const std::vector<UInt8> bytes = download->CopyBytes();
-    return CreateMonoArrayFromBuffer(bytes.data(), int(bytes.size()), GetMonoManager().GetCommonClasses().byte);
+    return CreateMonoArrayFromBuffer(bytes.data(), int(bytes.size()),
+                                     GetMonoManager().GetCommonClasses().byte);
 }
 
 MonoString* WWW_get_data(MonoObject* self)
