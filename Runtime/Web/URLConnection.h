@@ -26,7 +26,7 @@ struct ConnectionDelegate
     /// Estimated seconds left.
     double eta = 0.0;
     /// The expected length from the response; 4294967295 when the server gives none.
-    UInt32 estimated_size = 0;
+    std::atomic<UInt32> estimated_size{0};
     UInt32 alloc_size = 0;
     std::atomic<UInt32> size{0};
     std::atomic<double> uploadFraction{0.0};
