@@ -4,6 +4,9 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Network/NetworkRecords.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
+#include "Tests/Serialize/SerializeTestUtilities.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -181,5 +184,67 @@ TEST_F(AssetBundleBindings, BitStreamBoolsAreNormalised)
         mono_runtime_invoke(serialize, nullptr, arguments, nullptr);
         EXPECT_EQ(value, 1) << (reading ? "reading" : "writing");
     }
+}
+// The first stored layout: assets named directly, no preload table.
+struct FirstBundleLayout
+{
+    std::string name = "old";
+    std::map<std::string, PPtr<Object>> container{{"a", PPtr<Object>()}, {"b", PPtr<Object>()}};
+    PPtr<Object> mainAsset;
+    static const char* GetTypeString() { return "AssetBundle"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(container, "m_Container");
+        transfer.Transfer(mainAsset, "m_MainAsset");
+    }
+};
+
+struct BundleRoot
+{
+    AssetBundle* bundle;
+    static const char* GetTypeString() { return "AssetBundle"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        bundle->Transfer(transfer);
+    }
+};
+
+TEST(AssetBundleLayouts, TheFirstLayoutReadsAsEntriesWithoutPreloadRanges)
+{
+    ASSERT_TRUE(ScriptingTest::StartOnce());
+    RegisterSafeReadConversions();
+    FirstBundleLayout stored;
+    TypeTree tree;
+    GenerateTypeTreeOfValue(stored, tree);
+    std::vector<UInt8> bytes = WriteToBytes<BinaryWrite>(stored);
+    MemoryCacher cache(bytes, static_cast<int>(bytes.size()));
+    AssetBundle* bundle = static_cast<AssetBundle*>(Object::Produce(CLASS_AssetBundle));
+    AssetInfo ranged;
+    ranged.preloadIndex = 3;
+    ranged.preloadSize = 2;
+    bundle->SetMainAsset(ranged);
+    bundle->AddAsset("stale", ranged);
+    SafeBinaryRead reader;
+    reader.InitSafeRead(tree, cache, 0, static_cast<int>(bytes.size()), 0);
+    BundleRoot root{bundle};
+    reader.Transfer(root, "Base");
+    reader.End();
+    EXPECT_EQ(bundle->GetName(), "old");
+    const AssetBundle::Range all = bundle->GetAllAssets();
+    std::vector<std::string> names;
+    for (auto entry = all.first; entry != all.second; ++entry)
+    {
+        names.push_back(entry->first);
+        EXPECT_EQ(entry->second.preloadIndex, 0);
+        EXPECT_EQ(entry->second.preloadSize, 0);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(bundle->GetMainAssetInfo().preloadIndex, 0);
+    EXPECT_EQ(bundle->GetMainAssetInfo().preloadSize, 0);
+    DeleteObject(bundle);
 }
 } // namespace
