@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -187,7 +188,13 @@ void FeedDownloadToWebStream(iPhoneWWW& download, bool finished)
         download.LockBuffer();
         WebStreamHeader header;
         const UInt8* data = download.GetData();
-        const int result = ParseWebStreamHeader(data, data + download.GetSize(), header);
+        const int size = download.GetSize();
+        // Bytes that cannot begin with the signature are no web stream, however many more come: looking for
+        // the end of a first string that never ends would read the whole buffer again at every block.
+        const int prefix = std::min(size, int(std::strlen(kWebStreamSignature)) + 1);
+        const bool mayBeStream = size <= 0 || std::memcmp(data, kWebStreamSignature, size_t(prefix)) == 0;
+        const int result =
+            mayBeStream ? ParseWebStreamHeader(data, data + size, header) : int(kWebStreamInvalid);
         download.UnlockBuffer();
         if (result == kWebStreamHeaderComplete)
         {

@@ -134,6 +134,8 @@ TEST_F(Downloads, BodyArrivesWithRisingProgressAndNoError)
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](float p) { return p > 0.0f && p < 1.0f; }));
     EXPECT_EQ(download->GetWebStream(), nullptr) << "plain bytes are no web stream";
+    // Bytes without a 0 that do not begin with the signature are set aside at once, not searched again.
+    EXPECT_TRUE(download->m_Examined);
 }
 
 struct FailureCase
