@@ -9,6 +9,7 @@
 #include "Runtime/Mono/RefCountedRecord.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/ReleaseQueue.h"
+#include "Runtime/Web/WWW.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +60,14 @@ const KeyboardRecord* KeyboardRecordOf(MonoObject* keyboard)
     const KeyboardRecord* record = nullptr;
     std::memcpy(&record, reinterpret_cast<char*>(keyboard) + GetFirstFieldOffset(), sizeof(record));
     return record;
+}
+
+// The download of a yielded WWW; null once the WWW was released.
+iPhoneWWW* DownloadOf(MonoObject* www)
+{
+    iPhoneWWW* download = nullptr;
+    std::memcpy(&download, reinterpret_cast<char*>(www) + GetFirstFieldOffset(), sizeof(download));
+    return download;
 }
 
 // The coroutine this one waits for is over: resume the waiter inside this last step.
@@ -136,6 +145,12 @@ void CoroutineRecord::Step()
     else if (IsInstanceOf(current, common.iPhoneKeyboard) && KeyboardRecordOf(current) != nullptr)
     {
         WaitForKeyboard(KeyboardRecordOf(current), &CoroutineRecord::Resume, owner, this,
+                        &CoroutineRecord::Release);
+        refCount++;
+    }
+    else if (IsInstanceOf(current, common.www) && DownloadOf(current) != nullptr)
+    {
+        WaitForDownload(DownloadOf(current), &CoroutineRecord::Resume, owner, this,
                         &CoroutineRecord::Release);
         refCount++;
     }

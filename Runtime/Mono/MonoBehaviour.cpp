@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Version.h"
+#include "Runtime/Web/WWW.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -701,6 +702,7 @@ void MonoBehaviour::StopAllCoroutines()
     if (DelayedCallManager* manager = GetDelayedCallManager())
         manager->CancelDelayedCall(GetInstanceID(), &CoroutineRecord::Resume);
     CancelKeyboardWaits(GetInstanceID());
+    CancelDownloadWaits(GetInstanceID());
     std::list<CoroutineRecord*> remaining;
     remaining.swap(m_Coroutines);
     for (CoroutineRecord* record : remaining)

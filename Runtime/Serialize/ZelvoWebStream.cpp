@@ -172,7 +172,7 @@ void ZelvoWebStream::Feed(const UInt8* data, int size, bool finished)
 void ZelvoWebStream::RegisterInnerFiles()
 {
     PersistentManager* manager = GetPersistentManager();
-    if (manager == nullptr)
+    if (manager == nullptr || m_DecompressedFile == nullptr)
         return;
     manager->Lock();
     for (const auto& [name, file] : m_DecompressedFile->GetFiles())

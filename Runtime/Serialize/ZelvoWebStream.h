@@ -73,10 +73,12 @@ public:
     void SetRegisterFiles(bool registerFiles) { m_RegisterFiles = registerFiles; }
     bool GetRegisterFiles() const { return m_RegisterFiles; }
     int GetReferenceCount() const { return m_ReferenceCount; }
+    /// Registers every inner file of the table that the persistent manager does not know yet as a file
+    /// held in memory (main thread).
+    void RegisterInnerFiles();
 
 private:
     ~ZelvoWebStream();
-    void RegisterInnerFiles();
 
     WebStreamHeader m_Header;
     std::unique_ptr<DecompressedLZMAFile> m_DecompressedFile;

@@ -1,3 +1,5 @@
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Serialize/ZelvoWebStream.h"
 #include "Tests/DataBuilder/BuilderTestClasses.h"
 #include "Tests/DataBuilder/BuiltFiles.h"
 #include "Tests/Support/LogCapture.h"
@@ -312,6 +314,12 @@ const BadInput kBadInputs[] = {
      "a",
      4,
      "m_Component claims 'T' ("},
+    {"WebStreamOfAFileTheBuildDoesNotMake",
+     {{"a", R"({"objects": [{"class": "Transform"}]})"}, {"pack", R"({"webStream": {"levels": [["a"],
+  ["b"]]}})"}},
+     "pack",
+     2,
+     "a level names a serialized file this build makes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataBuilder, BadInputs, testing::ValuesIn(kBadInputs),
@@ -435,5 +443,40 @@ TEST_F(DataBuilderTest, TheSameDocumentsGiveTheSameBytes)
     const std::string bytesB((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(bytesA.empty());
     EXPECT_EQ(bytesA, bytesB);
+}
+// A web stream packs the files of the build under the paths other files name them by.
+TEST_F(DataBuilderTest, AWebStreamPacksTheBuiltFilesByLevel)
+{
+    DataBuildOptions options =
+        Write({{"bundle", R"({"path": "bundles/first", "objects": [
+  {"class": "AssetBundle", "m_Name": "first",
+   "m_Container": [["greeting", {"preloadIndex": 0, "preloadSize": 1, "asset": {"ref": "Text"}}]],
+   "m_PreloadTable": [{"ref": "Text"}], "m_MainAsset": {"asset": {"ref": "Text"}}},
+  {"class": "TextAsset", "name": "Text", "m_Name": "greeting", "m_Script": "hello"}
+]})"},
+               {"extra", R"({"objects": [{"class": "TextAsset", "m_Name": "later"}]})"},
+               {"first.zelvoweb",
+                R"({"webStream": {"levels": [["bundles/first"], ["extra"]], "levelsBeforeStart": 1}})"}});
+    ASSERT_TRUE(BuildDataFiles(options));
+    EXPECT_THAT(OutputEntries(), ElementsAre("bundle", "extra", "first.zelvoweb"));
+    auto read = [&](const char* name)
+    {
+        std::ifstream file(m_Output / name, std::ios::binary);
+        return std::vector<UInt8>(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::vector<UInt8> stream = read("first.zelvoweb");
+    ZelvoWebStream* reader = new ZelvoWebStream();
+    reader->Retain();
+    reader->Feed(stream.data(), static_cast<int>(stream.size()), true);
+    EXPECT_EQ(reader->GetError(), nullptr);
+    EXPECT_EQ(reader->GetLevelsDone(), 2);
+    ASSERT_NE(reader->GetDecompressedFile(), nullptr);
+    const auto& files = reader->GetDecompressedFile()->GetFiles();
+    ASSERT_EQ(files.size(), 2u);
+    const std::vector<UInt8> bundle = read("bundle");
+    const InnerFile& inner = files.at("bundles/first");
+    EXPECT_EQ(std::vector<UInt8>(inner.data, inner.data + inner.size), bundle);
+    EXPECT_EQ(files.count("extra"), 1u);
+    reader->Release();
 }
 } // namespace

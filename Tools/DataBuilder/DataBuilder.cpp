@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/WebStreamWriter.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -71,6 +72,8 @@ struct BuildDocument
     /// How other files name this one in their externals.
     std::string pathName;
     TextValue root;
+    /// "webStream": the document packs files of the build instead of holding objects.
+    const TextValue* webStream = nullptr;
     std::vector<BuildObject> objects;
     std::map<std::string, size_t> byName;
     std::map<SInt32, size_t> byLocalID;
@@ -224,13 +227,20 @@ private:
                 document->pathName = value.string;
             else if (key == "objects" && value.kind == TextValue::kArray)
                 continue;
-            else if (key == "path" || key == "objects")
+            else if (key == "webStream" && value.kind == TextValue::kObject)
+                document->webStream = &value;
+            else if (key == "path" || key == "objects" || key == "webStream")
                 Problem(*document, value.line,
-                        "\"" + key + "\" takes " + (key == "path" ? "a non-empty string" : "an array"));
+                        "\"" + key + "\" takes " +
+                            (key == "path"      ? "a non-empty string"
+                             : key == "objects" ? "an array"
+                                                : "an object"));
             else
                 Problem(*document, value.line, "unknown key \"" + key + "\" in the document");
         }
-        if (root.Find("objects") == nullptr)
+        if (document->webStream != nullptr && root.Find("objects") != nullptr)
+            Problem(*document, root.line, "a document has either \"objects\" or \"webStream\"");
+        else if (document->webStream == nullptr && root.Find("objects") == nullptr)
             Problem(*document, root.line, "the document has no \"objects\"");
 
         for (const auto& other : m_Documents)
@@ -246,6 +256,8 @@ private:
     void MakeObjects(BuildDocument& document)
     {
         SInt32 nextLocalID = 1;
+        if (document.webStream != nullptr)
+            return CheckWebStream(document);
         for (const TextValue& text : document.root.Find("objects")->elements)
         {
             if (text.kind != TextValue::kObject)
@@ -636,6 +648,80 @@ private:
         }
     }
 
+    /// The serialized document of the build that name (its file name or path) stands for, or null.
+    const BuildDocument* FindPackable(const std::string& name) const
+    {
+        for (const auto& other : m_Documents)
+            if (other->webStream == nullptr && (other->fileName == name || other->pathName == name))
+                return other.get();
+        return nullptr;
+    }
+
+    /// "levels": an array of levels, each an array of names of serialized documents of the build;
+    /// "levelsBeforeStart": how many levels a player needs before it starts (1 when left out).
+    void CheckWebStream(BuildDocument& document)
+    {
+        const TextValue& stream = *document.webStream;
+        for (const auto& [key, value] : stream.members)
+        {
+            if (key == "levelsBeforeStart")
+            {
+                if (value.kind != TextValue::kInteger || value.integer < 0)
+                    Problem(document, value.line, "\"levelsBeforeStart\" takes a count of levels");
+            }
+            else if (key != "levels")
+                Problem(document, value.line, "unknown key \"" + key + "\" in the web stream");
+        }
+        const TextValue* levels = stream.Find("levels");
+        if (levels == nullptr || levels->kind != TextValue::kArray || levels->elements.empty())
+            return Problem(document, levels != nullptr ? levels->line : stream.line,
+                           "a web stream needs \"levels\": an array of arrays of file names");
+        std::set<std::string> packed;
+        for (const TextValue& level : levels->elements)
+        {
+            if (level.kind != TextValue::kArray)
+            {
+                Problem(document, level.line, "a level is an array of file names");
+                continue;
+            }
+            for (const TextValue& name : level.elements)
+            {
+                const BuildDocument* file =
+                    name.kind == TextValue::kString ? FindPackable(name.string) : nullptr;
+                if (file == nullptr)
+                    Problem(document, name.line, "a level names a serialized file this build makes");
+                else if (!packed.insert(file->pathName).second)
+                    Problem(document, name.line, "\"" + name.string + "\" is packed twice");
+            }
+        }
+        const TextValue* before = stream.Find("levelsBeforeStart");
+        if (before != nullptr && before->kind == TextValue::kInteger &&
+            before->integer > static_cast<std::int64_t>(levels->elements.size()))
+            Problem(document, before->line, "\"levelsBeforeStart\" is more than the levels");
+    }
+
+    /// The web stream of a checked document from the written bytes of the files it packs, each under the
+    /// path other files name it by.
+    bool PackWebStream(const BuildDocument& document,
+                       const std::map<const BuildDocument*, std::vector<UInt8>>& files,
+                       std::vector<UInt8>& out)
+    {
+        std::vector<std::vector<WebStreamFile>> levels;
+        for (const TextValue& level : document.webStream->Find("levels")->elements)
+        {
+            levels.emplace_back();
+            for (const TextValue& name : level.elements)
+            {
+                const BuildDocument* file = FindPackable(name.string);
+                levels.back().push_back({file->pathName, files.at(file)});
+            }
+        }
+        WebStreamWriteOptions options;
+        if (const TextValue* before = document.webStream->Find("levelsBeforeStart"))
+            options.levelsBeforeStart = static_cast<int>(before->integer);
+        return WriteWebStream(levels, options, out);
+    }
+
     /// Removes what a killed run left in the output folder: its temporary folders, and the temporary files
     /// of older runs.
     static void RemoveLeftovers(const std::filesystem::path& folder)
@@ -685,34 +771,56 @@ private:
         }
 
         std::vector<std::pair<std::filesystem::path, std::filesystem::path>> written;
+        std::map<const BuildDocument*, std::vector<UInt8>> fileBytes;
         bool ok = true;
+        // Serialized files first: the web streams pack their bytes.
+        std::vector<BuildDocument*> order;
         for (auto& document : m_Documents)
+            if (document->webStream == nullptr)
+                order.push_back(document.get());
+        for (auto& document : m_Documents)
+            if (document->webStream != nullptr)
+                order.push_back(document.get());
+        for (BuildDocument* document : order)
         {
-            SerializedFileWriter writer;
-            for (const BuildObject& object : document->objects)
-                ok = writer.AddObject(*Object::LookupInstanceID(object.instanceID), object.localID) && ok;
-            for (auto& other : m_Documents)
-            {
-                if (other == document)
-                    continue;
-                FileIdentifier file;
-                file.pathName = other->pathName;
-                for (const BuildObject& object : other->objects)
-                    writer.AddExternalObject(object.instanceID, file, object.localID);
-            }
-            for (const auto& [instanceID, outside] : m_OutsideObjects)
-            {
-                FileIdentifier file;
-                file.pathName = outside.pathName;
-                writer.AddExternalObject(instanceID, file, outside.localID);
-            }
-
             std::vector<UInt8> bytes;
-            if (!ok || !writer.WriteToMemory(bytes))
+            if (document->webStream != nullptr)
             {
-                ErrorString("'" + document->fileName + "' cannot be written");
-                ok = false;
-                break;
+                if (!ok || !PackWebStream(*document, fileBytes, bytes))
+                {
+                    ErrorString("'" + document->fileName + "' cannot be written");
+                    ok = false;
+                    break;
+                }
+            }
+            else
+            {
+                SerializedFileWriter writer;
+                for (const BuildObject& object : document->objects)
+                    ok = writer.AddObject(*Object::LookupInstanceID(object.instanceID), object.localID) && ok;
+                for (auto& other : m_Documents)
+                {
+                    if (other.get() == document)
+                        continue;
+                    FileIdentifier file;
+                    file.pathName = other->pathName;
+                    for (const BuildObject& object : other->objects)
+                        writer.AddExternalObject(object.instanceID, file, object.localID);
+                }
+                for (const auto& [instanceID, outside] : m_OutsideObjects)
+                {
+                    FileIdentifier file;
+                    file.pathName = outside.pathName;
+                    writer.AddExternalObject(instanceID, file, outside.localID);
+                }
+
+                if (!ok || !writer.WriteToMemory(bytes))
+                {
+                    ErrorString("'" + document->fileName + "' cannot be written");
+                    ok = false;
+                    break;
+                }
+                fileBytes[document] = bytes;
             }
             const std::filesystem::path final = std::filesystem::path(folder) / document->fileName;
             if (std::filesystem::exists(final) && !std::filesystem::is_regular_file(final))

@@ -1,0 +1,174 @@
+#include "Runtime/Web/URLConnection.h"
+
+#include "Runtime/Serialize/ZelvoWebStream.h"
+#include "Runtime/Web/WWW.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+const char* const kAbortedError = "The download was aborted.";
+
+struct Transfer
+{
+    ConnectionDelegate* delegate;
+    CURL* handle;
+    bool responseSeen = false;
+};
+
+void SeeResponse(Transfer& transfer)
+{
+    if (transfer.responseSeen)
+        return;
+    transfer.responseSeen = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        length = -1;
+    transfer.delegate->ResponseReceived(length);
+}
+
+size_t WriteBlock(char* block, size_t, size_t count, void* userData)
+{
+    Transfer& transfer = *static_cast<Transfer*>(userData);
+    SeeResponse(transfer);
+    if (count > 0xFFFFFFFFu - transfer.delegate->size.load())
+        return 0;
+    return transfer.delegate->DataReceived(reinterpret_cast<const UInt8*>(block), UInt32(count)) ? count : 0;
+}
+
+size_t HeaderLine(char*, size_t, size_t count, void* userData)
+{
+    // The status line of the response: its body (if any) is sent.
+    static_cast<Transfer*>(userData)->delegate->uploadFinished = true;
+    return count;
+}
+
+int Progress(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+{
+    ConnectionDelegate& delegate = *static_cast<Transfer*>(userData)->delegate;
+    if (uploadTotal > 0)
+        delegate.uploadFraction = double(uploaded) / double(uploadTotal);
+    // A stalled connection sends no block: stop it here as well.
+    return delegate.aborted ? 1 : 0;
+}
+
+void InitializeCurlOnce()
+{
+    static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialized;
+}
+} // namespace
+
+void ConnectionDelegate::ParseUserAndPassword(const char* address)
+{
+    if (address == nullptr)
+        return;
+    const char* scheme = std::strstr(address, "://");
+    const char* start = scheme != nullptr ? scheme + 3 : address;
+    char scannedUser[256] = {};
+    char scannedPassword[256] = {};
+    const int fields = std::sscanf(start, "%255[^:]:%255[^@]", scannedUser, scannedPassword);
+    if (fields >= 1)
+        std::memcpy(user, scannedUser, sizeof(user));
+    if (fields >= 2)
+        std::memcpy(passwd, scannedPassword, sizeof(passwd));
+}
+
+void ConnectionDelegate::ResponseReceived(SInt64 expectedLength)
+{
+    estimated_size = UInt32(expectedLength);
+    uploadFinished = true;
+}
+
+bool ConnectionDelegate::DataReceived(const UInt8* block, UInt32 n)
+{
+    if (block == nullptr)
+        return true;
+    www->LockBuffer();
+    const UInt32 held = size;
+    if (alloc_size < held + n)
+    {
+        alloc_size = n + 2 * alloc_size;
+        data.reserve(alloc_size);
+    }
+    data.insert(data.end(), block, block + n);
+    size = held + n;
+    eta = EstimateDownloadTimeLeft(int(held + n), int(estimated_size), startTime);
+    www->UnlockBuffer();
+    FeedDownloadToWebStream(*www, false);
+    return !aborted;
+}
+
+void ConnectionDelegate::LoadingFinished()
+{
+    FeedDownloadToWebStream(*www, true);
+    finished = true;
+}
+
+void ConnectionDelegate::FailedWithError(const std::string& description)
+{
+    www->LockBuffer();
+    error = description;
+    www->UnlockBuffer();
+    finished = true;
+}
+
+void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
+                      const std::vector<UInt8>& postData)
+{
+    InitializeCurlOnce();
+    CURL* handle = curl_easy_init();
+    if (handle == nullptr)
+    {
+        delegate.FailedWithError("Could not start the URL connection.");
+        return;
+    }
+    Transfer transfer{&delegate, handle};
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // An error status is a failed download, with the status in the error text.
+    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBlock);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &HeaderLine);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    // The credentials answer a challenge only; they are never sent unasked.
+    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+    curl_easy_setopt(handle, CURLOPT_USERNAME, delegate.user);
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, delegate.passwd);
+    if (!postData.empty())
+    {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postData.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, postData.data());
+    }
+
+    const CURLcode result = curl_easy_perform(handle);
+    if (result == CURLE_OK)
+    {
+        SeeResponse(transfer);
+        delegate.uploadFraction = 1.0;
+        curl_easy_cleanup(handle);
+        delegate.LoadingFinished();
+        return;
+    }
+    std::string description;
+    if (delegate.aborted)
+        description = kAbortedError;
+    else
+        description = errorText[0] != 0 ? errorText : curl_easy_strerror(result);
+    curl_easy_cleanup(handle);
+    delegate.FailedWithError(description);
+}

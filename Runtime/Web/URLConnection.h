@@ -1,0 +1,50 @@
+#pragma once
+// The record a URL connection fills for its request: flags, the received bytes and the error text. The
+// connection runs on a worker thread; everything the main thread reads is behind the request's buffer lock
+// or atomic.
+#include "Runtime/Serialize/SerializationTypes.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class iPhoneWWW;
+
+struct ConnectionDelegate
+{
+    /// The download ended, with success or error.
+    std::atomic<bool> finished{false};
+    /// A response has arrived (the request's body, if any, is sent).
+    std::atomic<bool> uploadFinished{false};
+    /// Set by the owner: the download stops at the next data block.
+    std::atomic<bool> aborted{false};
+    std::vector<UInt8> data;
+    /// Set on failure; read once finished is set.
+    std::string error;
+    char user[256] = {};
+    char passwd[256] = {};
+    /// Estimated seconds left.
+    double eta = 0.0;
+    /// The expected length from the response; 4294967295 when the server gives none.
+    std::atomic<UInt32> estimated_size{0};
+    UInt32 alloc_size = 0;
+    std::atomic<UInt32> size{0};
+    std::atomic<double> uploadFraction{0.0};
+    double startTime = 0.0;
+    iPhoneWWW* www = nullptr;
+
+    /// Reads "user:password@" after the address's "://" into user and passwd; a field the address does not
+    /// reach keeps what it held.
+    void ParseUserAndPassword(const char* address);
+    /// The response arrived; expectedLength is -1 when the server gives none.
+    void ResponseReceived(SInt64 expectedLength);
+    /// Stores and feeds one block. False when the connection must stop (aborted).
+    bool DataReceived(const UInt8* block, UInt32 n);
+    void LoadingFinished();
+    void FailedWithError(const std::string& description);
+};
+
+/// Runs the connection for the delegate's request to its end (worker thread): GET, or POST of postData when
+/// it is not empty.
+void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
+                      const std::vector<UInt8>& postData);

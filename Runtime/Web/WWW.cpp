@@ -1,0 +1,238 @@
+#include "Runtime/Web/WWW.h"
+
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/PlayerPlatform.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/ZelvoWebStream.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+struct DownloadWait
+{
+    iPhoneWWW* download;
+    DownloadResumeCallback callback;
+    Object* object;
+    void* userData;
+    DownloadCleanupCallback cleanup;
+};
+
+bool IsSameWaitRecord(void* userData, void* cancelData)
+{
+    return userData == cancelData;
+}
+
+void WaitForDownloadCleanup(void* userData)
+{
+    DownloadWait* wait = static_cast<DownloadWait*>(userData);
+    wait->download->Release();
+    if (wait->cleanup != nullptr)
+        wait->cleanup(wait->userData);
+    delete wait;
+}
+
+void WaitForDownloadCheck(Object* object, void* userData)
+{
+    DownloadWait* wait = static_cast<DownloadWait*>(userData);
+    if (!wait->download->IsDone())
+        return;
+    wait->download->GetError(); // reports a failed download before the coroutine goes on
+    wait->callback(object, wait->userData);
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCall(object != nullptr ? object->GetInstanceID() : 0, &WaitForDownloadCheck,
+                                   &IsSameWaitRecord, wait);
+}
+} // namespace
+
+iPhoneWWW::iPhoneWWW(const std::string& url) : m_URL(url)
+{
+    MutexInitRecursive(m_BufferMutex);
+    MutexInitRecursive(m_ReferenceMutex);
+    m_Delegate.www = this;
+}
+
+iPhoneWWW::~iPhoneWWW()
+{
+    if (m_WebStream != nullptr)
+        m_WebStream->Release();
+    MutexDestroy(m_ReferenceMutex);
+    MutexDestroy(m_BufferMutex);
+}
+
+iPhoneWWW* iPhoneWWW::Create(const std::string& url, const std::vector<UInt8>& postData)
+{
+    iPhoneWWW* download = new iPhoneWWW(url);
+    download->m_ReferenceCount = 2; // the caller's and the connection's
+    ConnectionDelegate& delegate = download->m_Delegate;
+    delegate.ParseUserAndPassword(url.c_str());
+    delegate.startTime = MonotonicSeconds();
+    std::thread(
+        [download, url, postData]()
+        {
+            RunURLConnection(download->m_Delegate, url, postData);
+            download->Release();
+        })
+        .detach();
+    return download;
+}
+
+void iPhoneWWW::Retain()
+{
+    MutexLock(m_ReferenceMutex);
+    ++m_ReferenceCount;
+    MutexUnlock(m_ReferenceMutex);
+}
+
+void iPhoneWWW::Release()
+{
+    MutexLock(m_ReferenceMutex);
+    const int left = --m_ReferenceCount;
+    MutexUnlock(m_ReferenceMutex);
+    if (left <= 0)
+        delete this;
+}
+
+std::string iPhoneWWW::GetError()
+{
+    if (!IsDone())
+        return std::string();
+    std::string error = m_Delegate.error;
+    if (error.empty() && m_WebStream != nullptr && m_WebStream->GetError() != nullptr)
+        error = m_WebStream->GetError();
+    if (!error.empty() && !m_ErrorReported)
+    {
+        m_ErrorReported = true;
+        ErrorString("The download failed: " + error);
+    }
+    return error;
+}
+
+float iPhoneWWW::GetProgress() const
+{
+    if (IsDone())
+        return 1.0f;
+    const UInt32 expected = m_Delegate.estimated_size;
+    if (expected == 0 || expected == 0xFFFFFFFFu)
+        return 0.0f;
+    return std::min(float(double(m_Delegate.size.load()) / double(expected)), 1.0f);
+}
+
+float iPhoneWWW::GetUploadProgress() const
+{
+    if (m_Delegate.uploadFinished || IsDone())
+        return 1.0f;
+    return float(m_Delegate.uploadFraction.load());
+}
+
+std::vector<UInt8> iPhoneWWW::CopyBytes()
+{
+    LockBuffer();
+    std::vector<UInt8> bytes(m_Delegate.data.begin(), m_Delegate.data.begin() + GetSize());
+    UnlockBuffer();
+    return bytes;
+}
+
+AssetBundle* iPhoneWWW::GetAssetBundle()
+{
+    if (m_AssetBundleID != 0)
+        if (Object* object = Object::IDToPointer(m_AssetBundleID))
+            return static_cast<AssetBundle*>(object);
+    if (!IsDone() || !GetError().empty())
+        return nullptr;
+    ZelvoWebStream* stream = m_WebStream;
+    if (stream == nullptr || stream->GetLevelsDone() < stream->GetLevelCount() ||
+        stream->GetDecompressedFile() == nullptr)
+    {
+        ErrorString("The downloaded data is not an asset bundle.");
+        return nullptr;
+    }
+    PersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr)
+        return nullptr;
+    stream->RegisterInnerFiles();
+    for (const auto& entry : stream->GetDecompressedFile()->GetFiles())
+    {
+        std::vector<int> localIDs;
+        manager->GetAllLocalIDsAtPath(entry.first, localIDs);
+        for (int localID : localIDs)
+        {
+            const int id = manager->GetInstanceIDFromPathAndLocalID(entry.first, localID);
+            if (manager->GetSerializedClassID(id) != ClassID(AssetBundle))
+                continue;
+            PPtr<Object> reference;
+            reference.SetInstanceID(id);
+            Object* object = reference;
+            if (object == nullptr || !Object::DerivesFromClass(object, ClassID(AssetBundle)))
+                continue;
+            AssetBundle* bundle = static_cast<AssetBundle*>(object);
+            // A bundle already made from another download keeps the stream its files read from.
+            if (bundle->GetWebStream() == nullptr)
+                bundle->SetWebStream(stream);
+            m_AssetBundleID = id;
+            return bundle;
+        }
+    }
+    ErrorString("The downloaded data holds no asset bundle.");
+    return nullptr;
+}
+
+void FeedDownloadToWebStream(iPhoneWWW& download, bool finished)
+{
+    if (!download.m_Examined)
+    {
+        download.LockBuffer();
+        WebStreamHeader header;
+        const UInt8* data = download.GetData();
+        const int size = download.GetSize();
+        // Bytes that cannot begin with the signature are no web stream, however many more come: looking for
+        // the end of a first string that never ends would read the whole buffer again at every block.
+        const int prefix = std::min(size, int(std::strlen(kWebStreamSignature)) + 1);
+        const bool mayBeStream = size <= 0 || std::memcmp(data, kWebStreamSignature, size_t(prefix)) == 0;
+        const int result =
+            mayBeStream ? ParseWebStreamHeader(data, data + size, header) : int(kWebStreamInvalid);
+        download.UnlockBuffer();
+        if (result == kWebStreamHeaderComplete)
+        {
+            ZelvoWebStream* stream = new ZelvoWebStream();
+            stream->Retain();
+            download.m_WebStream = stream;
+            download.m_Examined = true;
+        }
+        else if (result == kWebStreamInvalid)
+            download.m_Examined = true;
+    }
+    if (ZelvoWebStream* stream = download.m_WebStream)
+    {
+        download.LockBuffer();
+        stream->Feed(download.GetData(), download.GetSize(), finished);
+        download.UnlockBuffer();
+    }
+}
+
+void WaitForDownload(iPhoneWWW* download, DownloadResumeCallback callback, Object* object, void* userData,
+                     DownloadCleanupCallback cleanup)
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr || download == nullptr)
+    {
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return;
+    }
+    download->Retain();
+    DownloadWait* wait = new DownloadWait{download, callback, object, userData, cleanup};
+    manager->AddDelayedCall(&WaitForDownloadCheck, object != nullptr ? object->GetInstanceID() : 0, 0.0f,
+                            wait, -1.0f, &WaitForDownloadCleanup,
+                            DelayedCallManager::kRunAfterUpdate | DelayedCallManager::kWaitForNextFrame);
+}
+
+void CancelDownloadWaits(int instanceID)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCall(instanceID, &WaitForDownloadCheck);
+}

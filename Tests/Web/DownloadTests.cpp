@@ -1,0 +1,348 @@
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/WebStreamWriter.h"
+#include "Runtime/Serialize/ZelvoWebStream.h"
+#include "Runtime/Web/WWW.h"
+#include "Tests/Mono/MonoTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Web/LocalHTTPServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+std::vector<UInt8> Bytes(const std::string& text)
+{
+    return std::vector<UInt8>(text.begin(), text.end());
+}
+
+// Bytes that compress, but not to nothing, so that a stream spans many blocks.
+std::vector<UInt8> Pattern(size_t size)
+{
+    std::vector<UInt8> bytes(size);
+    UInt32 seed = 7;
+    for (size_t i = 0; i < size; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        bytes[i] = UInt8((seed >> 16) % 16 + 'a');
+    }
+    return bytes;
+}
+
+PersistentManager& Persistent()
+{
+    static PathNamePersistentManager manager(0, 2);
+    return manager;
+}
+
+// A serialized file holding a bundle (local ID 1) whose main asset and entry "greeting" is a text asset
+// (local ID 2) reading "hello", and a second entry under a capitalised name.
+std::vector<UInt8> BundleFile()
+{
+    TextAsset* text = static_cast<TextAsset*>(Object::Produce(CLASS_TextAsset));
+    text->SetName("greeting");
+    text->SetScript("hello");
+    TextAsset* other = static_cast<TextAsset*>(Object::Produce(CLASS_TextAsset));
+    other->SetName("other");
+    AssetBundle* bundle = static_cast<AssetBundle*>(Object::Produce(CLASS_AssetBundle));
+    AssetInfo info;
+    info.asset = text;
+    bundle->AddAsset("greeting", info);
+    bundle->SetMainAsset(info);
+    info.asset = other;
+    bundle->AddAsset("Other", info);
+    SerializedFileWriter writer;
+    writer.AddObject(*bundle, 1);
+    writer.AddObject(*text, 2);
+    writer.AddObject(*other, 3);
+    std::vector<UInt8> file;
+    EXPECT_TRUE(writer.WriteToMemory(file));
+    DeleteObject(bundle);
+    DeleteObject(text);
+    DeleteObject(other);
+    return file;
+}
+
+// A web stream with the bundle file under name and a large second file, so that it arrives in many blocks.
+std::vector<UInt8> BundleStream(const std::string& name)
+{
+    std::vector<UInt8> stream;
+    WebStreamWriteOptions options;
+    options.preset = 0;
+    EXPECT_TRUE(
+        WriteWebStream({{{name, BundleFile()}, {name + ".padding", Pattern(400000)}}}, options, stream));
+    return stream;
+}
+
+// Runs the main thread's side until the download is done (at most 20 s).
+bool WaitUntilDone(iPhoneWWW& download, const std::function<void()>& eachPoll = {})
+{
+    for (int i = 0; i < 2000 && !download.IsDone(); ++i)
+    {
+        if (eachPoll)
+            eachPoll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return download.IsDone();
+}
+
+struct DownloadRef
+{
+    explicit DownloadRef(const std::string& url, const std::vector<UInt8>& post = {})
+        : www(iPhoneWWW::Create(url, post))
+    {
+    }
+    ~DownloadRef() { www->Release(); }
+    iPhoneWWW* operator->() { return www; }
+    iPhoneWWW* www;
+};
+
+class Downloads : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ScriptingTest::StartOnce());
+        Persistent();
+        ASSERT_TRUE(m_Server.IsListening());
+    }
+    LocalHTTPServer m_Server;
+};
+
+TEST_F(Downloads, BodyArrivesWithRisingProgressAndNoError)
+{
+    HTTPReply reply;
+    reply.body = Pattern(64 * 1024);
+    reply.pieceSize = 4096;
+    reply.pauseMilliseconds = 5;
+    m_Server.Serve("/file", reply);
+    DownloadRef download(m_Server.URL("/file"));
+    std::vector<float> progress;
+    ASSERT_TRUE(WaitUntilDone(*download.www, [&] { progress.push_back(download->GetProgress()); }));
+    EXPECT_EQ(download->GetError(), "");
+    EXPECT_EQ(download->CopyBytes(), reply.body);
+    EXPECT_EQ(download->GetProgress(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](float p) { return p > 0.0f && p < 1.0f; }));
+    EXPECT_EQ(download->GetWebStream(), nullptr) << "plain bytes are no web stream";
+    // Bytes without a 0 that do not begin with the signature are set aside at once, not searched again.
+    EXPECT_TRUE(download->m_Examined);
+}
+
+struct FailureCase
+{
+    const char* name;
+    const char* path;
+    const char* errorPart;
+};
+
+class DownloadFailures : public Downloads, public testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(DownloadFailures, EndDoneWithTheErrorText)
+{
+    HTTPReply slow;
+    slow.body = Pattern(200000);
+    slow.pieceSize = 1000;
+    slow.pauseMilliseconds = 10;
+    m_Server.Serve("/slow", slow);
+    HTTPReply cut;
+    cut.body = Pattern(100000);
+    cut.stopAfter = 30000;
+    m_Server.Serve("/cut", cut);
+
+    const FailureCase& c = GetParam();
+    DownloadRef download(m_Server.URL(c.path));
+    if (std::strcmp(c.name, "Aborted") == 0)
+    {
+        while (download->GetSize() == 0 && !download->IsDone())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        download->Abort();
+    }
+    ASSERT_TRUE(WaitUntilDone(*download.www));
+    LogCapture log;
+    const std::string error = download->GetError();
+    EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    EXPECT_NE(log.Take().find(error), std::string::npos) << "a failed download is logged";
+    EXPECT_EQ(download->GetAssetBundle(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadFailures,
+                         testing::Values(FailureCase{"NotFound", "/missing", "404"},
+                                         FailureCase{"StopsMidBody", "/cut", "transfer closed"},
+                                         FailureCase{"Aborted", "/slow", "The download was aborted."}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(Downloads, CredentialsOfTheAddressAnswerTheChallenge)
+{
+    HTTPReply reply;
+    reply.body = Bytes("private");
+    reply.basicCredentials = "player:s3cret";
+    m_Server.Serve("/private", reply);
+    DownloadRef allowed("http://player:s3cret@127.0.0.1:" + std::to_string(m_Server.GetPort()) + "/private");
+    DownloadRef refused(m_Server.URL("/private"));
+    ASSERT_TRUE(WaitUntilDone(*allowed.www));
+    ASSERT_TRUE(WaitUntilDone(*refused.www));
+    LogCapture log;
+    EXPECT_EQ(allowed->GetError(), "");
+    EXPECT_EQ(allowed->CopyBytes(), Bytes("private"));
+    EXPECT_NE(refused->GetError().find("401"), std::string::npos);
+    EXPECT_EQ(log.Take().find("s3cret"), std::string::npos) << "the password is never logged";
+}
+
+TEST_F(Downloads, PostSendsTheBody)
+{
+    HTTPReply echo;
+    echo.echoRequestBody = true;
+    m_Server.Serve("/echo", echo);
+    DownloadRef download(m_Server.URL("/echo"), Bytes("score=12"));
+    ASSERT_TRUE(WaitUntilDone(*download.www));
+    EXPECT_EQ(download->GetError(), "");
+    EXPECT_EQ(download->CopyBytes(), Bytes("score=12"));
+    EXPECT_EQ(download->GetUploadProgress(), 1.0f);
+}
+
+TEST(ConnectionDelegate, UserAndPasswordComeFromTheAddress)
+{
+    struct Case
+    {
+        const char* address;
+        const char* user;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"http://ann:pw@host/x", "ann", "pw"},
+        // Without credentials the host and path fill the user; the password keeps what it held.
+        {"http://host/path", "host/path", "old"},
+        {"ftp-less:text", "ftp-less", "text"},
+    };
+    for (const Case& c : cases)
+    {
+        ConnectionDelegate delegate;
+        std::strcpy(delegate.passwd, "old");
+        delegate.ParseUserAndPassword(c.address);
+        EXPECT_STREQ(delegate.user, c.user) << c.address;
+        EXPECT_STREQ(delegate.passwd, c.password) << c.address;
+    }
+}
+
+TEST(ConnectionDelegate, BufferGrowsToTheBlockPlusTwiceItsSize)
+{
+    iPhoneWWW* download = iPhoneWWW::Create("file:///nonexistent-zelvo-download", {});
+    ASSERT_TRUE(WaitUntilDone(*download));
+    ConnectionDelegate delegate;
+    delegate.www = download;
+    const std::vector<UInt8> block(100, 'x');
+    std::vector<UInt32> sizes;
+    for (int i = 0; i < 3; ++i)
+    {
+        delegate.DataReceived(block.data(), 100);
+        sizes.push_back(delegate.alloc_size);
+    }
+    EXPECT_EQ(sizes, (std::vector<UInt32>{100, 300, 300}));
+    EXPECT_EQ(delegate.size.load(), 300u);
+    download->Release();
+}
+
+// Bad streams fail the download with the stream's error, and no bundle comes of them.
+TEST_F(Downloads, CorruptOrLyingStreamsFailWithALoggedError)
+{
+    const std::vector<UInt8> good = BundleStream("bad/bundle");
+    std::vector<UInt8> truncated(good.begin(), good.begin() + good.size() / 2);
+    std::vector<UInt8> corrupt = good;
+    for (size_t i = 200; i < corrupt.size(); i += 97)
+        corrupt[i] ^= 0x5A;
+    // The block header claims a decompressed size far beyond what the decoder may take.
+    std::vector<UInt8> lying = good;
+    const size_t block = size_t(good[22]) << 24 | size_t(good[23]) << 16 | size_t(good[24]) << 8 | good[25];
+    lying[block + 5] = 0xFF;
+    lying[block + 6] = 0xFF;
+    lying[block + 7] = 0xFF;
+    lying[block + 8] = 0x7F;
+    const std::pair<const char*, std::vector<UInt8>> cases[] = {
+        {"/truncated", truncated}, {"/corrupt", corrupt}, {"/lying", lying}};
+    for (const auto& [path, body] : cases)
+    {
+        HTTPReply reply;
+        reply.body = body;
+        m_Server.Serve(path, reply);
+        DownloadRef download(m_Server.URL(path));
+        ASSERT_TRUE(WaitUntilDone(*download.www)) << path;
+        LogCapture log;
+        EXPECT_NE(download->GetError(), "") << path;
+        EXPECT_EQ(download->GetAssetBundle(), nullptr) << path;
+        EXPECT_NE(log.Take().find("The download failed"), std::string::npos) << path;
+    }
+}
+
+// Scripts download a bundle from a coroutine that waits for the download.
+class BundleDownloads : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        Persistent();
+        ScriptTest::SetUp();
+        ASSERT_TRUE(m_Server.IsListening());
+        m_GameObject = MakeGameObject("downloader");
+        m_Runner = AddScript(*m_GameObject, "DownloadRunner");
+    }
+
+    // Steps frames until the script logs an entry containing what, in real time (at most 20 s).
+    std::string RunUntil(const char* what)
+    {
+        std::string log;
+        for (int i = 0; i < 2000 && log.find(what) == std::string::npos; ++i)
+        {
+            StepFrames(1);
+            const std::string entries = TakeLog();
+            if (!entries.empty())
+                log += (log.empty() ? "" : ",") + entries;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return log;
+    }
+
+    LocalHTTPServer m_Server;
+    Zelvo::GameObject* m_GameObject = nullptr;
+    MonoBehaviour* m_Runner = nullptr;
+};
+
+TEST_F(BundleDownloads, AWaitingCoroutineLoadsTheBundleOverHTTPAndFromAFile)
+{
+    HTTPReply reply;
+    reply.body = BundleStream("http/bundle");
+    reply.pieceSize = 8192;
+    reply.pauseMilliseconds = 2;
+    m_Server.Serve("/bundle.zelvoweb", reply);
+    Call(*m_Runner, "Fetch", m_Server.URL("/bundle.zelvoweb").c_str());
+    EXPECT_EQ(RunUntil("unloaded"), "started,done,hello,main:greeting,all:2,unloaded");
+
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("zelvo-web-" + std::to_string(getpid()) + ".zelvoweb");
+    const std::vector<UInt8> stream = BundleStream("file/bundle");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()), stream.size());
+    Call(*m_Runner, "Fetch", ("file://" + file.string()).c_str());
+    EXPECT_EQ(RunUntil("unloaded"), "started,done,hello,main:greeting,all:2,unloaded");
+    std::filesystem::remove(file);
+}
+
+TEST_F(BundleDownloads, AFailedDownloadResumesTheCoroutineWithItsError)
+{
+    Call(*m_Runner, "Fetch", m_Server.URL("/missing").c_str());
+    LogCapture quiet;
+    const std::string entries = RunUntil("error:");
+    EXPECT_EQ(entries.substr(0, 19), "started,done,error:");
+    EXPECT_NE(entries.find("404"), std::string::npos);
+}
+} // namespace
