@@ -519,6 +519,8 @@ void PhysicsManager::Simulate(float dt)
 void PhysicsManager::DispatchReports()
 {
     gPhysics.insideCallbacks = true;
+    const bool wasDisallowed = GetDisallowImmediateDestruction();
+    SetDisallowImmediateDestruction(true);
     for (size_t i = 0; i < m_TriggerQueue.size(); ++i)
     {
         const TriggerEvent event = m_TriggerQueue[i];
@@ -564,6 +566,7 @@ void PhysicsManager::DispatchReports()
         }
     }
     m_ContactQueue.clear();
+    SetDisallowImmediateDestruction(wasDisallowed);
     gPhysics.insideCallbacks = false;
 }
 
