@@ -24,6 +24,8 @@ public:
 
     static void InitializeClass();
     static void CleanupClass() {}
+    /// Each shape class follows its transform through "OnTransformChanged".
+    static void RegisterTransformChangedHandler(int classID);
 
     /// Builds the shape when active, releases it otherwise.
     void AwakeAfterLoad(int mode) override;

@@ -15,11 +15,11 @@ const float kHalfPi = 1.5707963267948966f;
 const float kPi = 3.14159265358979323846f;
 } // namespace
 
-IMPLEMENT_OBJECT_CLASS(BoxCollider);
+IMPLEMENT_OBJECT_CLASS_WITH_INIT(BoxCollider);
 IMPLEMENT_OBJECT_SERIALIZE(BoxCollider);
-IMPLEMENT_OBJECT_CLASS(SphereCollider);
+IMPLEMENT_OBJECT_CLASS_WITH_INIT(SphereCollider);
 IMPLEMENT_OBJECT_SERIALIZE(SphereCollider);
-IMPLEMENT_OBJECT_CLASS(CapsuleCollider);
+IMPLEMENT_OBJECT_CLASS_WITH_INIT(CapsuleCollider);
 IMPLEMENT_OBJECT_SERIALIZE(CapsuleCollider);
 
 // Box -------------------------------------------------------------------------------------------------------

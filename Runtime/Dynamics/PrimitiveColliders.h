@@ -12,6 +12,8 @@ class BoxCollider : public Collider
 
 public:
     explicit BoxCollider(int mode) : Super(mode) {}
+    static void InitializeClass() { RegisterTransformChangedHandler(ClassID(BoxCollider)); }
+    static void CleanupClass() {}
     void Reset() override;
     void Create() override;
     void ScaleChanged() override;
@@ -36,6 +38,8 @@ class SphereCollider : public Collider
 
 public:
     explicit SphereCollider(int mode) : Super(mode) {}
+    static void InitializeClass() { RegisterTransformChangedHandler(ClassID(SphereCollider)); }
+    static void CleanupClass() {}
     void Reset() override;
     void Create() override;
     void ScaleChanged() override;
@@ -60,6 +64,8 @@ class CapsuleCollider : public Collider
 
 public:
     explicit CapsuleCollider(int mode) : Super(mode) {}
+    static void InitializeClass() { RegisterTransformChangedHandler(ClassID(CapsuleCollider)); }
+    static void CleanupClass() {}
     void Reset() override;
     void Create() override;
     void ScaleChanged() override;

@@ -402,4 +402,24 @@ TEST_F(PhysicsScene, ColliderOnChildRidesTheParentsBody)
     ASSERT_NE(box->GetShape(), nullptr);
     EXPECT_EQ(box->GetRigidbody(), nullptr);
 }
+TEST_F(PhysicsScene, TransformChangesMoveShapesAndTeleportBodies)
+{
+    Zelvo::GameObject& wall = Make("Wall", Vector3f(0.0f, 0.0f, 5.0f), {ClassID(BoxCollider)});
+    wall.QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, 0.0f, 8.0f));
+    RaycastHit hit;
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f::zero, Vector3f(0.0f, 0.0f, 1.0f), 100.0f, hit, 0xFFFFFFFFu));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    wall.QueryComponent<Transform>()->SetLocalScale(Vector3f(1.0f, 1.0f, 3.0f)); // now 3 deep
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f::zero, Vector3f(0.0f, 0.0f, 1.0f), 100.0f, hit, 0xFFFFFFFFu));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+
+    Zelvo::GameObject& ball =
+        Make("Ball", Vector3f(0.0f, 10.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+    Rigidbody* body = ball.QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    ball.QueryComponent<Transform>()->SetPosition(Vector3f(3.0f, 10.0f, 0.0f));
+    EXPECT_NEAR(body->GetPosition().x, 3.0f, 1e-5f);
+    Step(1);
+    EXPECT_NEAR(ball.QueryComponent<Transform>()->GetPosition().x, 3.0f, 1e-5f);
+}
 } // namespace
