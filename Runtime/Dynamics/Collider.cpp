@@ -59,8 +59,11 @@ void Collider::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Collider), kLayersChanged, &HandleLayersChanged);
     RegisterMessageHandler(ClassID(Collider), kForceRecreateCollider, &HandleForceRecreate);
-    RegisterMessageHandler(ClassID(Collider), kTransformChanged, &HandleTransformChangedMessage,
-                           kMessageParamInt);
+}
+
+void Collider::RegisterTransformChangedHandler(int classID)
+{
+    RegisterMessageHandler(classID, kTransformChanged, &HandleTransformChangedMessage, kMessageParamInt);
 }
 
 Collider::Collider(int mode) : Super(mode) {}
