@@ -137,6 +137,8 @@ public:
     void RemoveComponentAtIndex(int index);
 
     bool IsActive() const { return m_IsActive != 0; }
+    /// True while the game object is destroying its components.
+    bool IsDestroying() const { return m_IsDestroying; }
     void Activate();
     /// mode 0: the managed setter; mode 1: a game object surviving a level load.
     void Deactivate(int mode);

@@ -61,6 +61,8 @@ bool ReturnsValue(MonoMethod* method)
     return type != nullptr && mono_type_get_type(type) != MONO_TYPE_VOID;
 }
 
+CollisionMessageConverter gCollisionConverter = nullptr;
+
 int HandleScriptMessageCallback(Object* receiver, int messageIndex, MessageData& data)
 {
     return static_cast<MonoBehaviour*>(receiver)->HandleScriptMessage(messageIndex, data);
@@ -549,6 +551,13 @@ int MonoBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
             }
             value = object;
         }
+        else if (MessageParameterTypesEqual(data.type, kMessageParamCollision))
+        {
+            // The collision record is no engine object: it needs its own managed form.
+            const void* record = reinterpret_cast<const void*>(data.data);
+            value =
+                gCollisionConverter != nullptr && record != nullptr ? gCollisionConverter(record) : nullptr;
+        }
         else
             value = GetMonoWrapper(reinterpret_cast<Object*>(data.data));
         void* arguments[] = {value};
@@ -562,6 +571,11 @@ int MonoBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
     if (result != nullptr)
         CreateCoroutine(method, result);
     return 1;
+}
+
+void SetCollisionMessageConverter(CollisionMessageConverter converter)
+{
+    gCollisionConverter = converter;
 }
 
 // Coroutines ------------------------------------------------------------------------------------------------

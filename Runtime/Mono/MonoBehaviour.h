@@ -109,6 +109,11 @@ private:
     bool m_UseGUILayout;
 };
 
+/// Builds the managed argument of a collision message from the engine's collision record; installed by the
+/// physics bindings. Without one a script's collision handler receives null.
+using CollisionMessageConverter = MonoObject* (*)(const void* collision);
+void SetCollisionMessageConverter(CollisionMessageConverter converter);
+
 /// Schedules Invoke: raises ZelvoException (pending) for a repeat rate neither 0 nor above 0.00001.
 void ScheduleInvoke(MonoBehaviour& behaviour, const std::string& name, float time, float repeatRate);
 

@@ -121,8 +121,8 @@ TEST_F(SceneLoadingTest, GlobalManagersAreReadFromTheirLocalIDsOrCreated)
     EXPECT_LT(Slot(kMonoManagerSlot)->GetInstanceID(), 0);
     EXPECT_EQ(Slot(kMonoManagerSlot)->GetName(), "MonoManager");
     // A slot whose class has no code stays empty and is not reported.
-    EXPECT_EQ(GetManagerSlotClassID(kPhysicsManagerSlot), -1);
-    EXPECT_EQ(Slot(kPhysicsManagerSlot), nullptr);
+    EXPECT_EQ(GetManagerSlotClassID(kHaloManagerSlot), -1);
+    EXPECT_EQ(Slot(kHaloManagerSlot), nullptr);
 }
 
 struct GlobalManagerFailure

@@ -1,0 +1,76 @@
+#pragma once
+// The base of every collision shape component. A collider owns at most one kit shape: on the actor of the
+// nearest active Rigidbody (its own game object's, else an ancestor's), or alone on a static actor of its
+// own. The shape carries the collider as its user data, so reports and hits lead back here.
+
+#include "External/Tumble/Tumble.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+class Rigidbody;
+class Transform;
+struct RaycastHit;
+
+class Collider : public Zelvo::Component
+{
+    DECLARE_OBJECT_CLASS(Collider, Zelvo::Component)
+    DECLARE_OBJECT_SERIALIZE(Collider)
+
+public:
+    explicit Collider(int mode);
+    ~Collider() override;
+
+    static void InitializeClass();
+    static void CleanupClass() {}
+    /// Each shape class follows its transform through "OnTransformChanged".
+    static void RegisterTransformChangedHandler(int classID);
+
+    /// Builds the shape when active, releases it otherwise.
+    void AwakeAfterLoad(int mode) override;
+    void SupportedMessagesDidChange(int mask) override;
+    void OnActivate() override;
+    void OnDeactivate(int mode) override;
+
+    /// Builds the kit shape of the concrete class (releasing any old one first).
+    virtual void Create() = 0;
+    /// Resizes the live shape from the fields and the transform's scale.
+    virtual void ScaleChanged() = 0;
+    virtual void Cleanup();
+    /// The shape's pose relative to the carrying body's transform; false when not finite.
+    virtual bool GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out);
+    /// Poses a shape on a static actor from the transform.
+    virtual void TransformChanged();
+
+    bool GetIsTrigger() const { return m_IsTrigger; }
+    void SetIsTrigger(bool trigger);
+    Rigidbody* GetRigidbody() const;
+    Rigidbody* FindAttachedRigidbody();
+    AABB GetBounds();
+    void ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& squaredDistance);
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit);
+
+    void HandleTransformChanged(int mask);
+    void SetShapeGroupFromLayer();
+    /// Forgets the shape without releasing it (the body's actor release destroyed it).
+    void ClearShape() { m_Shape = nullptr; }
+    void RecreateIfActive(Rigidbody& released);
+    tumble::Shape* GetShape() const { return m_Shape; }
+
+protected:
+    void FinalizeCreate(tumble::ShapeDesc& desc);
+    void TransformChangedWithCenter(const Vector3f& center);
+    bool GetRelativeShapePoseWithCenter(Transform& self, Transform& body, const Vector3f& center,
+                                        tumble::Pose& out);
+    Transform* GetTransformPtr();
+    Vector3f GetLossyScale();
+
+    PPtr<Object> m_Material;
+    tumble::Shape* m_Shape = nullptr;
+    bool m_IsTrigger = false;
+};
+
+/// The pose of (position, rotation) seen from (bodyPosition, bodyRotation); false when not finite.
+bool RelativePose(const Vector3f& bodyPosition, const Quaternionf& bodyRotation, const Vector3f& position,
+                  const Quaternionf& rotation, tumble::Pose& out);

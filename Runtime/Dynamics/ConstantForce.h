@@ -1,0 +1,28 @@
+#pragma once
+// Pushes its game object's Rigidbody with four fixed vectors on every fixed step while enabled: a force and
+// a torque in world space and a force and a torque in the body's own space.
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Math/Vector3.h"
+
+class ConstantForce : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(ConstantForce, Behaviour)
+    DECLARE_OBJECT_SERIALIZE(ConstantForce)
+
+public:
+    explicit ConstantForce(int mode) : Super(mode) {}
+
+    void Reset() override;
+    void FixedUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    Vector3f m_Force;
+    Vector3f m_RelativeForce;
+    Vector3f m_Torque;
+    Vector3f m_RelativeTorque;
+
+private:
+    bool m_ReportedMissingBody = false;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// Box, sphere and capsule colliders: their sizes under the transform's lossy scale (with the 1e-5 floor
+// that keeps sphere and capsule dimensions positive) and their pose with a centre offset and, for the
+// capsule, an axis.
+
+#include "Runtime/Dynamics/Collider.h"
+
+class BoxCollider : public Collider
+{
+    DECLARE_OBJECT_CLASS(BoxCollider, Collider)
+    DECLARE_OBJECT_SERIALIZE(BoxCollider)
+
+public:
+    explicit BoxCollider(int mode) : Super(mode) {}
+    static void InitializeClass() { RegisterTransformChangedHandler(ClassID(BoxCollider)); }
+    static void CleanupClass() {}
+    void Reset() override;
+    void Create() override;
+    void ScaleChanged() override;
+    bool GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out) override;
+    void TransformChanged() override;
+
+    const Vector3f& GetSize() const { return m_Size; }
+    void SetSize(const Vector3f& size);
+    const Vector3f& GetCenter() const { return m_Center; }
+    void SetCenter(const Vector3f& center);
+    Vector3f GetScaledHalfExtents();
+
+private:
+    Vector3f m_Center;
+    Vector3f m_Size{1.0f, 1.0f, 1.0f};
+};
+
+class SphereCollider : public Collider
+{
+    DECLARE_OBJECT_CLASS(SphereCollider, Collider)
+    DECLARE_OBJECT_SERIALIZE(SphereCollider)
+
+public:
+    explicit SphereCollider(int mode) : Super(mode) {}
+    static void InitializeClass() { RegisterTransformChangedHandler(ClassID(SphereCollider)); }
+    static void CleanupClass() {}
+    void Reset() override;
+    void Create() override;
+    void ScaleChanged() override;
+    bool GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out) override;
+    void TransformChanged() override;
+
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius);
+    const Vector3f& GetCenter() const { return m_Center; }
+    void SetCenter(const Vector3f& center);
+    float GetScaledRadius();
+
+private:
+    float m_Radius = 0.5f;
+    Vector3f m_Center;
+};
+
+class CapsuleCollider : public Collider
+{
+    DECLARE_OBJECT_CLASS(CapsuleCollider, Collider)
+    DECLARE_OBJECT_SERIALIZE(CapsuleCollider)
+
+public:
+    explicit CapsuleCollider(int mode) : Super(mode) {}
+    static void InitializeClass() { RegisterTransformChangedHandler(ClassID(CapsuleCollider)); }
+    static void CleanupClass() {}
+    void Reset() override;
+    void Create() override;
+    void ScaleChanged() override;
+    bool GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out) override;
+    void TransformChanged() override;
+
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius);
+    float GetHeight() const { return m_Height; }
+    void SetHeight(float height);
+    int GetDirection() const { return m_Direction; }
+    void SetDirection(int direction);
+    const Vector3f& GetCenter() const { return m_Center; }
+    void SetCenter(const Vector3f& center);
+    /// PhysX-style dimensions: the radius and the distance between the cap centres.
+    void GetScaledDimensions(float& radius, float& height);
+
+private:
+    Quaternionf GetWorldRotation();
+    float m_Radius = 0.5f;
+    float m_Height = 2.0f;
+    int m_Direction = 1;
+    Vector3f m_Center;
+};

@@ -1,0 +1,177 @@
+// The kit layer on its own: mesh shapes, damaged cooked data, material combining, actor-group reports.
+
+#include "External/Tumble/Tumble.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Messages : tumble::OutputStream
+{
+    std::vector<std::string> lines;
+    void ReportError(int, const char* message, const char*, int) override { lines.push_back(message); }
+};
+
+std::vector<uint8_t> Quad()
+{
+    // Two triangles in the plane y = 0 spanning x, z in [-1, 1]; triangle 1 holds the +x, +z corner.
+    const tumble::Vec3 vertices[4] = {{-1, 0, -1}, {1, 0, -1}, {-1, 0, 1}, {1, 0, 1}};
+    const uint32_t indices[6] = {0, 2, 1, 1, 2, 3};
+    return tumble::CookTriangleMesh(vertices, 4, indices, 2);
+}
+
+tumble::ActorDesc StaticMesh(const tumble::TriangleMesh* mesh)
+{
+    tumble::ActorDesc desc;
+    tumble::ShapeDesc shape;
+    shape.type = tumble::kShapeTriangleMesh;
+    shape.mesh = mesh;
+    desc.shapes.push_back(shape);
+    return desc;
+}
+} // namespace
+
+TEST(Kit, RaycastOnMeshReportsTheTriangleHit)
+{
+    Messages messages;
+    tumble::PhysicsSDK sdk(&messages);
+    const std::vector<uint8_t> cooked = Quad();
+    tumble::TriangleMesh* mesh = sdk.CreateTriangleMesh(cooked.data(), cooked.size());
+    ASSERT_NE(mesh, nullptr);
+    {
+        tumble::Scene scene(tumble::SceneDesc{});
+        scene.CreateActor(StaticMesh(mesh));
+        struct Case
+        {
+            float x, z;
+            uint32_t face;
+        };
+        const Case cases[] = {{-0.5f, -0.5f, 0}, {0.6f, 0.6f, 1}};
+        for (const Case& c : cases)
+        {
+            tumble::RaycastHit hit;
+            ASSERT_TRUE(
+                scene.RaycastClosestShape(tumble::Ray{{c.x, 5, c.z}, {0, -1, 0}}, 0xFFFFFFFFu, 100.0f, hit));
+            EXPECT_EQ(hit.faceID, c.face);
+            EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+            EXPECT_NEAR(std::fabs(hit.worldNormal.y), 1.0f, 1e-4f);
+        }
+    }
+    sdk.ReleaseTriangleMesh(mesh);
+    EXPECT_TRUE(messages.lines.empty());
+}
+
+TEST(Kit, DamagedCookedMeshIsRefusedWithAMessage)
+{
+    Messages messages;
+    tumble::PhysicsSDK sdk(&messages);
+    std::vector<uint8_t> cooked = Quad();
+    std::vector<uint8_t> wrongIndex = cooked;
+    wrongIndex[wrongIndex.size() - 4] = 200; // vertex 200 of 4
+    const std::vector<std::vector<uint8_t>> damaged = {
+        {}, {'T', 'M', 'S', 'H'}, std::vector<uint8_t>(cooked.begin(), cooked.end() - 1), wrongIndex};
+    for (const std::vector<uint8_t>& data : damaged)
+        EXPECT_EQ(sdk.CreateTriangleMesh(data.data(), data.size()), nullptr);
+    EXPECT_EQ(messages.lines.size(), damaged.size());
+}
+
+TEST(Kit, BounceFollowsTheStrongerCombineMode)
+{
+    struct Case
+    {
+        int mode;
+        float expectedRestitution; // of 0.2 and 1.0
+    };
+    const Case cases[] = {
+        {tumble::kCombineAverage, 0.6f}, {tumble::kCombineMin, 0.2f}, {tumble::kCombineMax, 1.0f}};
+    for (const Case& c : cases)
+    {
+        tumble::SceneDesc sceneDesc;
+        sceneDesc.gravity = tumble::Vec3{0, -9.81f, 0};
+        tumble::Scene scene(sceneDesc);
+        tumble::MaterialDesc bouncy;
+        bouncy.restitution = 1.0f;
+        bouncy.restitutionCombineMode = c.mode;
+        tumble::MaterialDesc dull;
+        dull.restitution = 0.2f;
+        const uint16_t bouncyIndex = scene.CreateMaterial(bouncy);
+        const uint16_t dullIndex = scene.CreateMaterial(dull);
+        float friction = 0.0f, restitution = 0.0f;
+        tumble::ActorDesc desc;
+        tumble::ShapeDesc shape;
+        shape.materialIndex = bouncyIndex;
+        desc.shapes.push_back(shape);
+        tumble::Actor* a = scene.CreateActor(desc);
+        desc.shapes[0].materialIndex = dullIndex;
+        tumble::Actor* b = scene.CreateActor(desc);
+        scene.CombineMaterials(a->GetShapes()[0], b->GetShapes()[0], friction, restitution);
+        EXPECT_NEAR(restitution, c.expectedRestitution, 1e-6f) << c.mode;
+    }
+}
+
+TEST(Kit, ActorGroupPairFlagsChooseTheReportedEvents)
+{
+    struct Report : tumble::UserContactReport
+    {
+        std::vector<uint32_t> events;
+        void OnContactNotify(tumble::ContactPair&, uint32_t e) override { events.push_back(e); }
+    };
+    struct Case
+    {
+        uint32_t flags;
+        bool wantEnter, wantStay;
+    };
+    const Case cases[] = {{0, false, false}, {6, true, false}, {14, true, true}};
+    for (const Case& c : cases)
+    {
+        tumble::SceneDesc sceneDesc;
+        sceneDesc.gravity = tumble::Vec3{0, -9.81f, 0};
+        tumble::Scene scene(sceneDesc);
+        Report report;
+        scene.SetUserContactReport(&report);
+        scene.SetActorGroupPairFlags(0, 1, c.flags);
+        tumble::ActorDesc floor;
+        tumble::ShapeDesc box;
+        box.dimensions = tumble::Vec3{10, 0.5f, 10};
+        floor.shapes.push_back(box);
+        floor.globalPose.position = tumble::Vec3{0, -0.5f, 0};
+        scene.CreateActor(floor);
+        tumble::BodyDesc body;
+        body.mass = 1.0f;
+        body.massSpaceInertia = tumble::Vec3{1, 1, 1};
+        tumble::ActorDesc falling;
+        falling.body = &body;
+        falling.group = 1;
+        tumble::ShapeDesc sphere;
+        sphere.type = tumble::kShapeSphere;
+        sphere.radius = 0.5f;
+        falling.shapes.push_back(sphere);
+        falling.globalPose.position = tumble::Vec3{0, 0.6f, 0};
+        scene.CreateActor(falling);
+        for (int i = 0; i < 20; ++i)
+            scene.Simulate(0.02f);
+        int enters = 0, stays = 0;
+        for (uint32_t e : report.events)
+        {
+            enters += (e & tumble::kContactStartTouch) != 0;
+            stays += (e & tumble::kContactTouch) != 0;
+        }
+        EXPECT_EQ(enters, c.wantEnter ? 1 : 0) << c.flags;
+        EXPECT_EQ(stays > 0, c.wantStay) << c.flags;
+    }
+}
+
+TEST(Kit, BodyWithoutPositiveMassIsRefused)
+{
+    tumble::Scene scene(tumble::SceneDesc{});
+    tumble::BodyDesc body;
+    body.mass = 0.0f;
+    tumble::ActorDesc desc;
+    desc.body = &body;
+    EXPECT_EQ(scene.CreateActor(desc), nullptr);
+    EXPECT_EQ(scene.GetActorCount(), 0);
+}

@@ -1,0 +1,425 @@
+// Small scenes stepped at dt 0.02: falling, resting, triggers, collisions, layers, queries, interpolation.
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIDs.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+const float kDt = 0.02f;
+
+struct Received
+{
+    std::string message;
+    std::string receiver;
+    std::string other;
+};
+std::vector<Received> gReceived;
+
+std::string NameOf(Object* object)
+{
+    Zelvo::Component* component = dynamic_cast<Zelvo::Component*>(object);
+    return component != nullptr && component->GetGameObjectPtr() != nullptr
+               ? component->GetGameObject().GetName()
+               : "";
+}
+
+// The Transform of every game object listens, so the tests see what each game object receives.
+template <const MessageIdentifier* Message>
+int RecordCollider(Object* receiver, int, MessageData& data)
+{
+    gReceived.push_back({Message->messageName, NameOf(receiver), NameOf(data.GetData<Object*>())});
+    return 1;
+}
+
+template <const MessageIdentifier* Message>
+int RecordCollision(Object* receiver, int, MessageData& data)
+{
+    const Collision* collision = data.GetData<Collision*>();
+    gReceived.push_back({Message->messageName, NameOf(receiver), NameOf(collision->GetOtherCollider())});
+    return 1;
+}
+
+void EnsureEngineInitialized()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    LogCapture quiet;
+    Object::InitializeAllClasses();
+    InitializeMessageIdentifiers();
+    Object::InitializeClassesAfterGraphics();
+    RegisterMessageHandler(ClassID(Transform), kTriggerEnter, &RecordCollider<&kTriggerEnter>,
+                           kMessageParamCollider);
+    RegisterMessageHandler(ClassID(Transform), kTriggerStay, &RecordCollider<&kTriggerStay>,
+                           kMessageParamCollider);
+    RegisterMessageHandler(ClassID(Transform), kTriggerExit, &RecordCollider<&kTriggerExit>,
+                           kMessageParamCollider);
+    RegisterMessageHandler(ClassID(Transform), kCollisionEnter, &RecordCollision<&kCollisionEnter>,
+                           kMessageParamCollision);
+    RegisterMessageHandler(ClassID(Transform), kCollisionStay, &RecordCollision<&kCollisionStay>,
+                           kMessageParamCollision);
+    RegisterMessageHandler(ClassID(Transform), kCollisionExit, &RecordCollision<&kCollisionExit>,
+                           kMessageParamCollision);
+    BuildMessageHandlerTables();
+    RegisterDefaultTagsAndLayers();
+}
+
+int Count(const std::string& message, const std::string& receiver)
+{
+    int count = 0;
+    for (const Received& r : gReceived)
+        count += r.message == message && r.receiver == receiver;
+    return count;
+}
+
+class PhysicsScene : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureEngineInitialized();
+        gReceived.clear();
+        m_Manager = static_cast<PhysicsManager*>(Object::Produce(ClassID(PhysicsManager)));
+        GetManagerTable().m_Managers[kPhysicsManagerSlot] = m_Manager;
+    }
+
+    void TearDown() override
+    {
+        for (auto id = m_Objects.rbegin(); id != m_Objects.rend(); ++id)
+            DeleteObject(Object::LookupInstanceID(*id));
+        GetManagerTable().m_Managers[kPhysicsManagerSlot] = nullptr;
+        DeleteObject(m_Manager);
+    }
+
+    Zelvo::GameObject& Make(const std::string& name, const Vector3f& position,
+                            const std::vector<int>& classes, int layer = 0)
+    {
+        Zelvo::GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform"});
+        m_Objects.push_back(gameObject->GetInstanceID());
+        gameObject->SetLayer(layer);
+        gameObject->QueryComponent<Transform>()->SetPosition(position);
+        for (int classID : classes)
+        {
+            std::string error;
+            EXPECT_NE(AddComponent(*gameObject, classID, nullptr, &error), nullptr) << error;
+        }
+        return *gameObject;
+    }
+
+    Zelvo::GameObject& Floor(int layer = 0)
+    {
+        Zelvo::GameObject& floor = Make("Floor", Vector3f(0.0f, -0.5f, 0.0f), {ClassID(BoxCollider)}, layer);
+        floor.QueryComponent<BoxCollider>()->SetSize(Vector3f(40.0f, 1.0f, 40.0f));
+        return floor;
+    }
+
+    void Step(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            m_Manager->Simulate(kDt);
+    }
+
+    static float Height(Zelvo::GameObject& gameObject)
+    {
+        return gameObject.QueryComponent<Transform>()->GetPosition().y;
+    }
+
+    PhysicsManager* m_Manager = nullptr;
+    std::vector<int> m_Objects;
+};
+
+TEST_F(PhysicsScene, BodyFallsFreelyUnlessHeld)
+{
+    struct Case
+    {
+        const char* name;
+        bool kinematic;
+        bool gravity;
+        float expectedDrop;
+    };
+    // After 50 steps (t = 1 s) free fall gives g t^2 / 2 = 4.905; the step-wise integration adds g t dt / 2.
+    const Case cases[] = {
+        {"free", false, true, 4.905f}, {"kinematic", true, true, 0.0f}, {"noGravity", false, false, 0.0f}};
+    for (const Case& c : cases)
+    {
+        Zelvo::GameObject& body =
+            Make(c.name, Vector3f(0.0f, 10.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+        Rigidbody* rigidbody = body.QueryComponent<Rigidbody>();
+        rigidbody->SetIsKinematic(c.kinematic);
+        rigidbody->SetUseGravity(c.gravity);
+        Step(50);
+        EXPECT_NEAR(10.0f - Height(body), c.expectedDrop, 0.15f) << c.name;
+        DeleteObject(&body);
+        m_Objects.pop_back();
+    }
+}
+
+TEST_F(PhysicsScene, FrozenRotationIgnoresTorque)
+{
+    Zelvo::GameObject& body =
+        Make("Spinner", Vector3f(0.0f, 5.0f, 0.0f), {ClassID(BoxCollider), ClassID(Rigidbody)});
+    Rigidbody* rigidbody = body.QueryComponent<Rigidbody>();
+    rigidbody->SetUseGravity(false);
+    rigidbody->SetFreezeRotation(true);
+    rigidbody->AddTorque(Vector3f(0.0f, 50.0f, 0.0f), 1);
+    Step(10);
+    const Quaternionf rotation = body.QueryComponent<Transform>()->GetRotation();
+    EXPECT_NEAR(std::fabs(rotation.w), 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsScene, BoxSettlesAtHalfHeightAndSleeps)
+{
+    Floor();
+    Zelvo::GameObject& box =
+        Make("Box", Vector3f(0.0f, 2.0f, 0.0f), {ClassID(BoxCollider), ClassID(Rigidbody)});
+    Step(300);
+    EXPECT_NEAR(Height(box), 0.5f, 0.05f);
+    EXPECT_TRUE(box.QueryComponent<Rigidbody>()->IsSleeping());
+}
+
+TEST_F(PhysicsScene, TriggerReportsOneEnterStaysAndOneExit)
+{
+    Zelvo::GameObject& zone = Make("Zone", Vector3f(0.0f, 0.0f, 0.0f), {ClassID(BoxCollider)});
+    zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    zone.QueryComponent<BoxCollider>()->SetSize(Vector3f(4.0f, 2.0f, 4.0f));
+    Zelvo::GameObject& ball =
+        Make("Ball", Vector3f(0.0f, 3.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+    Step(100); // falls through the zone and far below it
+    EXPECT_EQ(Count("OnTriggerEnter", "Zone"), 1);
+    EXPECT_EQ(Count("OnTriggerEnter", "Ball"), 1);
+    EXPECT_GT(Count("OnTriggerStay", "Zone"), 3);
+    EXPECT_EQ(Count("OnTriggerExit", "Zone"), 1);
+    EXPECT_EQ(Count("OnTriggerExit", "Ball"), 1);
+    EXPECT_LT(Height(ball), -5.0f);
+    for (const Received& r : gReceived)
+        EXPECT_EQ(r.other, r.receiver == "Zone" ? "Ball" : "Zone") << r.message;
+}
+
+TEST_F(PhysicsScene, CollisionReportsEnterStayExitBothWays)
+{
+    Floor();
+    Zelvo::GameObject& ball =
+        Make("Ball", Vector3f(0.0f, 1.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+    Rigidbody* body = ball.QueryComponent<Rigidbody>();
+    body->GetActor()->SetGroup(2); // as for a game object whose script handles OnCollisionStay
+    Step(40);
+    EXPECT_EQ(Count("OnCollisionEnter", "Ball"), 1);
+    EXPECT_EQ(Count("OnCollisionEnter", "Floor"), 1);
+    EXPECT_GT(Count("OnCollisionStay", "Ball"), 3);
+    EXPECT_EQ(Count("OnCollisionExit", "Ball"), 0);
+    body->SetPosition(Vector3f(0.0f, 20.0f, 0.0f));
+    Step(2);
+    EXPECT_EQ(Count("OnCollisionExit", "Ball"), 1);
+    EXPECT_EQ(Count("OnCollisionExit", "Floor"), 1);
+    for (const Received& r : gReceived)
+        EXPECT_EQ(r.other, r.receiver == "Ball" ? "Floor" : "Ball") << r.message;
+}
+
+TEST_F(PhysicsScene, IgnoredPairsPassThrough)
+{
+    struct Case
+    {
+        const char* name;
+        int layer;
+        bool ignoreByScript;
+        bool passes;
+    };
+    // Layer 3 does not collide with itself; IgnoreCollision drops one pair only.
+    const Case cases[] = {
+        {"sameLayer0", 0, false, false}, {"layer3", 3, false, true}, {"ignored", 0, true, true}};
+    for (const Case& c : cases)
+    {
+        Zelvo::GameObject& floor = Floor(c.layer);
+        Zelvo::GameObject& box =
+            Make(c.name, Vector3f(0.0f, 1.0f, 0.0f), {ClassID(BoxCollider), ClassID(Rigidbody)}, c.layer);
+        if (c.ignoreByScript)
+            m_Manager->IgnoreCollision(*floor.QueryComponent<BoxCollider>(),
+                                       *box.QueryComponent<BoxCollider>(), true);
+        Step(60);
+        EXPECT_EQ(Height(box) < -1.0f, c.passes) << c.name << " at " << Height(box);
+        DeleteObject(&box);
+        DeleteObject(&floor);
+        m_Objects.clear();
+    }
+}
+
+TEST_F(PhysicsScene, IgnoreCollisionWithoutShapeIsRefused)
+{
+    Zelvo::GameObject& a = Make("A", Vector3f(0.0f, 0.0f, 0.0f), {ClassID(BoxCollider)});
+    Zelvo::GameObject& b = Make("B", Vector3f(3.0f, 0.0f, 0.0f), {ClassID(BoxCollider)});
+    b.Deactivate(0);
+    LogCapture log;
+    m_Manager->IgnoreCollision(*a.QueryComponent<BoxCollider>(), *b.QueryComponent<BoxCollider>(), true);
+    EXPECT_TRUE(log.Contains("Ignore collision failed"));
+}
+
+TEST_F(PhysicsScene, RaycastsReportPointNormalDistanceAndRespectMasks)
+{
+    Make("Near", Vector3f(0.0f, 0.0f, 5.0f), {ClassID(BoxCollider)});
+    Make("Far", Vector3f(0.0f, 0.0f, 10.0f), {ClassID(BoxCollider)}, 4);
+    const Vector3f origin(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
+
+    RaycastHit hit;
+    ASSERT_TRUE(m_Manager->Raycast(origin, forward, 100.0f, hit, 0xFFFFFFFFu));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f); // the unit box at z 5 starts at z 4.5
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_EQ(NameOf(hit.collider), "Near");
+
+    struct Case
+    {
+        float distance;
+        UInt32 mask;
+        int hits;
+        const char* first;
+    };
+    const Case cases[] = {{100.0f, 0xFFFFFFFFu, 2, "Near"},
+                          {4.0f, 0xFFFFFFFFu, 0, ""},
+                          {INFINITY, 1u << 4, 1, "Far"},
+                          {FLT_MAX, 1u << 4, 1, "Far"},
+                          {100.0f, 1u << 7, 0, ""}};
+    for (const Case& c : cases)
+    {
+        const std::vector<RaycastHit>& all = m_Manager->RaycastAll(origin, forward, c.distance, c.mask);
+        EXPECT_EQ((int)all.size(), c.hits) << c.distance << " " << c.mask;
+        EXPECT_EQ(m_Manager->RaycastTest(origin, forward, c.distance, c.mask), c.hits > 0);
+        RaycastHit closest;
+        closest.distance = -7.0f;
+        EXPECT_EQ(m_Manager->Raycast(origin, forward, c.distance, closest, c.mask), c.hits > 0);
+        if (c.hits > 0)
+            EXPECT_EQ(NameOf(closest.collider), c.first);
+        else
+            EXPECT_EQ(closest.distance, -7.0f); // a miss leaves the caller's hit alone
+    }
+}
+
+TEST_F(PhysicsScene, OverlapSphereAndChecksFindExactShapes)
+{
+    Make("Close", Vector3f(1.0f, 0.0f, 0.0f), {ClassID(SphereCollider)});
+    // Its bounds reach the query sphere's corner region but the sphere itself does not.
+    Make("Corner", Vector3f(1.6f, 1.6f, 0.0f), {ClassID(SphereCollider)});
+    const std::vector<Collider*>& found = m_Manager->OverlapSphere(Vector3f::zero, 1.0f, 0xFFFFFFFFu);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(NameOf(found[0]), "Close");
+    EXPECT_TRUE(m_Manager->CheckSphere(Vector3f::zero, 1.0f, 0xFFFFFFFFu));
+    EXPECT_FALSE(m_Manager->CheckSphere(Vector3f(0.0f, -3.0f, 0.0f), 1.0f, 0xFFFFFFFFu));
+    EXPECT_TRUE(
+        m_Manager->CheckCapsule(Vector3f(1.0f, -3.0f, 0.0f), Vector3f(1.0f, 3.0f, 0.0f), 0.1f, 0xFFFFFFFFu));
+    EXPECT_FALSE(
+        m_Manager->CheckCapsule(Vector3f(1.0f, -3.0f, 0.0f), Vector3f(1.0f, 3.0f, 0.0f), 0.1f, 1u << 5));
+}
+
+TEST_F(PhysicsScene, InterpolationBlendsBetweenPreviousAndCurrentPose)
+{
+    Zelvo::GameObject& ball =
+        Make("Ball", Vector3f(0.0f, 10.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+    Rigidbody* body = ball.QueryComponent<Rigidbody>();
+    body->SetInterpolation(1);
+    Step(10);
+    const float previous = body->GetInterpolationRecord()->position.y;
+    const float current = body->GetPosition().y;
+    ASSERT_LT(current, previous);
+    m_Manager->Interpolate(0.0f, kDt);
+    EXPECT_NEAR(Height(ball), previous, 1e-4f);
+    m_Manager->Interpolate(kDt * 0.5f, kDt);
+    EXPECT_NEAR(Height(ball), (previous + current) * 0.5f, 1e-4f);
+    m_Manager->Interpolate(kDt * 3.0f, kDt); // alpha is clamped to 1
+    EXPECT_NEAR(Height(ball), current, 1e-4f);
+    m_Manager->ResetInterpolations();
+    EXPECT_NEAR(Height(ball), current, 1e-4f);
+}
+
+TEST_F(PhysicsScene, ConstantForceCancelsGravityAndNeedsABody)
+{
+    Zelvo::GameObject& lifted =
+        Make("Lifted", Vector3f(0.0f, 5.0f, 0.0f), {ClassID(SphereCollider), ClassID(ConstantForce)});
+    ASSERT_NE(lifted.QueryComponent<Rigidbody>(), nullptr); // added first as the requirement
+    ConstantForce* force = lifted.QueryComponent<ConstantForce>();
+    force->m_Force = Vector3f(0.0f, 9.81f * lifted.QueryComponent<Rigidbody>()->GetMass(), 0.0f);
+    for (int i = 0; i < 50; ++i)
+    {
+        force->FixedUpdate();
+        Step(1);
+    }
+    EXPECT_NEAR(Height(lifted), 5.0f, 0.01f);
+
+    // A constant force read from data without its body logs once and pushes nothing.
+    Zelvo::GameObject& bare = Make("Bare", Vector3f::zero, {});
+    ConstantForce* orphan = static_cast<ConstantForce*>(Object::Produce(ClassID(ConstantForce)));
+    bare.AddComponentInternal(orphan);
+    LogCapture log;
+    orphan->FixedUpdate();
+    orphan->FixedUpdate();
+    const std::string text = log.Take();
+    EXPECT_NE(text.find("needs a Rigidbody"), std::string::npos);
+    EXPECT_EQ(text.find("needs a Rigidbody"), text.rfind("needs a Rigidbody"));
+}
+
+TEST_F(PhysicsScene, NonPositiveMassFromDataIsRefusedSafely)
+{
+    Zelvo::GameObject* gameObject = CreateGameObjectWithComponents("Heavy", {"Transform"});
+    m_Objects.push_back(gameObject->GetInstanceID());
+    Rigidbody* body = static_cast<Rigidbody*>(Object::Produce(ClassID(Rigidbody)));
+    body->Reset();
+    body->SetMass(-3.0f); // as read from a damaged file, before any actor exists
+    LogCapture log;
+    gameObject->AddComponentInternal(body);
+    EXPECT_TRUE(log.Contains("mass must be a positive number"));
+    ASSERT_NE(body->GetActor(), nullptr);
+    EXPECT_FLOAT_EQ(body->GetMass(), 1.0f);
+    Step(1);
+}
+
+TEST_F(PhysicsScene, ColliderOnChildRidesTheParentsBody)
+{
+    Zelvo::GameObject& parent = Make("Parent", Vector3f(0.0f, 10.0f, 0.0f), {ClassID(Rigidbody)});
+    Zelvo::GameObject& child = Make("Child", Vector3f(2.0f, 10.0f, 0.0f), {});
+    child.QueryComponent<Transform>()->SetParent(parent.QueryComponent<Transform>());
+    std::string error;
+    BoxCollider* box = static_cast<BoxCollider*>(AddComponent(child, ClassID(BoxCollider), nullptr, &error));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetRigidbody(), parent.QueryComponent<Rigidbody>());
+    EXPECT_EQ(box->GetShape()->GetActor().GetShapes().size(), 1u);
+    // Removing the body moves the shape onto a static actor of its own.
+    DeleteObject(parent.QueryComponent<Rigidbody>());
+    ASSERT_NE(box->GetShape(), nullptr);
+    EXPECT_EQ(box->GetRigidbody(), nullptr);
+}
+TEST_F(PhysicsScene, TransformChangesMoveShapesAndTeleportBodies)
+{
+    Zelvo::GameObject& wall = Make("Wall", Vector3f(0.0f, 0.0f, 5.0f), {ClassID(BoxCollider)});
+    wall.QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, 0.0f, 8.0f));
+    RaycastHit hit;
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f::zero, Vector3f(0.0f, 0.0f, 1.0f), 100.0f, hit, 0xFFFFFFFFu));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    wall.QueryComponent<Transform>()->SetLocalScale(Vector3f(1.0f, 1.0f, 3.0f)); // now 3 deep
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f::zero, Vector3f(0.0f, 0.0f, 1.0f), 100.0f, hit, 0xFFFFFFFFu));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+
+    Zelvo::GameObject& ball =
+        Make("Ball", Vector3f(0.0f, 10.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+    Rigidbody* body = ball.QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    ball.QueryComponent<Transform>()->SetPosition(Vector3f(3.0f, 10.0f, 0.0f));
+    EXPECT_NEAR(body->GetPosition().x, 3.0f, 1e-5f);
+    Step(1);
+    EXPECT_NEAR(ball.QueryComponent<Transform>()->GetPosition().x, 3.0f, 1e-5f);
+}
+} // namespace
