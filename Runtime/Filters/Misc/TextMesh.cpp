@@ -6,6 +6,8 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextGenerator.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Serialize/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -46,6 +48,9 @@ TextMesh::~TextMesh()
 void TextMesh::InitializeClass()
 {
     RegisterMessageHandler(ClassID(TextMesh), kDidAddComponent, &OnDidAddComponent, kMessageParamComponent);
+    // The GUI text layouts share this class's start-up: idle ones expire each frame, a scene load drops all.
+    SetPlayerLoopStep(kPlayerLoopExpireTextMeshes, static_cast<void (*)()>(&GUITextMeshCache::ExpireUnused));
+    GetSceneLoadingServices().clearTextMeshCache = &GUITextMeshCache::Clear;
 }
 
 void TextMesh::Reset()
