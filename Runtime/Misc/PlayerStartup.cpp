@@ -139,7 +139,7 @@ std::string PreloadGlobalManagers(const std::string& fileName)
     return std::string();
 }
 
-bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& appPath)
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& /*appPath*/)
 {
     if (!FileExists(AppendPathComponent(dataFolder, kPlayerDataFile)))
     {
@@ -149,8 +149,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     // The manager makes itself the global one.
     PersistentManager* persistent = new PathNamePersistentManager(0, 2);
     SetDataFolderPath(dataFolder);
+    // The built-in file lies beside mainData: in the bundle's "Data", or in the folder named in its place.
     persistent->SetPathRemap("library/zelvo default resources",
-                             AppendPathComponent(appPath, "Data/zelvo default resources"));
+                             AppendPathComponent(dataFolder, "zelvo default resources"));
     InitializeEngine();
     const std::string error = PreloadGlobalManagers(kPlayerDataFile);
     if (!error.empty())
