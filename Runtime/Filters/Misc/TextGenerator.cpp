@@ -50,13 +50,23 @@ float TextMeshGenerator::NextTabStop(float x) const
 
 float TextMeshGenerator::MeasureLine(int start, int& nextStart) const
 {
+    Font* font = GetFont();
+    if (font == nullptr)
+    {
+        nextStart = start + 1;
+        return 0.0f;
+    }
+    return MeasureLine(*font, start, nextStart);
+}
+
+float TextMeshGenerator::MeasureLine(const Font& font, int start, int& nextStart) const
+{
     const int length = static_cast<int>(text.size());
     if (start >= length || text[start] == kLineFeed)
     {
         nextStart = start + 1;
         return 0.0f;
     }
-    Font* font = GetFont();
     float width = 0.0f;
     // The pen runs ahead of the width over whitespace; only a visible character after it counts it in.
     float pen = 0.0f;
@@ -65,12 +75,12 @@ float TextMeshGenerator::MeasureLine(int start, int& nextStart) const
     {
         const uint16_t c = text[i];
         if (c == kSpace)
-            pen += font->GetCharacterAdvance(c) * characterSize;
+            pen += font.GetCharacterAdvance(c) * characterSize;
         else if (c == kTab)
             pen = NextTabStop(pen);
         else
         {
-            pen += font->GetCharacterAdvance(c) * characterSize;
+            pen += font.GetCharacterAdvance(c) * characterSize;
             width = pen;
         }
     }
@@ -86,7 +96,8 @@ TextMeshGenerator::Block TextMeshGenerator::Measure(Font& font) const
     for (int start = 0; start < length;)
     {
         int next = 0;
-        block.widest = std::max(block.widest, MeasureLine(start, next));
+        block.lineWidths.push_back(MeasureLine(font, start, next));
+        block.widest = std::max(block.widest, block.lineWidths.back());
         start = next;
         ++lines;
     }
@@ -124,10 +135,14 @@ void TextMeshGenerator::Generate(TextVertex* vertices, uint16_t* indices, int& v
     vertexCount = 0;
     indexCount = 0;
     Font* font = GetFont();
-    GetTextRect(bounds);
     if (font == nullptr)
+    {
+        bounds = AABB(Vector3f(0, 0, offsetZ), Vector3f::zero);
         return;
+    }
     const Block b = Measure(*font);
+    bounds = MinMaxAABBToAABB(
+        MinMaxAABB(Vector3f(b.x0, b.y0 - b.height, offsetZ), Vector3f(b.x0 + b.widest, b.y0, offsetZ)));
     const bool snap = pixelCorrect && !font->IsGridFont();
     auto snapped = [snap](float v) { return snap ? RoundHalfAwayFromZero(v) : v; };
     auto writeEmpty = [&](int i, float x, float y)
@@ -139,13 +154,15 @@ void TextMeshGenerator::Generate(TextVertex* vertices, uint16_t* indices, int& v
     float x = b.x0;
     float y = b.y0;
     bool newLine = true;
+    size_t line = 0;
     const int length = static_cast<int>(text.size());
     for (int i = 0; i < length; ++i)
     {
         if (newLine)
         {
-            int next = 0;
-            const float width = MeasureLine(i, next);
+            // The widths measured for the block, in line order.
+            const float width = line < b.lineWidths.size() ? b.lineWidths[line] : 0.0f;
+            ++line;
             if (alignment == 1)
                 x += (b.widest - width) / 2;
             else if (alignment == 2)

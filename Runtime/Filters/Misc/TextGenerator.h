@@ -60,8 +60,10 @@ private:
     struct Block
     {
         float x0 = 0, y0 = 0, widest = 0, lineHeight = 0, height = 0;
+        std::vector<float> lineWidths;
     };
     Block Measure(Font& font) const;
+    float MeasureLine(const Font& font, int start, int& nextStart) const;
 
     PPtr<Font> m_Font;
 };
