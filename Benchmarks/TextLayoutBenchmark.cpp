@@ -45,8 +45,8 @@ std::string MakeText()
 }
 
 /// The same quads from precomputed rectangles and advances, line by line without measuring.
-void PlainQuads(const std::vector<uint16_t>& text, const std::vector<CharacterInfo>& glyphs, TextVertex* vertices,
-                uint16_t* indices)
+void PlainQuads(const std::vector<uint16_t>& text, const std::vector<CharacterInfo>& glyphs,
+                TextVertex* vertices, uint16_t* indices)
 {
     float x = 0, y = 0;
     int indexCount = 0;

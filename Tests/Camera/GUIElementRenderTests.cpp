@@ -25,12 +25,14 @@ constexpr RGBA8 kGreen = {0, 255, 0, 255};
 constexpr RGBA8 kBlue = {0, 0, 255, 255};
 constexpr ColorRGBAf kRedBackground(1, 0, 0, 1);
 
-const char* kTextShader =
-    "Shader \"Test/Text\" {\n"
-    "  Properties { _MainTex (\"Font Texture\", 2D) = \"white\" {} _Color (\"Text Color\", Color) = (1,1,1,1) }\n"
-    "  SubShader { Lighting Off Cull Off ZTest Always ZWrite Off Fog { Mode Off } Blend SrcAlpha OneMinusSrcAlpha\n"
-    "    Pass { SetTexture [_MainTex] { constantColor [_Color] combine constant, constant * texture alpha } } }\n"
-    "}";
+const char* kTextShader = "Shader \"Test/Text\" {\n"
+                          "  Properties { _MainTex (\"Font Texture\", 2D) = \"white\" {} _Color (\"Text "
+                          "Color\", Color) = (1,1,1,1) }\n"
+                          "  SubShader { Lighting Off Cull Off ZTest Always ZWrite Off Fog { Mode Off } "
+                          "Blend SrcAlpha OneMinusSrcAlpha\n"
+                          "    Pass { SetTexture [_MainTex] { constantColor [_Color] combine constant, "
+                          "constant * texture alpha } } }\n"
+                          "}";
 
 class GUIFrames : public testing::Test
 {
@@ -43,7 +45,8 @@ protected:
         camera = &scene.AddCamera("camera");
         camera->SetClearFlags(kSolidColor);
         camera->SetBackgroundColor(kRedBackground);
-        camera->GetGameObject().AddComponentInternal(static_cast<Zelvo::Component*>(Object::Produce(ClassID(GUILayer))));
+        camera->GetGameObject().AddComponentInternal(
+            static_cast<Zelvo::Component*>(Object::Produce(ClassID(GUILayer))));
     }
     void TearDown() override
     {
@@ -67,7 +70,8 @@ protected:
     }
 
     /// A point-sampled texture; pixel (x, y) of rows bottom-up.
-    Texture2D& MakeTexture(int width, int height, int format, const std::function<ColorRGBAf(int, int)>& pixel)
+    Texture2D& MakeTexture(int width, int height, int format,
+                           const std::function<ColorRGBAf(int, int)>& pixel)
     {
         Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D)));
         objects.push_back(texture->GetInstanceID());
@@ -104,7 +108,8 @@ TEST_F(GUIFrames, BordersKeepTheirWidthWhileTheMiddleStretches)
 {
     // An 8 x 8 texture: its two left columns blue, the rest green.
     Texture2D& texture =
-        MakeTexture(8, 8, kTexFormatARGB32, [](int x, int) { return x < 2 ? ColorRGBAf(0, 0, 1, 1) : ColorRGBAf(0, 1, 0, 1); });
+        MakeTexture(8, 8, kTexFormatARGB32,
+                    [](int x, int) { return x < 2 ? ColorRGBAf(0, 0, 1, 1) : ColorRGBAf(0, 1, 0, 1); });
     GUITexture& element = AddElement<GUITexture>(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
     element.m_PixelInset = Rectf(8, 8, 48, 16);
     element.m_LeftBorder = 2;
@@ -148,7 +153,8 @@ protected:
     {
         GUIFrames::SetUp();
         // A white 8 x 8 glyph for 'a' and 'b', each advancing 8 pixels.
-        Texture2D& atlas = MakeTexture(8, 8, kTexFormatAlpha8, [](int, int) { return ColorRGBAf(1, 1, 1, 1); });
+        Texture2D& atlas =
+            MakeTexture(8, 8, kTexFormatAlpha8, [](int, int) { return ColorRGBAf(1, 1, 1, 1); });
         font = static_cast<Font*>(Object::Produce(ClassID(Font)));
         objects.push_back(font->GetInstanceID());
         font->SetGridFont(false);

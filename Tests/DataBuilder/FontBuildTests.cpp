@@ -30,7 +30,8 @@ TEST(BuiltinFont, GlyphsKerningAndAtlasComeFromTheFontFile)
     EXPECT_EQ(atlas->GetDataWidth(), 256);
     EXPECT_EQ(static_cast<Texture*>(font->GetTexture()), atlas);
     EXPECT_NE(static_cast<Zelvo::Material*>(font->GetMaterial()), nullptr);
-    // 16 pixels: a line is taller than the size, "W" wider than "i", a space has an advance but no glyph area.
+    // 16 pixels: a line is taller than the size, "W" wider than "i", a space has an advance but no glyph
+    // area.
     EXPECT_GE(font->GetLineSpacing(), 16.0f);
     EXPECT_GT(font->GetCharacterAdvance('W'), font->GetCharacterAdvance('i'));
     EXPECT_GT(font->GetCharacterAdvance(' '), 0.0f);

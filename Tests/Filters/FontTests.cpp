@@ -1,9 +1,9 @@
 // Font lookups: character indices with offsets and case conversion, listed and grid glyphs, advances,
 // duplicates, the pixel scale and the stored form.
-#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Filters/TestFont.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -103,8 +103,8 @@ TEST(Font, ListedGlyphsResolveIndicesAndDuplicates)
 {
     Owned<Font> font = Make<Font>();
     font->SetGridFont(false);
-    font->GetCharacterRects() = {Glyph(-1, 1), Glyph(-1, 2), Glyph(300, 4), Glyph(300, 6), Glyph(65, 8),
-                                 Glyph(65, 9)};
+    font->GetCharacterRects() = {Glyph(-1, 1),  Glyph(-1, 2), Glyph(300, 4),
+                                 Glyph(300, 6), Glyph(65, 8), Glyph(65, 9)};
     font->AwakeAfterLoad(1);
     EXPECT_EQ(font->GetCharacterRects()[0].index, 0);
     EXPECT_EQ(font->GetCharacterRects()[1].index, 1);

@@ -1,5 +1,5 @@
-// Text layout: the mesh builder's anchors, alignment, whitespace, snapping, kerning and tabs; the GUI builder's
-// wrapping, alignment rounding, cursor hit tests and its cache's upkeep; the text mesh component.
+// Text layout: the mesh builder's anchors, alignment, whitespace, snapping, kerning and tabs; the GUI
+// builder's wrapping, alignment rounding, cursor hit tests and its cache's upkeep; the text mesh component.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/TextGenerator.h"
@@ -119,8 +119,8 @@ TEST(TextMeshGenerator, KerningMovesTheSecondCharacterOnly)
     TextMeshGenerator generator = MakeGenerator(*font, "AV");
     generator.characterSize = 0.1f;
     const Generated g = Generate(generator);
-    EXPECT_FLOAT_EQ(g.vertices[0].x, 0);       // never kerned: the first character
-    EXPECT_FLOAT_EQ(g.vertices[4].x, 0.15f);   // 0.2 - 0.05
+    EXPECT_FLOAT_EQ(g.vertices[0].x, 0);     // never kerned: the first character
+    EXPECT_FLOAT_EQ(g.vertices[4].x, 0.15f); // 0.2 - 0.05
 }
 
 TEST(TextMeshGenerator, SnappingRoundsEveryVertex)
@@ -216,7 +216,7 @@ TEST_F(GUITextLayout, CacheFindsEntriesAndDropsIdleOnes)
 {
     Owned<Font> font = LayoutFont(10);
     GUITextMesh* first = Layout(*font, "ab", 4, 0);
-    EXPECT_EQ(Layout(*font, "ab", 9, 0), first);  // 9 matches any alignment
+    EXPECT_EQ(Layout(*font, "ab", 9, 0), first); // 9 matches any alignment
     EXPECT_NE(Layout(*font, "ab", 0, 0), first);
     GUITextMesh* any = Layout(*font, "cd", 9, 0);
     EXPECT_EQ(any->GetExtents().x, 0); // a new entry made with 9 is left aligned

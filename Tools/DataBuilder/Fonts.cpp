@@ -98,7 +98,8 @@ std::string Rasterise(const AtlasRequest& request, FontAtlas& atlas)
                  {}};
         b.pixels.resize(static_cast<size_t>(b.width) * b.rows);
         for (int r = 0; r < b.rows; ++r)
-            std::copy_n(slot->bitmap.buffer + r * slot->bitmap.pitch, b.width, b.pixels.begin() + r * b.width);
+            std::copy_n(slot->bitmap.buffer + r * slot->bitmap.pitch, b.width,
+                        b.pixels.begin() + r * b.width);
         bitmaps.push_back(std::move(b));
     }
 
@@ -128,7 +129,8 @@ std::string Rasterise(const AtlasRequest& request, FontAtlas& atlas)
         for (int r = 0; r < b.rows; ++r)
         {
             const int row = b.y + b.rows - 1 - r;
-            std::copy_n(b.pixels.begin() + r * b.width, b.width, atlas.alpha.begin() + row * atlas.width + b.x);
+            std::copy_n(b.pixels.begin() + r * b.width, b.width,
+                        atlas.alpha.begin() + row * atlas.width + b.x);
         }
         CharacterInfo info;
         info.index = b.code;

@@ -184,7 +184,8 @@ VertexChannelBindings GetPassChannelBindings(Shader* shader, int subShader, int 
     Tintvault::ParsedShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
     if (parsed != nullptr && pass < GetSubShaderPassCount(shader, subShader))
     {
-        const Tintvault::ChannelBindings& channels = parsed->GetSubShader(subShader).GetPass(pass).GetChannels();
+        const Tintvault::ChannelBindings& channels =
+            parsed->GetSubShader(subShader).GetPass(pass).GetChannels();
         if (channels.boundTargets != 0)
         {
             for (int target = 0; target < Tintvault::ChannelBindings::kTargetCount; ++target)

@@ -163,7 +163,8 @@ void GUIText::Render(Shader* replacementShader, const std::string& replacementTa
     // Every unit takes four vertices under 16-bit indices: longer text would wrap its indices around.
     if (units > static_cast<size_t>(kMaxIndexableTextUnits))
     {
-        ZELVO_LOG(Format("GUIText of %zu characters is too long to draw (at most %d)", units, kMaxIndexableTextUnits),
+        ZELVO_LOG(Format("GUIText of %zu characters is too long to draw (at most %d)", units,
+                         kMaxIndexableTextUnits),
                   kLogError, GetInstanceID());
         return;
     }

@@ -34,7 +34,8 @@ const char* kGUITextureShader =
     "Shader \"%s\" {\n"
     " Properties { _MainTex (\"Texture\", %s) = \"\" {}\n"
     " }\n"
-    " SubShader { Tags {\"RenderType\"=\"Overlay\"} Lighting Off Blend SrcAlpha OneMinusSrcAlpha Cull Off ZWrite "
+    " SubShader { Tags {\"RenderType\"=\"Overlay\"} Lighting Off Blend SrcAlpha OneMinusSrcAlpha Cull Off "
+    "ZWrite "
     "Off Fog { Mode Off } ZTest Always\n"
     " BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"TexCoord\", texcoord }\n"
     " Pass { SetTexture [_MainTex] {combine primary * texture DOUBLE, primary * texture DOUBLE} }\n"
@@ -90,8 +91,8 @@ void ApplyNPOTScale(Tintvault::PropertySheet& sheet, Texture& texture, int width
                         sv * texture.GetUVScaleY());
 }
 
-bool DrawChunkWithQuads(const Rectf& rect, Texture& texture, const Rectf& textureRect, int left, int right, int top,
-                        int bottom, ColorRGBA32 color, bool yDown)
+bool DrawChunkWithQuads(const Rectf& rect, Texture& texture, const Rectf& textureRect, int left, int right,
+                        int top, int bottom, ColorRGBA32 color, bool yDown)
 {
     if (gGfxDevice == nullptr)
         return false;
@@ -102,8 +103,9 @@ bool DrawChunkWithQuads(const Rectf& rect, Texture& texture, const Rectf& textur
         return false;
     GUIQuadVertex quad[16];
     uint16_t quadIndices[54];
-    BuildBorderQuads(rect, static_cast<float>(texture.GetDataWidth()), static_cast<float>(texture.GetDataHeight()),
-                     textureRect, left, right, top, bottom, color, yDown, quad, quadIndices);
+    BuildBorderQuads(rect, static_cast<float>(texture.GetDataWidth()),
+                     static_cast<float>(texture.GetDataHeight()), textureRect, left, right, top, bottom,
+                     color, yDown, quad, quadIndices);
     std::memcpy(vertices, quad, sizeof(quad));
     std::memcpy(indices, quadIndices, sizeof(quadIndices));
     vbo.ReleaseChunk(16, 54);
@@ -113,8 +115,9 @@ bool DrawChunkWithQuads(const Rectf& rect, Texture& texture, const Rectf& textur
 
 static_assert(sizeof(GUIQuadVertex) == 24);
 
-void BuildBorderQuads(const Rectf& r, float tw, float th, const Rectf& textureRect, int left, int right, int top,
-                      int bottom, ColorRGBA32 color, bool yDown, GUIQuadVertex vertices[16], uint16_t indices[54])
+void BuildBorderQuads(const Rectf& r, float tw, float th, const Rectf& textureRect, int left, int right,
+                      int top, int bottom, ColorRGBA32 color, bool yDown, GUIQuadVertex vertices[16],
+                      uint16_t indices[54])
 {
     const float s0 = textureRect.x, t0 = textureRect.y;
     const float s3 = s0 + textureRect.width, t3 = t0 + textureRect.height;
@@ -148,8 +151,11 @@ void BuildBorderQuads(const Rectf& r, float tw, float th, const Rectf& textureRe
         for (int column = 0; column < 3; ++column)
         {
             const uint16_t i = static_cast<uint16_t>(4 * row + column);
-            const uint16_t cell[6] = {i, static_cast<uint16_t>(i + 4), static_cast<uint16_t>(i + 1),
-                                      static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 4),
+            const uint16_t cell[6] = {i,
+                                      static_cast<uint16_t>(i + 4),
+                                      static_cast<uint16_t>(i + 1),
+                                      static_cast<uint16_t>(i + 1),
+                                      static_cast<uint16_t>(i + 4),
                                       static_cast<uint16_t>(i + 5)};
             for (uint16_t index : cell)
                 indices[n++] = index;
@@ -261,7 +267,8 @@ Rectf GUITexture::CalculateScreenRect(float width, float height)
 
 Rectf GUITexture::GetScreenRect(Camera* camera)
 {
-    const Rectf viewport = camera != nullptr ? camera->GetScreenViewportRect() : GetRenderManager().GetWindowRect();
+    const Rectf viewport =
+        camera != nullptr ? camera->GetScreenViewportRect() : GetRenderManager().GetWindowRect();
     return CalculateScreenRect(viewport.width, viewport.height);
 }
 
@@ -333,7 +340,8 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& text
         ErrorString("DrawGUITexture: texture is null");
         return;
     }
-    if (!DrawChunkWithQuads(screenRect, *texture, textureRect, left, right, top, bottom, DeviceColor(color), true))
+    if (!DrawChunkWithQuads(screenRect, *texture, textureRect, left, right, top, bottom, DeviceColor(color),
+                            true))
         return;
     if (material == nullptr)
         material = gGUITexture2DMaterial;
@@ -349,13 +357,14 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& text
     }
 }
 
-void DrawGUITextureWithBorders(const Rectf& screenRect, Texture* texture, int left, int right, int top, int bottom,
-                               ColorRGBA32 color, Zelvo::Material* material)
+void DrawGUITextureWithBorders(const Rectf& screenRect, Texture* texture, int left, int right, int top,
+                               int bottom, ColorRGBA32 color, Zelvo::Material* material)
 {
     DrawGUITexture(screenRect, texture, Rectf(0, 0, 1, 1), left, right, top, bottom, color, material);
 }
 
-void DrawGUITextureNoBorder(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Zelvo::Material* material)
+void DrawGUITextureNoBorder(const Rectf& screenRect, Texture* texture, ColorRGBA32 color,
+                            Zelvo::Material* material)
 {
     DrawGUITexture(screenRect, texture, Rectf(0, 0, 1, 1), 0, 0, 0, 0, color, material);
 }

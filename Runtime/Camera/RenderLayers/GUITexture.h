@@ -64,9 +64,10 @@ private:
 /// GUI texture material.
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& textureRect, int left, int right,
                     int top, int bottom, ColorRGBA32 color, Zelvo::Material* material);
-void DrawGUITextureWithBorders(const Rectf& screenRect, Texture* texture, int left, int right, int top, int bottom,
-                               ColorRGBA32 color, Zelvo::Material* material);
-void DrawGUITextureNoBorder(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Zelvo::Material* material);
+void DrawGUITextureWithBorders(const Rectf& screenRect, Texture* texture, int left, int right, int top,
+                               int bottom, ColorRGBA32 color, Zelvo::Material* material);
+void DrawGUITextureNoBorder(const Rectf& screenRect, Texture* texture, ColorRGBA32 color,
+                            Zelvo::Material* material);
 void SetMainTextureWithNPOTScale(Tintvault::PropertySheet& sheet, Texture* texture);
 
 /// One vertex of the nine-slice quads.
@@ -77,6 +78,6 @@ struct GUIQuadVertex
     float u, v;
 };
 /// Fills the 16 vertices and 54 indices of the nine-slice grid (rect y up, or y down).
-void BuildBorderQuads(const Rectf& rect, float textureWidth, float textureHeight, const Rectf& textureRect, int left,
-                      int right, int top, int bottom, ColorRGBA32 color, bool yDown, GUIQuadVertex vertices[16],
-                      uint16_t indices[54]);
+void BuildBorderQuads(const Rectf& rect, float textureWidth, float textureHeight, const Rectf& textureRect,
+                      int left, int right, int top, int bottom, ColorRGBA32 color, bool yDown,
+                      GUIQuadVertex vertices[16], uint16_t indices[54]);

@@ -121,7 +121,7 @@ void GUIText_set_font(MonoObject* self, MonoObject* font)
     Type GUIText_get_##Name(MonoObject* self)                                                                \
     {                                                                                                        \
         GUIText* text = WrapperToNativeOrThrow<GUIText>(self);                                               \
-        return text != nullptr ? static_cast<Type>(text->Field) : Type();                                     \
+        return text != nullptr ? static_cast<Type>(text->Field) : Type();                                    \
     }                                                                                                        \
     void GUIText_set_##Name(MonoObject* self, Type value)                                                    \
     {                                                                                                        \

@@ -229,7 +229,8 @@ bool Font::FindKerning(UInt16 previous, UInt16 next, float& value) const
         return false;
     const KerningKey key(previous, next);
     auto it = std::lower_bound(m_KerningValues.begin(), m_KerningValues.end(), key,
-                               [](const std::pair<KerningKey, float>& e, const KerningKey& k) { return e.first < k; });
+                               [](const std::pair<KerningKey, float>& e, const KerningKey& k)
+                               { return e.first < k; });
     if (it == m_KerningValues.end() || it->first != key)
         return false;
     value = it->second;

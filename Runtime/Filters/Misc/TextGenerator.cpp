@@ -1,7 +1,7 @@
 #include "Runtime/Filters/Misc/TextGenerator.h"
 
-#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/UTF8.h"
 
@@ -105,9 +105,18 @@ TextMeshGenerator::Block TextMeshGenerator::Measure(Font& font) const
     block.height = block.lineHeight * lines;
     switch (anchor)
     {
-    case 1: case 4: case 7: block.x0 = -block.widest / 2; break;
-    case 2: case 5: case 8: block.x0 = -block.widest; break;
-    default: break;
+    case 1:
+    case 4:
+    case 7:
+        block.x0 = -block.widest / 2;
+        break;
+    case 2:
+    case 5:
+    case 8:
+        block.x0 = -block.widest;
+        break;
+    default:
+        break;
     }
     if (anchor >= 3 && anchor <= 5)
         block.y0 = block.height / 2;
@@ -200,11 +209,12 @@ void TextMeshGenerator::Generate(TextVertex* vertices, uint16_t* indices, int& v
                 x += kerning * characterSize;
             const int base = 4 * i;
             vertices[base + 0] = {snapped(x + vert.x), snapped(y + vert.y), offsetZ, uv.x, uv.y + uv.height};
-            vertices[base + 1] = {snapped(x + vert.x + vert.width), snapped(y + vert.y), offsetZ, uv.x + uv.width,
-                                  uv.y + uv.height};
-            vertices[base + 2] = {snapped(x + vert.x + vert.width), snapped(y + vert.y + vert.height), offsetZ,
-                                  uv.x + uv.width, uv.y};
-            vertices[base + 3] = {snapped(x + vert.x), snapped(y + vert.y + vert.height), offsetZ, uv.x, uv.y};
+            vertices[base + 1] = {snapped(x + vert.x + vert.width), snapped(y + vert.y), offsetZ,
+                                  uv.x + uv.width, uv.y + uv.height};
+            vertices[base + 2] = {snapped(x + vert.x + vert.width), snapped(y + vert.y + vert.height),
+                                  offsetZ, uv.x + uv.width, uv.y};
+            vertices[base + 3] = {snapped(x + vert.x), snapped(y + vert.y + vert.height), offsetZ, uv.x,
+                                  uv.y};
             const uint16_t quad[6] = {1, 2, 0, 2, 3, 0};
             for (int k = 0; k < 6; ++k)
                 indices[indexCount++] = static_cast<uint16_t>(base + quad[k]);
@@ -400,8 +410,10 @@ void GUITextMesh::Generate()
     }
     const int column = m_Alignment % 3;
     const float roundedWidest = RoundHalfAwayFromZero(widest);
-    m_Extents = Rectf(column == 0 ? 0.0f : column == 1 ? -RoundHalfAwayFromZero(widest / 2) : -roundedWidest, 0.0f,
-                      roundedWidest, y);
+    m_Extents = Rectf(column == 0   ? 0.0f
+                      : column == 1 ? -RoundHalfAwayFromZero(widest / 2)
+                                    : -roundedWidest,
+                      0.0f, roundedWidest, y);
 
     Mesh* mesh = m_Mesh;
     if (mesh == nullptr)
@@ -488,8 +500,8 @@ std::vector<std::unique_ptr<GUITextMesh>>& Entries()
 }
 } // namespace
 
-GUITextMesh* GUITextMeshCache::Get(const std::vector<uint16_t>& text, Font* font, int alignment, float wrapWidth,
-                                   float tabSize)
+GUITextMesh* GUITextMeshCache::Get(const std::vector<uint16_t>& text, Font* font, int alignment,
+                                   float wrapWidth, float tabSize)
 {
     if (font == nullptr)
         font = GetBuiltinFont();
@@ -501,7 +513,8 @@ GUITextMesh* GUITextMeshCache::Get(const std::vector<uint16_t>& text, Font* font
             return entry.get();
         }
     }
-    Entries().push_back(std::make_unique<GUITextMesh>(text, font, alignment == 9 ? 0 : alignment, wrapWidth, tabSize));
+    Entries().push_back(
+        std::make_unique<GUITextMesh>(text, font, alignment == 9 ? 0 : alignment, wrapWidth, tabSize));
     return Entries().back().get();
 }
 

@@ -19,7 +19,8 @@ class Mesh;
 /// Half away from zero, as all text and GUI pixel placement rounds.
 inline float RoundHalfAwayFromZero(float x)
 {
-    return x > 0.0f ? static_cast<float>(static_cast<int>(x + 0.5f)) : static_cast<float>(static_cast<int>(x - 0.5f));
+    return x > 0.0f ? static_cast<float>(static_cast<int>(x + 0.5f))
+                    : static_cast<float>(static_cast<int>(x - 0.5f));
 }
 
 /// One output vertex of TextMeshGenerator.
@@ -53,7 +54,8 @@ struct TextMeshGenerator
     /// Width of the line starting at start, and where the next line starts.
     float MeasureLine(int start, int& nextStart) const;
     /// Writes 4 vertices per unit and 6 indices per visible character; the buffers must hold that many.
-    void Generate(TextVertex* vertices, uint16_t* indices, int& vertexCount, int& indexCount, AABB& bounds) const;
+    void Generate(TextVertex* vertices, uint16_t* indices, int& vertexCount, int& indexCount,
+                  AABB& bounds) const;
     void GetTextRect(AABB& bounds) const;
 
 private:
@@ -111,7 +113,8 @@ private:
 namespace GUITextMeshCache
 {
 /// Never null. Alignment 9 matches an entry of any alignment.
-GUITextMesh* Get(const std::vector<uint16_t>& text, Font* font, int alignment, float wrapWidth, float tabSize);
+GUITextMesh* Get(const std::vector<uint16_t>& text, Font* font, int alignment, float wrapWidth,
+                 float tabSize);
 /// Frees the entries unused for more than 5 frames; the player loop calls it once per frame.
 void ExpireUnused();
 void ExpireUnused(int frameCount);

@@ -151,7 +151,8 @@ void TextMesh::ApplyToMesh()
     generator.anchor = m_Anchor;
     generator.lineSpacing = m_LineSpacing;
     generator.characterSize = m_CharacterSize * (font != nullptr && !font->IsGridFont() ? 0.1f : 1.0f);
-    generator.tabSize = font != nullptr ? m_TabSize * font->GetTabSpaceWidth() * generator.characterSize : 0.0f;
+    generator.tabSize =
+        font != nullptr ? m_TabSize * font->GetTabSpaceWidth() * generator.characterSize : 0.0f;
     generator.pixelCorrect = false;
 
     if (Zelvo::GameObject* go = GetGameObjectPtr())
