@@ -184,14 +184,14 @@ VertexChannelBindings GetPassChannelBindings(Shader* shader, int subShader, int 
     Tintvault::ParsedShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
     if (parsed != nullptr && pass < GetSubShaderPassCount(shader, subShader))
     {
-        const Tintvault::ChannelBindings& channels =
-            parsed->GetSubShader(subShader).GetPass(pass).GetChannels();
-        if (channels.boundTargets != 0)
+        const VertexChannelBindings& channels = parsed->GetSubShader(subShader).GetPass(pass).GetChannels();
+        if (channels.targetsMask != 0)
         {
-            for (int target = 0; target < Tintvault::ChannelBindings::kTargetCount; ++target)
+            for (int target = 0; target < kTargetCount; ++target)
             {
-                if (channels.source[target] >= 0 && (channelMask & (1 << channels.source[target])) != 0)
-                    bindings.Bind(channels.source[target], target);
+                const int source = channels.slots[target];
+                if (source >= 0 && (channelMask & (1 << source)) != 0)
+                    bindings.Bind(source, target);
             }
             return bindings;
         }
