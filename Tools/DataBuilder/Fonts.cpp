@@ -1,8 +1,8 @@
 // Fonts from font files: FreeType rasterises a TrueType font at a pixel size into an Alpha8 atlas with one
 // glyph rectangle per character and the font's kerning pairs. A Font object names its file and size with
 // "ttf" and "size" (and optionally "characters", the characters to include: printable ASCII by default);
-// the Texture2D that holds its atlas names the same with "fontAtlas": {"ttf": ..., "size": ...}. A file name
-// without a folder is looked up among the installed DejaVu fonts.
+// the Texture2D its "m_Texture" names (an object of the build) receives the atlas. A file name without a
+// folder is looked up among the installed DejaVu fonts.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -202,7 +202,27 @@ std::string ReadRequest(const TextValue& text, AtlasRequest& request)
     return std::string();
 }
 
-std::string BuildFont(Object& object, const TextValue& text, const TextReferenceResolver&)
+std::string FillAtlasTexture(const TextValue& text, const TextReferenceResolver& resolve,
+                             const FontAtlas& atlas)
+{
+    const TextValue* reference = text.Find("m_Texture");
+    if (reference == nullptr)
+        return "a font made from \"ttf\" needs \"m_Texture\", the Texture2D of the build that holds its "
+               "atlas";
+    SInt32 instanceID = 0;
+    std::string error;
+    if (!resolve(*reference, "Texture2D", instanceID, error))
+        return error;
+    Texture2D* texture = dynamic_cast<Texture2D*>(Object::LookupInstanceID(instanceID));
+    if (texture == nullptr)
+        return "\"m_Texture\" of a font made from \"ttf\" names a Texture2D of the build";
+    if (!texture->InitTexture(atlas.width, atlas.height, kTexFormatAlpha8, 0, 1))
+        return "the atlas texture could not be made";
+    std::copy(atlas.alpha.begin(), atlas.alpha.end(), texture->GetRawImageData());
+    return std::string();
+}
+
+std::string BuildFont(Object& object, const TextValue& text, const TextReferenceResolver& resolve)
 {
     if (text.Find("ttf") == nullptr && text.Find("size") == nullptr && text.Find("characters") == nullptr)
         return std::string();
@@ -211,6 +231,8 @@ std::string BuildFont(Object& object, const TextValue& text, const TextReference
     const FontAtlas* atlas = nullptr;
     if (error.empty())
         error = GetAtlas(request, atlas);
+    if (error.empty())
+        error = FillAtlasTexture(text, resolve, *atlas);
     if (!error.empty())
         return error;
     Font& font = static_cast<Font&>(object);
@@ -223,37 +245,12 @@ std::string BuildFont(Object& object, const TextValue& text, const TextReference
     return std::string();
 }
 
-std::string BuildAtlasTexture(Object& object, const TextValue& text, const TextReferenceResolver&)
-{
-    const TextValue* atlasText = text.Find("fontAtlas");
-    if (atlasText == nullptr)
-        return std::string();
-    if (atlasText->kind != TextValue::kObject)
-        return "\"fontAtlas\" takes {\"ttf\": file, \"size\": pixels}";
-    AtlasRequest request;
-    std::string error = ReadRequest(*atlasText, request);
-    const FontAtlas* atlas = nullptr;
-    if (error.empty())
-        error = GetAtlas(request, atlas);
-    if (!error.empty())
-        return error;
-    Texture2D& texture = static_cast<Texture2D&>(object);
-    if (!texture.InitTexture(atlas->width, atlas->height, kTexFormatAlpha8, 0, 1))
-        return "the atlas texture could not be made";
-    std::copy(atlas->alpha.begin(), atlas->alpha.end(), texture.GetRawImageData());
-    return std::string();
-}
-
 const bool gRegistered = []
 {
     DataBuilderClassHooks fonts{CLASS_Font};
     fonts.beforeFields = &BuildFont;
     fonts.textKeys = {"ttf", "size", "characters"};
     RegisterDataBuilderClassHooks(fonts);
-    DataBuilderClassHooks textures{CLASS_Texture2D};
-    textures.beforeFields = &BuildAtlasTexture;
-    textures.textKeys = {"fontAtlas"};
-    RegisterDataBuilderClassHooks(textures);
     return true;
 }();
 } // namespace
