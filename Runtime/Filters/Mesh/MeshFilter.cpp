@@ -38,6 +38,16 @@ void RegisterSharedMeshHolder(const SharedMeshHolder& holder)
     Holders().push_back(holder);
 }
 
+const SharedMeshHolder* FindSharedMeshHolder(int classID)
+{
+    for (const SharedMeshHolder& holder : Holders())
+    {
+        if (holder.classID == classID)
+            return &holder;
+    }
+    return nullptr;
+}
+
 void MeshFilter::InitializeClass()
 {
     RegisterSerializedFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");

@@ -40,6 +40,8 @@ struct SharedMeshHolder
     void (*set)(Zelvo::Component& holder, PPtr<Mesh> mesh);
 };
 void RegisterSharedMeshHolder(const SharedMeshHolder& holder);
+/// The holder registered for that class, null when none is.
+const SharedMeshHolder* FindSharedMeshHolder(int classID);
 
 /// mesh when it was instantiated for owner before; else a copy of mesh (named "<name> Instance"), or a new
 /// empty mesh named after owner when mesh is null; the result belongs to owner.
