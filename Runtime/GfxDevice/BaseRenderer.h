@@ -19,4 +19,5 @@ public:
     virtual void BecameInvisible() {}
     /// The renderer's translation-rotation world matrix.
     virtual void GetWorldMatrixNoScale(Matrix4x4f& out) const = 0;
+    virtual uint32_t GetLayerMask() const { return 1; }
 };
