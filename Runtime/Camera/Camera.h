@@ -229,8 +229,8 @@ struct CameraRenderHooks
                        const std::string& replacementTag) = nullptr;
     /// The game object's Skybox material, else the render settings' one; null for none.
     Zelvo::Material* (*getSkyboxMaterial)(Camera& camera) = nullptr;
-    void (*renderSkybox)(Camera& camera, Zelvo::Material* material, bool depthByDrawing, Shader* replacementShader,
-                         const std::string& replacementTag) = nullptr;
+    void (*renderSkybox)(Camera& camera, Zelvo::Material* material, bool depthByDrawing,
+                         Shader* replacementShader, const std::string& replacementTag) = nullptr;
     /// Writes a vector (four floats) or a matrix into the global shader property sheet.
     void (*setGlobalVector)(int propertyID, const float value[4]) = nullptr;
     void (*setGlobalMatrix)(int propertyID, const Matrix4x4f& value) = nullptr;

@@ -153,7 +153,8 @@ void Light::CheckConsistency()
             m_Cookie = nullptr;
         else if (m_Type == kLightSpot && cookie->GetDataWidth() != cookie->GetDataHeight())
         {
-            ZELVO_LOG("Spotlight cookies must be square (width and height must be equal)", kLogError, GetInstanceID());
+            ZELVO_LOG("Spotlight cookies must be square (width and height must be equal)", kLogError,
+                      GetInstanceID());
             m_Cookie = nullptr;
         }
     }
@@ -255,8 +256,8 @@ void Light::UpdateFlare()
         }
         RenderSettings* settings = GetRenderSettings();
         const ColorRGBAf scaled = m_Color * m_Intensity;
-        const ColorRGBAf color(ToByte(scaled.r) / 255.0f, ToByte(scaled.g) / 255.0f, ToByte(scaled.b) / 255.0f,
-                               ToByte(scaled.a) / 255.0f);
+        const ColorRGBAf color(ToByte(scaled.r) / 255.0f, ToByte(scaled.g) / 255.0f,
+                               ToByte(scaled.b) / 255.0f, ToByte(scaled.a) / 255.0f);
         if (gEffectHooks.updateFlare != nullptr)
             gEffectHooks.updateFlare(m_FlareHandle, m_Flare.GetInstanceID(), where, directional,
                                      settings != nullptr ? settings->GetFlareStrength() : 0.0f, color,

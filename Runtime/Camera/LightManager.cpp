@@ -8,8 +8,8 @@
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -169,11 +169,13 @@ int GatherLights(const RenderSettings& settings, const AABB& worldBounds, const 
         ++count;
     }
     LightCandidate* begin = Candidates(scratch, first);
-    std::sort(begin, begin + count, [](const LightCandidate& a, const LightCandidate& b) {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        return a.score > b.score;
-    });
+    std::sort(begin, begin + count,
+              [](const LightCandidate& a, const LightCandidate& b)
+              {
+                  if (a.rank != b.rank)
+                      return a.rank < b.rank;
+                  return a.score > b.score;
+              });
     return count;
 }
 
@@ -210,7 +212,8 @@ std::size_t SelectLights(const RenderSettings& settings, const SceneNode& node, 
         // ones in scratch.
         const std::size_t vertexStart = scratch.GetSize();
         int vertexCandidates = 0;
-        auto queueVertex = [&](const LightCandidate& c, float weight) {
+        auto queueVertex = [&](const LightCandidate& c, float weight)
+        {
             const std::size_t at = scratch.Append(sizeof(LightCandidate));
             LightCandidate& v = scratch.At<LightCandidate>(at);
             v = c;
@@ -231,7 +234,8 @@ std::size_t SelectLights(const RenderSettings& settings, const SceneNode& node, 
             else
             {
                 // The last pixel slot cross-fades with the next candidate.
-                const LightCandidate next = *Candidates(scratch, scratchStart + (i + 1) * sizeof(LightCandidate));
+                const LightCandidate next =
+                    *Candidates(scratch, scratchStart + (i + 1) * sizeof(LightCandidate));
                 const float b = next.score;
                 if (next.rank == 2)
                 {
@@ -268,9 +272,10 @@ std::size_t SelectLights(const RenderSettings& settings, const SceneNode& node, 
                 AppendRecord(blocks, c, kVertexLight, c.weight);
             else if (j == V - 1)
             {
-                const float b = j + 1 < vertexCandidates
-                                    ? Candidates(scratch, vertexStart + (j + 1) * sizeof(LightCandidate))->score
-                                    : 0.0f;
+                const float b =
+                    j + 1 < vertexCandidates
+                        ? Candidates(scratch, vertexStart + (j + 1) * sizeof(LightCandidate))->score
+                        : 0.0f;
                 const float prev =
                     j > 0 ? Candidates(scratch, vertexStart + (j - 1) * sizeof(LightCandidate))->score : 0.0f;
                 const float f = std::clamp((c.score - b) / (prev - b + 0.001f), 0.0f, 1.0f);

@@ -3,6 +3,8 @@
 // (and grow it with their drawing operations).
 #include "Runtime/Math/Matrix4x4.h"
 
+#include <cstdint>
+
 struct CullNode;
 struct SceneNode;
 

@@ -13,8 +13,8 @@ namespace
 // Rows of the class table whose class is not written yet. Whoever implements one removes it here.
 const int kNotYetImplemented[] = {
     12,  15,  23,  25,  26,  29,  54,  55,  56,  57,  59,  64,  65,  75,  76,
-    87,  88,  92,  96,  102, 109, 119, 120, 121, 122, 123, 124, 127, 128,
-    131, 132, 133, 134, 135, 136, 137, 138, 140, 142, 143, 144, 145, 146, 153,
+    87,  88,  92,  96,  102, 109, 119, 120, 121, 122, 123, 124, 127, 128, 131,
+    132, 133, 134, 135, 136, 137, 138, 140, 142, 143, 144, 145, 146, 153,
 };
 
 std::string MangledPointerName(const ClassTableRow& row)

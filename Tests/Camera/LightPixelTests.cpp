@@ -36,9 +36,10 @@ void DrawLitQuad(float z)
     bindings.Bind(kChannelNormal, kTargetNormal);
     DynamicVBO& vbo = gGfxDevice->GetDynamicVBO();
     void* vertices = nullptr;
-    ASSERT_TRUE(vbo.GetChunk((1 << kChannelVertex) | (1 << kChannelNormal), 4, 0, DynamicVBO::kQuads, &vertices,
-                             nullptr));
-    const float data[4][6] = {{-1, -1, z, 0, 0, 1}, {1, -1, z, 0, 0, 1}, {1, 1, z, 0, 0, 1}, {-1, 1, z, 0, 0, 1}};
+    ASSERT_TRUE(vbo.GetChunk((1 << kChannelVertex) | (1 << kChannelNormal), 4, 0, DynamicVBO::kQuads,
+                             &vertices, nullptr));
+    const float data[4][6] = {
+        {-1, -1, z, 0, 0, 1}, {1, -1, z, 0, 0, 1}, {1, 1, z, 0, 0, 1}, {-1, 1, z, 0, 0, 1}};
     std::memcpy(vertices, data, sizeof(data));
     vbo.ReleaseChunk(4, 0);
     vbo.DrawChunk(bindings);
@@ -89,7 +90,8 @@ TEST_P(LitQuad, SelectedLightsReachTheDevice)
     light.SetAttenuate(c.attenuate);
     LitObject object;
     LightBuffer blocks, scratch;
-    const size_t offset = SelectLights(scene.Settings(), object.node, object.record, 0, false, blocks, scratch);
+    const size_t offset =
+        SelectLights(scene.Settings(), object.node, object.record, 0, false, blocks, scratch);
     const LightBlock& block = blocks.GetBlock(offset);
 
     OwnedMaterial material = MakeMaterial("Shader \"Test/Lit\" { SubShader { Pass { Cull Off Lighting On "
@@ -105,19 +107,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LitQuad,
     testing::Values(
         // Shining along −z onto the quad's +z face: the full light colour.
-        LitCase{"DirectionalFacing", Light::kLightDirectional, Vector3f::zero,
-                AxisAngleToQuaternion(Vector3f(0, 1, 0), kPi), 10, true, ColorRGBAf(0, 0, 0, 1), {255, 128, 0, 255}},
-        LitCase{"DirectionalBehind", Light::kLightDirectional, Vector3f::zero, Quaternionf::identity(), 10, true,
-                ColorRGBAf(0, 0, 0, 1), kBlack},
+        LitCase{"DirectionalFacing",
+                Light::kLightDirectional,
+                Vector3f::zero,
+                AxisAngleToQuaternion(Vector3f(0, 1, 0), kPi),
+                10,
+                true,
+                ColorRGBAf(0, 0, 0, 1),
+                {255, 128, 0, 255}},
+        LitCase{"DirectionalBehind", Light::kLightDirectional, Vector3f::zero, Quaternionf::identity(), 10,
+                true, ColorRGBAf(0, 0, 0, 1), kBlack},
         // Far above, so that the corners (lit per vertex) face it too.
-        LitCase{"PointAbove", Light::kLightPoint, Vector3f(0, 0, 100), Quaternionf::identity(), 200, false,
-                ColorRGBAf(0, 0, 0, 1), {255, 128, 0, 255}},
+        LitCase{"PointAbove",
+                Light::kLightPoint,
+                Vector3f(0, 0, 100),
+                Quaternionf::identity(),
+                200,
+                false,
+                ColorRGBAf(0, 0, 0, 1),
+                {255, 128, 0, 255}},
         // A point light without reach is not selected and sends nothing (no NaN) to the device.
-        LitCase{"PointWithoutRange", Light::kLightPoint, Vector3f(0, 0, 0.5f), Quaternionf::identity(), 0, true,
-                ColorRGBAf(0, 0, 0, 1), kBlack},
+        LitCase{"PointWithoutRange", Light::kLightPoint, Vector3f(0, 0, 0.5f), Quaternionf::identity(), 0,
+                true, ColorRGBAf(0, 0, 0, 1), kBlack},
         // No light reaches: the device ambient is half the scene ambient, 0.4 → 0.2.
-        LitCase{"AmbientOnly", Light::kLightDirectional, Vector3f::zero, Quaternionf::identity(), 10, true,
-                ColorRGBAf(0.4f, 0.4f, 0.4f, 1), {51, 51, 51, 255}}),
+        LitCase{"AmbientOnly",
+                Light::kLightDirectional,
+                Vector3f::zero,
+                Quaternionf::identity(),
+                10,
+                true,
+                ColorRGBAf(0.4f, 0.4f, 0.4f, 1),
+                {51, 51, 51, 255}}),
     [](const testing::TestParamInfo<LitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LightPixels, UnselectedLightsAreSwitchedOff)
@@ -129,7 +149,8 @@ TEST_F(LightPixels, UnselectedLightsAreSwitchedOff)
     LightBuffer blocks, scratch;
     const size_t lit = SelectLights(scene.Settings(), object.node, object.record, 0, false, blocks, scratch);
     light.SetEnabled(false);
-    const size_t unlit = SelectLights(scene.Settings(), object.node, object.record, 0, false, blocks, scratch);
+    const size_t unlit =
+        SelectLights(scene.Settings(), object.node, object.record, 0, false, blocks, scratch);
     SetupVertexLights(scene.Settings(), blocks.GetBlock(lit));
     EXPECT_EQ(harness.Device().GetState().lights[0].enabled, 1);
     SetupVertexLights(scene.Settings(), blocks.GetBlock(unlit));
@@ -160,8 +181,8 @@ TEST_P(FoggedQuad, RenderSettingsFogReachesShadersWithoutFogOfTheirOwn)
     scene.Settings().SetFogColor(ColorRGBAf(0, 0, 1, 1));
     scene.Settings().SetFogDensity(c.density);
     scene.Settings().SetUseFog(c.fog);
-    OwnedMaterial material =
-        MakeMaterial("Shader \"Test/Plain\" { SubShader { Pass { Cull Off Lighting Off Color (1,0,0,1) } } }");
+    OwnedMaterial material = MakeMaterial(
+        "Shader \"Test/Plain\" { SubShader { Pass { Cull Off Lighting Off Color (1,0,0,1) } } }");
     ASSERT_TRUE(material->SetPass(0));
     HarnessQuad quad;
     quad.z = -0.5f;
@@ -176,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FoggedQuad,
                                          FogCase{"Density1", true, 1.0f, {199, 0, 56, 255}},
                                          // e^(−1) = 0.368: (94, 0, 161)
                                          FogCase{"Density2", true, 2.0f, {94, 0, 161, 255}}),
-                         [](const testing::TestParamInfo<FogCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FogCase>& info)
+                         { return std::string(info.param.name); });
 
 namespace
 {
@@ -185,7 +207,8 @@ const RGBA8 kFaceColors[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255
 
 std::string SixSidedSky()
 {
-    std::string text = "Shader \"Test/Sky\" { SubShader { Cull Off ZWrite Off Lighting Off Fog { Mode Off }\n";
+    std::string text =
+        "Shader \"Test/Sky\" { SubShader { Cull Off ZWrite Off Lighting Off Fog { Mode Off }\n";
     for (const RGBA8& c : kFaceColors)
         text += "Pass { Color (" + std::to_string(c.r / 255) + "," + std::to_string(c.g / 255) + "," +
                 std::to_string(c.b / 255) + ",1) }\n";
@@ -233,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SkyFaces,
                                          SkyCase{"Left", Vector3f(0, 1, 0), -kPi / 2, 3},
                                          SkyCase{"Up", Vector3f(1, 0, 0), -kPi / 2, 4},
                                          SkyCase{"Down", Vector3f(1, 0, 0), kPi / 2, 5}),
-                         [](const testing::TestParamInfo<SkyCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SkyCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(LightPixels, SkyDepthAndSinglePassSky)
 {
@@ -277,8 +301,8 @@ TEST_F(LightPixels, CameraClearsWithTheRenderSettingsSky)
     // The camera's own Skybox component wins while it is enabled and has a material.
     auto* own = static_cast<Skybox*>(Object::Produce(ClassID(Skybox)));
     camera.GetGameObject().AddComponentInternal(own);
-    OwnedMaterial flat = MakeMaterial(
-        "Shader \"Test/Flat sky\" { SubShader { Pass { Cull Off ZWrite Off Lighting Off Color (1,1,1,1) } } }");
+    OwnedMaterial flat = MakeMaterial("Shader \"Test/Flat sky\" { SubShader { Pass { Cull Off ZWrite Off "
+                                      "Lighting Off Color (1,1,1,1) } } }");
     own->SetMaterial(flat->GetInstanceID());
     EXPECT_EQ(camera.GetSkyboxMaterial(), flat.get());
     own->SetEnabled(false);

@@ -17,8 +17,8 @@ size_t Select(LightTestScene& scene, const LitObject& object, LightBuffer& block
               bool pixelLighting = false)
 {
     LightBuffer scratch;
-    const size_t offset =
-        SelectLights(scene.Settings(), object.node, object.record, pixelLimit, pixelLighting, blocks, scratch);
+    const size_t offset = SelectLights(scene.Settings(), object.node, object.record, pixelLimit,
+                                       pixelLighting, blocks, scratch);
     EXPECT_EQ(scratch.GetSize(), 0u) << "scratch is returned to its size on entry";
     return offset;
 }
@@ -32,7 +32,8 @@ TEST(LightSelection, TenLightsFoldIntoTheDevicesEight)
     std::vector<Light*> lights;
     for (int k = 1; k <= 10; ++k)
     {
-        Light& light = scene.AddLight(Light::kLightPoint, Vector3f(static_cast<float>(k), 0, 0), 0.5f * k, 50);
+        Light& light =
+            scene.AddLight(Light::kLightPoint, Vector3f(static_cast<float>(k), 0, 0), 0.5f * k, 50);
         light.SetAttenuate(false);
         lights.push_back(&light);
     }
@@ -94,18 +95,18 @@ TEST_P(LightRanking, RenderModeDecidesOrderAndKind)
     EXPECT_EQ(Records(blocks, offset)[0].light, c.expectedFirst == 0 ? &first : &second);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LightRanking,
-    testing::Values(
-        // The important (mode 1) light goes first though it is dimmer.
-        RankCase{"ImportantBeforeBrighter", 1, 0, 0.2f, 1.0f, 0, false, 0, 2, 0},
-        RankCase{"BrighterFirst", 0, 0, 0.2f, 1.0f, 0, false, 0, 2, 1},
-        // A mode 2 light is never a pixel light, even with pixel slots to spare.
-        RankCase{"NotImportantStaysVertex", 2, 0, 1.0f, 0.2f, 2, true, 1, 1, 1},
-        RankCase{"BothPixelWithSlots", 0, 0, 1.0f, 0.2f, 2, true, 2, 0, 0},
-        // Pixel lighting off turns every pixel record into a vertex one.
-        RankCase{"PixelLightingOff", 0, 0, 1.0f, 0.2f, 2, false, 0, 2, 0}),
-    [](const testing::TestParamInfo<RankCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LightRanking,
+                         testing::Values(
+                             // The important (mode 1) light goes first though it is dimmer.
+                             RankCase{"ImportantBeforeBrighter", 1, 0, 0.2f, 1.0f, 0, false, 0, 2, 0},
+                             RankCase{"BrighterFirst", 0, 0, 0.2f, 1.0f, 0, false, 0, 2, 1},
+                             // A mode 2 light is never a pixel light, even with pixel slots to spare.
+                             RankCase{"NotImportantStaysVertex", 2, 0, 1.0f, 0.2f, 2, true, 1, 1, 1},
+                             RankCase{"BothPixelWithSlots", 0, 0, 1.0f, 0.2f, 2, true, 2, 0, 0},
+                             // Pixel lighting off turns every pixel record into a vertex one.
+                             RankCase{"PixelLightingOff", 0, 0, 1.0f, 0.2f, 2, false, 0, 2, 0}),
+                         [](const testing::TestParamInfo<RankCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(LightSelection, CullingMaskExcludesTheObjectsLayer)
 {

@@ -24,7 +24,8 @@ struct FakeRenderer : BaseRenderer
 /// One drawn object: a renderer, its scene node and the record with its matrix and local bounds.
 struct LitObject
 {
-    explicit LitObject(const Vector3f& position = Vector3f::zero, const Vector3f& extents = Vector3f(0.5f, 0.5f, 0.5f),
+    explicit LitObject(const Vector3f& position = Vector3f::zero,
+                       const Vector3f& extents = Vector3f(0.5f, 0.5f, 0.5f),
                        const Quaternionf& rotation = Quaternionf::identity())
     {
         record = CullNode{};

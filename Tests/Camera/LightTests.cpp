@@ -60,8 +60,9 @@ TEST_P(LightCookies, WrongKindsAreDropped)
     const CookieCase& c = GetParam();
     LightTestScene scene;
     Light& light = scene.AddLight(c.type, Vector3f::zero);
-    Owned<Texture2D> cookie = c.width == 0 ? Owned<Texture2D>(static_cast<Texture2D*>(Object::Produce(ClassID(Cubemap))))
-                                           : MakeTexture(c.width, c.height);
+    Owned<Texture2D> cookie =
+        c.width == 0 ? Owned<Texture2D>(static_cast<Texture2D*>(Object::Produce(ClassID(Cubemap))))
+                     : MakeTexture(c.width, c.height);
     LogCapture log;
     light.SetCookie(cookie->GetInstanceID());
     EXPECT_EQ(light.GetCookieID() != 0, c.kept);
@@ -72,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LightCookies,
                          testing::Values(CookieCase{"SquareSpot", Light::kLightSpot, 64, 64, true, false},
                                          CookieCase{"WideSpot", Light::kLightSpot, 64, 32, false, true},
                                          CookieCase{"CubeOnSpot", Light::kLightSpot, 0, 0, false, false},
-                                         CookieCase{"CubeOnDirectional", Light::kLightDirectional, 0, 0, false, false},
+                                         CookieCase{"CubeOnDirectional", Light::kLightDirectional, 0, 0,
+                                                    false, false},
                                          CookieCase{"FlatOnPoint", Light::kLightPoint, 32, 32, false, false},
                                          CookieCase{"CubeOnPoint", Light::kLightPoint, 0, 0, true, false}),
-                         [](const testing::TestParamInfo<CookieCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CookieCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(Light, ValuesAreKeptInRange)
 {
@@ -187,7 +190,8 @@ TEST(RenderSettings, FogAndAmbientReachTheGlobalProperties)
 TEST(LightmapSettings, IndicesResolveToTextureIDs)
 {
     LightTestScene scene;
-    Owned<LightmapSettings> settings(static_cast<LightmapSettings*>(Object::Produce(ClassID(LightmapSettings))));
+    Owned<LightmapSettings> settings(
+        static_cast<LightmapSettings*>(Object::Produce(ClassID(LightmapSettings))));
     Owned<Texture2D> first = MakeTexture(4, 4);
     Owned<Texture2D> third = MakeTexture(4, 4);
     std::vector<LightmapData> list(3);
