@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -44,6 +45,8 @@ IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
 void RenderSettings::InitializeClass()
 {
     RegisterSerializedFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
+    // Cameras find their sky (the render settings' or their own) and draw it through these hooks.
+    InstallSkyboxRenderHooks();
 }
 
 RenderSettings::RenderSettings(int mode)

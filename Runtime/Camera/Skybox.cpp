@@ -101,13 +101,8 @@ void DrawFace(Zelvo::Material& material, const ShaderChoice& choice, Tintvault::
 }
 } // namespace
 
-IMPLEMENT_OBJECT_CLASS_WITH_INIT(Skybox);
+IMPLEMENT_OBJECT_CLASS(Skybox);
 IMPLEMENT_OBJECT_SERIALIZE(Skybox)
-
-void Skybox::InitializeClass()
-{
-    InstallSkyboxRenderHooks();
-}
 
 Skybox::Skybox(int mode) : Super(mode) {}
 

@@ -20,8 +20,6 @@ class Skybox : public RenderLayer
 public:
     explicit Skybox(int mode);
     ~Skybox() override;
-    static void InitializeClass();
-    static void CleanupClass() {}
 
     /// A sky holder only: it never joins the camera's render layers.
     void AddToManager() override {}

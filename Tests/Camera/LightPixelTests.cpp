@@ -184,9 +184,7 @@ TEST_P(FoggedQuad, RenderSettingsFogReachesShadersWithoutFogOfTheirOwn)
     OwnedMaterial material = MakeMaterial(
         "Shader \"Test/Plain\" { SubShader { Pass { Cull Off Lighting Off Color (1,0,0,1) } } }");
     ASSERT_TRUE(material->SetPass(0));
-    HarnessQuad quad;
-    quad.z = -0.5f;
-    harness.DrawQuad(quad);
+    DrawLitQuad(-0.5f);
     EXPECT_TRUE(harness.PixelNear(32, 32, c.expected, 3));
 }
 
