@@ -23,6 +23,38 @@ bool IsPixelFormat(int format)
     return format == kTexFormatARGB32 || format == kTexFormatRGB24 || format == kTexFormatAlpha8;
 }
 
+/// The stored image of one level, or a logged error.
+bool RetrieveImage(const Texture2D& texture, int format, int imageIndex, int level, ImageReference& image)
+{
+    if (imageIndex < texture.GetImageCount() && texture.GetImageReference(image, imageIndex, level) &&
+        !image.IsEmpty())
+        return true;
+    ErrorString(IsBlockCompressedFormat(format) ? kUnsupportedPixelFormat
+                                                : "Unable to retrieve image reference");
+    return false;
+}
+
+bool CheckPixelFormat(int format)
+{
+    if (IsPixelFormat(format))
+        return true;
+    ErrorString(kUnsupportedPixelFormat);
+    return false;
+}
+
+/// The first level of one image for a single-pixel call, or a logged error naming the call.
+bool RetrievePixelImage(const Texture2D& texture, int format, int imageIndex, const char* call,
+                        ImageReference& image)
+{
+    const int imageCount = texture.GetImageCount();
+    if (imageIndex < 0 || imageIndex >= imageCount)
+    {
+        ErrorString(Format("%s called on an undefined image (valid values are 0 - %d", call, imageCount - 1));
+        return false;
+    }
+    return RetrieveImage(texture, format, imageIndex, 0, image) && CheckPixelFormat(format);
+}
+
 uint8_t ToByte(float v)
 {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -94,24 +126,9 @@ int FloorfToInt(float value)
 
 ColorRGBAf Texture2D::GetPixel(int imageIndex, int x, int y) const
 {
-    if (imageIndex < 0 || imageIndex >= m_ImageCount)
-    {
-        ErrorString(
-            Format("GetPixel called on an undefined image (valid values are 0 - %d", m_ImageCount - 1));
-        return kWhite;
-    }
     ImageReference image;
-    if (!GetImageReference(image, imageIndex, 0) || image.IsEmpty())
-    {
-        ErrorString(IsBlockCompressedFormat(m_TextureFormat) ? kUnsupportedPixelFormat
-                                                             : "Unable to retrieve image reference");
+    if (!RetrievePixelImage(*this, m_TextureFormat, imageIndex, "GetPixel", image))
         return kWhite;
-    }
-    if (!IsPixelFormat(m_TextureFormat))
-    {
-        ErrorString(kUnsupportedPixelFormat);
-        return kWhite;
-    }
     const bool repeat = m_TextureSettings.m_WrapMode == kTexWrapRepeat;
     x = Address(x, image.GetWidth(), repeat);
     y = Address(y, image.GetHeight(), repeat);
@@ -120,24 +137,9 @@ ColorRGBAf Texture2D::GetPixel(int imageIndex, int x, int y) const
 
 void Texture2D::SetPixel(int imageIndex, int x, int y, const ColorRGBAf& color)
 {
-    if (imageIndex < 0 || imageIndex >= m_ImageCount)
-    {
-        ErrorString(
-            Format("SetPixel called on an undefined image (valid values are 0 - %d", m_ImageCount - 1));
-        return;
-    }
     ImageReference image;
-    if (!GetImageReference(image, imageIndex, 0) || image.IsEmpty())
-    {
-        ErrorString(IsBlockCompressedFormat(m_TextureFormat) ? kUnsupportedPixelFormat
-                                                             : "Unable to retrieve image reference");
+    if (!RetrievePixelImage(*this, m_TextureFormat, imageIndex, "SetPixel", image))
         return;
-    }
-    if (!IsPixelFormat(m_TextureFormat))
-    {
-        ErrorString(kUnsupportedPixelFormat);
-        return;
-    }
     const bool repeat = m_TextureSettings.m_WrapMode == kTexWrapRepeat;
     x = Address(x, image.GetWidth(), repeat);
     y = Address(y, image.GetHeight(), repeat);
@@ -146,24 +148,9 @@ void Texture2D::SetPixel(int imageIndex, int x, int y, const ColorRGBAf& color)
 
 ColorRGBAf Texture2D::GetPixelBilinear(int imageIndex, float u, float v) const
 {
-    if (imageIndex < 0 || imageIndex >= m_ImageCount)
-    {
-        ErrorString(
-            Format("GetPixel called on an undefined image (valid values are 0 - %d", m_ImageCount - 1));
-        return kWhite;
-    }
     ImageReference image;
-    if (!GetImageReference(image, imageIndex, 0) || image.IsEmpty())
-    {
-        ErrorString(IsBlockCompressedFormat(m_TextureFormat) ? kUnsupportedPixelFormat
-                                                             : "Unable to retrieve image reference");
+    if (!RetrievePixelImage(*this, m_TextureFormat, imageIndex, "GetPixel", image))
         return kWhite;
-    }
-    if (!IsPixelFormat(m_TextureFormat))
-    {
-        ErrorString(kUnsupportedPixelFormat);
-        return kWhite;
-    }
     const float px = image.GetWidth() * u, py = image.GetHeight() * v;
     const int x0 = FloorfToInt(px), y0 = FloorfToInt(py);
     const float fx = px - x0, fy = py - y0;
@@ -187,23 +174,16 @@ bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, Col
         return false;
     }
     ImageReference image;
-    if (!GetImageReference(image, 0, mipLevel) || image.IsEmpty() || m_ImageCount < 1)
-    {
-        ErrorString(IsBlockCompressedFormat(m_TextureFormat) ? kUnsupportedPixelFormat
-                                                             : "Unable to retrieve image reference");
+    if (!RetrieveImage(*this, m_TextureFormat, 0, mipLevel, image))
         return false;
-    }
     if (x < 0 || y < 0 || static_cast<int64_t>(x) + width > image.GetWidth() ||
         static_cast<int64_t>(y) + height > image.GetHeight())
     {
         ErrorString("Texture rectangle is out of bounds");
         return false;
     }
-    if (!IsPixelFormat(m_TextureFormat))
-    {
-        ErrorString(kUnsupportedPixelFormat);
+    if (!CheckPixelFormat(m_TextureFormat))
         return false;
-    }
     const int bpp = BytesPerPixelOf(m_TextureFormat);
     for (int row = y; row < y + height; ++row)
     {
@@ -235,23 +215,16 @@ void Texture2D::SetPixels(int x, int y, int width, int height, int colorCount, c
         return;
     }
     ImageReference image;
-    if (!GetImageReference(image, 0, mipLevel) || image.IsEmpty() || m_ImageCount < 1)
-    {
-        ErrorString(IsBlockCompressedFormat(m_TextureFormat) ? kUnsupportedPixelFormat
-                                                             : "Unable to retrieve image reference");
+    if (!RetrieveImage(*this, m_TextureFormat, 0, mipLevel, image))
         return;
-    }
     if (x < 0 || y < 0 || static_cast<int64_t>(x) + width > image.GetWidth() ||
         static_cast<int64_t>(y) + height > image.GetHeight())
     {
         ErrorString("Texture rectangle is out of bounds");
         return;
     }
-    if (!IsPixelFormat(m_TextureFormat))
-    {
-        ErrorString(kUnsupportedPixelFormat);
+    if (!CheckPixelFormat(m_TextureFormat))
         return;
-    }
     const int bpp = BytesPerPixelOf(m_TextureFormat);
     for (int row = y; row < y + height; ++row)
     {

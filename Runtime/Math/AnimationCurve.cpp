@@ -501,10 +501,13 @@ KeyframeTpl<T> AnimationCurveTpl<T>::KeyframeAtTime(float t) const
     return InterpolateKeyframe(m_Curve.keys[s], m_Curve.keys[s + 1], t);
 }
 
-template <class T>
-int AnimationCurveTpl<T>::FindFirstKeyNotBeforeFrame(int frame, float sampleRate) const
+namespace
 {
-    const std::vector<Key>& keys = m_Curve.keys;
+/// The key whose frame passes test, looked for at the first key at or after frame's time and the key
+/// before it (frames round, so either can be the one); -1 when neither passes.
+template <class Key, class Test>
+int FindKeyNearFrame(const std::vector<Key>& keys, int frame, float sampleRate, Test passes)
+{
     if (keys.empty())
         return -1;
     const float t = static_cast<float>(frame) / sampleRate;
@@ -512,31 +515,27 @@ int AnimationCurveTpl<T>::FindFirstKeyNotBeforeFrame(int frame, float sampleRate
                                      [](const Key& key, float time) { return key.time < time; });
     const int n = static_cast<int>(keys.size());
     if (it == keys.end())
-        return TimeToFrame(keys[n - 1].time, sampleRate) >= frame ? n - 1 : -1;
+        return passes(TimeToFrame(keys[n - 1].time, sampleRate)) ? n - 1 : -1;
     const int i = static_cast<int>(it - keys.begin());
-    if (TimeToFrame(keys[i].time, sampleRate) >= frame)
+    if (passes(TimeToFrame(keys[i].time, sampleRate)))
         return i;
     const int before = std::max(i - 1, 0);
-    return TimeToFrame(keys[before].time, sampleRate) >= frame ? before : -1;
+    return passes(TimeToFrame(keys[before].time, sampleRate)) ? before : -1;
+}
+} // namespace
+
+template <class T>
+int AnimationCurveTpl<T>::FindFirstKeyNotBeforeFrame(int frame, float sampleRate) const
+{
+    return FindKeyNearFrame(m_Curve.keys, frame, sampleRate,
+                            [frame](int keyFrame) { return keyFrame >= frame; });
 }
 
 template <class T>
 int AnimationCurveTpl<T>::FindLastKeyNotAfterFrame(int frame, float sampleRate) const
 {
-    const std::vector<Key>& keys = m_Curve.keys;
-    if (keys.empty())
-        return -1;
-    const float t = static_cast<float>(frame) / sampleRate;
-    const auto it = std::lower_bound(keys.begin(), keys.end(), t,
-                                     [](const Key& key, float time) { return key.time < time; });
-    const int n = static_cast<int>(keys.size());
-    if (it == keys.end())
-        return TimeToFrame(keys[n - 1].time, sampleRate) <= frame ? n - 1 : -1;
-    const int i = static_cast<int>(it - keys.begin());
-    if (TimeToFrame(keys[i].time, sampleRate) <= frame)
-        return i;
-    const int before = std::max(i - 1, 0);
-    return TimeToFrame(keys[before].time, sampleRate) <= frame ? before : -1;
+    return FindKeyNearFrame(m_Curve.keys, frame, sampleRate,
+                            [frame](int keyFrame) { return keyFrame <= frame; });
 }
 
 template <class T>

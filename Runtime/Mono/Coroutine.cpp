@@ -8,7 +8,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/RefCountedRecord.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Thread.h"
+#include "Runtime/Utilities/ReleaseQueue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,16 +16,9 @@
 
 namespace
 {
-struct QueuedReleases
+ReleaseQueue<CoroutineRecord>& GetQueuedReleases()
 {
-    QueuedReleases() { MutexInitRecursive(mutex); }
-    PlatformMutex mutex;
-    std::vector<CoroutineRecord*> records;
-};
-
-QueuedReleases& GetQueuedReleases()
-{
-    static QueuedReleases queue;
+    static ReleaseQueue<CoroutineRecord> queue;
     return queue;
 }
 
@@ -226,23 +219,12 @@ void CoroutineRecord::ReleaseFromScript(CoroutineRecord* record)
 
 void CoroutineRecord::QueueReleaseFromScript(CoroutineRecord* record)
 {
-    if (record == nullptr)
-        return;
-    QueuedReleases& queue = GetQueuedReleases();
-    MutexLock(queue.mutex);
-    queue.records.push_back(record);
-    MutexUnlock(queue.mutex);
+    GetQueuedReleases().Push(record);
 }
 
 void CoroutineRecord::ProcessQueuedReleases()
 {
     // Every point that drains the coroutine releases drains the other finalizer-thread releases too.
     ProcessQueuedRefCountedReleases();
-    QueuedReleases& queue = GetQueuedReleases();
-    std::vector<CoroutineRecord*> records;
-    MutexLock(queue.mutex);
-    records.swap(queue.records);
-    MutexUnlock(queue.mutex);
-    for (CoroutineRecord* record : records)
-        ReleaseFromScript(record);
+    GetQueuedReleases().Drain(ReleaseFromScript);
 }

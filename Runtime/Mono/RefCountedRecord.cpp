@@ -2,23 +2,16 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Utilities/Thread.h"
+#include "Runtime/Utilities/ReleaseQueue.h"
 
 #include <cstring>
 #include <vector>
 
 namespace
 {
-struct QueuedReleases
+ReleaseQueue<RefCountedRecord>& GetQueuedReleases()
 {
-    QueuedReleases() { MutexInitRecursive(mutex); }
-    PlatformMutex mutex;
-    std::vector<RefCountedRecord*> records;
-};
-
-QueuedReleases& GetQueuedReleases()
-{
-    static QueuedReleases queue;
+    static ReleaseQueue<RefCountedRecord> queue;
     return queue;
 }
 
@@ -55,21 +48,10 @@ RefCountedRecord* GetRefCountedRecord(MonoObject* wrapper)
 
 void QueueRefCountedRelease(RefCountedRecord* record)
 {
-    if (record == nullptr)
-        return;
-    QueuedReleases& queue = GetQueuedReleases();
-    MutexLock(queue.mutex);
-    queue.records.push_back(record);
-    MutexUnlock(queue.mutex);
+    GetQueuedReleases().Push(record);
 }
 
 void ProcessQueuedRefCountedReleases()
 {
-    QueuedReleases& queue = GetQueuedReleases();
-    std::vector<RefCountedRecord*> records;
-    MutexLock(queue.mutex);
-    records.swap(queue.records);
-    MutexUnlock(queue.mutex);
-    for (RefCountedRecord* record : records)
-        record->Release();
+    GetQueuedReleases().Drain([](RefCountedRecord* record) { record->Release(); });
 }

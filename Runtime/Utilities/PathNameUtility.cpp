@@ -63,15 +63,9 @@ bool IsPlainFileName(const std::string& name)
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-bool IsSafePathComponent(const std::string& name)
-{
-    return !name.empty() && name.size() <= kMaxPathComponentLength && name != "." && name != ".." &&
-           name.find('\0') == std::string::npos && name.find('/') == std::string::npos;
-}
-
 std::string SafePathComponent(const std::string& name, const std::string& fallback, const char* what)
 {
-    if (IsSafePathComponent(name))
+    if (name.size() <= kMaxPathComponentLength && IsPlainFileName(name))
         return name;
     std::string shown;
     for (char c : name.substr(0, 64))

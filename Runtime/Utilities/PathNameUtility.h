@@ -11,15 +11,13 @@ std::string GetLastPathComponent(const std::string& path);
 /// The path without the extension of its last component; a '.' in a folder name is not an extension.
 std::string DeletePathExtension(const std::string& path);
 /// True when prefix names path itself or one of its leading folders, ignoring ASCII letter case.
+bool IsPathPrefixIgnoringCase(const std::string& path, const std::string& prefix);
 /// True for a name that stays inside the folder it is joined to: not empty, not "." or "..", no separator
 /// ("/" or "\\") and no zero byte.
 bool IsPlainFileName(const std::string& name);
-bool IsPathPrefixIgnoringCase(const std::string& path, const std::string& prefix);
 
 /// The longest name of one path component the engine makes.
 constexpr size_t kMaxPathComponentLength = 255;
-/// True when name can stand as one path component: not empty, no NUL, no '/', not "." or "..", at most
-/// kMaxPathComponentLength bytes.
-bool IsSafePathComponent(const std::string& name);
-/// name when IsSafePathComponent, else fallback with a logged error naming what the name is for.
+/// name when it is a plain file name of at most kMaxPathComponentLength bytes, else fallback with a logged
+/// error naming what the name is for.
 std::string SafePathComponent(const std::string& name, const std::string& fallback, const char* what);
