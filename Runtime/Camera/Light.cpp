@@ -289,6 +289,22 @@ Matrix4x4f Light::GetWorldToLocalMatrixNoScale() const
     return transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
 }
 
+const Matrix4x4f& Light::GetWorldToSpotClipMatrix() const
+{
+    if (m_WorldToSpotClipCount != m_ChangeCount)
+    {
+        Matrix4x4f projection;
+        projection.SetPerspective(m_SpotAngle, 1.0f, 0.0001f, m_Range);
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+        Matrix4x4f flipped;
+        MultiplyMatrices4x4(projection, flip, flipped);
+        MultiplyMatrices4x4(flipped, GetWorldToLocalMatrixNoScale(), m_WorldToSpotClip);
+        m_WorldToSpotClipCount = m_ChangeCount;
+    }
+    return m_WorldToSpotClip;
+}
+
 int Light::GetLayer() const
 {
     Zelvo::GameObject* gameObject = const_cast<Light*>(this)->GetGameObjectPtr();

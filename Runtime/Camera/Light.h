@@ -92,6 +92,9 @@ public:
     /// Local +z in world space.
     Vector3f GetForward() const;
     Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    /// The spot cone as a projection from world space: perspective (angle, aspect 1, near 0.0001, far range)
+    /// × flip of z × the world-to-local matrix without scale. Kept until the light next changes.
+    const Matrix4x4f& GetWorldToSpotClipMatrix() const;
     int GetLayer() const;
 
     int GetType() const { return m_Type; }
@@ -148,6 +151,8 @@ private:
     int m_HaloHandle;
     int m_FlareHandle;
     int m_ChangeCount;
+    mutable Matrix4x4f m_WorldToSpotClip;
+    mutable int m_WorldToSpotClipCount = -1;
 };
 
 /// The light's halo and flare entries live in the halo and flare managers; until those install these,

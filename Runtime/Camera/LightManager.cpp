@@ -65,14 +65,8 @@ bool SpotReaches(const Light& light, const AABB& localBounds, const Matrix4x4f& 
 {
     if (!(light.GetRange() > 0.0f))
         return false;
-    Matrix4x4f projection;
-    projection.SetPerspective(light.GetSpotAngle(), 1.0f, 0.0001f, light.GetRange());
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    Matrix4x4f a, b, clip;
-    MultiplyMatrices4x4(projection, flip, a);
-    MultiplyMatrices4x4(a, light.GetWorldToLocalMatrixNoScale(), b);
-    MultiplyMatrices4x4(b, worldMatrix, clip);
+    Matrix4x4f clip;
+    MultiplyMatrices4x4(light.GetWorldToSpotClipMatrix(), worldMatrix, clip);
     Plane planes[kPlaneFrustumNum];
     ExtractProjectionPlanes(clip, planes);
     std::uint32_t word = 0;
