@@ -156,7 +156,7 @@ bool ParsedShader::Finalize()
     }
 
     m_NeedsScreenCopy = false;
-    ChannelBindings scratch;
+    VertexChannelBindings scratch;
     for (const auto& subShader : m_SubShaders)
         subShader->CollectChannels(scratch, m_NeedsScreenCopy);
     return true;

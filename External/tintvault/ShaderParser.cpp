@@ -572,14 +572,14 @@ private:
         {
             Advance();
             ExpectChar('{');
-            ChannelBindings bindings;
+            VertexChannelBindings bindings;
             do
             {
                 Expect(kTokBind);
                 std::string source = Expect(kTokString).text;
                 ExpectChar(',');
                 int channel = Expect(kTokChannel).value;
-                bindings.Bind(ChannelBindings::SourceFromName(source), channel);
+                bindings.Bind(ChannelSourceFromName(source), channel);
             } while (Is(kTokBind));
             ExpectChar('}');
             state.channels.Merge(bindings);

@@ -65,7 +65,7 @@ void ShaderProgramObject::AddLocalParameter(int index, const VectorOrProperty& v
 
 void ShaderProgramObject::BindChannel(const std::string& sourceName, int target)
 {
-    channels.Bind(ChannelBindings::SourceFromName(sourceName), target);
+    channels.Bind(ChannelSourceFromName(sourceName), target);
 }
 
 void ShaderProgramObject::AddKeyword(const std::string& keyword)

@@ -55,7 +55,7 @@ public:
     std::vector<ShaderLocalParameter> localParameters;
     std::vector<std::pair<int, int>> matrixBindings;
     std::vector<std::pair<int, int>> textureBindings;
-    ChannelBindings channels;
+    VertexChannelBindings channels;
     std::vector<int> keywords;
     void* program = nullptr;
 };

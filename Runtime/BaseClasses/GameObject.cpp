@@ -378,15 +378,31 @@ Component* GameObject::ResolveEntry(ComponentPair& entry)
     return component;
 }
 
+namespace
+{
+/// The index of an entry that match accepts, or -1. Looked for from both ends at once: callers look for a
+/// component just added, or for the first or last one while a list is emptied, so a game object with many
+/// components is not searched end to end for each of them. A component is listed once (loading drops
+/// second entries), so the first match is the only one.
+template <class Match>
+int FindEntryFromBothEnds(const std::vector<GameObject::ComponentPair>& entries, Match match)
+{
+    for (int front = 0, back = (int)entries.size() - 1; front <= back; ++front, --back)
+    {
+        if (match(entries[back]))
+            return back;
+        if (match(entries[front]))
+            return front;
+    }
+    return -1;
+}
+} // namespace
+
 int GameObject::FindEntry(const Component* component) const
 {
     const uintptr_t word = reinterpret_cast<uintptr_t>(component);
-    for (int i = 0; i < (int)m_Component.size(); i++)
-    {
-        if (m_Component[i].component.GetWord() == word)
-            return i;
-    }
-    return -1;
+    return FindEntryFromBothEnds(m_Component, [word](const ComponentPair& entry)
+                                 { return entry.component.GetWord() == word; });
 }
 
 void GameObject::EraseEntry(int index)
@@ -403,13 +419,15 @@ void GameObject::ComponentDestroyed(Component* component)
 {
     const uintptr_t word = reinterpret_cast<uintptr_t>(component);
     const int instanceID = component->GetInstanceID();
-    for (int i = (int)m_Component.size() - 1; i >= 0; i--)
-    {
-        const TaggedPPtr<Component>& reference = m_Component[i].component;
-        if (reference.GetWord() == word ||
-            (reference.IsUnresolved() && reference.GetInstanceID() == instanceID))
-            EraseEntry(i);
-    }
+    const int index = FindEntryFromBothEnds(m_Component,
+                                            [word, instanceID](const ComponentPair& entry)
+                                            {
+                                                return entry.component.GetWord() == word ||
+                                                       (entry.component.IsUnresolved() &&
+                                                        entry.component.GetInstanceID() == instanceID);
+                                            });
+    if (index != -1)
+        EraseEntry(index);
     m_SupportedMessages = -1;
 }
 

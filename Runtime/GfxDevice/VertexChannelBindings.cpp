@@ -44,9 +44,9 @@ static bool IsValidPair(int source, int target)
         return source == kChannelColor;
     if (target == kTargetNormal)
         return source == kChannelNormal;
-    if (target >= 4 && target <= 12)
+    if (target >= kTargetTexCoordGeneric && target < kTargetAttribute0)
         return source == kChannelTexCoord0 || source == kChannelTexCoord1 || source == kChannelTangent;
-    return target >= 13 && target <= 28;
+    return target >= kTargetAttribute0 && target < kTargetCount;
 }
 
 bool IsValidChannelBinding(int source, int target)
@@ -87,7 +87,8 @@ void VertexChannelBindings::Merge(const VertexChannelBindings& other)
 {
     for (int target = 0; target < kTargetCount; ++target)
     {
-        if (other.slots[target] != kChannelNone)
+        // A generic attribute may be bound to no channel at all.
+        if (other.IsBound(target) || other.slots[target] != kChannelNone)
             Bind(other.slots[target], target);
     }
 }

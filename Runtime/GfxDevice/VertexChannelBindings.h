@@ -16,7 +16,8 @@ enum VertexChannel
     kChannelCount = 6
 };
 
-/// Targets this device draws: 1 position, 2 colour, 3 normal, 5..12 texture-coordinate sets 0..7.
+/// Targets this device draws: 1 position, 2 colour, 3 normal, 5..12 texture-coordinate sets 0..7. Target 4
+/// stands for every texture-coordinate set of a pass; 13..28 are generic attributes that take any source.
 enum VertexTarget
 {
     kTargetPosition = 1,
@@ -24,6 +25,7 @@ enum VertexTarget
     kTargetNormal = 3,
     kTargetTexCoordGeneric = 4,
     kTargetTexCoord0 = 5,
+    kTargetAttribute0 = 13,
     kTargetCount = 29
 };
 
@@ -52,4 +54,8 @@ struct VertexChannelBindings
     void Unbind(int target);
     /// Takes every valid binding of other; targets other leaves unbound keep theirs.
     void Merge(const VertexChannelBindings& other);
+    bool IsBound(int target) const
+    {
+        return target >= 0 && target < kTargetCount && (targetsMask >> target) & 1;
+    }
 };

@@ -72,22 +72,22 @@ Pass* Pass::Clone() const
     return clone;
 }
 
-void Pass::CollectChannels(ChannelBindings& into, bool& needsScreenCopy)
+void Pass::CollectChannels(VertexChannelBindings& into, bool& needsScreenCopy)
 {
-    if (channels.boundTargets != 0)
+    if (channels.targetsMask != 0)
     {
         // Explicit bindings: the generic texture coordinate feeds every stage that generates none.
-        if (channels.IsBound(ChannelBindings::kTargetTexCoord))
+        if (channels.IsBound(kTargetTexCoordGeneric))
         {
-            int texCoordSource = channels.source[ChannelBindings::kTargetTexCoord];
+            int texCoordSource = channels.slots[kTargetTexCoordGeneric];
             for (size_t i = 0; i < stages.size(); ++i)
             {
                 if (gCurrentParsedShader != nullptr &&
                     gCurrentParsedShader->GetActiveSheetTexGen(stages[i].textureProperty) == kTexGenNone)
-                    channels.Bind(texCoordSource, ChannelBindings::kTargetTexCoord0 + static_cast<int>(i));
+                    channels.Bind(texCoordSource, kTargetTexCoord0 + static_cast<int>(i));
             }
         }
-        channels.Unbind(ChannelBindings::kTargetTexCoord);
+        channels.Unbind(kTargetTexCoordGeneric);
     }
     else
     {
@@ -98,11 +98,11 @@ void Pass::CollectChannels(ChannelBindings& into, bool& needsScreenCopy)
 
 void Pass::SetupDefaultChannels()
 {
-    channels.Bind(ChannelBindings::kSourceVertex, ChannelBindings::kTargetVertex);
+    channels.Bind(kChannelVertex, kTargetPosition);
     if (lighting)
-        channels.Bind(ChannelBindings::kSourceNormal, ChannelBindings::kTargetNormal);
+        channels.Bind(kChannelNormal, kTargetNormal);
     if (colorMaterial != 0)
-        channels.Bind(ChannelBindings::kSourceColor, ChannelBindings::kTargetColor);
+        channels.Bind(kChannelColor, kTargetColor);
     for (size_t i = 0; i < stages.size(); ++i)
     {
         switch (GetStageTextureInfo(stages[i]).texGen)
@@ -112,11 +112,10 @@ void Pass::SetupDefaultChannels()
         case kTexGenSphereMap:
         case kTexGenCubeReflect:
         case kTexGenCubeNormal:
-            channels.Bind(ChannelBindings::kSourceNormal, ChannelBindings::kTargetNormal);
+            channels.Bind(kChannelNormal, kTargetNormal);
             break;
         default:
-            channels.Bind(ChannelBindings::kSourceTexCoord,
-                          ChannelBindings::kTargetTexCoord0 + static_cast<int>(i));
+            channels.Bind(kChannelTexCoord0, kTargetTexCoord0 + static_cast<int>(i));
             break;
         }
     }
@@ -126,7 +125,7 @@ bool Pass::IsSupported()
 {
     if (!ShaderState::IsSupported())
         return false;
-    bool primary = lighting || channels.IsBound(ChannelBindings::kTargetColor) || colorMaterial != 0;
+    bool primary = lighting || channels.IsBound(kTargetColor) || colorMaterial != 0;
 
     if (combiners != nullptr && GetDeleteTextureCombiners() != nullptr)
         GetDeleteTextureCombiners()(combiners);
@@ -202,7 +201,7 @@ GrabPass::GrabPass(const ShaderState& parent) : R2TPass(parent, 0)
     textureName = grabTexture.index;
 }
 
-void GrabPass::CollectChannels(ChannelBindings& into, bool& needsScreenCopy)
+void GrabPass::CollectChannels(VertexChannelBindings& into, bool& needsScreenCopy)
 {
     Pass::CollectChannels(into, needsScreenCopy);
     needsScreenCopy = true;
@@ -319,7 +318,7 @@ UsePass::PassReference::~PassReference()
     m_Target->Release();
 }
 
-void UsePass::PassReference::CollectChannels(ChannelBindings& into, bool& needsScreenCopy)
+void UsePass::PassReference::CollectChannels(VertexChannelBindings& into, bool& needsScreenCopy)
 {
     m_Target->CollectChannels(into, needsScreenCopy);
 }

@@ -56,7 +56,7 @@ public:
     /// Destroys the pass when this was the last holder.
     void Release();
 
-    void CollectChannels(ChannelBindings& into, bool& needsScreenCopy) override;
+    void CollectChannels(VertexChannelBindings& into, bool& needsScreenCopy) override;
     virtual bool NeedsVisibilityCallbacks() const { return false; }
     virtual void BecameVisible() {}
     virtual void BecameInvisible() {}
@@ -105,7 +105,7 @@ class GrabPass : public R2TPass
 {
 public:
     explicit GrabPass(const ShaderState& parent);
-    void CollectChannels(ChannelBindings& into, bool& needsScreenCopy) override;
+    void CollectChannels(VertexChannelBindings& into, bool& needsScreenCopy) override;
     /// The screen copy is made by the rendering code while a renderer is drawn; nothing is drawn with
     /// the pass itself.
     bool ApplyPass() override { return false; }
@@ -178,8 +178,8 @@ public:
     {
         return const_cast<ShaderTagMap&>(static_cast<const Pass&>(*m_Target).GetTags());
     }
-    void CollectChannels(ChannelBindings& into, bool& needsScreenCopy) override;
-    const ChannelBindings& GetChannels() const override { return m_Target->GetChannels(); }
+    void CollectChannels(VertexChannelBindings& into, bool& needsScreenCopy) override;
+    const VertexChannelBindings& GetChannels() const override { return m_Target->GetChannels(); }
     int GetRequirementFlags() const override { return m_Target->GetRequirementFlags(); }
     void SetupDefaultChannels() override { m_Target->SetupDefaultChannels(); }
     bool ApplyPass() override { return m_Target->ApplyPass(); }

@@ -259,7 +259,7 @@ unsigned int Shader::GetChannelMask(int subShaderIndex) const
     if (m_ParsedShader == nullptr || subShaderIndex < 0 ||
         subShaderIndex >= m_ParsedShader->GetSubShaderCount())
         return 0;
-    return m_ParsedShader->GetSubShader(subShaderIndex).GetChannels().usedSources;
+    return m_ParsedShader->GetSubShader(subShaderIndex).GetChannels().sourcesMask;
 }
 
 std::string Shader::GetTag(const std::string& tag, bool searchAll, const std::string& defaultValue) const

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderDevice.h"
@@ -23,6 +25,16 @@ Texture* gLightmap = nullptr;
 bool gGlobalsInitialized = false;
 
 ShaderDeviceCaps gDeviceCaps;
+
+// Textures that name themselves global properties (the built-in white, black, lightmap ...) land in the
+// global sheet.
+TexEnv* SetGlobalTextureProperty(int propertyName, Texture* texture)
+{
+    PropertySheet* global = GetGlobalPropertySheet(0);
+    if (global == nullptr)
+        return nullptr;
+    return &global->SetTexture(propertyName, texture != nullptr ? texture->GetInstanceID() : 0);
+}
 CreateTextureCombinersFunc gCreateCombiners = nullptr;
 DeleteTextureCombinersFunc gDeleteCombiners = nullptr;
 } // namespace
@@ -147,10 +159,12 @@ void InitializeTintvaultGlobals()
     global->SetVectorXYZW(FastPropertyName("_RGBAEncodeBias").index, bias, bias, bias, bias);
     SetGlobalPropertySheet(0, global);
     ResetGlobalLightmap();
+    SetGlobalTexturePropertyFunction(&SetGlobalTextureProperty);
 }
 
 void ShutdownTintvaultGlobals()
 {
+    SetGlobalTexturePropertyFunction(nullptr);
     Tintvault::MarkGlobalsShutDown();
     for (int slot = 0; slot < 2; ++slot)
     {

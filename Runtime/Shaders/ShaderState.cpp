@@ -10,8 +10,13 @@ namespace Tintvault
 {
 namespace
 {
-const char* const kSourceNames[ChannelBindings::kSourceCount] = {"VERTEX",   "NORMAL",    "COLOR",
-                                                                 "TEXCOORD", "TEXCOORD1", "TANGENT"};
+// The vertex channel bindings report invalid pairs through the shader library's errors.
+void ReportChannelBindingError(const std::string& message)
+{
+    ReportError(message, 0);
+}
+
+const bool gChannelReporterInstalled = (SetChannelBindingErrorReporter(&ReportChannelBindingError), true);
 
 char LowerAscii(char c)
 {
@@ -27,10 +32,8 @@ ValueOrProperty ValueOrProperty::Property(int id)
     return result;
 }
 
-float ValueOrProperty::Resolve() const
+float ValueOrProperty::ResolveProperty() const
 {
-    if (!isProperty)
-        return value;
     return gCurrentParsedShader != nullptr ? gCurrentParsedShader->FindFloat(property) : 0.0f;
 }
 
@@ -41,7 +44,7 @@ VectorOrProperty VectorOrProperty::Property(int id)
     return result;
 }
 
-ShaderVector VectorOrProperty::Resolve() const
+ShaderVector VectorOrProperty::ResolveProperties() const
 {
     if (vectorProperty != -1)
         return gCurrentParsedShader != nullptr ? gCurrentParsedShader->FindVector(vectorProperty)
@@ -49,80 +52,9 @@ ShaderVector VectorOrProperty::Resolve() const
     return ShaderVector{x.Resolve(), y.Resolve(), z.Resolve(), w.Resolve()};
 }
 
-void ChannelBindings::Clear()
+int ChannelSourceFromName(const std::string& name)
 {
-    for (int& s : source)
-        s = kSourceNone;
-    boundTargets = 0;
-    usedSources = 0;
-}
-
-bool ChannelBindings::IsValidBinding(int sourceChannel, int target)
-{
-    if (target >= kTargetAttr0 && target < kTargetCount)
-        return true;
-    switch (sourceChannel)
-    {
-    case kSourceVertex:
-        return target == kTargetVertex;
-    case kSourceNormal:
-        return target == kTargetNormal;
-    case kSourceColor:
-        return target == kTargetColor;
-    case kSourceTexCoord:
-    case kSourceTexCoord1:
-    case kSourceTangent:
-        return target >= kTargetTexCoord && target < kTargetAttr0;
-    default:
-        return false;
-    }
-}
-
-void ChannelBindings::Bind(int sourceChannel, int target)
-{
-    if (!IsValidBinding(sourceChannel, target))
-    {
-        ReportError(Format("Invalid channel binding (%s to %d)", SourceName(sourceChannel), target), 0);
-        return;
-    }
-    source[target] = sourceChannel;
-    boundTargets |= 1u << target;
-    // Generic attributes accept any source, an unknown one too; it feeds nothing.
-    if (sourceChannel >= 0 && sourceChannel < kSourceCount)
-        usedSources |= 1u << sourceChannel;
-}
-
-void ChannelBindings::Unbind(int target)
-{
-    if (target < 0 || target >= kTargetCount)
-        return;
-    source[target] = kSourceNone;
-    boundTargets &= ~(1u << target);
-}
-
-void ChannelBindings::Merge(const ChannelBindings& from)
-{
-    for (int target = 0; target < kTargetCount; ++target)
-    {
-        if (from.IsBound(target))
-            Bind(from.source[target], target);
-    }
-}
-
-int ChannelBindings::SourceFromName(const std::string& name)
-{
-    std::string upper = ToUpperAscii(name);
-    for (int i = 0; i < kSourceCount; ++i)
-    {
-        if (upper == kSourceNames[i])
-            return i;
-    }
-    return kSourceNone;
-}
-
-const char* ChannelBindings::SourceName(int sourceChannel)
-{
-    return (sourceChannel >= 0 && sourceChannel < kSourceCount) ? kSourceNames[sourceChannel] : "<none>";
+    return VertexChannelFromName(ToUpperAscii(name).c_str());
 }
 
 bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const
@@ -218,7 +150,7 @@ void ShaderState::AddTags(const ShaderTagMap& added)
         tags.insert(pair);
 }
 
-void ShaderState::CollectChannels(ChannelBindings& into, bool& /*needsScreenCopy*/)
+void ShaderState::CollectChannels(VertexChannelBindings& into, bool& /*needsScreenCopy*/)
 {
     into.Merge(channels);
 }

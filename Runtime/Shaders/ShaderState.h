@@ -1,6 +1,8 @@
 #pragma once
 // The fixed-function render state that every scope of a parsed shader carries (root, category, subshader,
 // pass), with values that may refer to shader properties, the vertex-channel bindings and the tag map.
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,7 +21,8 @@ struct ValueOrProperty
     static ValueOrProperty Property(int id);
 
     /// The literal, or the current parsed shader's value of the property (0 without one).
-    float Resolve() const;
+    float Resolve() const { return isProperty ? ResolveProperty() : value; }
+    float ResolveProperty() const;
     friend bool operator==(const ValueOrProperty&, const ValueOrProperty&) = default;
 };
 
@@ -40,55 +43,18 @@ struct VectorOrProperty
     VectorOrProperty(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     static VectorOrProperty Property(int id);
 
-    ShaderVector Resolve() const;
+    ShaderVector Resolve() const
+    {
+        if (vectorProperty == -1 && !x.isProperty && !y.isProperty && !z.isProperty && !w.isProperty)
+            return ShaderVector{x.value, y.value, z.value, w.value};
+        return ResolveProperties();
+    }
+    ShaderVector ResolveProperties() const;
     friend bool operator==(const VectorOrProperty&, const VectorOrProperty&) = default;
 };
 
-/// Which mesh channel feeds which fixed-function input.
-struct ChannelBindings
-{
-    enum
-    {
-        kTargetCount = 29,
-        kTargetVertex = 1,
-        kTargetColor = 2,
-        kTargetNormal = 3,
-        kTargetTexCoord = 4,
-        kTargetTexCoord0 = 5,
-        kTargetAttr0 = 13
-    };
-    enum Source
-    {
-        kSourceNone = -1,
-        kSourceVertex = 0,
-        kSourceNormal,
-        kSourceColor,
-        kSourceTexCoord,
-        kSourceTexCoord1,
-        kSourceTangent,
-        kSourceCount
-    };
-
-    int source[kTargetCount];
-    uint32_t boundTargets = 0;
-    uint32_t usedSources = 0;
-
-    ChannelBindings() { Clear(); }
-    void Clear();
-    /// Binds source to target when the pair is valid, else reports it and changes nothing.
-    void Bind(int sourceChannel, int target);
-    void Unbind(int target);
-    void Merge(const ChannelBindings& from);
-    bool IsBound(int target) const
-    {
-        return target >= 0 && target < kTargetCount && (boundTargets >> target) & 1;
-    }
-
-    static bool IsValidBinding(int sourceChannel, int target);
-    /// The source channel of a name as written in shader text (any case), -1 when unknown.
-    static int SourceFromName(const std::string& name);
-    static const char* SourceName(int sourceChannel);
-};
+/// The source channel of a name as written in shader text (any case), -1 when unknown.
+int ChannelSourceFromName(const std::string& name);
 
 /// ASCII case-insensitive ordering, used by tag keys.
 struct CaseInsensitiveLess
@@ -112,8 +78,8 @@ public:
     virtual const ShaderTagMap& GetTags() const { return tags; }
     virtual ShaderTagMap& GetTags() { return tags; }
     /// Merges this scope's channel needs into `into`; only a grab pass raises needsScreenCopy.
-    virtual void CollectChannels(ChannelBindings& into, bool& needsScreenCopy);
-    virtual const ChannelBindings& GetChannels() const { return channels; }
+    virtual void CollectChannels(VertexChannelBindings& into, bool& needsScreenCopy);
+    virtual const VertexChannelBindings& GetChannels() const { return channels; }
     virtual int GetRequirementFlags() const { return 0; }
 
     void Reset();
@@ -154,7 +120,7 @@ public:
     int fogMode;
     ValueOrProperty offsetFactor;
     ValueOrProperty offsetUnits;
-    ChannelBindings channels;
+    VertexChannelBindings channels;
     ShaderTagMap tags;
     int colorMaterial;
     int lod;

@@ -68,7 +68,7 @@ void SubShader::ResolvePassReferences()
     }
 }
 
-void SubShader::CollectChannels(ChannelBindings& into, bool& needsScreenCopy)
+void SubShader::CollectChannels(VertexChannelBindings& into, bool& needsScreenCopy)
 {
     channels.Clear();
     for (Pass* pass : passes)

@@ -29,7 +29,7 @@ public:
     void FindPassesByName(const std::string& passName, std::vector<Pass*>& out) const;
     /// Replaces every UsePass by the passes it names.
     void ResolvePassReferences();
-    void CollectChannels(ChannelBindings& into, bool& needsScreenCopy) override;
+    void CollectChannels(VertexChannelBindings& into, bool& needsScreenCopy) override;
 
     std::vector<Pass*> passes;
     int passCount = 0;

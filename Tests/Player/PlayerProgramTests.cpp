@@ -373,6 +373,21 @@ TEST(PlayerProgram, ALogThatCannotBeWrittenFailsTheRun)
         << result.output;
 }
 
+// The fixture's first level has no camera; its script loads the second, whose camera clears to (0.2, 0.4,
+// 0.6): 51, 102, 153 in bytes. The damaged-level cases below rely on this load.
+TEST(PlayerProgram, AScriptLoadsTheNextLevel)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result = RunPlayer(std::string("--data ") + ZELVO_PLAYER_NEXT_LEVEL_DATA +
+                                           " --frames 5 --fixed-fps 30 --write-frames " + frames,
+                                       PreferencesIn(folder));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    DecodedPNG last;
+    ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00005.png", last));
+    EXPECT_EQ(PixelAt(last, 160, 240), (std::vector<int>{51, 102, 153}));
+}
+
 struct Damage
 {
     const char* name;
@@ -385,14 +400,17 @@ class DamagedData : public testing::TestWithParam<Damage>
 {
 };
 
-// A damaged "mainData" (the managers and the first level) is logged and refused or cut down; the player
-// runs its frames or exits with 1, and never crashes or hangs.
+// A damaged "mainData" (the managers and the first level) or "level0" (loaded by the first level's script)
+// is logged and refused or cut down; the player runs its frames or exits with 1, and never crashes or hangs.
 TEST_P(DamagedData, NeverCrashesOrHangsThePlayer)
 {
     const Damage& damage = GetParam();
     TemporaryFolder folder;
     const std::string data = folder.Path() + "/Data";
-    ASSERT_EQ(std::system(("cp -r '" + BuildFolder() + "/Data' '" + data + "'").c_str()), 0);
+    const std::string source = std::string(damage.file) == "mainData"
+                                   ? BuildFolder() + "/Data"
+                                   : std::string(ZELVO_PLAYER_NEXT_LEVEL_DATA);
+    ASSERT_EQ(std::system(("cp -r '" + source + "' '" + data + "'").c_str()), 0);
     const std::string path = data + "/" + damage.file;
     std::vector<char> bytes;
     {
@@ -440,7 +458,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedData,
                                          Damage{"TruncatedToTheHeader", "mainData", TruncateToTheHeader},
                                          Damage{"FlippedBits", "mainData", FlipBitsInTheObjects},
                                          Damage{"ZeroedTail", "mainData", ZeroTheLastQuarter},
-                                         Damage{"HighObjectBytes", "mainData", SetTheObjectBytesHigh}),
+                                         Damage{"HighObjectBytes", "mainData", SetTheObjectBytesHigh},
+                                         Damage{"LevelTruncatedToHalf", "level0", TruncateToHalf},
+                                         Damage{"LevelTruncatedToTheHeader", "level0", TruncateToTheHeader},
+                                         Damage{"LevelFlippedBits", "level0", FlipBitsInTheObjects},
+                                         Damage{"LevelZeroedTail", "level0", ZeroTheLastQuarter},
+                                         Damage{"LevelHighObjectBytes", "level0", SetTheObjectBytesHigh}),
                          [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 // The status of the child, or -1 when it is still running after the timeout (then it is killed).

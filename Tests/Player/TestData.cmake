@@ -9,3 +9,26 @@ if(TARGET PlayerTests)
   target_compile_definitions(PlayerTests PRIVATE
                              "ZELVO_DEMO_INPUT_SCRIPT=\"${CMAKE_SOURCE_DIR}/Data/Demo/input.txt\"")
 endif()
+
+# Two levels: the first one's script loads the second, a small hierarchy the damaged-data test breaks.
+if(TARGET PlayerTests)
+  set(player_next_level_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerFixtures/NextLevel")
+  set(player_next_level_assembly "${player_next_level_folder}/Assembly - CSharp.dll")
+  set(player_next_level_script "${CMAKE_CURRENT_SOURCE_DIR}/Player/Fixtures/NextLevel/LoadNextLevel.cs")
+  add_custom_command(
+    OUTPUT "${player_next_level_assembly}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${player_next_level_folder}"
+    COMMAND "${ZELVO_MCS}" -nologo -warnaserror+ -target:library "-out:${player_next_level_assembly}"
+            "-r:${CMAKE_BINARY_DIR}/Managed/ZelvoEngine.dll" "${player_next_level_script}"
+    DEPENDS "${player_next_level_script}" managed_ZelvoEngine
+    COMMENT "Compiling the next-level fixture's script"
+    VERBATIM)
+  add_custom_target(PlayerNextLevelScript DEPENDS "${player_next_level_assembly}")
+  zelvo_build_data(TARGET PlayerNextLevelData OUTPUT_DIR "${player_next_level_folder}"
+                   SOURCES "${CMAKE_CURRENT_LIST_DIR}/Fixtures/NextLevel/mainData.json"
+                           "${CMAKE_CURRENT_LIST_DIR}/Fixtures/NextLevel/level0.json"
+                   OPTIONS --assemblies "${player_next_level_folder}"
+                   DEPENDS PlayerNextLevelScript "${player_next_level_assembly}")
+  add_dependencies(PlayerTests PlayerNextLevelData)
+  target_compile_definitions(PlayerTests PRIVATE "ZELVO_PLAYER_NEXT_LEVEL_DATA=\"${player_next_level_folder}\"")
+endif()

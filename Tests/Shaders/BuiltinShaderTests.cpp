@@ -63,8 +63,7 @@ TEST(BuiltinShaders, GrabCopyAndBlitCopyReplaceWithTheTexture)
         EXPECT_EQ(pass.stages[0].colorCombiner, 0x01010000u);
         EXPECT_EQ(pass.stages[0].alphaCombiner, 0x01010000u);
         // Vertex and the stage's texture coordinate.
-        EXPECT_EQ(sub.GetChannels().usedSources,
-                  (1u << ChannelBindings::kSourceVertex) | (1u << ChannelBindings::kSourceTexCoord));
+        EXPECT_EQ(sub.GetChannels().sourcesMask, (1u << kChannelVertex) | (1u << kChannelTexCoord0));
     }
 }
 
@@ -108,8 +107,7 @@ TEST(BuiltinShaders, DefaultHasTwoLitPassesWithTheSecondRed)
     EXPECT_EQ(second.cullMode, 1);
     EXPECT_EQ(second.depthWrite, 1);
     // Lighting needs normals.
-    EXPECT_EQ(sub.GetChannels().usedSources,
-              (1u << ChannelBindings::kSourceVertex) | (1u << ChannelBindings::kSourceNormal));
+    EXPECT_EQ(sub.GetChannels().sourcesMask, (1u << kChannelVertex) | (1u << kChannelNormal));
 }
 
 TEST(BuiltinShaders, BaseStateTakesFogFromProperties)
@@ -162,10 +160,10 @@ TEST(BuiltinShaders, FlareAndHaloBlendWithExplicitChannels)
 
     for (Pass* pass : {&f, &h})
     {
-        const ChannelBindings& bound = pass->GetChannels();
-        EXPECT_EQ(bound.source[ChannelBindings::kTargetVertex], ChannelBindings::kSourceVertex);
-        EXPECT_EQ(bound.source[ChannelBindings::kTargetColor], ChannelBindings::kSourceColor);
-        EXPECT_EQ(bound.source[ChannelBindings::kTargetTexCoord0], ChannelBindings::kSourceTexCoord);
-        EXPECT_EQ(bound.usedSources, 0b1101u);
+        const VertexChannelBindings& bound = pass->GetChannels();
+        EXPECT_EQ(bound.slots[kTargetPosition], kChannelVertex);
+        EXPECT_EQ(bound.slots[kTargetColor], kChannelColor);
+        EXPECT_EQ(bound.slots[kTargetTexCoord0], kChannelTexCoord0);
+        EXPECT_EQ(bound.sourcesMask, 0b1101u);
     }
 }

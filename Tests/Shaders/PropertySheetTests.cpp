@@ -1,4 +1,5 @@
 #include "External/tintvault/ParsedShader.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -209,4 +210,17 @@ TEST(ZelvoPropertySheet, CarriesDeclaredValuesOnlyAndNeverOverwritesWhenAdding)
     saved.AddMissingFromSheet(scaled);
     EXPECT_EQ(saved.m_TexEnvs[FastPropertyName("_MainTex")].m_Scale, Vector2f(2, 3));
     EXPECT_EQ(saved.m_TexEnvs[FastPropertyName("_MainTex")].m_Offset, Vector2f(0.5f, 0));
+}
+
+TEST(GlobalPropertySheet, TexturesThatNameThemselvesGlobalLandInIt)
+{
+    InitializeTintvaultGlobals();
+    GlobalTexturePropertyFunction setGlobal = GetGlobalTexturePropertyFunction();
+    ASSERT_NE(setGlobal, nullptr);
+    auto texture = MaterialTest::Make<Texture2D>();
+    TexEnv* env = setGlobal(Prop("_GlobalTestTex"), texture.get());
+    ASSERT_NE(env, nullptr);
+    const TexEnv* found = GetGlobalPropertySheet(0)->FindTexEnv(Prop("_GlobalTestTex"));
+    EXPECT_EQ(found, env);
+    EXPECT_EQ(found->textureID, texture->GetInstanceID());
 }

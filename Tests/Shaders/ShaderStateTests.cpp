@@ -60,13 +60,13 @@ TEST(ShaderState, ChildScopesCopyAllButTheName)
     parent.SetName("outer");
     parent.cullMode = 0;
     parent.tags["Queue"] = "Overlay";
-    parent.channels.Bind(ChannelBindings::kSourceVertex, ChannelBindings::kTargetVertex);
+    parent.channels.Bind(kChannelVertex, kTargetPosition);
     ShaderState child(parent);
     EXPECT_EQ(parent.name, "OUTER");
     EXPECT_TRUE(child.name.empty());
     EXPECT_EQ(child.cullMode, 0);
     EXPECT_EQ(child.tags.at("QUEUE"), "Overlay");
-    EXPECT_TRUE(child.channels.IsBound(ChannelBindings::kTargetVertex));
+    EXPECT_TRUE(child.channels.IsBound(kTargetPosition));
     // Inherited tags win over the scope's own.
     child.AddTags({{"queue", "Geometry"}, {"RenderType", "Opaque"}});
     EXPECT_EQ(child.tags.at("Queue"), "Overlay");
@@ -75,33 +75,32 @@ TEST(ShaderState, ChildScopesCopyAllButTheName)
 
 TEST(ChannelBindings, InvalidBindsChangeNothingAndUnbindKeepsTheSources)
 {
-    ChannelBindings bindings;
+    VertexChannelBindings bindings;
     LogCapture capture;
-    bindings.Bind(ChannelBindings::kSourceTangent, ChannelBindings::kTargetColor);
+    bindings.Bind(kChannelTangent, kTargetColor);
     EXPECT_TRUE(capture.Contains("Tintvault error: Invalid channel binding (TANGENT to 2)"));
-    EXPECT_EQ(bindings.boundTargets, 0u);
-    EXPECT_EQ(bindings.usedSources, 0u);
+    EXPECT_EQ(bindings.targetsMask, 0u);
+    EXPECT_EQ(bindings.sourcesMask, 0u);
 
-    bindings.Bind(ChannelBindings::kSourceTangent, 6);
-    bindings.Bind(ChannelBindings::kSourceColor, ChannelBindings::kTargetAttr0 + 2);
-    bindings.Bind(ChannelBindings::kSourceNone, ChannelBindings::kTargetAttr0);
-    EXPECT_EQ(bindings.boundTargets, (1u << 6) | (1u << 15) | (1u << 13));
-    EXPECT_EQ(bindings.usedSources,
-              (1u << ChannelBindings::kSourceTangent) | (1u << ChannelBindings::kSourceColor));
+    bindings.Bind(kChannelTangent, 6);
+    bindings.Bind(kChannelColor, kTargetAttribute0 + 2);
+    bindings.Bind(kChannelNone, kTargetAttribute0);
+    EXPECT_EQ(bindings.targetsMask, (1u << 6) | (1u << 15) | (1u << 13));
+    EXPECT_EQ(bindings.sourcesMask, (1u << kChannelTangent) | (1u << kChannelColor));
     bindings.Unbind(6);
     EXPECT_FALSE(bindings.IsBound(6));
-    EXPECT_EQ(bindings.source[6], -1);
-    EXPECT_NE(bindings.usedSources & (1u << ChannelBindings::kSourceTangent), 0u);
+    EXPECT_EQ(bindings.slots[6], -1);
+    EXPECT_NE(bindings.sourcesMask & (1u << kChannelTangent), 0u);
 
-    ChannelBindings merged;
+    VertexChannelBindings merged;
     merged.Merge(bindings);
-    EXPECT_EQ(merged.boundTargets, bindings.boundTargets);
-    EXPECT_EQ(merged.source[15], ChannelBindings::kSourceColor);
+    EXPECT_EQ(merged.targetsMask, bindings.targetsMask);
+    EXPECT_EQ(merged.slots[15], kChannelColor);
 
-    EXPECT_EQ(ChannelBindings::SourceFromName("texcoord1"), ChannelBindings::kSourceTexCoord1);
-    EXPECT_EQ(ChannelBindings::SourceFromName("uv"), -1);
+    EXPECT_EQ(ChannelSourceFromName("texcoord1"), kChannelTexCoord1);
+    EXPECT_EQ(ChannelSourceFromName("uv"), -1);
     // Targets beyond the record are refused, never written.
-    bindings.Bind(ChannelBindings::kSourceTexCoord, 40);
+    bindings.Bind(kChannelTexCoord0, 40);
     bindings.Unbind(40);
 }
 
@@ -155,26 +154,26 @@ TEST(Pass, DefaultChannelsFollowLightingColourMaterialAndStages)
     scope.colorMaterial = 2;
     PassPtr pass(new Pass(scope));
     pass->stages.resize(2);
-    ChannelBindings collected;
+    VertexChannelBindings collected;
     bool screenCopy = false;
     pass->CollectChannels(collected, screenCopy);
     EXPECT_FALSE(screenCopy);
-    const ChannelBindings& own = pass->GetChannels();
-    EXPECT_EQ(own.source[ChannelBindings::kTargetVertex], ChannelBindings::kSourceVertex);
-    EXPECT_EQ(own.source[ChannelBindings::kTargetNormal], ChannelBindings::kSourceNormal);
-    EXPECT_EQ(own.source[ChannelBindings::kTargetColor], ChannelBindings::kSourceColor);
-    EXPECT_EQ(own.source[ChannelBindings::kTargetTexCoord0], ChannelBindings::kSourceTexCoord);
-    EXPECT_EQ(own.source[ChannelBindings::kTargetTexCoord0 + 1], ChannelBindings::kSourceTexCoord);
-    EXPECT_EQ(collected.usedSources, 0b1111u);
+    const VertexChannelBindings& own = pass->GetChannels();
+    EXPECT_EQ(own.slots[kTargetPosition], kChannelVertex);
+    EXPECT_EQ(own.slots[kTargetNormal], kChannelNormal);
+    EXPECT_EQ(own.slots[kTargetColor], kChannelColor);
+    EXPECT_EQ(own.slots[kTargetTexCoord0], kChannelTexCoord0);
+    EXPECT_EQ(own.slots[kTargetTexCoord0 + 1], kChannelTexCoord0);
+    EXPECT_EQ(collected.sourcesMask, 0b1111u);
 
     // Explicit bindings drop the generic texture coordinate.
     PassPtr bound(new Pass(ShaderState()));
-    bound->channels.Bind(ChannelBindings::kSourceVertex, ChannelBindings::kTargetVertex);
-    bound->channels.Bind(ChannelBindings::kSourceTexCoord1, ChannelBindings::kTargetTexCoord);
-    ChannelBindings collectedBound;
+    bound->channels.Bind(kChannelVertex, kTargetPosition);
+    bound->channels.Bind(kChannelTexCoord1, kTargetTexCoordGeneric);
+    VertexChannelBindings collectedBound;
     bound->CollectChannels(collectedBound, screenCopy);
-    EXPECT_FALSE(collectedBound.IsBound(ChannelBindings::kTargetTexCoord));
-    EXPECT_TRUE(collectedBound.IsBound(ChannelBindings::kTargetVertex));
+    EXPECT_FALSE(collectedBound.IsBound(kTargetTexCoordGeneric));
+    EXPECT_TRUE(collectedBound.IsBound(kTargetPosition));
 }
 
 TEST(Pass, DeviceCombinerBuilderDecidesSupport)
@@ -300,10 +299,10 @@ TEST(ShaderGlobals, InitializationSetsTheDefaultsOnce)
 
     ShaderState custom;
     custom.cullMode = 0;
-    custom.channels.Bind(ChannelBindings::kSourceVertex, ChannelBindings::kTargetVertex);
+    custom.channels.Bind(kChannelVertex, kTargetPosition);
     SetBaseShaderState(&custom);
     EXPECT_EQ(GetBaseShaderState().cullMode, 0);
-    EXPECT_EQ(GetBaseShaderState().channels.boundTargets, 0u);
+    EXPECT_EQ(GetBaseShaderState().channels.targetsMask, 0u);
     SetBaseShaderState(nullptr);
     EXPECT_EQ(GetBaseShaderState().cullMode, 2);
 

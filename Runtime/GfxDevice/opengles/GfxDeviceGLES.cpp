@@ -1127,8 +1127,14 @@ void GfxDeviceGLES::ApplyTextureCombiners(const CombinerSet* set, int firstStage
                        static_cast<int>(host->GetStageColorCombiner(set->stages, stage)),
                        static_cast<int>(host->GetStageAlphaCombiner(set->stages, stage)));
     }
+    // Units past the pass's stages: the common already-disabled case is only counted.
     for (; i < units; ++i)
-        DisableTextureUnit(i);
+    {
+        if (m_State.textureUnits[i].enabled)
+            DisableTextureUnit(i);
+        else
+            m_Stats.redundantChanges[DeviceFrameStats::kChangeTexture]++;
+    }
     SetActiveTextureUnit(0);
 }
 
