@@ -101,6 +101,14 @@ namespace ZelvoEngine
             set;
         }
 
+        public extern Texture cookie
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public static extern int pixelLightCount
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -52,5 +52,13 @@ namespace ZelvoEngine
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
+
+        public static extern Material skybox
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
     }
 }

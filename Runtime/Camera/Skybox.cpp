@@ -65,12 +65,10 @@ ShaderChoice ChooseShader(Shader* shader, Shader* replacement, const std::string
     return choice;
 }
 
-VertexChannelBindings DeviceBindings(const Tintvault::ChannelBindings& channels)
+// A pass that binds nothing draws the sky's positions and texture coordinates.
+VertexChannelBindings DeviceBindings(const VertexChannelBindings& channels)
 {
-    VertexChannelBindings bindings;
-    for (int target = 0; target < Tintvault::ChannelBindings::kTargetCount; ++target)
-        if (channels.IsBound(target))
-            bindings.Bind(channels.source[target], target);
+    VertexChannelBindings bindings = channels;
     if (bindings.targetsMask == 0)
     {
         bindings.Bind(kChannelVertex, kTargetPosition);

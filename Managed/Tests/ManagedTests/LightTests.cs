@@ -30,5 +30,21 @@ namespace ZelvoTests
             Check.Equal(0, Light.GetLights(LightType.Spot, 31).Length, "GetLights");
             Object.DestroyImmediate(owner);
         }
+
+        public static void TestSkyboxMaterialReadsBackAndDestroyedReadsNull()
+        {
+            GameObject owner = new GameObject("sky camera");
+            owner.AddComponent(typeof(Camera));
+            Skybox skybox = owner.AddComponent(typeof(Skybox)) as Skybox;
+            Check.True(skybox != null, "AddComponent gives a Skybox");
+            Check.True(skybox.material == null, "no material at first");
+            Material sky = new Material("Shader \"Test/Sky\" { SubShader { Pass { Color (0,0,1,1) } } }");
+            skybox.material = sky;
+            Check.True(skybox.material == sky, "material");
+            skybox.material = null;
+            Check.True(skybox.material == null, "cleared");
+            Object.DestroyImmediate(sky);
+            Object.DestroyImmediate(owner);
+        }
     }
 }

@@ -1,13 +1,17 @@
-// Internal calls of ZelvoEngine.Light, ZelvoEngine.RenderSettings and ZelvoEngine.QualitySettings: the light
-// component's fields, the level's fog and ambient light, and the quality level's settings.
+// Internal calls of ZelvoEngine.Light, ZelvoEngine.RenderSettings, ZelvoEngine.QualitySettings and
+// ZelvoEngine.Skybox: the light component's fields, the level's fog, ambient light and sky, the quality
+// level's settings, and a camera's own sky.
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
 
@@ -44,6 +48,19 @@ LIGHT_PROPERTY(int, renderMode, GetRenderMode(), SetRenderMode(value))
 LIGHT_PROPERTY(int, cullingMask, GetCullingMask().m_Bits,
                SetCullingMask(BitField(static_cast<uint32_t>(value))))
 #undef LIGHT_PROPERTY
+
+MonoObject* Light_get_cookie(MonoObject* self)
+{
+    Light* light = Self(self);
+    return light != nullptr ? GetMonoWrapper(light->GetCookie()) : nullptr;
+}
+
+void Light_set_cookie(MonoObject* self, MonoObject* cookie)
+{
+    Texture* texture = WrapperToNativeOptional<Texture>(cookie);
+    if (Light* light = Self(self))
+        light->SetCookie(texture != nullptr ? texture->GetInstanceID() : 0);
+}
 
 int Quality_get_pixelLightCount()
 {
@@ -106,6 +123,32 @@ void RenderSettings_set_fog(ScriptingBool value)
 {
     if (RenderSettings* settings = GetRenderSettings())
         settings->SetUseFog(value != 0);
+}
+
+MonoObject* RenderSettings_get_skybox()
+{
+    RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? GetMonoWrapper(settings->GetSkyboxMaterial()) : nullptr;
+}
+
+void RenderSettings_set_skybox(MonoObject* material)
+{
+    Zelvo::Material* sky = WrapperToNativeOptional<Zelvo::Material>(material);
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->SetSkyboxMaterial(sky != nullptr ? sky->GetInstanceID() : 0);
+}
+
+MonoObject* Skybox_get_material(MonoObject* self)
+{
+    Skybox* skybox = WrapperToNativeOrThrow<Skybox>(self);
+    return skybox != nullptr ? GetMonoWrapper(skybox->GetMaterial()) : nullptr;
+}
+
+void Skybox_set_material(MonoObject* self, MonoObject* material)
+{
+    Zelvo::Material* sky = WrapperToNativeOptional<Zelvo::Material>(material);
+    if (Skybox* skybox = WrapperToNativeOrThrow<Skybox>(self))
+        skybox->SetMaterial(sky != nullptr ? sky->GetInstanceID() : 0);
 }
 
 int Quality_get_currentLevel()
@@ -193,6 +236,8 @@ const InternalCallEntry kLightBindings[] = {
     ZELVO_ICALL("Light::set_renderMode", Light_set_renderMode),
     ZELVO_ICALL("Light::get_cullingMask", Light_get_cullingMask),
     ZELVO_ICALL("Light::set_cullingMask", Light_set_cullingMask),
+    ZELVO_ICALL("Light::get_cookie", Light_get_cookie),
+    ZELVO_ICALL("Light::set_cookie", Light_set_cookie),
     ZELVO_ICALL("Light::get_pixelLightCount", Quality_get_pixelLightCount),
     ZELVO_ICALL("Light::set_pixelLightCount", Quality_set_pixelLightCount),
     ZELVO_ICALL("Light::INTERNAL_CALL_GetLights", Light_GetLights),
@@ -208,6 +253,10 @@ const InternalCallEntry kLightBindings[] = {
     ZELVO_ICALL("RenderSettings::set_haloStrength", RenderSettings_set_haloStrength),
     ZELVO_ICALL("RenderSettings::get_flareStrength", RenderSettings_get_flareStrength),
     ZELVO_ICALL("RenderSettings::set_flareStrength", RenderSettings_set_flareStrength),
+    ZELVO_ICALL("RenderSettings::get_skybox", RenderSettings_get_skybox),
+    ZELVO_ICALL("RenderSettings::set_skybox", RenderSettings_set_skybox),
+    ZELVO_ICALL("Skybox::get_material", Skybox_get_material),
+    ZELVO_ICALL("Skybox::set_material", Skybox_set_material),
     ZELVO_ICALL("QualitySettings::get_currentLevel", Quality_get_currentLevel),
     ZELVO_ICALL("QualitySettings::set_currentLevel", Quality_set_currentLevel),
     ZELVO_ICALL("QualitySettings::INTERNAL_CALL_IncreaseLevel", Quality_IncreaseLevel),
