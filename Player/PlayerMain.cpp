@@ -17,6 +17,7 @@
 #include "PlatformShell/Linux/PlayerFrameWriter.h"
 #include "PlatformShell/Linux/PlayerInput.h"
 #include "PlatformShell/Linux/QuitSignals.h"
+#include "PlatformShell/Linux/SocialGamingBridge.h"
 #include "Runtime/Audio/AudioLoopback.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
         desc.frameDoneUserData = &audio;
     }
     desc.quitReached = QuitSignalsReachedQuit;
+    InstallSocialGamingBridge();
     int exitCode = RunApplication(desc, gStop);
     UninstallQuitSignals();
     input.Close();

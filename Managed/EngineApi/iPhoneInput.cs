@@ -71,6 +71,12 @@ namespace ZelvoEngine
             get;
         }
 
+        public static extern LocationInfo lastLocation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public static extern bool multiTouchEnabled
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

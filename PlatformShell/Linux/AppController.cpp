@@ -8,6 +8,7 @@
 
 #include "PlatformShell/Linux/Accelerometer.h"
 #include "PlatformShell/Linux/GLWindow.h"
+#include "PlatformShell/Linux/MoviePlayer.h"
 #include "Runtime/Audio/AudioQueuePlayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -26,6 +27,7 @@ const double kFrameSeconds = 1.0 / 30.0;
 WindowDesc gWindowDesc;
 int gRepaintCount = 0;
 const AppDesc* gAppDesc = nullptr;
+AppDelegateHooks gDelegateHooks;
 void (*gFrameDone)(void* userData) = nullptr;
 void* gFrameDoneUserData = nullptr;
 
@@ -59,8 +61,12 @@ void Repaint()
     // The platform's events of the time between two frames arrive before the touch frame closes.
     if (gAppDesc != nullptr && gAppDesc->beforeFrame != nullptr)
         gAppDesc->beforeFrame(frame, gAppDesc->frameHookData);
+    if (gDelegateHooks.beforeFrame != nullptr)
+        gDelegateHooks.beforeFrame();
     iPhoneUpdateTouchFrame();
     iPhonePlayerFrame();
+    // A movie plays while the player is paused; its frames are drawn and shown here.
+    UpdateMoviePlayback();
     RunAccelerometerWatchdog();
     ++gRepaintCount;
     if (gAppDesc != nullptr && gAppDesc->afterFrame != nullptr)
@@ -188,8 +194,15 @@ void iPhonePresentFrame()
         PresentSurface(*surface);
 }
 
+void SetAppDelegateHooks(const AppDelegateHooks& hooks)
+{
+    gDelegateHooks = hooks;
+}
+
 void ApplicationWillResignActive()
 {
+    if (gDelegateHooks.willResignActive != nullptr)
+        gDelegateHooks.willResignActive();
     ConsolePrintf("-> applicationDidResignActive()\n");
     iPhoneSetAudioSessionActive(false);
     iPhonePlayerPause(true);
@@ -200,12 +213,16 @@ void ApplicationDidBecomeActive()
     ConsolePrintf("-> applicationDidBecomeActive()\n");
     iPhoneSetAudioSessionActive(true);
     iPhonePlayerPause(false);
+    if (gDelegateHooks.didBecomeActive != nullptr)
+        gDelegateHooks.didBecomeActive();
 }
 
 void ApplicationWillTerminate()
 {
     ConsolePrintf("-> applicationWillTerminate()\n");
     iPhonePlayerQuit();
+    if (gDelegateHooks.willTerminate != nullptr)
+        gDelegateHooks.willTerminate();
 }
 
 int GetRepaintCount()
@@ -240,6 +257,8 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
 
     // The launch runs the first frame itself, before any paced request.
     Repaint();
+    if (gDelegateHooks.launched != nullptr)
+        gDelegateHooks.launched();
     if (desc.fixedFps > 0 && !desc.paceFixedClock)
     {
         while (FramesLeft(desc, stop))

@@ -28,6 +28,19 @@ void ApplicationWillResignActive();
 void ApplicationDidBecomeActive();
 void ApplicationWillTerminate();
 
+/// What an extension of the application delegate adds to the life cycle (each may be null): launched runs
+/// after the shell's start-up and first frame; willResignActive before the player pauses; didBecomeActive
+/// after it resumes; willTerminate after the player quit; beforeFrame on the main thread before every frame.
+struct AppDelegateHooks
+{
+    void (*launched)() = nullptr;
+    void (*willResignActive)() = nullptr;
+    void (*didBecomeActive)() = nullptr;
+    void (*willTerminate)() = nullptr;
+    void (*beforeFrame)() = nullptr;
+};
+void SetAppDelegateHooks(const AppDelegateHooks& hooks);
+
 /// What the shell needs to run the player.
 struct AppDesc
 {

@@ -83,15 +83,19 @@ void WindowInputTranslator::Translate(const WindowEvent& event, int frame,
         {
         case WindowEvent::kKeyLeft:
             m_Left = down;
+            m_LeftTapped |= down;
             return;
         case WindowEvent::kKeyRight:
             m_Right = down;
+            m_RightTapped |= down;
             return;
         case WindowEvent::kKeyUp:
             m_Up = down;
+            m_UpTapped |= down;
             return;
         case WindowEvent::kKeyDown:
             m_Down = down;
+            m_DownTapped |= down;
             return;
         default:
             break;
@@ -145,8 +149,14 @@ void WindowInputTranslator::EndFrame(int frame, std::vector<ScriptedInputEvent>&
     ScriptedInputEvent sample;
     sample.frame = frame;
     sample.kind = ScriptedInputEvent::kAcceleration;
-    sample.acceleration[0] = (m_Right ? kArrowTilt : 0.0f) - (m_Left ? kArrowTilt : 0.0f);
-    sample.acceleration[1] = (m_Up ? kArrowTilt : 0.0f) - (m_Down ? kArrowTilt : 0.0f);
+    const auto tilt = [](bool held, bool& tapped)
+    {
+        const bool on = held || tapped;
+        tapped = false;
+        return on ? kArrowTilt : 0.0f;
+    };
+    sample.acceleration[0] = tilt(m_Right, m_RightTapped) - tilt(m_Left, m_LeftTapped);
+    sample.acceleration[1] = tilt(m_Up, m_UpTapped) - tilt(m_Down, m_DownTapped);
     sample.acceleration[2] = kRestZ;
     out.push_back(sample);
 }

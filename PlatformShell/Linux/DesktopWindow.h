@@ -68,10 +68,12 @@ private:
     std::int64_t m_NextId = 1;
     std::int64_t m_FirstId = 0;
     std::int64_t m_SecondId = 0;
-    bool m_Left = false;
-    bool m_Right = false;
-    bool m_Up = false;
-    bool m_Down = false;
+    // An arrow key is held, or was pressed since the last frame (a tap shorter than a frame still tilts
+    // for one frame).
+    bool m_Left = false, m_LeftTapped = false;
+    bool m_Right = false, m_RightTapped = false;
+    bool m_Up = false, m_UpTapped = false;
+    bool m_Down = false, m_DownTapped = false;
     bool m_KeyboardWasActive = false;
     std::string m_KeyboardText;
     bool m_CloseRequested = false;

@@ -1,6 +1,7 @@
 #include "PlatformShell/Linux/InputScript.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "PlatformShell/Linux/Accelerometer.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/Misc/DeviceServices.h"
 
 namespace
 {
@@ -180,6 +182,20 @@ bool ParseLine(const std::string& line, ScriptedInputEvent& event, std::string& 
         event.orientation = static_cast<int>(orientation);
         return true;
     }
+    if (kind == "location")
+    {
+        event.kind = ScriptedInputEvent::kLocation;
+        bool numbers = words.size() == 2 || words.size() == 5;
+        for (size_t i = 0; numbers && i < words.size(); ++i)
+            numbers = ParseFloat(words[i], event.location[i]);
+        if (!numbers)
+        {
+            error = "location needs two or five numbers: location LATITUDE LONGITUDE [ALTITUDE HACCURACY "
+                    "VACCURACY]";
+            return false;
+        }
+        return true;
+    }
     if (kind == "done")
     {
         event.kind = ScriptedInputEvent::kKeyboardDone;
@@ -191,7 +207,7 @@ bool ParseLine(const std::string& line, ScriptedInputEvent& event, std::string& 
         return true;
     }
     error = kind.empty() ? "an event is missing after the frame number"
-                         : "'" + kind + "' is not an event (touch, accel, orientation, text, done)";
+                         : "'" + kind + "' is not an event (touch, accel, orientation, text, done, location)";
     return false;
 }
 } // namespace
@@ -245,6 +261,10 @@ std::string FormatInputEvent(const ScriptedInputEvent& event)
         return frame + "text " + Quote(event.text);
     case ScriptedInputEvent::kKeyboardDone:
         return frame + "done";
+    case ScriptedInputEvent::kLocation:
+        return frame + "location " + FormatFloat(event.location[0]) + " " + FormatFloat(event.location[1]) +
+               " " + FormatFloat(event.location[2]) + " " + FormatFloat(event.location[3]) + " " +
+               FormatFloat(event.location[4]);
     }
     return frame;
 }
@@ -327,9 +347,22 @@ void InputDelivery::Deliver(const std::vector<ScriptedInputEvent>& events, doubl
         case ScriptedInputEvent::kKeyboardDone:
             KeyboardPressDone();
             break;
+        case ScriptedInputEvent::kLocation:
+            LocationServiceDidUpdate(
+                event.location[0], event.location[1], event.location[2], event.location[3], event.location[4],
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+            break;
         }
     }
     FlushTouches(timestamp);
+}
+
+bool InputScriptPlayer::HasLocations() const
+{
+    for (const ScriptedInputEvent& event : m_Events)
+        if (event.kind == ScriptedInputEvent::kLocation)
+            return true;
+    return false;
 }
 
 bool InputScriptPlayer::Load(const std::string& path, std::string& error)

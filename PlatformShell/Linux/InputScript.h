@@ -1,6 +1,7 @@
 #pragma once
 // Input on Linux in place of the phone's touch screen and sensor: a timeline of events by frame number
-// (touches with stable integer ids, accelerometer samples, orientation changes, keyboard text and Done),
+// (touches with stable integer ids, accelerometer samples, orientation changes, keyboard text and Done,
+// locations),
 // read from a text file (--input-script), written by a window session (--record-input), and delivered to
 // the player between frames on the main thread. The format is in README.md, "Input scripts".
 
@@ -22,6 +23,7 @@ struct ScriptedInputEvent
         kOrientation,
         kKeyboardText,
         kKeyboardDone,
+        kLocation,
     };
 
     /// The frame before which the event arrives (1 is the first frame).
@@ -34,6 +36,8 @@ struct ScriptedInputEvent
     float acceleration[3] = {0.0f, 0.0f, 0.0f};
     int orientation = 0;
     std::string text;
+    /// Locations: latitude, longitude (degrees), altitude, horizontal and vertical accuracy (metres).
+    float location[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 /// Reads a timeline; false with "line N: problem" in error for the first malformed line. Frames must not
@@ -74,6 +78,8 @@ public:
     bool Load(const std::string& path, std::string& error);
     /// The events of the frame (in file order); empty for a frame without any.
     std::vector<ScriptedInputEvent> TakeFrame(int frame);
+    /// Whether the timeline holds locations (the device then has a location source).
+    bool HasLocations() const;
 
 private:
     std::vector<ScriptedInputEvent> m_Events;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Runtime/Misc/PlayerPlatform.h"
+#include "Runtime/Preferences/PreferenceStore.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -43,17 +44,6 @@ bool MakeFolders(const std::string& path)
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
-
-std::string UserDataFolder()
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/')
-        return xdg;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.local/share";
-    return "/tmp";
-}
 } // namespace
 
 void SetMainView(PlatformView* view)
@@ -78,9 +68,32 @@ PlatformView* FindGLView()
     return nullptr;
 }
 
+bool DeliverTouchesToOverlay(const int* phases, std::size_t count)
+{
+    if (gMainView == nullptr)
+        return false;
+    for (auto view = gMainView->subviews.rbegin(); view != gMainView->subviews.rend(); ++view)
+    {
+        if (*view == nullptr || (*view)->touchesEnded == nullptr)
+            continue;
+        PlatformView* overlay = *view;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (phases[i] == 3) // ended
+            {
+                overlay->touchesEnded(overlay->owner);
+                break;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
 std::string GetDocumentsFolder()
 {
-    const std::string folder = UserDataFolder() + "/Dravenholt/Documents";
+    // Beside the preference file, in the product's folder of the user's data folder.
+    const std::string folder = GetPreferenceFolder() + "/Documents";
     if (!MakeFolders(folder))
         ErrorString(Format("Could not create the documents folder %s", folder.c_str()));
     return folder;

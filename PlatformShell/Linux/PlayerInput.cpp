@@ -1,11 +1,14 @@
 #include "PlatformShell/Linux/PlayerInput.h"
 
 #include "PlatformShell/Linux/GLWindow.h"
+#include "Runtime/Misc/DeviceServices.h"
 #include "Runtime/Misc/PlayerPlatform.h"
 
 bool PlayerInput::LoadScript(const std::string& path, std::string& error)
 {
     m_HasScript = m_Script.Load(path, error);
+    if (m_HasScript && m_Script.HasLocations())
+        SetLocationSourceAvailable(true);
     return m_HasScript;
 }
 

@@ -4,6 +4,8 @@
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderTextures.h"
 #include "Runtime/Shaders/TexEnv.h"
 
 #include <algorithm>
@@ -261,11 +263,29 @@ Cubemap* CreateBuiltinCubemap(int size, int format, CubeTexelFunction fill)
     return cubemap;
 }
 
+/// The global shader properties take a texture under its instance ID.
+static Tintvault::TexEnv* SetGlobalTextureProperty(int propertyName, Texture* texture)
+{
+    Tintvault::PropertySheet* sheet = Tintvault::GetGlobalPropertySheet(0);
+    if (sheet == nullptr || texture == nullptr)
+        return nullptr;
+    return &sheet->SetTexture(propertyName, texture->GetInstanceID());
+}
+
+static unsigned int DefaultTextureName(int dimension)
+{
+    return static_cast<unsigned int>(BuiltinTextures::GetDefaultTexture(dimension));
+}
+
 void InitializeBuiltinTextures()
 {
     if (gInitialized)
         return;
     gInitialized = true;
+    // Texture stages without a texture sample the default of their dimension.
+    Tintvault::SetDefaultTextureFunction(&DefaultTextureName);
+    if (GetGlobalTexturePropertyFunction() == nullptr)
+        SetGlobalTexturePropertyFunction(&SetGlobalTextureProperty);
 
     RegisterNamed(CreateBuiltinTexture2D(4, 4, kTexFormatRGBA32, Solid<127, 127, 255, 0>), {"bump"});
     Texture2D* white = CreateBuiltinTexture2D(4, 4, kTexFormatRGBA32, Solid<255, 255, 255, 255>);

@@ -261,6 +261,15 @@ void SetEmulatedMouseEventQueue(EmulatedMouseEventQueue queue)
 void ProcessTouches(const PlatformTouch* touches, std::size_t count, const std::int64_t* allTouches,
                     std::size_t allCount)
 {
+    // A view over the game (a movie's touch-to-cancel view) takes the touches before the game does.
+    if (count > 0)
+    {
+        std::vector<int> phases(count);
+        for (std::size_t i = 0; i < count; ++i)
+            phases[i] = touches[i].phase;
+        if (DeliverTouchesToOverlay(phases.data(), count))
+            return;
+    }
     // Ended touches shown in an earlier frame give their slots back.
     for (TouchSlot& slot : gSlots)
     {

@@ -3,6 +3,7 @@
 // and the GL view inside it, the documents folder, the monotonic clock and the play-mode flag. The
 // platform layer (PlatformShell/) implements them; everything here runs on the main thread.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,14 @@ struct PlatformView
     /// The GL view takes several touches at once (the game's two-finger gestures need it).
     bool multipleTouchEnabled = true;
     std::vector<PlatformView*> subviews;
+    /// A view over the GL view that takes the touches itself: called for a touch set in which a touch ended.
+    void (*touchesEnded)(void* owner) = nullptr;
+    void* owner = nullptr;
 };
+
+/// Hands the touches to the topmost subview of the main view that takes touches; true when one took them
+/// (the game then sees none of them).
+bool DeliverTouchesToOverlay(const int* phases, std::size_t count);
 
 /// Registers the application's main view (the window the shell made for the GL surface); null clears it.
 void SetMainView(PlatformView* view);
@@ -40,3 +48,19 @@ bool IsPlayModeActive();
 /// The path of a file in the documents folder; empty (with a logged error) for anything but a plain file
 /// name, so that no caller writes outside the folder.
 std::string GetDocumentsFilePath(const std::string& fileName);
+
+/// Hands an http, https or mailto address to the desktop's opener (as one argument, never through a shell)
+/// when a desktop session exists, else logs it. Other schemes and addresses with characters a shell would
+/// read are refused with a logged error. True when the opener was started.
+bool OpenURL(const std::string& address);
+/// Whether OpenURL accepts the address (the scheme and character rules above).
+bool IsOpenableURL(const std::string& address);
+/// Replaces the program OpenURL starts ("xdg-open" when empty); for tests.
+void SetURLOpenerProgram(const std::string& program);
+
+/// Plays a movie full-screen over the game while the player is paused (see PlatformShell/Linux/
+/// MoviePlayer.h): a file of the bundle (relative paths under "Data/Raw/") or, with isURL, an http or https
+/// address. rgba is the background colour; control mode and scaling mode 0 to 3. Does nothing while a movie
+/// plays or for an empty path.
+void PlayMovie(const std::string& path, const unsigned char rgba[4], int controlMode, int scalingMode,
+               bool isURL);

@@ -233,6 +233,26 @@ bool PreferenceStore::GetText(const std::string& key, std::string& text) const
     return true;
 }
 
+bool PreferenceStore::GetValue(const std::string& key, PreferenceValue& value) const
+{
+    auto found = m_Values.find(key);
+    if (found == m_Values.end())
+        return false;
+    value.type = static_cast<PreferenceValue::Type>(found->second.type);
+    value.text = found->second.text;
+    return true;
+}
+
+void PreferenceStore::SetValue(const std::string& key, const PreferenceValue& value)
+{
+    if (value.type == PreferenceValue::kInt)
+        SetInt(key, std::atoi(value.text.c_str()));
+    else if (value.type == PreferenceValue::kFloat)
+        SetFloat(key, std::strtof(value.text.c_str(), nullptr));
+    else
+        SetString(key, value.text);
+}
+
 bool PreferenceStore::HasKey(const std::string& key) const
 {
     return m_Values.count(key) != 0;

@@ -15,6 +15,20 @@
 #include <utility>
 #include <vector>
 
+/// One stored value with its type, as a whole (the store's object read and write).
+struct PreferenceValue
+{
+    enum Type
+    {
+        kInt = 'i',
+        kFloat = 'f',
+        kString = 's',
+    };
+    Type type = kString;
+    /// The value's text: decimal for numbers.
+    std::string text;
+};
+
 class PreferenceStore
 {
 public:
@@ -31,6 +45,10 @@ public:
     /// The text view of a value: the decimal text of a number, a string as it is. False for an absent key.
     bool GetText(const std::string& key, std::string& text) const;
     bool HasKey(const std::string& key) const;
+    /// The value with its type; false for an absent key.
+    bool GetValue(const std::string& key, PreferenceValue& value) const;
+    /// Stores the value with its type (a number's text is normalised as its setter does).
+    void SetValue(const std::string& key, const PreferenceValue& value);
     void Remove(const std::string& key);
     /// Every key, in the store's order.
     std::vector<std::string> GetKeys() const;

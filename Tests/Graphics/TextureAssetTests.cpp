@@ -1,10 +1,15 @@
 // Image loading, render textures and atlas packing, on textures made at run time.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/ShaderTextures.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 #include "Tests/Graphics/TextureTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -149,5 +154,44 @@ TEST(TextureAtlas, PacksLargestFirstAndGrowsInPowersOfTwo)
     EXPECT_EQ(atlas->GetDataWidth(), 256);
     // The atlas holds the source's pixels: ARGB32 bytes of 10.
     EXPECT_EQ(atlas->GetRawImageData()[5], 10);
+}
+
+TEST(BuiltinTextureDefaults, AnUnsetTexturePropertySamplesTheDefaultOfItsDimension)
+{
+    // Cubemaps are what this device has besides 2D textures; the grey defaults are made at start-up.
+    gDeviceCapabilities.hasCubeMaps = 1;
+    LogCapture quiet;
+    Object::InitializeAllClasses();
+    InitializeTintvaultGlobals();
+    InitializeBuiltinTextures();
+    const struct
+    {
+        int dimension;
+        int textureDimension;
+    } cases[] = {{2, 2}, {4, 4}, {6, 2}};
+    for (const auto& c : cases)
+    {
+        const int id = BuiltinTextures::GetDefaultTexture(c.dimension);
+        ASSERT_NE(id, 0) << "dimension " << c.dimension;
+        EXPECT_EQ(Tintvault::GetDefaultTextureName(c.dimension), static_cast<unsigned int>(id));
+        auto* texture = dynamic_cast<Texture*>(Object::IDToPointer(id));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetDimension(), c.textureDimension) << "dimension " << c.dimension;
+    }
+    EXPECT_EQ(Tintvault::GetDefaultTextureName(1), 0u);
+    EXPECT_EQ(Tintvault::GetDefaultTextureName(9), 0u);
+
+    // The named textures are global shader properties; two names of one texture share it.
+    Tintvault::PropertySheet* global = Tintvault::GetGlobalPropertySheet(0);
+    ASSERT_NE(global, nullptr);
+    auto named = [global](const char* name)
+    {
+        const Tintvault::TexEnv* env = global->FindTexEnv(FastPropertyName(name).index);
+        return env != nullptr ? env->textureID : 0;
+    };
+    EXPECT_EQ(named("white"), BuiltinTextures::GetWhiteTexture()->GetInstanceID());
+    EXPECT_NE(named("grey"), 0);
+    EXPECT_EQ(named("grey"), named("gray"));
+    EXPECT_EQ(named("black"), named("lightmap"));
 }
 } // namespace

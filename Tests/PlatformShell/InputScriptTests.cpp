@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "line 3: 'touch' is not a frame number (1 or more)"},
         ScriptErrorCase{"FrameZero", "0 done\n", "line 1: '0' is not a frame number (1 or more)"},
         ScriptErrorCase{"UnknownEvent", "1 jump\n",
-                        "line 1: 'jump' is not an event (touch, accel, orientation, text, done)"},
+                        "line 1: 'jump' is not an event (touch, accel, orientation, text, done, location)"},
         ScriptErrorCase{"BadPhase", "1 touch 1 pressed 0 0\n",
                         "line 1: 'pressed' is not a phase (began, moved, stationary, ended, cancelled)"},
         ScriptErrorCase{"ShortTouch", "1 touch 1 began 0\n",
@@ -227,5 +227,31 @@ TEST_F(WindowSession, RecordedSessionReplaysFrameForFrame)
     // The session did what its events say: two fingers in frame 4, the typed text and Done in the end.
     EXPECT_NE(session[3], session[2]);
     EXPECT_NE(session[8].find("|ho|1|"), std::string::npos) << session[8];
+}
+} // namespace
+
+namespace
+{
+// An arrow key pressed and released between two frames (a quick tap, or a slow frame) still tilts for one
+// frame; a held key tilts until it is released.
+TEST(WindowInputTranslator, AnArrowTapShorterThanAFrameTiltsForOneFrame)
+{
+    WindowInputTranslator translator(320, 480);
+    const auto tiltX = [&](int frame, std::initializer_list<WindowEvent> events)
+    {
+        std::vector<ScriptedInputEvent> out;
+        for (const WindowEvent& event : events)
+            translator.Translate(event, frame, out);
+        translator.EndFrame(frame, out);
+        return out.back().acceleration[0];
+    };
+    const float tapped = tiltX(1, {Key(WindowEvent::kKeyPress, WindowEvent::kKeyRight),
+                                   Key(WindowEvent::kKeyRelease, WindowEvent::kKeyRight)});
+    EXPECT_GT(tapped, 0.0f);
+    EXPECT_EQ(tiltX(2, {}), 0.0f);
+    EXPECT_LT(tiltX(3, {Key(WindowEvent::kKeyPress, WindowEvent::kKeyLeft)}), 0.0f);
+    EXPECT_LT(tiltX(4, {}), 0.0f);
+    EXPECT_EQ(tiltX(5, {Key(WindowEvent::kKeyRelease, WindowEvent::kKeyLeft)}), 0.0f)
+        << "released before the frame, after a frame held";
 }
 } // namespace

@@ -257,14 +257,26 @@ TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
     if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
         GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
     TemporaryFolder folder;
-    const std::string display = ":" + std::to_string(90 + getpid() % 500);
-    const std::string server =
-        "Xvfb " + display + " -screen 0 640x640x24 -nolisten tcp >/dev/null 2>&1 & echo $!";
+    // The server picks a free display itself and writes its number, so that runs side by side never share
+    // one.
+    const std::string displayFile = folder.Path() + "/display";
+    const std::string server = "Xvfb -displayfd 3 -screen 0 640x640x24 -nolisten tcp 3>'" + displayFile +
+                               "' >/dev/null 2>&1 & echo $!";
     FILE* started = popen(server.c_str(), "r");
     ASSERT_NE(started, nullptr);
     int serverPid = 0;
     ASSERT_EQ(std::fscanf(started, "%d", &serverPid), 1);
     pclose(started);
+    std::string display;
+    for (int attempt = 0; attempt < 100 && display.empty(); ++attempt)
+    {
+        const std::string written = ReadFile(displayFile);
+        if (!written.empty() && written.back() == '\n')
+            display = ":" + written.substr(0, written.size() - 1);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     const std::string environment = PreferencesIn(folder) + " DISPLAY=" + display;
     std::system(("for i in $(seq 50); do " + environment +
                  " xdotool getmouselocation >/dev/null 2>&1 && break; " + "sleep 0.1; done")

@@ -4,9 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "Runtime/Graphics/Screenshot.h"
@@ -184,25 +181,9 @@ int Application_GetBuildZelvoVersion()
     return settings != nullptr ? settings->GetVersionNumber() : 0;
 }
 
-// Only addresses with a scheme go to the desktop's opener, as one argument and without a shell, so no
-// address can become a command; the opener's own failures are not reported.
 void Application_OpenURL(MonoString* url)
 {
-    const std::string address = MonoStringToStdString(url);
-    const std::size_t colon = address.find(':');
-    if (colon == 0 || colon == std::string::npos || address.find('\0') != std::string::npos)
-        return;
-    for (std::size_t i = 0; i < colon; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(address[i])) && address[i] != '+' && address[i] != '-' &&
-            address[i] != '.')
-            return;
-    char program[] = "xdg-open";
-    char* arguments[] = {program, const_cast<char*>(address.c_str()), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0)
-        return;
-    // The opener may run as long as the page it opened; its exit is collected aside so the frame never waits.
-    std::thread([child]() { waitpid(child, nullptr, 0); }).detach();
+    OpenURL(MonoStringToStdString(url));
 }
 
 void Application_CaptureScreenshot(MonoString* fileName)

@@ -1,15 +1,21 @@
 // Internal calls of the handheld's input: ZelvoEngine.iPhoneInput (touches, tilt, orientation),
-// ZelvoEngine.iPhoneKeyboard (the on-screen keyboard as an object) and the screen orientation of
-// ZelvoEngine.iPhoneSettings. Records cross by layout: a touch is 32 bytes, an acceleration event 16.
+// ZelvoEngine.iPhoneKeyboard (the on-screen keyboard as an object), ZelvoEngine.iPhoneSettings (screen,
+// device identity, location service, reachability) and ZelvoEngine.iPhoneUtils (vibration, movies).
+// Records cross by layout: a touch is 32 bytes, an acceleration event 16, a location 28.
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Misc/DeviceServices.h"
+#include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -183,6 +189,113 @@ void iPhoneSettings_set_verticalOrientation(ScriptingBool vertical)
     SetScreenOrientation(vertical != 0 ? kPortrait : kLandscapeLeft);
 }
 
+LocationInfo iPhoneInput_get_lastLocation()
+{
+    if (GetLocationServiceStatus() != kLocationServiceRunning)
+        ConsolePrintf(
+            "Location service updates are not enabled. Check iPhoneSettings.locationServiceStatus before "
+            "querying last location.\n");
+    return GetLastLocation();
+}
+
+ScriptingBool iPhoneSettings_get_screenCanDarken()
+{
+    return GetScreenCanDarken();
+}
+
+void iPhoneSettings_set_screenCanDarken(ScriptingBool canDarken)
+{
+    SetScreenCanDarken(canDarken != 0);
+}
+
+MonoString* iPhoneSettings_get_uniqueIdentifier()
+{
+    return CreateMonoStringFromStdString(GetDeviceUniqueIdentifier());
+}
+
+MonoString* iPhoneSettings_get_name()
+{
+    return CreateMonoStringFromStdString(GetDeviceName());
+}
+
+MonoString* iPhoneSettings_get_model()
+{
+    return CreateMonoStringFromStdString(GetDeviceModel());
+}
+
+MonoString* iPhoneSettings_get_systemName()
+{
+    return CreateMonoStringFromStdString(GetSystemName());
+}
+
+MonoString* iPhoneSettings_get_systemVersion()
+{
+    return CreateMonoStringFromStdString(GetSystemVersion());
+}
+
+int iPhoneSettings_get_generation()
+{
+    return GetDeviceGeneration();
+}
+
+int iPhoneSettings_get_locationServiceStatus()
+{
+    return GetLocationServiceStatus();
+}
+
+ScriptingBool iPhoneSettings_get_locationServiceEnabledByUser()
+{
+    return IsLocationServiceEnabledByUser();
+}
+
+void iPhoneSettings_StartLocationServiceUpdates(float desiredAccuracy, float updateDistance)
+{
+    SetLocationDesiredAccuracy(desiredAccuracy);
+    SetLocationDistanceFilter(updateDistance);
+    StartLocationServiceUpdates();
+}
+
+void iPhoneSettings_StopLocationServiceUpdates()
+{
+    StopLocationServiceUpdates();
+}
+
+int iPhoneSettings_get_internetReachability()
+{
+    return GetInternetReachability();
+}
+
+void iPhoneUtils_Vibrate()
+{
+    Vibrate();
+}
+
+unsigned char ColorChannelToByte(float value)
+{
+    // NaN reads as 0.
+    const float clamped = value >= 0.0f ? (value <= 1.0f ? value : 1.0f) : 0.0f;
+    return static_cast<unsigned char>(std::lround(clamped * 255.0f));
+}
+
+void PlayMovieWithColor(MonoString* path, const ColorRGBAf* color, int controlMode, int scalingMode,
+                        bool isURL)
+{
+    const ColorRGBAf background = color != nullptr ? *color : ColorRGBAf(0, 0, 0, 1);
+    const unsigned char rgba[4] = {ColorChannelToByte(background.r), ColorChannelToByte(background.g),
+                                   ColorChannelToByte(background.b), ColorChannelToByte(background.a)};
+    PlayMovie(MonoStringToStdString(path), rgba, controlMode, scalingMode, isURL);
+}
+
+void iPhoneUtils_PlayMovie(MonoString* path, ColorRGBAf* color, int controlMode, int scalingMode)
+{
+    PlayMovieWithColor(path, color, controlMode, scalingMode, false);
+}
+
+void iPhoneUtils_PlayMovieURL(MonoString* url, ColorRGBAf* color, int controlMode, int scalingMode)
+{
+    PlayMovieWithColor(url, color, controlMode, scalingMode, true);
+}
+
 const InternalCallEntry kiPhoneInputBindings[] = {
     ZELVO_ICALL_RAW("iPhoneInput::get_touchCount", iPhoneInput_get_touchCount),
     ZELVO_ICALL("iPhoneInput::INTERNAL_CALL_GetTouch", iPhoneInput_GetTouch),
@@ -221,6 +334,26 @@ const InternalCallEntry kiPhoneInputBindings[] = {
     ZELVO_ICALL("iPhoneSettings::set_screenOrientation", iPhoneSettings_set_screenOrientation),
     ZELVO_ICALL_RAW("iPhoneSettings::get_verticalOrientation", iPhoneSettings_get_verticalOrientation),
     ZELVO_ICALL("iPhoneSettings::set_verticalOrientation", iPhoneSettings_set_verticalOrientation),
+    ZELVO_ICALL("iPhoneInput::get_lastLocation", iPhoneInput_get_lastLocation),
+    ZELVO_ICALL_RAW("iPhoneSettings::get_screenCanDarken", iPhoneSettings_get_screenCanDarken),
+    ZELVO_ICALL("iPhoneSettings::set_screenCanDarken", iPhoneSettings_set_screenCanDarken),
+    ZELVO_ICALL("iPhoneSettings::get_uniqueIdentifier", iPhoneSettings_get_uniqueIdentifier),
+    ZELVO_ICALL("iPhoneSettings::get_name", iPhoneSettings_get_name),
+    ZELVO_ICALL("iPhoneSettings::get_model", iPhoneSettings_get_model),
+    ZELVO_ICALL("iPhoneSettings::get_systemName", iPhoneSettings_get_systemName),
+    ZELVO_ICALL("iPhoneSettings::get_systemVersion", iPhoneSettings_get_systemVersion),
+    ZELVO_ICALL("iPhoneSettings::get_generation", iPhoneSettings_get_generation),
+    ZELVO_ICALL_RAW("iPhoneSettings::get_locationServiceStatus", iPhoneSettings_get_locationServiceStatus),
+    ZELVO_ICALL_RAW("iPhoneSettings::get_locationServiceEnabledByUser",
+                    iPhoneSettings_get_locationServiceEnabledByUser),
+    ZELVO_ICALL("iPhoneSettings::INTERNAL_CALL_StartLocationServiceUpdates",
+                iPhoneSettings_StartLocationServiceUpdates),
+    ZELVO_ICALL("iPhoneSettings::INTERNAL_CALL_StopLocationServiceUpdates",
+                iPhoneSettings_StopLocationServiceUpdates),
+    ZELVO_ICALL("iPhoneSettings::get_internetReachability", iPhoneSettings_get_internetReachability),
+    ZELVO_ICALL("iPhoneUtils::INTERNAL_CALL_Vibrate", iPhoneUtils_Vibrate),
+    ZELVO_ICALL("iPhoneUtils::INTERNAL_CALL_PlayMovie", iPhoneUtils_PlayMovie),
+    ZELVO_ICALL("iPhoneUtils::INTERNAL_CALL_PlayMovieURL", iPhoneUtils_PlayMovieURL),
 };
 } // namespace
 

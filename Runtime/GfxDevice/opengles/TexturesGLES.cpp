@@ -118,7 +118,9 @@ void UploadTexture2DGLES(int glName, int dimension, const uint8_t* data, int wid
 
     gGfxDevice->SetTexture(0, glName, 2);
     gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<uint8_t> scratch;
+    // Converted levels go through one buffer that lives between uploads (uploads run on the main thread
+    // only), so a large texture costs no fresh, zero-filled allocation per upload.
+    static std::vector<uint8_t> scratch;
     const uint8_t* src = data;
     int w = width, h = height;
     for (int i = 0; i < mipCount; ++i)
@@ -132,27 +134,30 @@ void UploadTexture2DGLES(int glName, int dimension, const uint8_t* data, int wid
                 if (IsDXTFormat(format))
                     ConsolePrintf("decompressing DXT\n");
                 const int dw = (std::max(w, 4) + 3) & ~3, dh = (std::max(h, 4) + 3) & ~3;
-                if (scratch.empty())
+                if (scratch.size() < static_cast<size_t>(ImageByteSize(dw, dh, kTexFormatRGBA32)))
                     scratch.resize(static_cast<size_t>(ImageByteSize(dw, dh, kTexFormatRGBA32)));
                 DecompressTextureImage(format, w, h, src, dw, dh, scratch.data());
                 level = scratch.data();
             }
             else if (format == kTexFormatARGB32)
             {
-                if (scratch.empty())
+                if (scratch.size() < static_cast<size_t>(w) * h * 4)
                     scratch.resize(static_cast<size_t>(w) * h * 4);
-                for (int p = 0; p < w * h; ++p)
+                // A, R, G, B bytes to R, G, B, A: each pixel read as a little-endian word turns right by 8.
+                const size_t pixels = static_cast<size_t>(w) * h;
+                uint8_t* out = scratch.data();
+                for (size_t p = 0; p < pixels; ++p)
                 {
-                    scratch[p * 4 + 0] = src[p * 4 + 1];
-                    scratch[p * 4 + 1] = src[p * 4 + 2];
-                    scratch[p * 4 + 2] = src[p * 4 + 3];
-                    scratch[p * 4 + 3] = src[p * 4 + 0];
+                    uint32_t v;
+                    std::memcpy(&v, src + p * 4, 4);
+                    v = (v >> 8) | (v << 24);
+                    std::memcpy(out + p * 4, &v, 4);
                 }
                 level = scratch.data();
             }
             else if (format == kTexFormatARGB4444)
             {
-                if (scratch.empty())
+                if (scratch.size() < static_cast<size_t>(w) * h * 2)
                     scratch.resize(static_cast<size_t>(w) * h * 2);
                 for (int p = 0; p < w * h; ++p)
                 {

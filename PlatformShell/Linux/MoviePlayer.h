@@ -1,0 +1,117 @@
+#pragma once
+// Full-screen movie playback over the game. The platform's movie player is our own here: a decoder
+// (External/MovieDecoder) whose frames are drawn over the whole GL surface, on the background colour, by
+// the shell's frame (UpdateMoviePlayback) while the player is paused. Controls are not drawn; a control mode
+// that hides them may end the movie on a touch. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "External/MovieDecoder/MovieDecoder.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Misc/PlayerPlatform.h"
+
+ColorRGBAf ColorRGBA32ToColorRGBAf(const unsigned char rgba[4]);
+
+/// The player's control modes and scaling modes (0 to 3; others read as 0 and 1 aspect fit).
+enum MovieControlMode
+{
+    kMovieControlDefault = 0,
+    kMovieControlVolumeOnly = 1,
+    kMovieControlHidden = 2,
+};
+enum MovieScalingMode
+{
+    kMovieScalingNone = 0,
+    kMovieScalingAspectFit = 1,
+    kMovieScalingAspectFill = 2,
+    kMovieScalingFill = 3,
+};
+
+class MoviePlayerContext;
+
+/// A transparent full-window view that ends the movie on a touch (not within 0.5 s of its creation).
+class CancelMovieView
+{
+public:
+    CancelMovieView(MoviePlayerContext* context, float startTime);
+    ~CancelMovieView();
+    void TouchesEnded();
+
+private:
+    static void OnTouchesEnded(void* owner);
+    void RemoveFromWindow();
+
+    PlatformView m_View;
+    MoviePlayerContext* m_MoviePlayerContext;
+    float m_MovieStartTime;
+};
+
+/// The platform movie player: one movie, decoded as its time goes.
+struct MoviePlayerStandIn
+{
+    MovieDecoder decoder;
+    ColorRGBAf backgroundColor = {0, 0, 0, 1};
+    int controlMode = 0;
+    int scalingMode = 1;
+    bool playing = false;
+    double playStart = 0.0;
+    std::vector<std::uint8_t> frame;
+    double frameTime = 0.0;
+    bool hasFrame = false;
+    bool nextReady = false;
+    std::vector<std::uint8_t> next;
+    double nextTime = 0.0;
+    double firstTime = -1.0;
+    bool ended = false;
+};
+
+class MoviePlayerContext
+{
+public:
+    /// initAndPlay: pauses the player and starts the movie (after the spacing delay when the last movie ended
+    /// less than 0.75 s ago).
+    MoviePlayerContext(const std::string& address, bool isURL, ColorRGBAf backgroundColor,
+                       int movieControlMode, int scalingMode, bool cancelOnTouch);
+    ~MoviePlayerContext();
+
+    static bool isPlaying();
+    /// The time the last movie finished (0 before the first).
+    static double GetLastFinishTime();
+
+    /// The run loop's turn: the delayed start, the player's notifications and the frame to show.
+    void Update();
+    void actuallyStartTheMovie();
+    void moviePreloadDidFinish(const std::string& error);
+    void moviePlayBackDidFinish();
+    void stop();
+    void finish();
+
+    bool HasPlayer() const { return m_MoviePlayer != nullptr; }
+    /// When the delayed start is due (monotonic seconds); negative once started.
+    double GetStartTime() const { return m_StartAt; }
+    const CancelMovieView* GetCancelView() const { return m_CancelView.get(); }
+
+private:
+    void Draw();
+
+    std::unique_ptr<MoviePlayerStandIn> m_MoviePlayer;
+    int m_MovieControlMode;
+    ColorRGBAf m_BackgroundColor;
+    int m_ScalingMode;
+    bool m_CancelOnTouch;
+    std::string m_Address;
+    bool m_IsURL;
+    double m_StartAt = -1.0;
+    bool m_PreloadPending = false;
+    std::string m_PreloadError;
+    bool m_FinishPending = false;
+    std::unique_ptr<CancelMovieView> m_CancelView;
+    unsigned int m_Texture = 0;
+};
+
+/// The shell's frame: runs the playing movie's turn and draws it; a finished movie's context is released.
+void UpdateMoviePlayback();
+/// The context of the playing movie, or null.
+MoviePlayerContext* GetMoviePlayerContext();

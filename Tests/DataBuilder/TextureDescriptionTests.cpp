@@ -1,0 +1,205 @@
+// Textures and cubemaps the builder makes from picture files and drawn patterns, read back from the file.
+#include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageEncoding.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Tests/DataBuilder/BuiltFiles.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class TextureDescription : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Object::InitializeAllClasses();
+        m_Folder = fs::path(testing::TempDir()) /
+                   ("TextureDescription-" +
+                    std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder / "pictures");
+    }
+    void TearDown() override { fs::remove_all(m_Folder); }
+
+    /// Builds one document of objects through the tool's command line, pictures read from "pictures".
+    bool Build(const std::string& objects)
+    {
+        const fs::path path = m_Folder / "textures.json";
+        std::ofstream(path) << "{\"objects\": [" << objects << "]}";
+        const std::string output = (m_Folder / "out").string(), images = (m_Folder / "pictures").string(),
+                          document = path.string();
+        const char* argv[] = {"ZelvoDataBuilder", "--images",     images.c_str(),
+                              "--output",         output.c_str(), document.c_str()};
+        return RunDataBuilder(6, const_cast<char**>(argv)) == 0;
+    }
+    bool Read()
+    {
+        if (!m_Files.Open((m_Folder / "out" / "textures").string(), "textures"))
+            return false;
+        m_Files.ReadAll();
+        return true;
+    }
+    void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream(m_Folder / "pictures" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    fs::path m_Folder;
+    BuiltFiles m_Files;
+};
+
+void ExpectColor(const ColorRGBAf& actual, float r, float g, float b, float a, const char* what)
+{
+    EXPECT_NEAR(actual.r, r, 0.01f) << what;
+    EXPECT_NEAR(actual.g, g, 0.01f) << what;
+    EXPECT_NEAR(actual.b, b, 0.01f) << what;
+    EXPECT_NEAR(actual.a, a, 0.01f) << what;
+}
+
+TEST_F(TextureDescription, PNGFileBecomesATextureOfTheGivenFormatAndSettings)
+{
+    // 3 x 5, pixel (x, y) holds red 40 * x and green 50 * y (rows bottom-up).
+    ImageBuffer image(3, 5, kTexFormatRGBA32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            const uint8_t rgba[4] = {static_cast<uint8_t>(40 * x), static_cast<uint8_t>(50 * y), 7, 200};
+            WritePixelRGBA(image, x, y, rgba);
+        }
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(image, png));
+    WriteFile("ramp.png", png);
+
+    ASSERT_TRUE(Build(R"({"class": "Texture2D", "localID": 3, "m_Name": "Ramp", "image": "ramp.png",
+        "format": "RGB24", "mipmaps": false, "m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1}},
+        {"class": "Texture2D", "localID": 4, "image": "ramp.png"})"));
+    ASSERT_TRUE(Read());
+    Texture2D* texture = m_Files.Get<Texture2D>(0, 3);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetName(), "Ramp");
+    EXPECT_EQ(texture->GetDataWidth(), 3);
+    EXPECT_EQ(texture->GetDataHeight(), 5);
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+    EXPECT_FALSE(texture->HasMipMap());
+    EXPECT_EQ(texture->GetFilterMode(), kTexFilterPoint);
+    EXPECT_EQ(texture->GetWrapMode(), kTexWrapClamp);
+    ExpectColor(texture->GetPixel(0, 2, 4), 80 / 255.f, 200 / 255.f, 7 / 255.f, 1, "RGB24 drops alpha");
+
+    Texture2D* plain = m_Files.Get<Texture2D>(0, 4);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetTextureFormat(), kTexFormatARGB32);
+    EXPECT_TRUE(plain->HasMipMap());
+    EXPECT_EQ(plain->GetMipmapCount(), 3);
+    ExpectColor(plain->GetPixel(0, 1, 3), 40 / 255.f, 150 / 255.f, 7 / 255.f, 200 / 255.f,
+                "ARGB32 keeps alpha");
+}
+
+TEST_F(TextureDescription, PatternsAreDrawnAndCubemapsTakeSixFaces)
+{
+    ASSERT_TRUE(Build(R"(
+        {"class": "Texture2D", "localID": 1, "mipmaps": false,
+         "pattern": {"kind": "checker", "width": 8, "height": 4, "cell": 2, "colors": [[1, 0, 0], [0, 0, 1, 0.5]]}},
+        {"class": "Texture2D", "localID": 2, "mipmaps": false,
+         "pattern": {"kind": "gradient", "width": 5, "height": 1, "colors": [[0, 0, 0], [1, 1, 1]]}},
+        {"class": "Texture2D", "localID": 3, "mipmaps": false,
+         "pattern": {"kind": "gradient", "width": 2, "height": 3, "direction": "vertical"}},
+        {"class": "Texture2D", "localID": 4, "format": "Alpha8",
+         "pattern": {"kind": "solid", "width": 8, "color": [0, 1, 0, 0.25]}},
+        {"class": "Texture2D", "localID": 5, "mipmaps": false,
+         "pattern": {"kind": "noise", "width": 32, "height": 32, "cell": 4, "seed": 3,
+                     "colors": [[0.2, 0.2, 0.2], [0.6, 0.6, 0.6]]}},
+        {"class": "Cubemap", "localID": 6, "format": "RGB24", "mipmaps": false, "faces": [
+         {"kind": "solid", "width": 4, "color": [1, 0, 0]}, {"kind": "solid", "width": 4, "color": [0, 1, 0]},
+         {"kind": "solid", "width": 4, "color": [0, 0, 1]}, {"kind": "solid", "width": 4, "color": [1, 1, 0]},
+         {"kind": "solid", "width": 4, "color": [0, 1, 1]}, {"kind": "solid", "width": 4, "color": [1, 0, 1]}]})"));
+    ASSERT_TRUE(Read());
+
+    Texture2D* checker = m_Files.Get<Texture2D>(0, 1);
+    ASSERT_NE(checker, nullptr);
+    ExpectColor(checker->GetPixel(0, 1, 1), 1, 0, 0, 1, "first cell");
+    ExpectColor(checker->GetPixel(0, 2, 1), 0, 0, 1, 0.5f, "next cell");
+    ExpectColor(checker->GetPixel(0, 2, 2), 1, 0, 0, 1, "diagonal cell");
+
+    Texture2D* gradient = m_Files.Get<Texture2D>(0, 2);
+    ASSERT_NE(gradient, nullptr);
+    ExpectColor(gradient->GetPixel(0, 0, 0), 0, 0, 0, 1, "left edge");
+    ExpectColor(gradient->GetPixel(0, 2, 0), 0.5f, 0.5f, 0.5f, 1, "middle");
+    ExpectColor(gradient->GetPixel(0, 4, 0), 1, 1, 1, 1, "right edge");
+    Texture2D* vertical = m_Files.Get<Texture2D>(0, 3);
+    ASSERT_NE(vertical, nullptr);
+    ExpectColor(vertical->GetPixel(0, 1, 0), 1, 1, 1, 1, "white at the bottom by default");
+    ExpectColor(vertical->GetPixel(0, 1, 2), 0, 0, 0, 1, "black at the top");
+
+    Texture2D* solid = m_Files.Get<Texture2D>(0, 4);
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(solid->GetTextureFormat(), kTexFormatAlpha8);
+    EXPECT_EQ(solid->GetDataHeight(), 8) << "height defaults to the width";
+    EXPECT_EQ(solid->GetMipmapCount(), 4);
+    EXPECT_NEAR(solid->GetPixel(0, 5, 5).a, 0.25f, 0.01f);
+
+    Texture2D* noise = m_Files.Get<Texture2D>(0, 5);
+    ASSERT_NE(noise, nullptr);
+    float low = 1, high = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const float v = noise->GetPixel(0, x, y).r;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    EXPECT_GE(low, 0.19f);
+    EXPECT_LE(high, 0.61f);
+    EXPECT_GT(high - low, 0.1f) << "noise varies";
+
+    Cubemap* cube = m_Files.Get<Cubemap>(0, 6);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetImageCount(), 6);
+    EXPECT_EQ(cube->GetDimension(), 4);
+    ExpectColor(cube->GetPixel(3, 2, 2), 1, 1, 0, 1, "face 3");
+    ExpectColor(cube->GetPixel(5, 0, 3), 1, 0, 1, 1, "face 5");
+}
+
+TEST_F(TextureDescription, BadDescriptionsAreReportedAndNothingIsWritten)
+{
+    WriteFile("broken.png", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    const char* cases[][2] = {
+        {R"({"class": "Texture2D", "pattern": {"kind": "stripes"}})", "unknown pattern \"stripes\""},
+        {R"({"class": "Texture2D", "pattern": {"kind": "solid", "width": 4}})", "\"color\" takes a colour"},
+        {R"({"class": "Texture2D", "pattern": {"kind": "checker", "width": 5000}})", "from 1 to 1024"},
+        {R"({"class": "Texture2D", "pattern": {"kind": "checker", "width": 0}})", "from 1 to 1024"},
+        {R"({"class": "Texture2D", "pattern": {"kind": "checker"}, "format": "DXT1"})", "\"format\" takes"},
+        {R"({"class": "Texture2D", "image": "missing.png"})", "missing.png': cannot be read"},
+        {R"({"class": "Texture2D", "image": "broken.png"})", "not a PNG or JPEG picture"},
+        {R"({"class": "Texture2D", "image": "a.png", "pattern": {"kind": "checker"}})", "not both"},
+        {R"({"class": "Texture2D", "format": "RGB24"})", "need a picture"},
+        {R"({"class": "Cubemap", "pattern": {"kind": "checker"}})", "six \"faces\""},
+        {R"({"class": "Cubemap", "faces": [{"kind": "checker"}]})", "six pictures"},
+        {R"({"class": "Cubemap", "faces": [{"kind": "checker", "width": 6}, {"kind": "checker", "width": 6},
+            {"kind": "checker", "width": 6}, {"kind": "checker", "width": 6}, {"kind": "checker", "width": 6},
+            {"kind": "checker", "width": 6}]})",
+         "power-of-two side"},
+        {R"({"class": "Cubemap", "faces": [{"kind": "checker", "width": 4}, {"kind": "checker", "width": 8},
+            {"kind": "checker", "width": 4}, {"kind": "checker", "width": 4}, {"kind": "checker", "width": 4},
+            {"kind": "checker", "width": 4}]})",
+         "face 1 is 8 x 8"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        EXPECT_FALSE(Build(c[0])) << c[0];
+        const std::string text = log.Take();
+        EXPECT_NE(text.find(c[1]), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists(m_Folder / "out" / "textures"));
+    }
+}
+} // namespace
