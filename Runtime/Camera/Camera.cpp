@@ -749,7 +749,7 @@ void Camera::SetCameraShaderProps()
     gCameraRenderHooks.setGlobalVector(kZBufferParams.index, zBufferParams);
 }
 
-Material* Camera::GetSkyboxMaterial()
+Zelvo::Material* Camera::GetSkyboxMaterial()
 {
     return gCameraRenderHooks.getSkyboxMaterial != nullptr ? gCameraRenderHooks.getSkyboxMaterial(*this)
                                                            : nullptr;
@@ -777,7 +777,7 @@ void ClearForMode(Camera& camera, int mode, Shader* replacementShader, const std
         gDeviceCapabilities.skyClearFlags[0] != 0 || gDeviceCapabilities.skyClearFlags[1] != 0;
     if (mode == kSkybox)
     {
-        Material* sky = camera.GetSkyboxMaterial();
+        Zelvo::Material* sky = camera.GetSkyboxMaterial();
         if (clearBeforeSky)
             camera.Clear(gDeviceCapabilities.skyClearFlags[1] != 0, true);
         if (hooks.renderSkybox != nullptr)

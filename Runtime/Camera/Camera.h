@@ -27,8 +27,11 @@ class BaseRenderer;
 class CameraRenderable;
 class Culler;
 struct CullNode;
-class Material;
 class Shader;
+namespace Zelvo
+{
+class Material;
+}
 
 enum CameraClearFlags
 {
@@ -85,7 +88,7 @@ public:
     /// The clear of the clear flags alone: 2 colour and depth, 3 depth, anything else nothing.
     void GetClearBuffers(bool& clearColor, bool& clearDepth) const;
     int GetEffectiveClearMode() const;
-    Material* GetSkyboxMaterial();
+    Zelvo::Material* GetSkyboxMaterial();
     void RenderLayersPreRender(Shader* replacementShader, const std::string& replacementTag);
     void RenderLayersPostRender(Shader* replacementShader, const std::string& replacementTag);
     void RenderGUILayer(Shader* replacementShader, const std::string& replacementTag);
@@ -237,9 +240,9 @@ struct CameraRenderHooks
     void (*renderLoop)(Camera& camera, Shader* replacementShader,
                        const std::string& replacementTag) = nullptr;
     /// The game object's Skybox material, else the render settings' one; null for none.
-    Material* (*getSkyboxMaterial)(Camera& camera) = nullptr;
-    void (*renderSkybox)(Camera& camera, Material* material, bool depthByDrawing, Shader* replacementShader,
-                         const std::string& replacementTag) = nullptr;
+    Zelvo::Material* (*getSkyboxMaterial)(Camera& camera) = nullptr;
+    void (*renderSkybox)(Camera& camera, Zelvo::Material* material, bool depthByDrawing,
+                         Shader* replacementShader, const std::string& replacementTag) = nullptr;
     /// Writes a vector (four floats) or a matrix into the global shader property sheet.
     void (*setGlobalVector)(int propertyID, const float value[4]) = nullptr;
     void (*setGlobalMatrix)(int propertyID, const Matrix4x4f& value) = nullptr;
