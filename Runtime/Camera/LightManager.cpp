@@ -38,9 +38,10 @@ float Luminance(const ColorRGBAf& c)
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
 
+/// The candidates from offset on; a buffer that has never grown has no bytes to point into.
 LightCandidate* Candidates(LightBuffer& buffer, std::size_t offset)
 {
-    return &buffer.At<LightCandidate>(offset);
+    return buffer.GetData() != nullptr ? &buffer.At<LightCandidate>(offset) : nullptr;
 }
 
 void AppendRecord(LightBuffer& blocks, const LightCandidate& candidate, int mode, float weight)

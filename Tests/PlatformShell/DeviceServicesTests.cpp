@@ -68,7 +68,9 @@ TEST(DeviceServices, LocationStatusMovesAsUpdatesArriveStopAndFail)
     SetLocationSourceAvailable(true);
     LocationInfo zero = GetLastLocation();
     EXPECT_EQ(zero.latitude, 0.0f);
-    EXPECT_EQ(zero.timestamp, 0.0);
+    // The record is packed as scripts read it: its double is copied out before a reference binds to it.
+    const double zeroStamp = zero.timestamp;
+    EXPECT_EQ(zeroStamp, 0.0);
     // Locations arrive only while updates are requested.
     LocationServiceDidUpdate(1, 2, 3, 4, 5, 6);
     EXPECT_EQ(GetLastLocation().latitude, 0.0f);
@@ -82,7 +84,8 @@ TEST(DeviceServices, LocationStatusMovesAsUpdatesArriveStopAndFail)
     const LocationInfo location = GetLastLocation();
     EXPECT_FLOAT_EQ(location.latitude, 52.5f);
     EXPECT_FLOAT_EQ(location.verticalAccuracy, 8.0f);
-    EXPECT_DOUBLE_EQ(location.timestamp, 1.7e9);
+    const double stamp = location.timestamp;
+    EXPECT_DOUBLE_EQ(stamp, 1.7e9);
     // An error keeps the last location.
     LocationServiceDidFail();
     EXPECT_EQ(GetLocationServiceStatus(), kLocationServiceFailed);
