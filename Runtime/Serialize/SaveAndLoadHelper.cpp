@@ -179,7 +179,10 @@ int LoadSceneFileAndManagers(const std::string& path)
         GameManager* chosen = nullptr;
         for (int instanceID : byClass[classID])
         {
-            chosen = AsManager(PPtr<Object>::FromInstanceID(instanceID).Get());
+            // A damaged file can name one class in its table and hold another: only an object of the slot's
+            // class may stand in it.
+            Object* object = PPtr<Object>::FromInstanceID(instanceID).Get();
+            chosen = Object::DerivesFromClass(object, classID) ? AsManager(object) : nullptr;
             if (chosen != nullptr)
                 break;
         }
