@@ -2,10 +2,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletDynamics/Dynamics/btActionInterface.h>
-
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace tumble
 {
@@ -94,23 +94,49 @@ float TireFunctionDesc::Evaluate(float slip) const
     return value * stiffnessFactor;
 }
 
-struct WheelShape::Action : btActionInterface
+namespace
 {
-    explicit Action(WheelShape& wheel) : wheel(wheel) {}
-    void updateAction(btCollisionWorld*, btScalar dt) override { wheel.Update((float)dt); }
-    void debugDraw(btIDebugDraw*) override {}
-    WheelShape& wheel;
-};
+// The wheels of every world; each step starts with theirs, before gravity and contacts are integrated,
+// so a body resting on its wheels ends the step at rest.
+std::unordered_map<btDynamicsWorld*, std::vector<WheelShape*>>& WheelsByWorld()
+{
+    static std::unordered_map<btDynamicsWorld*, std::vector<WheelShape*>> wheels;
+    return wheels;
+}
+
+void StepWorldWheels(btDynamicsWorld* world, btScalar dt)
+{
+    auto found = WheelsByWorld().find(world);
+    if (found == WheelsByWorld().end())
+        return;
+    const std::vector<WheelShape*> wheels = found->second;
+    for (WheelShape* wheel : wheels)
+        wheel->Update((float)dt);
+}
+} // namespace
 
 WheelShape::WheelShape(Shape& shape, const WheelShapeDesc& desc) : m_Shape(&shape), m_Desc(desc)
 {
-    m_Action = std::make_unique<Action>(*this);
-    shape.GetActor().GetScene().GetWorld().addAction(m_Action.get());
+    btDiscreteDynamicsWorld& world = shape.GetActor().GetScene().GetWorld();
+    std::vector<WheelShape*>& wheels = WheelsByWorld()[&world];
+    if (wheels.empty())
+        world.setInternalTickCallback(&StepWorldWheels, world.getWorldUserInfo(), true);
+    wheels.push_back(this);
 }
 
 WheelShape::~WheelShape()
 {
-    m_Shape->GetActor().GetScene().GetWorld().removeAction(m_Action.get());
+    btDiscreteDynamicsWorld& world = m_Shape->GetActor().GetScene().GetWorld();
+    auto found = WheelsByWorld().find(&world);
+    if (found == WheelsByWorld().end())
+        return;
+    std::vector<WheelShape*>& wheels = found->second;
+    wheels.erase(std::remove(wheels.begin(), wheels.end(), this), wheels.end());
+    if (wheels.empty())
+    {
+        world.setInternalTickCallback(nullptr, world.getWorldUserInfo(), true);
+        WheelsByWorld().erase(found);
+    }
 }
 
 Shape* WheelShape::GetContact(WheelContactData& out) const
@@ -134,101 +160,170 @@ void WheelShape::Update(float dt)
 {
     if (!(dt > 0.0f))
         return;
-    Actor& actor = m_Shape->GetActor();
+    // The wheels of one actor are stepped together by the first of them: their forces push each other's
+    // contacts around, so they are solved jointly.
+    std::vector<WheelShape*> wheels;
+    for (Shape* shape : m_Shape->GetActor().GetShapes())
+    {
+        if (shape->GetWheel() != nullptr)
+            wheels.push_back(shape->GetWheel());
+    }
+    if (!wheels.empty() && wheels.front() == this)
+        StepWheels(wheels, dt);
+}
+
+// One wheel's contact during a step.
+struct WheelShape::Contact
+{
+    WheelShape* wheel;
+    btVector3 point, normal, forward, lateral, arm;
+    float radius, inertia;
+    float inverseLateral, inverseLongitudinal; // 1 / the body's mass along each direction at the contact
+    float maxLateral, maxLongitudinal, maxBrake; // impulse budgets of the step
+    float lateralImpulse = 0.0f, longitudinalImpulse = 0.0f, brakeImpulse = 0.0f; // so far
+};
+
+void WheelShape::StepWheels(const std::vector<WheelShape*>& wheels, float dt)
+{
+    Actor& actor = wheels.front()->m_Shape->GetActor();
     btRigidBody* body = actor.GetBulletBody();
     const bool driven = actor.IsDynamic() && !actor.ReadBodyFlag(kBodyKinematic);
-    const btTransform pose = ToBt(m_Shape->GetGlobalPose());
-    const btVector3 up = SafeNormal(pose.getBasis().getColumn(1), btVector3(0, 1, 0));
-    const btVector3 heading = btVector3(pose.getBasis().getColumn(2)).rotate(up, m_Desc.steerAngle);
-    const float radius = std::max(m_Desc.radius, 1e-5f);
-    const float travel = std::max(m_Desc.suspensionTravel, 0.0f);
-    const btVector3 from = pose.getOrigin();
-    const btVector3 to = from - up * (travel + radius);
-
-    // Motor and brake act on the spin first; the tire then trades spin against the body's motion.
-    const float wheelMass = m_Desc.inverseWheelMass > 0.0f ? 1.0f / m_Desc.inverseWheelMass : 1e5f;
-    const float inertia = std::max(0.5f * wheelMass * radius * radius, 1e-6f);
-    m_AxleSpeed += m_Desc.motorTorque / inertia * dt;
-    const float braking = std::fabs(m_Desc.brakeTorque) / inertia * dt;
-    m_AxleSpeed = std::fabs(m_AxleSpeed) <= braking ? 0.0f : m_AxleSpeed - std::copysign(braking, m_AxleSpeed);
-
-    if (driven && m_Desc.motorTorque != 0.0f)
+    bool motor = false;
+    for (WheelShape* wheel : wheels)
+        motor = motor || wheel->m_Desc.motorTorque != 0.0f;
+    if (driven && motor)
         body->activate(true);
-    WheelRay ray(*m_Shape, from, to);
-    if (driven && body->isActive())
-        actor.GetScene().GetWorld().rayTest(from, to, ray);
-    else if (!driven)
-        actor.GetScene().GetWorld().rayTest(from, to, ray);
-    else if (m_ContactShape != nullptr)
-        return; // asleep on the ground: the contact of the step it fell asleep in still holds
-    if (!ray.hasHit() || ray.hitShape == nullptr)
+    if (driven && !body->isActive())
+        return; // asleep: the contacts of the step it fell asleep in still hold
+    const btVector3 centre = body->getWorldTransform().getOrigin();
+    auto velocityAt = [&](const btVector3& point) { return body->getVelocityInLocalPoint(point - centre); };
+
+    // Rays, spin from the motors, suspension.
+    std::vector<Contact> contacts;
+    for (WheelShape* wheel : wheels)
     {
-        m_ContactShape = nullptr;
-        m_LastCompression = -1.0f;
-        m_Contact = WheelContactData{};
+        const WheelShapeDesc& desc = wheel->m_Desc;
+        const btTransform pose = ToBt(wheel->m_Shape->GetGlobalPose());
+        const btVector3 up = SafeNormal(pose.getBasis().getColumn(1), btVector3(0, 1, 0));
+        const btVector3 heading = btVector3(pose.getBasis().getColumn(2)).rotate(up, desc.steerAngle);
+        const float radius = std::max(desc.radius, 1e-5f);
+        const float travel = std::max(desc.suspensionTravel, 0.0f);
+        const btVector3 from = pose.getOrigin();
+        const btVector3 to = from - up * (travel + radius);
+        const float wheelMass = desc.inverseWheelMass > 0.0f ? 1.0f / desc.inverseWheelMass : 1e5f;
+        const float inertia = std::max(0.5f * wheelMass * radius * radius, 1e-6f);
+        wheel->m_AxleSpeed += desc.motorTorque / inertia * dt;
+
+        WheelRay ray(*wheel->m_Shape, from, to);
+        actor.GetScene().GetWorld().rayTest(from, to, ray);
+        if (!ray.hasHit() || ray.hitShape == nullptr)
+        {
+            const float braking = std::fabs(desc.brakeTorque) / inertia * dt;
+            wheel->m_AxleSpeed = std::fabs(wheel->m_AxleSpeed) <= braking
+                                     ? 0.0f
+                                     : wheel->m_AxleSpeed - std::copysign(braking, wheel->m_AxleSpeed);
+            wheel->m_ContactShape = nullptr;
+            wheel->m_LastCompression = -1.0f;
+            wheel->m_Contact = WheelContactData{};
+            continue;
+        }
+        const btVector3 point = ray.m_hitPointWorld;
+        const btVector3 normal = SafeNormal(ray.m_hitNormalWorld, up);
+        const float distance = (float)(ray.m_closestHitFraction * (travel + radius));
+        const float position = std::clamp(distance - radius, 0.0f, travel);
+        const float compression = travel - position;
+        const float compressionSpeed =
+            wheel->m_LastCompression >= 0.0f ? (compression - wheel->m_LastCompression) / dt : 0.0f;
+        wheel->m_LastCompression = compression;
+        const SpringDesc& spring = desc.suspension;
+        const float suspensionForce = std::max(
+            0.0f, spring.spring * (compression - spring.targetValue * travel) + spring.damper * compressionSpeed);
+
+        Contact contact;
+        contact.wheel = wheel;
+        contact.point = point;
+        contact.normal = normal;
+        contact.forward = SafeNormal(heading - normal * heading.dot(normal), heading);
+        contact.lateral = SafeNormal(normal.cross(contact.forward), pose.getBasis().getColumn(0));
+        contact.arm = point - centre;
+        contact.radius = radius;
+        contact.inertia = inertia;
+        contact.inverseLateral = driven ? (float)InverseMassAlong(*body, contact.arm, contact.lateral) : 0.0f;
+        contact.inverseLongitudinal = driven ? (float)InverseMassAlong(*body, contact.arm, contact.forward) : 0.0f;
+
+        btVector3 velocity = driven ? velocityAt(point) : btVector3(0, 0, 0);
+        const btRigidBody* other = btRigidBody::upcast(ray.m_collisionObject);
+        if (other != nullptr && other->getInvMass() > 0.0f)
+            velocity -= other->getVelocityInLocalPoint(point - other->getWorldTransform().getOrigin());
+        const float forwardSpeed = (float)velocity.dot(contact.forward);
+        const float sidewaysSpeed = (float)velocity.dot(contact.lateral);
+        float longitudinalSlip = wheel->m_AxleSpeed * radius - forwardSpeed;
+        float lateralSlip = sidewaysSpeed;
+        if (!(desc.wheelFlags & kWheelInputLongitudinalSlipVelocity))
+            longitudinalSlip /= std::max(std::fabs(forwardSpeed), 0.1f);
+        if (!(desc.wheelFlags & kWheelInputLateralSlipVelocity))
+            lateralSlip = std::atan2(sidewaysSpeed, std::max(std::fabs(forwardSpeed), 0.1f));
+        const bool grip = driven && suspensionForce > 0.0f;
+        contact.maxLongitudinal = grip ? desc.longitudalTireForceFunction.Evaluate(longitudinalSlip) * dt : 0.0f;
+        contact.maxLateral = grip ? desc.lateralTireForceFunction.Evaluate(lateralSlip) * dt : 0.0f;
+        contact.maxBrake = grip ? std::fabs(desc.brakeTorque) / radius * dt : 0.0f;
+        if (driven)
+            body->applyImpulse(normal * (suspensionForce * dt), contact.arm);
+        else
+            wheel->m_AxleSpeed = 0.0f;
+
+        wheel->m_ContactShape = ray.hitShape;
+        WheelContactData& data = wheel->m_Contact;
+        data.contactPoint = FromBt(point);
+        data.contactNormal = FromBt(normal);
+        data.longitudalDirection = FromBt(contact.forward);
+        data.lateralDirection = FromBt(contact.lateral);
+        data.contactForce = suspensionForce;
+        data.longitudalSlip = longitudinalSlip;
+        data.lateralSlip = lateralSlip;
+        data.contactPosition = position;
+        contacts.push_back(contact);
+    }
+    if (!driven)
         return;
-    }
 
-    const btVector3 point = ray.m_hitPointWorld;
-    const btVector3 normal = SafeNormal(ray.m_hitNormalWorld, up);
-    const float distance = (float)(ray.m_closestHitFraction * (travel + radius));
-    const float position = std::clamp(distance - radius, 0.0f, travel);
-    const float compression = travel - position;
-    const float compressionSpeed = m_LastCompression >= 0.0f ? (compression - m_LastCompression) / dt : 0.0f;
-    m_LastCompression = compression;
-    const SpringDesc& spring = m_Desc.suspension;
-    const float suspensionForce = std::max(
-        0.0f, spring.spring * (compression - spring.targetValue * travel) + spring.damper * compressionSpeed);
-
-    const btVector3 forward = SafeNormal(heading - normal * heading.dot(normal), heading);
-    const btVector3 lateral = SafeNormal(normal.cross(forward), pose.getBasis().getColumn(0));
-
-    btVector3 contactVelocity(0, 0, 0);
-    if (driven)
-        contactVelocity = body->getVelocityInLocalPoint(point - body->getWorldTransform().getOrigin());
-    const btRigidBody* other = btRigidBody::upcast(ray.m_collisionObject);
-    if (other != nullptr && other->getInvMass() > 0.0f)
-        contactVelocity -= other->getVelocityInLocalPoint(point - other->getWorldTransform().getOrigin());
-    const float forwardSpeed = (float)contactVelocity.dot(forward);
-    const float sidewaysSpeed = (float)contactVelocity.dot(lateral);
-
-    float longitudinalSlip = m_AxleSpeed * radius - forwardSpeed;
-    float lateralSlip = sidewaysSpeed;
-    if (!(m_Desc.wheelFlags & kWheelInputLongitudinalSlipVelocity))
-        longitudinalSlip /= std::max(std::fabs(forwardSpeed), 0.1f);
-    if (!(m_Desc.wheelFlags & kWheelInputLateralSlipVelocity))
-        lateralSlip = std::atan2(sidewaysSpeed, std::max(std::fabs(forwardSpeed), 0.1f));
-
-    float longitudinalForce = 0.0f, lateralForce = 0.0f;
-    if (driven && suspensionForce > 0.0f)
+    // Tire and brake impulses, a few rounds over all contacts so they settle together; each stays within
+    // what its curve (or brake) allows this step and never overshoots the slip it removes.
+    for (int round = 0; round < 6; ++round)
     {
-        // The curves give the force; it never exceeds what cancels the slip within this step, so stiff
-        // tires stay stable at any step length.
-        const btVector3 arm = point - body->getWorldTransform().getOrigin();
-        const float speedDifference = m_AxleSpeed * radius - forwardSpeed;
-        const float longInverse = (float)InverseMassAlong(*body, arm, forward) + radius * radius / inertia;
-        const float longLimit = std::fabs(speedDifference) / (longInverse * dt);
-        longitudinalForce = std::copysign(
-            std::min(m_Desc.longitudalTireForceFunction.Evaluate(longitudinalSlip), longLimit), speedDifference);
-        const float latLimit = std::fabs(sidewaysSpeed) / ((float)InverseMassAlong(*body, arm, lateral) * dt);
-        lateralForce = -std::copysign(
-            std::min(m_Desc.lateralTireForceFunction.Evaluate(lateralSlip), latLimit), sidewaysSpeed);
-
-        const btVector3 impulse = (normal * suspensionForce + forward * longitudinalForce + lateral * lateralForce) * dt;
-        body->applyImpulse(impulse, arm);
-        m_AxleSpeed -= longitudinalForce * radius / inertia * dt;
+        for (Contact& c : contacts)
+        {
+            WheelShape& wheel = *c.wheel;
+            if (c.inverseLateral > 0.0f)
+            {
+                const float speed = (float)velocityAt(c.point).dot(c.lateral);
+                const float total =
+                    std::clamp(c.lateralImpulse - speed / c.inverseLateral, -c.maxLateral, c.maxLateral);
+                body->applyImpulse(c.lateral * (total - c.lateralImpulse), c.arm);
+                c.lateralImpulse = total;
+            }
+            if (c.inverseLongitudinal > 0.0f)
+            {
+                const float slip = wheel.m_AxleSpeed * c.radius - (float)velocityAt(c.point).dot(c.forward);
+                const float inverse = c.inverseLongitudinal + c.radius * c.radius / c.inertia;
+                const float total =
+                    std::clamp(c.longitudinalImpulse + slip / inverse, -c.maxLongitudinal, c.maxLongitudinal);
+                const float delta = total - c.longitudinalImpulse;
+                body->applyImpulse(c.forward * delta, c.arm);
+                wheel.m_AxleSpeed -= delta * c.radius / c.inertia;
+                c.longitudinalImpulse = total;
+                // The brake holds the wheel against the ground: it slows the body at the contact.
+                if (c.maxBrake > 0.0f)
+                {
+                    const float speed = (float)velocityAt(c.point).dot(c.forward);
+                    const float brake =
+                        std::clamp(c.brakeImpulse - speed / c.inverseLongitudinal, -c.maxBrake, c.maxBrake);
+                    body->applyImpulse(c.forward * (brake - c.brakeImpulse), c.arm);
+                    c.brakeImpulse = brake;
+                    wheel.m_AxleSpeed = (float)velocityAt(c.point).dot(c.forward) / c.radius;
+                }
+            }
+        }
     }
-    else if (!driven)
-        m_AxleSpeed = 0.0f;
-
-    m_ContactShape = ray.hitShape;
-    m_Contact.contactPoint = FromBt(point);
-    m_Contact.contactNormal = FromBt(normal);
-    m_Contact.longitudalDirection = FromBt(forward);
-    m_Contact.lateralDirection = FromBt(lateral);
-    m_Contact.contactForce = suspensionForce;
-    m_Contact.longitudalSlip = longitudinalSlip;
-    m_Contact.lateralSlip = lateralSlip;
-    m_Contact.contactPosition = position;
 }
 } // namespace tumble

@@ -9,6 +9,7 @@
 #include "External/Tumble/Tumble.h"
 
 #include <memory>
+#include <vector>
 
 namespace tumble
 {
@@ -102,17 +103,18 @@ public:
     /// The shape the last step's ray touched (null when the wheel was in the air), with the contact.
     Shape* GetContact(WheelContactData& out) const;
 
-    /// One step of dt: the ray, the suspension and tire forces, the wheel's spin. Called by the scene.
+    /// One step of dt, at the start of the scene's step: the ray, the suspension and tire forces, the
+    /// wheel's spin (the first wheel of an actor steps all of that actor's wheels together).
     void Update(float dt);
 
 private:
-    struct Action;
+    struct Contact;
+    static void StepWheels(const std::vector<WheelShape*>& wheels, float dt);
     Shape* m_Shape;
     WheelShapeDesc m_Desc;
     float m_AxleSpeed = 0.0f;
     float m_LastCompression = -1.0f; // below 0: no contact the step before
     Shape* m_ContactShape = nullptr;
     WheelContactData m_Contact;
-    std::unique_ptr<Action> m_Action;
 };
 } // namespace tumble
