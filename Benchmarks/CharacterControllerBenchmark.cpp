@@ -111,10 +111,7 @@ struct NotSelf : btCollisionWorld::ClosestConvexResultCallback
         : ClosestConvexResultCallback(from, to), self(self), direction((to - from).normalized())
     {
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return proxy->m_clientObject != self;
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return proxy->m_clientObject != self; }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
         if (result.m_hitNormalLocal.dot(direction) > -1e-4f)
@@ -181,7 +178,8 @@ struct BareScene
                               btTransform(btQuaternion::getIdentity(), to), callback);
         float travel = distance;
         if (callback.hasHit())
-            travel = std::clamp((float)callback.m_closestHitFraction * (distance + kSkin) - kSkin, 0.0f, distance);
+            travel =
+                std::clamp((float)callback.m_closestHitFraction * (distance + kSkin) - kSkin, 0.0f, distance);
         return from + direction * travel;
     }
     void Frame(int step)

@@ -46,7 +46,8 @@ struct SweepHit
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback
 {
     SweepCallback(const Shape& self, uint32_t groups, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), self(self), groups(groups), direction((to - from).normalized())
+        : ClosestConvexResultCallback(from, to), self(self), groups(groups),
+          direction((to - from).normalized())
     {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
@@ -56,9 +57,9 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                              : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                    result.m_hitNormalLocal;
         if (normal.dot(direction) > -1e-4f)
             return m_closestHitFraction;
         const btCollisionObject* object = result.m_hitCollisionObject;
@@ -97,14 +98,15 @@ struct ControllerMove
         const btVector3 to = from + direction * distance;
         const Shape& self = *controller.m_Actor->GetShapes()[0];
         SweepCallback callback(self, groups, from, to);
-        controller.m_Scene->GetWorld().convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), from),
-                                                       btTransform(btQuaternion::getIdentity(), to), callback);
+        controller.m_Scene->GetWorld().convexSweepTest(
+            &capsule, btTransform(btQuaternion::getIdentity(), from),
+            btTransform(btQuaternion::getIdentity(), to), callback);
         if (!callback.hasHit() || callback.shape == nullptr)
             return false;
         hit.hit = true;
         hit.distance = (float)(callback.m_closestHitFraction * distance);
         hit.normal = callback.m_hitNormalWorld.length2() > 1e-12f ? callback.m_hitNormalWorld.normalized()
-                                                                 : -direction;
+                                                                  : -direction;
         hit.point = callback.m_hitPointWorld;
         hit.shape = callback.shape;
         return true;
@@ -187,7 +189,8 @@ struct ControllerMove
         // Down: the falling part of the motion and the step taken; steep ground is slid down. Ground met
         // higher than the step offset above the start (an edge the round bottom would perch on) or steep
         // ground landed on above the start undoes the step.
-        const float startBottom = (float)start.y() - controller.m_Desc.height * 0.5f - controller.m_Desc.radius;
+        const float startBottom =
+            (float)start.y() - controller.m_Desc.height * 0.5f - controller.m_Desc.radius;
         const float highestGround = startBottom + rise + stepUp + std::max(controller.m_Desc.skinWidth, 0.0f);
         float down = std::max(-vertical, 0.0f) + stepTaken;
         btVector3 direction = -up;

@@ -54,7 +54,7 @@ public:
 
 struct CapsuleControllerDesc
 {
-    ExtVec3 position;          // the capsule's centre
+    ExtVec3 position; // the capsule's centre
     float radius = 0.5f;
     float height = 1.0f;       // the distance between the cap centres
     float slopeLimit = 0.707f; // the cosine of the steepest walkable slope; 0 or below: no limit
@@ -106,7 +106,7 @@ private:
     ExtVec3 m_Filtered;
     Actor* m_Actor = nullptr;
     bool m_Collision = true;
-    bool m_InMove = false;  // reports are running: a release waits for the move's end
+    bool m_InMove = false; // reports are running: a release waits for the move's end
     bool m_Released = false;
     uint32_t m_ActiveGroups = 0xFFFFFFFFu;
     Vec3 m_MoveDirection;

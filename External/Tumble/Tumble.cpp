@@ -271,7 +271,8 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc) : m_Actor(&actor), m_Desc(desc
 {
     BuildBulletShape();
     if (m_Desc.type == kShapeWheel)
-        m_Wheel = std::make_unique<WheelShape>(*this, m_Desc.wheel != nullptr ? *m_Desc.wheel : WheelShapeDesc{});
+        m_Wheel =
+            std::make_unique<WheelShape>(*this, m_Desc.wheel != nullptr ? *m_Desc.wheel : WheelShapeDesc{});
     m_Desc.wheel = nullptr;
 }
 
@@ -1121,7 +1122,8 @@ bool Scene::HasShape(const Shape* shape) const
 {
     for (const Actor* actor : m_Actors)
     {
-        if (std::find(actor->GetShapes().begin(), actor->GetShapes().end(), shape) != actor->GetShapes().end())
+        if (std::find(actor->GetShapes().begin(), actor->GetShapes().end(), shape) !=
+            actor->GetShapes().end())
             return true;
     }
     return false;

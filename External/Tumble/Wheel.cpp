@@ -52,7 +52,8 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback
     {
         const btCollisionObject* object = result.m_collisionObject;
         const bool compound = object->getCollisionShape()->isCompound();
-        const int child = compound && result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        const int child =
+            compound && result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         const Scene& scene = wheel.GetActor().GetScene();
         Shape* shape = scene.ChildShape(object, child);
         if (shape == nullptr || shape->IsTrigger() || shape->GetType() == kShapeWheel ||
@@ -178,7 +179,7 @@ struct WheelShape::Contact
     WheelShape* wheel;
     btVector3 point, normal, forward, lateral, arm;
     float radius, inertia;
-    float inverseLateral, inverseLongitudinal; // 1 / the body's mass along each direction at the contact
+    float inverseLateral, inverseLongitudinal;   // 1 / the body's mass along each direction at the contact
     float maxLateral, maxLongitudinal, maxBrake; // impulse budgets of the step
     float lateralImpulse = 0.0f, longitudinalImpulse = 0.0f, brakeImpulse = 0.0f; // so far
 };
@@ -236,8 +237,9 @@ void WheelShape::StepWheels(const std::vector<WheelShape*>& wheels, float dt)
             wheel->m_LastCompression >= 0.0f ? (compression - wheel->m_LastCompression) / dt : 0.0f;
         wheel->m_LastCompression = compression;
         const SpringDesc& spring = desc.suspension;
-        const float suspensionForce = std::max(
-            0.0f, spring.spring * (compression - spring.targetValue * travel) + spring.damper * compressionSpeed);
+        const float suspensionForce =
+            std::max(0.0f, spring.spring * (compression - spring.targetValue * travel) +
+                               spring.damper * compressionSpeed);
 
         Contact contact;
         contact.wheel = wheel;
@@ -249,7 +251,8 @@ void WheelShape::StepWheels(const std::vector<WheelShape*>& wheels, float dt)
         contact.radius = radius;
         contact.inertia = inertia;
         contact.inverseLateral = driven ? (float)InverseMassAlong(*body, contact.arm, contact.lateral) : 0.0f;
-        contact.inverseLongitudinal = driven ? (float)InverseMassAlong(*body, contact.arm, contact.forward) : 0.0f;
+        contact.inverseLongitudinal =
+            driven ? (float)InverseMassAlong(*body, contact.arm, contact.forward) : 0.0f;
 
         btVector3 velocity = driven ? velocityAt(point) : btVector3(0, 0, 0);
         const btRigidBody* other = btRigidBody::upcast(ray.m_collisionObject);
@@ -264,7 +267,8 @@ void WheelShape::StepWheels(const std::vector<WheelShape*>& wheels, float dt)
         if (!(desc.wheelFlags & kWheelInputLateralSlipVelocity))
             lateralSlip = std::atan2(sidewaysSpeed, std::max(std::fabs(forwardSpeed), 0.1f));
         const bool grip = driven && suspensionForce > 0.0f;
-        contact.maxLongitudinal = grip ? desc.longitudalTireForceFunction.Evaluate(longitudinalSlip) * dt : 0.0f;
+        contact.maxLongitudinal =
+            grip ? desc.longitudalTireForceFunction.Evaluate(longitudinalSlip) * dt : 0.0f;
         contact.maxLateral = grip ? desc.lateralTireForceFunction.Evaluate(lateralSlip) * dt : 0.0f;
         contact.maxBrake = grip ? std::fabs(desc.brakeTorque) / radius * dt : 0.0f;
         if (driven)

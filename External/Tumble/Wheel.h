@@ -86,7 +86,10 @@ public:
     void SetInverseWheelMass(float inverse) { m_Desc.inverseWheelMass = inverse; }
     uint32_t GetWheelFlags() const { return m_Desc.wheelFlags; }
     void SetWheelFlags(uint32_t flags) { m_Desc.wheelFlags = flags; }
-    const TireFunctionDesc& GetLongitudalTireForceFunction() const { return m_Desc.longitudalTireForceFunction; }
+    const TireFunctionDesc& GetLongitudalTireForceFunction() const
+    {
+        return m_Desc.longitudalTireForceFunction;
+    }
     void SetLongitudalTireForceFunction(const TireFunctionDesc& f) { m_Desc.longitudalTireForceFunction = f; }
     const TireFunctionDesc& GetLateralTireForceFunction() const { return m_Desc.lateralTireForceFunction; }
     void SetLateralTireForceFunction(const TireFunctionDesc& f) { m_Desc.lateralTireForceFunction = f; }

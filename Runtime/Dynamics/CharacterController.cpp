@@ -30,7 +30,8 @@ public:
     int OnShapeHit(const tumble::ControllerShapeHit& hit) override
     {
         CharacterController* controller =
-            hit.controller != nullptr ? static_cast<CharacterController*>(hit.controller->GetUserData()) : nullptr;
+            hit.controller != nullptr ? static_cast<CharacterController*>(hit.controller->GetUserData())
+                                      : nullptr;
         if (controller == nullptr || gHitSender == nullptr)
             return tumble::kControllerActionNone;
         ControllerColliderHit record;
@@ -48,7 +49,10 @@ public:
         SetDisallowImmediateDestruction(wasDisallowed);
         return record.push != 0 ? tumble::kControllerActionPush : tumble::kControllerActionNone;
     }
-    int OnControllerHit(tumble::Controller&, tumble::Controller&) override { return tumble::kControllerActionNone; }
+    int OnControllerHit(tumble::Controller&, tumble::Controller&) override
+    {
+        return tumble::kControllerActionNone;
+    }
 };
 
 ControllerHitReport gHitReport;
@@ -94,8 +98,8 @@ IMPLEMENT_OBJECT_SERIALIZE(CharacterController);
 
 void CharacterController::InitializeClass()
 {
-    RegisterMessageHandler(ClassID(CharacterController), kTransformChanged, &HandleControllerTransformChangedMessage,
-                           kMessageParamInt);
+    RegisterMessageHandler(ClassID(CharacterController), kTransformChanged,
+                           &HandleControllerTransformChangedMessage, kMessageParamInt);
     SetPlayerLoopStep(kPlayerLoopCharacterControllers, &UpdateCharacterControllers);
 }
 

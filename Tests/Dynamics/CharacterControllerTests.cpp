@@ -126,10 +126,14 @@ TEST_F(CharacterControllerScene, CollisionFlagsTellWhereTheMoveWasStopped)
     // down leaves it the skin above the floor, touching it. A ceiling at 2.3 stops the head (2.05) after
     // 0.25 - 0.08 = 0.17.
     const Case cases[] = {
-        {"below", Vector3f(0, -5, 0), Vector3f(1, 1, 1), Vector3f(0.0f, -0.5f, 0.0f), 4, Vector3f(0, 1.05f, 0)},
-        {"sides", Vector3f(1.5f, 1, 0), Vector3f(1, 2, 4), Vector3f(1.0f, 0.0f, 0.0f), 1 | 4, Vector3f(0.62f, 1.08f, 0)},
-        {"above", Vector3f(0, 2.4f, 0), Vector3f(4, 0.2f, 4), Vector3f(0.0f, 0.5f, 0.0f), 2, Vector3f(0, 1.22f, 0)},
-        {"free", Vector3f(0, -5, 0), Vector3f(1, 1, 1), Vector3f(0.5f, 0.5f, 0.0f), 0, Vector3f(0.5f, 1.55f, 0)},
+        {"below", Vector3f(0, -5, 0), Vector3f(1, 1, 1), Vector3f(0.0f, -0.5f, 0.0f), 4,
+         Vector3f(0, 1.05f, 0)},
+        {"sides", Vector3f(1.5f, 1, 0), Vector3f(1, 2, 4), Vector3f(1.0f, 0.0f, 0.0f), 1 | 4,
+         Vector3f(0.62f, 1.08f, 0)},
+        {"above", Vector3f(0, 2.4f, 0), Vector3f(4, 0.2f, 4), Vector3f(0.0f, 0.5f, 0.0f), 2,
+         Vector3f(0, 1.22f, 0)},
+        {"free", Vector3f(0, -5, 0), Vector3f(1, 1, 1), Vector3f(0.5f, 0.5f, 0.0f), 0,
+         Vector3f(0.5f, 1.55f, 0)},
     };
     for (const Case& c : cases)
     {
@@ -157,7 +161,8 @@ TEST_F(CharacterControllerScene, StepOffsetClimbsLowStepsOnly)
     for (const Case& c : cases)
     {
         // The step's face is at x = 1; the walker goes 3 along +x in 60 moves.
-        Zelvo::GameObject& step = Box("Step", Vector3f(3.0f, c.stepHeight * 0.5f, 0.0f), Vector3f(4.0f, c.stepHeight, 4.0f));
+        Zelvo::GameObject& step =
+            Box("Step", Vector3f(3.0f, c.stepHeight * 0.5f, 0.0f), Vector3f(4.0f, c.stepHeight, 4.0f));
         CharacterController& controller = Walker();
         const int flags = Walk(controller, 0.05f, 60);
         const Vector3f position = Position(controller.GetGameObject());
@@ -305,7 +310,8 @@ TEST_F(CharacterControllerScene, BodiesAndRaysSeeTheCapsule)
     EXPECT_EQ(hit.collider, &controller);
     EXPECT_NEAR(hit.point.x, -0.3f, 1e-3f);
     // A ball dropped onto the head rests on it.
-    Zelvo::GameObject& ball = Make("Ball", Vector3f(0.0f, 4.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+    Zelvo::GameObject& ball =
+        Make("Ball", Vector3f(0.0f, 4.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
     Step(100);
     EXPECT_NEAR(Position(ball).y, 2.05f + 0.5f, 0.05f);
     // Without collisions it walks through walls.
@@ -317,7 +323,8 @@ TEST_F(CharacterControllerScene, BodiesAndRaysSeeTheCapsule)
 
 TEST_F(CharacterControllerScene, UncreatableControllerIsLoggedAndInert)
 {
-    Zelvo::GameObject& gameObject = Make("Broken", Vector3f(0.0f, 2.0f, 0.0f), {ClassID(CharacterController)});
+    Zelvo::GameObject& gameObject =
+        Make("Broken", Vector3f(0.0f, 2.0f, 0.0f), {ClassID(CharacterController)});
     CharacterController& controller = *gameObject.QueryComponent<CharacterController>();
     gameObject.Deactivate(0);
     controller.SetRadius(std::numeric_limits<float>::quiet_NaN()); // as a damaged file would give it

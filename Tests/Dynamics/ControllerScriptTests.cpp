@@ -33,7 +33,8 @@ TEST_F(ControllerScriptTest, HitMessageCarriesTheHitAndItsPushFlag)
 {
     Zelvo::GameObject& floor = Place("Floor", Vector3f(0.0f, -0.5f, 0.0f), {ClassID(BoxCollider)});
     floor.QueryComponent<BoxCollider>()->SetSize(Vector3f(20.0f, 1.0f, 20.0f));
-    Zelvo::GameObject& crate = Place("Crate", Vector3f(1.0f, 0.5f, 0.0f), {ClassID(BoxCollider), ClassID(Rigidbody)});
+    Zelvo::GameObject& crate =
+        Place("Crate", Vector3f(1.0f, 0.5f, 0.0f), {ClassID(BoxCollider), ClassID(Rigidbody)});
     Zelvo::GameObject& walker = Place("Walker", Vector3f(0.0f, 1.05f, 0.0f), {ClassID(CharacterController)});
     CharacterController& controller = *walker.QueryComponent<CharacterController>();
     controller.SetRadius(0.3f);

@@ -52,7 +52,8 @@ protected:
         DeleteObject(m_Time);
     }
 
-    Zelvo::GameObject& Make(const std::string& name, const Vector3f& position, const std::vector<int>& classes)
+    Zelvo::GameObject& Make(const std::string& name, const Vector3f& position,
+                            const std::vector<int>& classes)
     {
         Zelvo::GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform"});
         m_Objects.push_back(gameObject->GetInstanceID());
@@ -74,13 +75,17 @@ protected:
             box.QueryComponent<Transform>()->SetRotation(
                 AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), degreesAboutZ * 3.14159265f / 180.0f));
         std::string error;
-        BoxCollider* collider = static_cast<BoxCollider*>(AddComponent(box, ClassID(BoxCollider), nullptr, &error));
+        BoxCollider* collider =
+            static_cast<BoxCollider*>(AddComponent(box, ClassID(BoxCollider), nullptr, &error));
         collider->SetSize(size);
         return box;
     }
 
     /// The ground: a box whose top is at y = 0.
-    Zelvo::GameObject& Floor() { return Box("Floor", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(60.0f, 1.0f, 60.0f)); }
+    Zelvo::GameObject& Floor()
+    {
+        return Box("Floor", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(60.0f, 1.0f, 60.0f));
+    }
 
     void Step(int steps)
     {

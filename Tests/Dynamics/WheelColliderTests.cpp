@@ -39,7 +39,8 @@ protected:
     /// The box at height 1.2 with a wheel under each corner, 0.25 below its centre.
     Zelvo::GameObject& Car()
     {
-        Zelvo::GameObject& car = Make("Car", Vector3f(0.0f, 1.2f, 0.0f), {ClassID(BoxCollider), ClassID(Rigidbody)});
+        Zelvo::GameObject& car =
+            Make("Car", Vector3f(0.0f, 1.2f, 0.0f), {ClassID(BoxCollider), ClassID(Rigidbody)});
         car.QueryComponent<BoxCollider>()->SetSize(Vector3f(2.0f, 0.5f, 4.0f));
         car.QueryComponent<Rigidbody>()->SetMass(100.0f);
         for (float x : {-0.9f, 0.9f})
@@ -171,11 +172,10 @@ TEST(WheelColliderData, FrictionCurvesMissingFromAFileKeepTheConstructorsValues)
     std::vector<std::string> fields;
     for (const TypeTree& child : tree.m_Children)
         fields.push_back(child.m_Name + ":" + child.m_Type);
-    EXPECT_EQ(fields, (std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Center:Vector3f",
-                                                "m_Radius:float", "m_SuspensionDistance:float",
-                                                "m_SuspensionSpring:JointSpring", "m_Mass:float",
-                                                "m_ForwardFriction:WheelFrictionCurve",
-                                                "m_SidewaysFriction:WheelFrictionCurve"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{
+                          "m_GameObject:PPtr<GameObject>", "m_Center:Vector3f", "m_Radius:float",
+                          "m_SuspensionDistance:float", "m_SuspensionSpring:JointSpring", "m_Mass:float",
+                          "m_ForwardFriction:WheelFrictionCurve", "m_SidewaysFriction:WheelFrictionCurve"}));
     std::vector<UInt8> bytes;
     WriteObjectToMemory(*source, bytes);
 

@@ -40,7 +40,8 @@ struct ControllerHitLayout
 {
     MonoImage* image = nullptr;
     MonoClass* klass = nullptr;
-    int controller = -1, collider = -1, point = -1, normal = -1, moveDirection = -1, moveLength = -1, push = -1;
+    int controller = -1, collider = -1, point = -1, normal = -1, moveDirection = -1, moveLength = -1,
+        push = -1;
     bool Valid() const
     {
         return klass != nullptr && controller >= 0 && collider >= 0 && point >= 0 && normal >= 0 &&
@@ -111,8 +112,8 @@ const GroundHitLayout& GroundHit()
     {
         layout = GroundHitLayout();
         layout.image = EngineImage();
-        MonoClass* klass = layout.image != nullptr ? mono_class_from_name(layout.image, "ZelvoEngine", "WheelHit")
-                                                   : nullptr;
+        MonoClass* klass =
+            layout.image != nullptr ? mono_class_from_name(layout.image, "ZelvoEngine", "WheelHit") : nullptr;
         layout.point = FieldOffset(klass, "m_Point", true);
         layout.normal = FieldOffset(klass, "m_Normal", true);
         layout.forward = FieldOffset(klass, "m_ForwardDir", true);
@@ -195,7 +196,8 @@ COMPONENT_PROPERTY(WheelCollider, float, suspensionDistance, GetSuspensionDistan
 COMPONENT_PROPERTY(WheelCollider, JointSpring, suspensionSpring, GetSuspensionSpring, SetSuspensionSpring)
 COMPONENT_PROPERTY(WheelCollider, float, mass, GetMass, SetMass)
 COMPONENT_PROPERTY(WheelCollider, WheelFrictionCurve, forwardFriction, GetForwardFriction, SetForwardFriction)
-COMPONENT_PROPERTY(WheelCollider, WheelFrictionCurve, sidewaysFriction, GetSidewaysFriction, SetSidewaysFriction)
+COMPONENT_PROPERTY(WheelCollider, WheelFrictionCurve, sidewaysFriction, GetSidewaysFriction,
+                   SetSidewaysFriction)
 COMPONENT_PROPERTY(WheelCollider, float, motorTorque, GetMotorTorque, SetMotorTorque)
 COMPONENT_PROPERTY(WheelCollider, float, brakeTorque, GetBrakeTorque, SetBrakeTorque)
 COMPONENT_PROPERTY(WheelCollider, float, steerAngle, GetSteerAngle, SetSteerAngle)
