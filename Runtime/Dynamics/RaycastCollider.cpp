@@ -68,8 +68,11 @@ void RaycastCollider::SetLength(float length)
 {
     m_Length = length;
     SetDirty();
-    if (m_Shape != nullptr)
-        m_Shape->SetHeight(GetScaledLength());
+    if (m_Shape == nullptr)
+        return;
+    m_Shape->SetHeight(GetScaledLength());
+    // The capsule hangs from its centre by half the length: a new length moves it too.
+    HandleTransformChanged(3);
 }
 
 void RaycastCollider::GetWorldPose(Transform& transform, Vector3f& position, Quaternionf& rotation) const
