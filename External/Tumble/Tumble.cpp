@@ -825,6 +825,7 @@ void Actor::SetCMassOffsetLocalPosition(const Vec3& position)
     m_MassLocalPose.position = position;
     m_Body->setWorldTransform(ToBt(pose) * ToBt(m_MassLocalPose));
     RebuildCollision();
+    m_Scene->RefreshJoints(*this);
 }
 
 void Actor::SetCMassOffsetLocalOrientation(const Quat& rotation)
@@ -833,6 +834,7 @@ void Actor::SetCMassOffsetLocalOrientation(const Quat& rotation)
     m_MassLocalPose.rotation = rotation;
     m_Body->setWorldTransform(ToBt(pose) * ToBt(m_MassLocalPose));
     RebuildCollision();
+    m_Scene->RefreshJoints(*this);
 }
 
 Vec3 Actor::GetCMassGlobalPosition() const
@@ -935,6 +937,7 @@ void Actor::UpdateMassFromShapes(float density, float totalMass)
     m_Body->setWorldTransform(ToBt(pose) * ToBt(m_MassLocalPose));
     ApplyMassProperties();
     RebuildCollision();
+    m_Scene->RefreshJoints(*this);
 }
 
 Vec3 Actor::GetLinearVelocity() const

@@ -503,6 +503,8 @@ private:
     void ForgetShape(const Shape& shape);
     void ForgetActor(const Actor& actor);
     void StepJoints(float dt);
+    /// The actor's mass frame moved: its joints take their frames again.
+    void RefreshJoints(const Actor& actor);
     void BreakJoints(float dt);
     void GatherReports();
     void CandidateShapes(const Vec3& min, const Vec3& max, uint32_t groups, std::vector<Shape*>& out) const;

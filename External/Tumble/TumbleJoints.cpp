@@ -486,6 +486,16 @@ void Scene::ReleaseJoint(Joint& joint)
     delete &joint;
 }
 
+void Scene::RefreshJoints(const Actor& actor)
+{
+    for (Joint* joint : m_Joints)
+    {
+        if (joint->m_State == kJointSimulating &&
+            (joint->m_Desc.actors[0] == &actor || joint->m_Desc.actors[1] == &actor))
+            joint->Build();
+    }
+}
+
 void Scene::StepJoints(float dt)
 {
     for (Joint* joint : m_Joints)

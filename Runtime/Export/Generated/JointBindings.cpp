@@ -1,0 +1,192 @@
+// Internal calls of ZelvoEngine.Joint and its kinds and of ZelvoEngine.PhysicMaterial. The joint records
+// cross as blocks of the same layout on both sides; the motor's free-spin flag is 16 bits in managed code
+// and a sign-extended 32-bit word in the engine.
+
+#include <cstdint>
+
+#include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+
+namespace
+{
+using Zelvo::CharacterJoint;
+using Zelvo::HingeJoint;
+using Zelvo::Joint;
+using Zelvo::SpringJoint;
+
+struct ManagedJointMotor
+{
+    float targetVelocity;
+    float force;
+    int16_t freeSpin;
+};
+static_assert(sizeof(ManagedJointMotor) == 12);
+
+#define JOINT_PROPERTY(Class, Type, Name, Getter, Setter)                                                    \
+    Type Class##_get_##Name(MonoObject* self)                                                                \
+    {                                                                                                        \
+        Class* object = WrapperToNativeOrThrow<Class>(self);                                                 \
+        return object != nullptr ? (Type)object->Getter() : Type();                                          \
+    }                                                                                                        \
+    void Class##_set_##Name(MonoObject* self, Type value)                                                    \
+    {                                                                                                        \
+        if (Class* object = WrapperToNativeOrThrow<Class>(self))                                             \
+            object->Setter(value);                                                                           \
+    }
+
+#define JOINT_BOOL_PROPERTY(Class, Name, Getter, Setter)                                                     \
+    ScriptingBool Class##_get_##Name(MonoObject* self)                                                       \
+    {                                                                                                        \
+        Class* object = WrapperToNativeOrThrow<Class>(self);                                                 \
+        return object != nullptr && object->Getter();                                                        \
+    }                                                                                                        \
+    void Class##_set_##Name(MonoObject* self, ScriptingBool value)                                           \
+    {                                                                                                        \
+        if (Class* object = WrapperToNativeOrThrow<Class>(self))                                             \
+            object->Setter(value != 0);                                                                      \
+    }
+
+// Joint ------------------------------------------------------------------------------------------------
+
+MonoObject* Joint_get_connectedBody(MonoObject* self)
+{
+    Joint* joint = WrapperToNativeOrThrow<Joint>(self);
+    return joint != nullptr ? GetMonoWrapper(joint->GetConnectedBody()) : nullptr;
+}
+
+void Joint_set_connectedBody(MonoObject* self, MonoObject* body)
+{
+    if (Joint* joint = WrapperToNativeOrThrow<Joint>(self))
+        joint->SetConnectedBody(body != nullptr ? GetWrapperInstanceID(body) : 0);
+}
+
+JOINT_PROPERTY(Joint, Vector3f, axis, GetAxis, SetAxis)
+JOINT_PROPERTY(Joint, Vector3f, anchor, GetAnchor, SetAnchor)
+JOINT_PROPERTY(Joint, float, breakForce, GetBreakForce, SetBreakForce)
+JOINT_PROPERTY(Joint, float, breakTorque, GetBreakTorque, SetBreakTorque)
+
+// HingeJoint -------------------------------------------------------------------------------------------
+
+ManagedJointMotor HingeJoint_get_motor(MonoObject* self)
+{
+    HingeJoint* hinge = WrapperToNativeOrThrow<HingeJoint>(self);
+    if (hinge == nullptr)
+        return ManagedJointMotor{};
+    const JointMotor& motor = hinge->GetMotor();
+    return ManagedJointMotor{motor.targetVelocity, motor.force, (int16_t)motor.freeSpin};
+}
+
+void HingeJoint_set_motor(MonoObject* self, ManagedJointMotor value)
+{
+    if (HingeJoint* hinge = WrapperToNativeOrThrow<HingeJoint>(self))
+        hinge->SetMotor(JointMotor{value.targetVelocity, value.force, (int)value.freeSpin});
+}
+
+JOINT_PROPERTY(HingeJoint, JointLimits, limits, GetLimits, SetLimits)
+JOINT_PROPERTY(HingeJoint, JointSpring, spring, GetSpring, SetSpring)
+JOINT_BOOL_PROPERTY(HingeJoint, useMotor, GetUseMotor, SetUseMotor)
+JOINT_BOOL_PROPERTY(HingeJoint, useLimits, GetUseLimits, SetUseLimits)
+JOINT_BOOL_PROPERTY(HingeJoint, useSpring, GetUseSpring, SetUseSpring)
+
+float HingeJoint_get_angle(MonoObject* self)
+{
+    HingeJoint* hinge = WrapperToNativeOrThrow<HingeJoint>(self);
+    return hinge != nullptr ? hinge->GetAngle() : 0.0f;
+}
+
+float HingeJoint_get_velocity(MonoObject* self)
+{
+    HingeJoint* hinge = WrapperToNativeOrThrow<HingeJoint>(self);
+    return hinge != nullptr ? hinge->GetVelocity() : 0.0f;
+}
+
+// SpringJoint and CharacterJoint ------------------------------------------------------------------------
+
+JOINT_PROPERTY(SpringJoint, float, spring, GetSpring, SetSpring)
+JOINT_PROPERTY(SpringJoint, float, damper, GetDamper, SetDamper)
+JOINT_PROPERTY(SpringJoint, float, minDistance, GetMinDistance, SetMinDistance)
+JOINT_PROPERTY(SpringJoint, float, maxDistance, GetMaxDistance, SetMaxDistance)
+
+JOINT_PROPERTY(CharacterJoint, Vector3f, swingAxis, GetSwingAxis, SetSwingAxis)
+JOINT_PROPERTY(CharacterJoint, SoftJointLimit, lowTwistLimit, GetLowTwistLimit, SetLowTwistLimit)
+JOINT_PROPERTY(CharacterJoint, SoftJointLimit, highTwistLimit, GetHighTwistLimit, SetHighTwistLimit)
+JOINT_PROPERTY(CharacterJoint, SoftJointLimit, swing1Limit, GetSwing1Limit, SetSwing1Limit)
+JOINT_PROPERTY(CharacterJoint, SoftJointLimit, swing2Limit, GetSwing2Limit, SetSwing2Limit)
+JOINT_PROPERTY(CharacterJoint, Quaternionf, targetRotation, GetTargetRotation, SetTargetRotation)
+JOINT_PROPERTY(CharacterJoint, Vector3f, targetAngularVelocity, GetTargetAngularVelocity,
+               SetTargetAngularVelocity)
+JOINT_PROPERTY(CharacterJoint, JointDrive, rotationDrive, GetRotationDrive, SetRotationDrive)
+
+// PhysicMaterial ---------------------------------------------------------------------------------------
+
+JOINT_PROPERTY(PhysicMaterial, float, dynamicFriction, GetDynamicFriction, SetDynamicFriction)
+JOINT_PROPERTY(PhysicMaterial, float, staticFriction, GetStaticFriction, SetStaticFriction)
+JOINT_PROPERTY(PhysicMaterial, float, bouncyness, GetBouncyness, SetBouncyness)
+JOINT_PROPERTY(PhysicMaterial, Vector3f, frictionDirection2, GetFrictionDirection2, SetFrictionDirection2)
+JOINT_PROPERTY(PhysicMaterial, float, dynamicFriction2, GetDynamicFriction2, SetDynamicFriction2)
+JOINT_PROPERTY(PhysicMaterial, float, staticFriction2, GetStaticFriction2, SetStaticFriction2)
+JOINT_PROPERTY(PhysicMaterial, int, frictionCombine, GetFrictionCombine, SetFrictionCombine)
+JOINT_PROPERTY(PhysicMaterial, int, bounceCombine, GetBounceCombine, SetBounceCombine)
+
+void PhysicMaterial_CreateDynamicsMaterial(MonoObject* wrapper, MonoString* name)
+{
+    PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::Produce(ClassID(PhysicMaterial)));
+    if (material == nullptr)
+        return;
+    material->Reset();
+    material->SetName(name != nullptr ? MonoStringToStdString(name) : std::string());
+    BindMonoWrapper(wrapper, material);
+}
+
+#undef JOINT_PROPERTY
+#undef JOINT_BOOL_PROPERTY
+
+#define PROPERTY_ENTRIES(Class, Name)                                                                        \
+    ZELVO_ICALL(#Class "::get_" #Name, Class##_get_##Name),                                                  \
+        ZELVO_ICALL(#Class "::set_" #Name, Class##_set_##Name)
+
+const InternalCallEntry kJointBindings[] = {
+    PROPERTY_ENTRIES(Joint, connectedBody),
+    PROPERTY_ENTRIES(Joint, axis),
+    PROPERTY_ENTRIES(Joint, anchor),
+    PROPERTY_ENTRIES(Joint, breakForce),
+    PROPERTY_ENTRIES(Joint, breakTorque),
+    PROPERTY_ENTRIES(HingeJoint, motor),
+    PROPERTY_ENTRIES(HingeJoint, limits),
+    PROPERTY_ENTRIES(HingeJoint, spring),
+    PROPERTY_ENTRIES(HingeJoint, useMotor),
+    PROPERTY_ENTRIES(HingeJoint, useLimits),
+    PROPERTY_ENTRIES(HingeJoint, useSpring),
+    ZELVO_ICALL("HingeJoint::get_angle", HingeJoint_get_angle),
+    ZELVO_ICALL("HingeJoint::get_velocity", HingeJoint_get_velocity),
+    PROPERTY_ENTRIES(SpringJoint, spring),
+    PROPERTY_ENTRIES(SpringJoint, damper),
+    PROPERTY_ENTRIES(SpringJoint, minDistance),
+    PROPERTY_ENTRIES(SpringJoint, maxDistance),
+    PROPERTY_ENTRIES(CharacterJoint, swingAxis),
+    PROPERTY_ENTRIES(CharacterJoint, lowTwistLimit),
+    PROPERTY_ENTRIES(CharacterJoint, highTwistLimit),
+    PROPERTY_ENTRIES(CharacterJoint, swing1Limit),
+    PROPERTY_ENTRIES(CharacterJoint, swing2Limit),
+    PROPERTY_ENTRIES(CharacterJoint, targetRotation),
+    PROPERTY_ENTRIES(CharacterJoint, targetAngularVelocity),
+    PROPERTY_ENTRIES(CharacterJoint, rotationDrive),
+    PROPERTY_ENTRIES(PhysicMaterial, dynamicFriction),
+    PROPERTY_ENTRIES(PhysicMaterial, staticFriction),
+    PROPERTY_ENTRIES(PhysicMaterial, bouncyness),
+    PROPERTY_ENTRIES(PhysicMaterial, frictionDirection2),
+    PROPERTY_ENTRIES(PhysicMaterial, dynamicFriction2),
+    PROPERTY_ENTRIES(PhysicMaterial, staticFriction2),
+    PROPERTY_ENTRIES(PhysicMaterial, frictionCombine),
+    PROPERTY_ENTRIES(PhysicMaterial, bounceCombine),
+    ZELVO_ICALL("PhysicMaterial::INTERNAL_CALL_Internal_CreateDynamicsMaterial",
+                PhysicMaterial_CreateDynamicsMaterial),
+};
+#undef PROPERTY_ENTRIES
+} // namespace
+
+ZELVO_INTERNAL_CALL_TABLE(kBindingSlotPhysics, kJointBindings);
