@@ -128,6 +128,9 @@ struct JointDesc
     Quat driveOrientation;
     Vec3 driveLinearVelocity, driveAngularVelocity;
     uint32_t d6Flags = 0;
+    int projectionMode = 0; // kept for the caller; the solver holds the joints itself
+    float projectionDistance = 1.0f;
+    float projectionAngle = 0.0872f;
 };
 
 class Joint

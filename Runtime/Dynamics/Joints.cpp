@@ -54,6 +54,8 @@ IMPLEMENT_OBJECT_CLASS(SpringJoint);
 IMPLEMENT_OBJECT_SERIALIZE(SpringJoint);
 IMPLEMENT_OBJECT_CLASS(CharacterJoint);
 IMPLEMENT_OBJECT_SERIALIZE(CharacterJoint);
+IMPLEMENT_OBJECT_CLASS_WITH_INIT(ConfigurableJoint);
+IMPLEMENT_OBJECT_SERIALIZE(ConfigurableJoint);
 
 // Joint ----------------------------------------------------------------------------------------------------
 
@@ -622,5 +624,217 @@ void CharacterJoint::SetAnchor(const Vector3f& anchor)
     m_Anchor = anchor;
     if (IsActive())
         UpdateLimited([this](tumble::JointDesc& desc) { SetupLocalFrames(desc, 2); });
+}
+
+// ConfigurableJoint ----------------------------------------------------------------------------------------
+
+template <class TransferFunction>
+void ConfigurableJoint::Transfer(TransferFunction& transfer)
+{
+    TransferBase(transfer, true, true);
+    transfer.Transfer(m_SecondaryAxis, "m_SecondaryAxis");
+    transfer.Transfer(m_XMotion, "m_XMotion");
+    transfer.Transfer(m_YMotion, "m_YMotion");
+    transfer.Transfer(m_ZMotion, "m_ZMotion");
+    transfer.Transfer(m_AngularXMotion, "m_AngularXMotion");
+    transfer.Transfer(m_AngularYMotion, "m_AngularYMotion");
+    transfer.Transfer(m_AngularZMotion, "m_AngularZMotion");
+    transfer.Transfer(m_LinearLimit, "m_LinearLimit");
+    transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
+    transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");
+    transfer.Transfer(m_AngularYLimit, "m_AngularYLimit");
+    transfer.Transfer(m_AngularZLimit, "m_AngularZLimit");
+    transfer.Transfer(m_TargetPosition, "m_TargetPosition");
+    transfer.Transfer(m_TargetVelocity, "m_TargetVelocity");
+    transfer.Transfer(m_XDrive, "m_XDrive");
+    transfer.Transfer(m_YDrive, "m_YDrive");
+    transfer.Transfer(m_ZDrive, "m_ZDrive");
+    transfer.Transfer(m_TargetRotation, "m_TargetRotation");
+    transfer.Transfer(m_TargetAngularVelocity, "m_TargetAngularVelocity");
+    transfer.Transfer(m_RotationDriveMode, "m_RotationDriveMode");
+    transfer.Transfer(m_AngularXDrive, "m_AngularXDrive");
+    transfer.Transfer(m_AngularYZDrive, "m_AngularYZDrive");
+    transfer.Transfer(m_SlerpDrive, "m_SlerpDrive");
+    transfer.Transfer(m_ProjectionMode, "m_ProjectionMode");
+    transfer.Transfer(m_ProjectionDistance, "m_ProjectionDistance");
+    transfer.Transfer(m_ProjectionAngle, "m_ProjectionAngle");
+    transfer.Transfer(m_ConfiguredInWorldSpace, "m_ConfiguredInWorldSpace");
+    transfer.Align();
+    TransferBreakLimits(transfer);
+}
+
+void ConfigurableJoint::Reset()
+{
+    Super::Reset();
+    m_XMotion = m_YMotion = m_ZMotion = 2;
+    m_AngularXMotion = m_AngularYMotion = m_AngularZMotion = 2;
+    m_LinearLimit = m_LowAngularXLimit = m_HighAngularXLimit = m_AngularYLimit = m_AngularZLimit =
+        SoftJointLimit{};
+    m_XDrive = m_YDrive = m_ZDrive = m_AngularYZDrive = m_AngularXDrive = m_SlerpDrive = JointDrive{};
+    m_ProjectionMode = 0;
+    m_ProjectionDistance = 0.1f;
+    m_ProjectionAngle = 5.0f;
+    m_RotationDriveMode = 0;
+    m_ConfiguredInWorldSpace = false;
+    m_TargetPosition = m_TargetVelocity = m_TargetAngularVelocity = Vector3f::zero;
+    m_TargetRotation = Quaternionf();
+    m_SecondaryAxis = Vector3f(0.0f, 1.0f, 0.0f);
+}
+
+void ConfigurableJoint::CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal)
+{
+    Transform* transform = GetTransformPtr();
+    axis = SqrMagnitude(m_Axis) < 0.00001f ? Vector3f(1.0f, 0.0f, 0.0f) : m_Axis;
+    normal = m_SecondaryAxis;
+    anchor = transform != nullptr ? transform->TransformPoint(m_Anchor) : m_Anchor;
+    if (!m_ConfiguredInWorldSpace && transform != nullptr)
+    {
+        axis = transform->TransformDirection(axis);
+        normal = transform->TransformDirection(normal);
+    }
+    OrthoNormalize(axis, normal);
+}
+
+void ConfigurableJoint::FillDescription(tumble::JointDesc& desc) const
+{
+    desc.xMotion = m_XMotion;
+    desc.yMotion = m_YMotion;
+    desc.zMotion = m_ZMotion;
+    desc.twistMotion = m_AngularXMotion;
+    desc.swing1Motion = m_AngularYMotion;
+    desc.swing2Motion = m_AngularZMotion;
+    desc.linearLimit = tumble::JointLimitSoftDesc{m_LinearLimit.limit, m_LinearLimit.bouncyness,
+                                                  m_LinearLimit.spring, m_LinearLimit.damper};
+    desc.swing1Limit = m_AngularYLimit.ToKitAngular();
+    desc.swing2Limit = m_AngularZLimit.ToKitAngular();
+    desc.twistLimit.low = m_LowAngularXLimit.ToKitAngular();
+    desc.twistLimit.high = m_HighAngularXLimit.ToKitAngular();
+    if (desc.twistLimit.low.value > desc.twistLimit.high.value)
+        std::swap(desc.twistLimit.low, desc.twistLimit.high);
+    desc.xDrive = m_XDrive.ToKit();
+    desc.yDrive = m_YDrive.ToKit();
+    desc.zDrive = m_ZDrive.ToKit();
+    desc.swingDrive = m_AngularYZDrive.ToKit();
+    desc.twistDrive = m_AngularXDrive.ToKit();
+    desc.slerpDrive = m_SlerpDrive.ToKit();
+    desc.projectionMode = m_ProjectionMode;
+    desc.projectionDistance = m_ProjectionDistance;
+    desc.projectionAngle = JointDegreesToRadians(m_ProjectionAngle);
+    desc.d6Flags = m_RotationDriveMode != 0 ? (uint32_t)tumble::kD6SlerpDrive : 0u;
+    desc.drivePosition = ToKit(m_TargetPosition);
+    desc.driveOrientation = ToKit(m_TargetRotation);
+    desc.driveLinearVelocity = ToKit(m_TargetVelocity);
+    desc.driveAngularVelocity = ToKit(m_TargetAngularVelocity);
+}
+
+void ConfigurableJoint::SwapSlots(tumble::JointDesc& desc, int selector) const
+{
+    if (!m_ConfiguredInWorldSpace)
+        return;
+    if (selector & 1)
+    {
+        std::swap(desc.localAxis[0], desc.localAxis[1]);
+        std::swap(desc.localNormal[0], desc.localNormal[1]);
+    }
+    if (selector & 2)
+        std::swap(desc.localAnchor[0], desc.localAnchor[1]);
+}
+
+void ConfigurableJoint::FinishCreate(tumble::JointDesc& desc)
+{
+    const bool framesBefore = m_FramesSetUp && m_Joint != nullptr;
+    if (!PrepareDescription(desc, m_ConfiguredInWorldSpace))
+        return;
+    // Frames made just now hold the own body in slot 0; in world-space mode it is actor 1.
+    if (!framesBefore || m_Joint == nullptr)
+        SwapSlots(desc, 3);
+    if (m_Joint != nullptr)
+    {
+        m_Joint->LoadFromDesc(desc);
+        if (m_Joint->GetState() == tumble::kJointBroken)
+        {
+            Release();
+            m_Joint = GetNxScene().CreateJoint(desc);
+        }
+        return;
+    }
+    m_Joint = GetNxScene().CreateJoint(desc);
+}
+
+void ConfigurableJoint::Create()
+{
+    tumble::JointDesc desc = StartDescription(tumble::kJointD6);
+    FillDescription(desc);
+    FinishCreate(desc);
+}
+
+void ConfigurableJoint::ApplySettings()
+{
+    SetDirty();
+    if (m_Joint == nullptr || m_Joint->GetState() != tumble::kJointSimulating)
+        return;
+    UpdateLive([this](tumble::JointDesc& desc) { FillDescription(desc); });
+}
+
+void ConfigurableJoint::Rebuild()
+{
+    SetDirty();
+    if (!IsActive())
+        return;
+    Release();
+    Create();
+}
+
+void ConfigurableJoint::SetConfiguredInWorldSpace(bool world)
+{
+    m_ConfiguredInWorldSpace = world;
+    Rebuild();
+}
+
+void ConfigurableJoint::StoreConfiguredFrame(Vector3f& field, const Vector3f& value, int selector)
+{
+    SetDirty();
+    field = value;
+    if (IsActive() && m_Joint != nullptr)
+        UpdateLive(
+            [&](tumble::JointDesc& desc)
+            {
+                // The recomputed frames land in slot 0 for the own body; world-space mode keeps it in 1.
+                SwapSlots(desc, selector);
+                SetupLocalFrames(desc, selector);
+                SwapSlots(desc, selector);
+            });
+}
+
+template <class Push>
+void ConfigurableJoint::SetTarget(Push push)
+{
+    if (m_Joint != nullptr)
+        UpdateLive(push);
+}
+
+void ConfigurableJoint::SetTargetPosition(const Vector3f& position)
+{
+    m_TargetPosition = position;
+    SetTarget([&](tumble::JointDesc& desc) { desc.drivePosition = ToKit(position); });
+}
+
+void ConfigurableJoint::SetTargetRotation(const Quaternionf& rotation)
+{
+    m_TargetRotation = rotation;
+    if (m_Joint != nullptr)
+        m_Joint->SetDriveOrientation(ToKit(rotation));
+}
+
+void ConfigurableJoint::SetTargetVelocity(const Vector3f& velocity)
+{
+    m_TargetVelocity = velocity;
+    SetTarget([&](tumble::JointDesc& desc) { desc.driveLinearVelocity = ToKit(velocity); });
+}
+
+void ConfigurableJoint::SetTargetAngularVelocity(const Vector3f& velocity)
+{
+    m_TargetAngularVelocity = velocity;
+    SetTarget([&](tumble::JointDesc& desc) { desc.driveAngularVelocity = ToKit(velocity); });
 }
 } // namespace Zelvo

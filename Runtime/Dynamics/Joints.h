@@ -326,4 +326,69 @@ private:
     SoftJointLimit m_Swing1Limit;
     SoftJointLimit m_Swing2Limit;
 };
+
+class ConfigurableJoint : public Joint
+{
+    DECLARE_OBJECT_CLASS(ConfigurableJoint, Joint)
+    DECLARE_OBJECT_SERIALIZE(ConfigurableJoint)
+
+public:
+    explicit ConfigurableJoint(int mode) : Super(mode) {}
+    static void InitializeClass() {}
+    static void CleanupClass() {}
+
+    void Reset() override;
+    void SetAxis(const Vector3f& axis) override { StoreConfiguredFrame(m_Axis, axis, 1); }
+    void SetAnchor(const Vector3f& anchor) override { StoreConfiguredFrame(m_Anchor, anchor, 2); }
+    void CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) override;
+    void Create() override;
+    virtual void SetSecondaryAxis(const Vector3f& axis) { StoreConfiguredFrame(m_SecondaryAxis, axis, 1); }
+
+    /// Stores a setting of the description and hands the whole description to a simulating joint.
+    template <class T>
+    void SetSetting(T& field, const T& value)
+    {
+        field = value;
+        ApplySettings();
+    }
+    void SetTargetPosition(const Vector3f& position);
+    void SetTargetRotation(const Quaternionf& rotation);
+    void SetTargetVelocity(const Vector3f& velocity);
+    void SetTargetAngularVelocity(const Vector3f& velocity);
+    void SetConfiguredInWorldSpace(bool world);
+
+    const Vector3f& GetSecondaryAxis() const { return m_SecondaryAxis; }
+    bool GetConfiguredInWorldSpace() const { return m_ConfiguredInWorldSpace; }
+
+    // The settings, reached by the bindings field by field.
+    int m_XMotion = 2, m_YMotion = 2, m_ZMotion = 2;
+    int m_AngularXMotion = 2, m_AngularYMotion = 2, m_AngularZMotion = 2;
+    SoftJointLimit m_LinearLimit;
+    SoftJointLimit m_LowAngularXLimit, m_HighAngularXLimit;
+    SoftJointLimit m_AngularYLimit, m_AngularZLimit;
+    JointDrive m_XDrive, m_YDrive, m_ZDrive;
+    JointDrive m_AngularYZDrive, m_AngularXDrive, m_SlerpDrive;
+    int m_ProjectionMode = 0;
+    float m_ProjectionDistance = 0.1f;
+    float m_ProjectionAngle = 5.0f;
+    int m_RotationDriveMode = 0;
+    Vector3f m_TargetPosition;
+    Quaternionf m_TargetRotation;
+    Vector3f m_TargetVelocity;
+    Vector3f m_TargetAngularVelocity;
+
+private:
+    void ApplySettings();
+    void FillDescription(tumble::JointDesc& desc) const;
+    void FinishCreate(tumble::JointDesc& desc);
+    void Rebuild();
+    /// In world-space mode the frames of the own body sit in slot 1.
+    void SwapSlots(tumble::JointDesc& desc, int selector) const;
+    void StoreConfiguredFrame(Vector3f& field, const Vector3f& value, int selector);
+    template <class Push>
+    void SetTarget(Push push);
+
+    bool m_ConfiguredInWorldSpace = false;
+    Vector3f m_SecondaryAxis{0.0f, 1.0f, 0.0f};
+};
 } // namespace Zelvo

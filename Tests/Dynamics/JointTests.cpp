@@ -261,4 +261,44 @@ TEST_F(Joints, CharacterJointLimitsReachTheKitInRadians)
     Step(20); // the limb hangs from its anchor
     EXPECT_NEAR(Magnitude(Position(knee) - Vector3f(0.0f, 3.5f, 0.0f)), 0.5f, 0.02f);
 }
+
+TEST_F(Joints, ConfigurableJointHandsItsSettingsOverAndWorldSpaceSwapsTheActors)
+{
+    Zelvo::ConfigurableJoint& joint = Jointed<Zelvo::ConfigurableJoint>("Crane", Vector3f(0.0f, 3.0f, 0.0f));
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    tumble::JointDesc desc;
+    joint.GetKitJoint()->SaveToDesc(desc);
+    EXPECT_EQ(desc.xMotion, tumble::kD6Free);
+    EXPECT_EQ(desc.twistMotion, tumble::kD6Free);
+    EXPECT_NEAR(desc.projectionAngle, 0.08726647f, 1e-7f);
+    EXPECT_FLOAT_EQ(desc.projectionDistance, 0.1f);
+
+    joint.SetSetting(joint.m_LowAngularXLimit, SoftJointLimit{40.0f, 0.1f, 0.0f, 0.0f});
+    joint.SetSetting(joint.m_HighAngularXLimit, SoftJointLimit{-40.0f, 0.2f, 0.0f, 0.0f});
+    joint.SetSetting(joint.m_RotationDriveMode, 2);
+    joint.GetKitJoint()->SaveToDesc(desc);
+    EXPECT_NEAR(desc.twistLimit.low.value, -0.69813174f, 1e-6f);
+    EXPECT_FLOAT_EQ(desc.twistLimit.low.restitution, 0.2f);
+    EXPECT_EQ(desc.d6Flags, (uint32_t)tumble::kD6SlerpDrive);
+
+    // Every motion locked holds the body like a fixed joint.
+    for (int* motion : {&joint.m_XMotion, &joint.m_YMotion, &joint.m_ZMotion, &joint.m_AngularXMotion,
+                        &joint.m_AngularYMotion, &joint.m_AngularZMotion})
+        joint.SetSetting(*motion, 0);
+    joint.SetSetting(joint.m_RotationDriveMode, 0);
+    Step(50);
+    EXPECT_NEAR(Position(joint).y, 3.0f, 0.02f);
+
+    // World space: the world is actor 0 and the own body actor 1, each with its own frame.
+    Rigidbody* own = joint.GetGameObject().QueryComponent<Rigidbody>();
+    joint.SetAxis(Vector3f(0.0f, 0.0f, 1.0f));
+    joint.SetConfiguredInWorldSpace(true);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    joint.GetKitJoint()->SaveToDesc(desc);
+    EXPECT_EQ(desc.actors[0], nullptr);
+    EXPECT_EQ(desc.actors[1], own->GetActor());
+    EXPECT_NEAR(desc.localAnchor[0].y, Position(joint).y, 1e-4f); // the world frame
+    EXPECT_NEAR(desc.localAxis[0].z, 1.0f, 1e-5f);
+    EXPECT_EQ(GetNxScene().GetJointCount(), 1);
+}
 } // namespace

@@ -14,6 +14,7 @@
 namespace
 {
 using Zelvo::CharacterJoint;
+using Zelvo::ConfigurableJoint;
 using Zelvo::HingeJoint;
 using Zelvo::Joint;
 using Zelvo::SpringJoint;
@@ -121,6 +122,67 @@ JOINT_PROPERTY(CharacterJoint, Vector3f, targetAngularVelocity, GetTargetAngular
                SetTargetAngularVelocity)
 JOINT_PROPERTY(CharacterJoint, JointDrive, rotationDrive, GetRotationDrive, SetRotationDrive)
 
+// ConfigurableJoint --------------------------------------------------------------------------------------
+
+// Settings of the description: the field read back, the setter stores and re-applies the description.
+#define CONFIGURABLE_SETTING(Type, Name, Field)                                                              \
+    Type ConfigurableJoint_get_##Name(MonoObject* self)                                                      \
+    {                                                                                                        \
+        ConfigurableJoint* joint = WrapperToNativeOrThrow<ConfigurableJoint>(self);                          \
+        return joint != nullptr ? joint->Field : Type();                                                     \
+    }                                                                                                        \
+    void ConfigurableJoint_set_##Name(MonoObject* self, Type value)                                          \
+    {                                                                                                        \
+        if (ConfigurableJoint* joint = WrapperToNativeOrThrow<ConfigurableJoint>(self))                      \
+            joint->SetSetting(joint->Field, value);                                                          \
+    }
+
+CONFIGURABLE_SETTING(int, xMotion, m_XMotion)
+CONFIGURABLE_SETTING(int, yMotion, m_YMotion)
+CONFIGURABLE_SETTING(int, zMotion, m_ZMotion)
+CONFIGURABLE_SETTING(int, angularXMotion, m_AngularXMotion)
+CONFIGURABLE_SETTING(int, angularYMotion, m_AngularYMotion)
+CONFIGURABLE_SETTING(int, angularZMotion, m_AngularZMotion)
+CONFIGURABLE_SETTING(SoftJointLimit, linearLimit, m_LinearLimit)
+CONFIGURABLE_SETTING(SoftJointLimit, lowAngularXLimit, m_LowAngularXLimit)
+CONFIGURABLE_SETTING(SoftJointLimit, highAngularXLimit, m_HighAngularXLimit)
+CONFIGURABLE_SETTING(SoftJointLimit, angularYLimit, m_AngularYLimit)
+CONFIGURABLE_SETTING(SoftJointLimit, angularZLimit, m_AngularZLimit)
+CONFIGURABLE_SETTING(JointDrive, xDrive, m_XDrive)
+CONFIGURABLE_SETTING(JointDrive, yDrive, m_YDrive)
+CONFIGURABLE_SETTING(JointDrive, zDrive, m_ZDrive)
+CONFIGURABLE_SETTING(JointDrive, angularXDrive, m_AngularXDrive)
+CONFIGURABLE_SETTING(JointDrive, angularYZDrive, m_AngularYZDrive)
+CONFIGURABLE_SETTING(JointDrive, slerpDrive, m_SlerpDrive)
+CONFIGURABLE_SETTING(int, rotationDriveMode, m_RotationDriveMode)
+CONFIGURABLE_SETTING(int, projectionMode, m_ProjectionMode)
+CONFIGURABLE_SETTING(float, projectionDistance, m_ProjectionDistance)
+CONFIGURABLE_SETTING(float, projectionAngle, m_ProjectionAngle)
+#undef CONFIGURABLE_SETTING
+
+// Targets: the field read back, the setter pushes the one value.
+#define CONFIGURABLE_TARGET(Type, Name, Field, Setter)                                                       \
+    Type ConfigurableJoint_get_##Name(MonoObject* self)                                                      \
+    {                                                                                                        \
+        ConfigurableJoint* joint = WrapperToNativeOrThrow<ConfigurableJoint>(self);                          \
+        return joint != nullptr ? joint->Field : Type();                                                     \
+    }                                                                                                        \
+    void ConfigurableJoint_set_##Name(MonoObject* self, Type value)                                          \
+    {                                                                                                        \
+        if (ConfigurableJoint* joint = WrapperToNativeOrThrow<ConfigurableJoint>(self))                      \
+            joint->Setter(value);                                                                            \
+    }
+
+CONFIGURABLE_TARGET(Vector3f, targetPosition, m_TargetPosition, SetTargetPosition)
+CONFIGURABLE_TARGET(Quaternionf, targetRotation, m_TargetRotation, SetTargetRotation)
+CONFIGURABLE_TARGET(Vector3f, targetVelocity, m_TargetVelocity, SetTargetVelocity)
+CONFIGURABLE_TARGET(Vector3f, targetAngularVelocity, m_TargetAngularVelocity, SetTargetAngularVelocity)
+#undef CONFIGURABLE_TARGET
+
+JOINT_PROPERTY(ConfigurableJoint, Vector3f, secondaryAxis, GetSecondaryAxis, SetSecondaryAxis)
+JOINT_BOOL_PROPERTY(ConfigurableJoint, configuredInWorldSpace, GetConfiguredInWorldSpace,
+                    SetConfiguredInWorldSpace)
+
 // PhysicMaterial ---------------------------------------------------------------------------------------
 
 JOINT_PROPERTY(PhysicMaterial, float, dynamicFriction, GetDynamicFriction, SetDynamicFriction)
@@ -175,6 +237,33 @@ const InternalCallEntry kJointBindings[] = {
     PROPERTY_ENTRIES(CharacterJoint, targetRotation),
     PROPERTY_ENTRIES(CharacterJoint, targetAngularVelocity),
     PROPERTY_ENTRIES(CharacterJoint, rotationDrive),
+    PROPERTY_ENTRIES(ConfigurableJoint, xMotion),
+    PROPERTY_ENTRIES(ConfigurableJoint, yMotion),
+    PROPERTY_ENTRIES(ConfigurableJoint, zMotion),
+    PROPERTY_ENTRIES(ConfigurableJoint, angularXMotion),
+    PROPERTY_ENTRIES(ConfigurableJoint, angularYMotion),
+    PROPERTY_ENTRIES(ConfigurableJoint, angularZMotion),
+    PROPERTY_ENTRIES(ConfigurableJoint, linearLimit),
+    PROPERTY_ENTRIES(ConfigurableJoint, lowAngularXLimit),
+    PROPERTY_ENTRIES(ConfigurableJoint, highAngularXLimit),
+    PROPERTY_ENTRIES(ConfigurableJoint, angularYLimit),
+    PROPERTY_ENTRIES(ConfigurableJoint, angularZLimit),
+    PROPERTY_ENTRIES(ConfigurableJoint, xDrive),
+    PROPERTY_ENTRIES(ConfigurableJoint, yDrive),
+    PROPERTY_ENTRIES(ConfigurableJoint, zDrive),
+    PROPERTY_ENTRIES(ConfigurableJoint, angularXDrive),
+    PROPERTY_ENTRIES(ConfigurableJoint, angularYZDrive),
+    PROPERTY_ENTRIES(ConfigurableJoint, slerpDrive),
+    PROPERTY_ENTRIES(ConfigurableJoint, rotationDriveMode),
+    PROPERTY_ENTRIES(ConfigurableJoint, projectionMode),
+    PROPERTY_ENTRIES(ConfigurableJoint, projectionDistance),
+    PROPERTY_ENTRIES(ConfigurableJoint, projectionAngle),
+    PROPERTY_ENTRIES(ConfigurableJoint, targetPosition),
+    PROPERTY_ENTRIES(ConfigurableJoint, targetRotation),
+    PROPERTY_ENTRIES(ConfigurableJoint, targetVelocity),
+    PROPERTY_ENTRIES(ConfigurableJoint, targetAngularVelocity),
+    PROPERTY_ENTRIES(ConfigurableJoint, secondaryAxis),
+    PROPERTY_ENTRIES(ConfigurableJoint, configuredInWorldSpace),
     PROPERTY_ENTRIES(PhysicMaterial, dynamicFriction),
     PROPERTY_ENTRIES(PhysicMaterial, staticFriction),
     PROPERTY_ENTRIES(PhysicMaterial, bouncyness),
