@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Export/Generated/PropertyBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -27,30 +28,6 @@ struct ManagedJointMotor
 };
 static_assert(sizeof(ManagedJointMotor) == 12);
 
-#define JOINT_PROPERTY(Class, Type, Name, Getter, Setter)                                                    \
-    Type Class##_get_##Name(MonoObject* self)                                                                \
-    {                                                                                                        \
-        Class* object = WrapperToNativeOrThrow<Class>(self);                                                 \
-        return object != nullptr ? (Type)object->Getter() : Type();                                          \
-    }                                                                                                        \
-    void Class##_set_##Name(MonoObject* self, Type value)                                                    \
-    {                                                                                                        \
-        if (Class* object = WrapperToNativeOrThrow<Class>(self))                                             \
-            object->Setter(value);                                                                           \
-    }
-
-#define JOINT_BOOL_PROPERTY(Class, Name, Getter, Setter)                                                     \
-    ScriptingBool Class##_get_##Name(MonoObject* self)                                                       \
-    {                                                                                                        \
-        Class* object = WrapperToNativeOrThrow<Class>(self);                                                 \
-        return object != nullptr && object->Getter();                                                        \
-    }                                                                                                        \
-    void Class##_set_##Name(MonoObject* self, ScriptingBool value)                                           \
-    {                                                                                                        \
-        if (Class* object = WrapperToNativeOrThrow<Class>(self))                                             \
-            object->Setter(value != 0);                                                                      \
-    }
-
 // Joint ------------------------------------------------------------------------------------------------
 
 MonoObject* Joint_get_connectedBody(MonoObject* self)
@@ -65,10 +42,10 @@ void Joint_set_connectedBody(MonoObject* self, MonoObject* body)
         joint->SetConnectedBody(body != nullptr ? GetWrapperInstanceID(body) : 0);
 }
 
-JOINT_PROPERTY(Joint, Vector3f, axis, GetAxis, SetAxis)
-JOINT_PROPERTY(Joint, Vector3f, anchor, GetAnchor, SetAnchor)
-JOINT_PROPERTY(Joint, float, breakForce, GetBreakForce, SetBreakForce)
-JOINT_PROPERTY(Joint, float, breakTorque, GetBreakTorque, SetBreakTorque)
+COMPONENT_PROPERTY(Joint, Vector3f, axis, GetAxis, SetAxis)
+COMPONENT_PROPERTY(Joint, Vector3f, anchor, GetAnchor, SetAnchor)
+COMPONENT_PROPERTY(Joint, float, breakForce, GetBreakForce, SetBreakForce)
+COMPONENT_PROPERTY(Joint, float, breakTorque, GetBreakTorque, SetBreakTorque)
 
 // HingeJoint -------------------------------------------------------------------------------------------
 
@@ -87,11 +64,11 @@ void HingeJoint_set_motor(MonoObject* self, ManagedJointMotor value)
         hinge->SetMotor(JointMotor{value.targetVelocity, value.force, (int)value.freeSpin});
 }
 
-JOINT_PROPERTY(HingeJoint, JointLimits, limits, GetLimits, SetLimits)
-JOINT_PROPERTY(HingeJoint, JointSpring, spring, GetSpring, SetSpring)
-JOINT_BOOL_PROPERTY(HingeJoint, useMotor, GetUseMotor, SetUseMotor)
-JOINT_BOOL_PROPERTY(HingeJoint, useLimits, GetUseLimits, SetUseLimits)
-JOINT_BOOL_PROPERTY(HingeJoint, useSpring, GetUseSpring, SetUseSpring)
+COMPONENT_PROPERTY(HingeJoint, JointLimits, limits, GetLimits, SetLimits)
+COMPONENT_PROPERTY(HingeJoint, JointSpring, spring, GetSpring, SetSpring)
+COMPONENT_BOOL_PROPERTY(HingeJoint, useMotor, GetUseMotor, SetUseMotor)
+COMPONENT_BOOL_PROPERTY(HingeJoint, useLimits, GetUseLimits, SetUseLimits)
+COMPONENT_BOOL_PROPERTY(HingeJoint, useSpring, GetUseSpring, SetUseSpring)
 
 float HingeJoint_get_angle(MonoObject* self)
 {
@@ -107,20 +84,20 @@ float HingeJoint_get_velocity(MonoObject* self)
 
 // SpringJoint and CharacterJoint ------------------------------------------------------------------------
 
-JOINT_PROPERTY(SpringJoint, float, spring, GetSpring, SetSpring)
-JOINT_PROPERTY(SpringJoint, float, damper, GetDamper, SetDamper)
-JOINT_PROPERTY(SpringJoint, float, minDistance, GetMinDistance, SetMinDistance)
-JOINT_PROPERTY(SpringJoint, float, maxDistance, GetMaxDistance, SetMaxDistance)
+COMPONENT_PROPERTY(SpringJoint, float, spring, GetSpring, SetSpring)
+COMPONENT_PROPERTY(SpringJoint, float, damper, GetDamper, SetDamper)
+COMPONENT_PROPERTY(SpringJoint, float, minDistance, GetMinDistance, SetMinDistance)
+COMPONENT_PROPERTY(SpringJoint, float, maxDistance, GetMaxDistance, SetMaxDistance)
 
-JOINT_PROPERTY(CharacterJoint, Vector3f, swingAxis, GetSwingAxis, SetSwingAxis)
-JOINT_PROPERTY(CharacterJoint, SoftJointLimit, lowTwistLimit, GetLowTwistLimit, SetLowTwistLimit)
-JOINT_PROPERTY(CharacterJoint, SoftJointLimit, highTwistLimit, GetHighTwistLimit, SetHighTwistLimit)
-JOINT_PROPERTY(CharacterJoint, SoftJointLimit, swing1Limit, GetSwing1Limit, SetSwing1Limit)
-JOINT_PROPERTY(CharacterJoint, SoftJointLimit, swing2Limit, GetSwing2Limit, SetSwing2Limit)
-JOINT_PROPERTY(CharacterJoint, Quaternionf, targetRotation, GetTargetRotation, SetTargetRotation)
-JOINT_PROPERTY(CharacterJoint, Vector3f, targetAngularVelocity, GetTargetAngularVelocity,
-               SetTargetAngularVelocity)
-JOINT_PROPERTY(CharacterJoint, JointDrive, rotationDrive, GetRotationDrive, SetRotationDrive)
+COMPONENT_PROPERTY(CharacterJoint, Vector3f, swingAxis, GetSwingAxis, SetSwingAxis)
+COMPONENT_PROPERTY(CharacterJoint, SoftJointLimit, lowTwistLimit, GetLowTwistLimit, SetLowTwistLimit)
+COMPONENT_PROPERTY(CharacterJoint, SoftJointLimit, highTwistLimit, GetHighTwistLimit, SetHighTwistLimit)
+COMPONENT_PROPERTY(CharacterJoint, SoftJointLimit, swing1Limit, GetSwing1Limit, SetSwing1Limit)
+COMPONENT_PROPERTY(CharacterJoint, SoftJointLimit, swing2Limit, GetSwing2Limit, SetSwing2Limit)
+COMPONENT_PROPERTY(CharacterJoint, Quaternionf, targetRotation, GetTargetRotation, SetTargetRotation)
+COMPONENT_PROPERTY(CharacterJoint, Vector3f, targetAngularVelocity, GetTargetAngularVelocity,
+                   SetTargetAngularVelocity)
+COMPONENT_PROPERTY(CharacterJoint, JointDrive, rotationDrive, GetRotationDrive, SetRotationDrive)
 
 // ConfigurableJoint --------------------------------------------------------------------------------------
 
@@ -179,20 +156,20 @@ CONFIGURABLE_TARGET(Vector3f, targetVelocity, m_TargetVelocity, SetTargetVelocit
 CONFIGURABLE_TARGET(Vector3f, targetAngularVelocity, m_TargetAngularVelocity, SetTargetAngularVelocity)
 #undef CONFIGURABLE_TARGET
 
-JOINT_PROPERTY(ConfigurableJoint, Vector3f, secondaryAxis, GetSecondaryAxis, SetSecondaryAxis)
-JOINT_BOOL_PROPERTY(ConfigurableJoint, configuredInWorldSpace, GetConfiguredInWorldSpace,
-                    SetConfiguredInWorldSpace)
+COMPONENT_PROPERTY(ConfigurableJoint, Vector3f, secondaryAxis, GetSecondaryAxis, SetSecondaryAxis)
+COMPONENT_BOOL_PROPERTY(ConfigurableJoint, configuredInWorldSpace, GetConfiguredInWorldSpace,
+                        SetConfiguredInWorldSpace)
 
 // PhysicMaterial ---------------------------------------------------------------------------------------
 
-JOINT_PROPERTY(PhysicMaterial, float, dynamicFriction, GetDynamicFriction, SetDynamicFriction)
-JOINT_PROPERTY(PhysicMaterial, float, staticFriction, GetStaticFriction, SetStaticFriction)
-JOINT_PROPERTY(PhysicMaterial, float, bouncyness, GetBouncyness, SetBouncyness)
-JOINT_PROPERTY(PhysicMaterial, Vector3f, frictionDirection2, GetFrictionDirection2, SetFrictionDirection2)
-JOINT_PROPERTY(PhysicMaterial, float, dynamicFriction2, GetDynamicFriction2, SetDynamicFriction2)
-JOINT_PROPERTY(PhysicMaterial, float, staticFriction2, GetStaticFriction2, SetStaticFriction2)
-JOINT_PROPERTY(PhysicMaterial, int, frictionCombine, GetFrictionCombine, SetFrictionCombine)
-JOINT_PROPERTY(PhysicMaterial, int, bounceCombine, GetBounceCombine, SetBounceCombine)
+COMPONENT_PROPERTY(PhysicMaterial, float, dynamicFriction, GetDynamicFriction, SetDynamicFriction)
+COMPONENT_PROPERTY(PhysicMaterial, float, staticFriction, GetStaticFriction, SetStaticFriction)
+COMPONENT_PROPERTY(PhysicMaterial, float, bouncyness, GetBouncyness, SetBouncyness)
+COMPONENT_PROPERTY(PhysicMaterial, Vector3f, frictionDirection2, GetFrictionDirection2, SetFrictionDirection2)
+COMPONENT_PROPERTY(PhysicMaterial, float, dynamicFriction2, GetDynamicFriction2, SetDynamicFriction2)
+COMPONENT_PROPERTY(PhysicMaterial, float, staticFriction2, GetStaticFriction2, SetStaticFriction2)
+COMPONENT_PROPERTY(PhysicMaterial, int, frictionCombine, GetFrictionCombine, SetFrictionCombine)
+COMPONENT_PROPERTY(PhysicMaterial, int, bounceCombine, GetBounceCombine, SetBounceCombine)
 
 void PhysicMaterial_CreateDynamicsMaterial(MonoObject* wrapper, MonoString* name)
 {
@@ -206,10 +183,6 @@ void PhysicMaterial_CreateDynamicsMaterial(MonoObject* wrapper, MonoString* name
 
 #undef JOINT_PROPERTY
 #undef JOINT_BOOL_PROPERTY
-
-#define PROPERTY_ENTRIES(Class, Name)                                                                        \
-    ZELVO_ICALL(#Class "::get_" #Name, Class##_get_##Name),                                                  \
-        ZELVO_ICALL(#Class "::set_" #Name, Class##_set_##Name)
 
 const InternalCallEntry kJointBindings[] = {
     PROPERTY_ENTRIES(Joint, connectedBody),
@@ -275,7 +248,6 @@ const InternalCallEntry kJointBindings[] = {
     ZELVO_ICALL("PhysicMaterial::INTERNAL_CALL_Internal_CreateDynamicsMaterial",
                 PhysicMaterial_CreateDynamicsMaterial),
 };
-#undef PROPERTY_ENTRIES
 } // namespace
 
 ZELVO_INTERNAL_CALL_TABLE(kBindingSlotPhysics, kJointBindings);

@@ -13,6 +13,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Export/Generated/PropertyBindings.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -347,18 +348,6 @@ Vector3f Collider_ClosestPointOnBounds(MonoObject* self, const Vector3f* positio
     return closest;
 }
 
-#define COMPONENT_PROPERTY(Class, Type, Name, Getter, Setter)                                                \
-    Type Class##_get_##Name(MonoObject* self)                                                                \
-    {                                                                                                        \
-        Class* object = WrapperToNativeOrThrow<Class>(self);                                                 \
-        return object != nullptr ? (Type)object->Getter() : Type();                                          \
-    }                                                                                                        \
-    void Class##_set_##Name(MonoObject* self, Type value)                                                    \
-    {                                                                                                        \
-        if (Class* object = WrapperToNativeOrThrow<Class>(self))                                             \
-            object->Setter(value);                                                                           \
-    }
-
 COMPONENT_PROPERTY(BoxCollider, Vector3f, center, GetCenter, SetCenter)
 COMPONENT_PROPERTY(BoxCollider, Vector3f, size, GetSize, SetSize)
 COMPONENT_PROPERTY(SphereCollider, Vector3f, center, GetCenter, SetCenter)
@@ -406,21 +395,9 @@ AABB Collider_get_bounds(MonoObject* self)
     return collider != nullptr ? collider->GetBounds() : AABB(Vector3f::zero, Vector3f::zero);
 }
 
-#define MESH_COLLIDER_FLAG(Name, Getter, Setter)                                                             \
-    ScriptingBool MeshCollider_get_##Name(MonoObject* self)                                                  \
-    {                                                                                                        \
-        MeshCollider* collider = WrapperToNativeOrThrow<MeshCollider>(self);                                 \
-        return collider != nullptr && collider->Getter();                                                    \
-    }                                                                                                        \
-    void MeshCollider_set_##Name(MonoObject* self, ScriptingBool value)                                      \
-    {                                                                                                        \
-        if (MeshCollider* collider = WrapperToNativeOrThrow<MeshCollider>(self))                             \
-            collider->Setter(value != 0);                                                                    \
-    }
-
-MESH_COLLIDER_FLAG(convex, GetConvex, SetConvex)
-MESH_COLLIDER_FLAG(smoothSphereCollisions, GetSmoothSphereCollisions, SetSmoothSphereCollisions)
-#undef MESH_COLLIDER_FLAG
+COMPONENT_BOOL_PROPERTY(MeshCollider, convex, GetConvex, SetConvex)
+COMPONENT_BOOL_PROPERTY(MeshCollider, smoothSphereCollisions, GetSmoothSphereCollisions,
+                        SetSmoothSphereCollisions)
 
 MonoObject* MeshCollider_get_sharedMesh(MonoObject* self)
 {
@@ -466,26 +443,12 @@ COMPONENT_PROPERTY(Rigidbody, float, mass, GetMass, SetMass)
 COMPONENT_PROPERTY(Rigidbody, int, interpolation, GetInterpolation, SetInterpolation)
 COMPONENT_PROPERTY(Rigidbody, Quaternionf, inertiaTensorRotation, GetInertiaTensorRotation,
                    SetInertiaTensorRotation)
-#undef COMPONENT_PROPERTY
 
-#define BODY_BOOL_PROPERTY(Name, Getter, Setter)                                                             \
-    ScriptingBool Rigidbody_get_##Name(MonoObject* self)                                                     \
-    {                                                                                                        \
-        Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);                                           \
-        return body != nullptr && body->Getter();                                                            \
-    }                                                                                                        \
-    void Rigidbody_set_##Name(MonoObject* self, ScriptingBool value)                                         \
-    {                                                                                                        \
-        if (Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self))                                       \
-            body->Setter(value != 0);                                                                        \
-    }
-
-BODY_BOOL_PROPERTY(useGravity, GetUseGravity, SetUseGravity)
-BODY_BOOL_PROPERTY(isKinematic, GetIsKinematic, SetIsKinematic)
-BODY_BOOL_PROPERTY(freezeRotation, GetFreezeRotation, SetFreezeRotation)
-BODY_BOOL_PROPERTY(detectCollisions, GetDetectCollisions, SetDetectCollisions)
-BODY_BOOL_PROPERTY(useConeFriction, GetUseConeFriction, SetUseConeFriction)
-#undef BODY_BOOL_PROPERTY
+COMPONENT_BOOL_PROPERTY(Rigidbody, useGravity, GetUseGravity, SetUseGravity)
+COMPONENT_BOOL_PROPERTY(Rigidbody, isKinematic, GetIsKinematic, SetIsKinematic)
+COMPONENT_BOOL_PROPERTY(Rigidbody, freezeRotation, GetFreezeRotation, SetFreezeRotation)
+COMPONENT_BOOL_PROPERTY(Rigidbody, detectCollisions, GetDetectCollisions, SetDetectCollisions)
+COMPONENT_BOOL_PROPERTY(Rigidbody, useConeFriction, GetUseConeFriction, SetUseConeFriction)
 
 // Settings the kit keeps: read and written straight through the actor.
 #define ACTOR_FLOAT_PROPERTY(Name, Getter, Setter)                                                           \
@@ -632,10 +595,6 @@ FORCE_FIELD(torque, m_Torque)
 FORCE_FIELD(relativeTorque, m_RelativeTorque)
 #undef FORCE_FIELD
 
-#define PROPERTY_ENTRIES(Class, Name)                                                                        \
-    ZELVO_ICALL(#Class "::get_" #Name, Class##_get_##Name),                                                  \
-        ZELVO_ICALL(#Class "::set_" #Name, Class##_set_##Name)
-
 const InternalCallEntry kPhysicsBindings[] = {
     PROPERTY_ENTRIES(Physics, gravity),
     PROPERTY_ENTRIES(Physics, minPenetrationForPenalty),
@@ -716,7 +675,6 @@ const InternalCallEntry kPhysicsBindings[] = {
     PROPERTY_ENTRIES(ConstantForce, torque),
     PROPERTY_ENTRIES(ConstantForce, relativeTorque),
 };
-#undef PROPERTY_ENTRIES
 } // namespace
 
 ZELVO_INTERNAL_CALL_TABLE(kBindingSlotPhysics, kPhysicsBindings);
