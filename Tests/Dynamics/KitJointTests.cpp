@@ -266,3 +266,20 @@ TEST_F(KitJoint, ReleasedActorLeavesItsJointUnbound)
     Step(5); // nothing refers to the released body
     EXPECT_EQ(joint->GetAngle(), 0.0f);
 }
+
+TEST_F(KitJoint, JointFollowsAMovedMassFrame)
+{
+    // The hinge's anchor stays where it was given when the body's centre of mass moves after creation.
+    tumble::Actor* box = Box(tumble::Vec3{0.0f, 5.0f, 0.0f});
+    tumble::JointDesc desc = ToWorld(box, tumble::kJointRevolute, tumble::Vec3{0.0f, 5.5f, 0.0f});
+    ASSERT_NE(m_Scene.CreateJoint(desc), nullptr);
+    box->SetCMassOffsetLocalPosition(tumble::Vec3{0.4f, 0.0f, 0.0f});
+    Step(100);
+    const tumble::Pose pose = box->GetGlobalPose();
+    // The actor-frame point (0, 0.5, 0) is the anchor: rotate it by the pose and compare.
+    const float x = pose.rotation.x, y = pose.rotation.y, z = pose.rotation.z, w = pose.rotation.w;
+    const float ax = 2.0f * (x * y - w * z) * 0.5f;
+    const float ay = (1.0f - 2.0f * (x * x + z * z)) * 0.5f;
+    EXPECT_NEAR(pose.position.x + ax, 0.0f, 0.02f);
+    EXPECT_NEAR(pose.position.y + ay, 5.5f, 0.02f);
+}
