@@ -1,6 +1,7 @@
 // 1,000 boxes and spheres falling into a pile, stepped through the physics manager (our kit layer, the
 // write-back into the Transforms and the reports) beside a bare Bullet world with the same bodies; and
-// RaycastAll through 500 boxes beside Bullet's own all-hits ray test. "ratio" is the bare time over ours.
+// RaycastAll through 500 boxes beside Bullet's own all-hits ray test; a swinging chain of 20 hinged links
+// beside the same chain of Bullet hinges. "ratio" is the bare time over ours.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -14,6 +15,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -195,3 +197,106 @@ static void PhysicsRaycastAll500Shapes(benchmark::State& state)
         DeleteObject(*it);
 }
 BENCHMARK(PhysicsRaycastAll500Shapes)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+const int kLinks = 20;
+const int kChainSteps = 200;
+
+/// Link i hangs below link i - 1 (the first from the world at y = 20), tilted so the chain swings.
+Vector3f LinkPosition(int i)
+{
+    return Vector3f(0.3f * (float)i, 20.0f - 0.5f - (float)i, 0.0f);
+}
+
+struct EngineChain
+{
+    std::vector<Zelvo::GameObject*> links;
+    EngineChain()
+    {
+        EnsureEngine();
+        Rigidbody* previous = nullptr;
+        for (int i = 0; i < kLinks; ++i)
+        {
+            Zelvo::GameObject* link = MakeObject(LinkPosition(i), ClassID(BoxCollider), false);
+            link->QueryComponent<BoxCollider>()->SetSize(Vector3f(0.2f, 1.0f, 0.2f));
+            link->SetLayer(3); // links do not collide with each other
+            std::string error;
+            AddComponent(*link, ClassID(HingeJoint), nullptr, &error);
+            Zelvo::HingeJoint* hinge = link->QueryComponent<Zelvo::HingeJoint>();
+            hinge->SetAnchor(Vector3f(0.0f, 0.5f, 0.0f));
+            hinge->SetAxis(Vector3f(0.0f, 0.0f, 1.0f));
+            if (previous != nullptr)
+                hinge->SetConnectedBody(previous->GetInstanceID());
+            previous = link->QueryComponent<Rigidbody>();
+            links.push_back(link);
+        }
+    }
+    ~EngineChain()
+    {
+        for (auto it = links.rbegin(); it != links.rend(); ++it)
+            DeleteObject(*it);
+    }
+};
+
+struct BareChain
+{
+    BareScene scene{0, false};
+    btBoxShape linkShape{btVector3(0.1f, 0.5f, 0.1f)};
+    std::vector<std::unique_ptr<btHingeConstraint>> hinges;
+    BareChain()
+    {
+        btRigidBody* previous = nullptr;
+        for (int i = 0; i < kLinks; ++i)
+        {
+            const Vector3f p = LinkPosition(i);
+            scene.Add(&linkShape, btVector3(p.x, p.y, p.z), 1.0f);
+            btRigidBody* body = scene.bodies.back().get();
+            const btVector3 top = btVector3(p.x, p.y + 0.5f, p.z);
+            btTransform frameA(btQuaternion::getIdentity(), btVector3(0.0f, 0.5f, 0.0f));
+            btTransform frameB = previous != nullptr ? previous->getWorldTransform().inverse() *
+                                                           btTransform(btQuaternion::getIdentity(), top)
+                                                     : btTransform(btQuaternion::getIdentity(), top);
+            btRigidBody& other = previous != nullptr ? *previous : btTypedConstraint::getFixedBody();
+            hinges.push_back(std::make_unique<btHingeConstraint>(*body, other, frameA, frameB));
+            scene.world.addConstraint(hinges.back().get(), true);
+            previous = body;
+        }
+    }
+    ~BareChain()
+    {
+        for (auto& hinge : hinges)
+            scene.world.removeConstraint(hinge.get());
+    }
+};
+} // namespace
+
+static void PhysicsManagerHingeChain20(benchmark::State& state)
+{
+    static const double bare = []
+    {
+        double best = 1e9;
+        for (int round = 0; round < 5; ++round)
+        {
+            BareChain chain;
+            const double start = BenchmarkSupport::ThreadCPUSeconds();
+            for (int step = 0; step < kChainSteps; ++step)
+                chain.scene.world.stepSimulation(kDt, 0, kDt);
+            best = std::min(best, BenchmarkSupport::ThreadCPUSeconds() - start);
+        }
+        return best;
+    }();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto chain = std::make_unique<EngineChain>();
+        state.ResumeTiming();
+        for (int step = 0; step < kChainSteps; ++step)
+            GetPhysicsManager().Simulate(kDt);
+        state.PauseTiming();
+        chain.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = BenchmarkSupport::Ratio(bare);
+}
+BENCHMARK(PhysicsManagerHingeChain20)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -198,6 +198,8 @@ TriangleMesh::TriangleMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
     part.m_vertexStride = sizeof(Vec3);
     part.m_indexType = PHY_INTEGER;
     part.m_vertexType = PHY_FLOAT;
+    if (m_Indices.empty())
+        return; // convex: the shapes build their hulls from the points
     m_Array = std::make_unique<btTriangleIndexVertexArray>();
     m_Array->addIndexedMesh(part, PHY_INTEGER);
     m_Shape = std::make_unique<btBvhTriangleMeshShape>(m_Array.get(), true);
@@ -218,6 +220,43 @@ std::vector<uint8_t> CookTriangleMesh(const Vec3* vertices, uint32_t vertexCount
     if (triangleCount > 0)
         std::memcpy(out.data() + 12 + vertexCount * 12u, indices, triangleCount * 12u);
     return out;
+}
+
+std::vector<uint8_t> CookConvexMesh(const Vec3* vertices, uint32_t vertexCount)
+{
+    std::vector<uint8_t> out(8 + vertexCount * 12u);
+    std::memcpy(out.data(), "CMSH", 4);
+    std::memcpy(out.data() + 4, &vertexCount, 4);
+    if (vertexCount > 0)
+        std::memcpy(out.data() + 8, vertices, vertexCount * 12u);
+    return out;
+}
+
+TriangleMesh* PhysicsSDK::CreateConvexMesh(const uint8_t* data, size_t size)
+{
+    uint32_t vertexCount = 0;
+    if (data == nullptr || size < 8 || std::memcmp(data, "CMSH", 4) != 0)
+    {
+        Report(1, "Cooked mesh data is not a convex mesh");
+        return nullptr;
+    }
+    std::memcpy(&vertexCount, data + 4, 4);
+    if (8ull + vertexCount * 12ull != size || vertexCount < 4)
+    {
+        Report(1, "Cooked convex mesh data has the wrong size or too few points");
+        return nullptr;
+    }
+    std::vector<Vec3> vertices(vertexCount);
+    std::memcpy(vertices.data(), data + 8, vertexCount * 12u);
+    for (const Vec3& v : vertices)
+    {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+        {
+            Report(1, "Cooked mesh data has a vertex that is not finite");
+            return nullptr;
+        }
+    }
+    return new TriangleMesh(std::move(vertices), {});
 }
 
 TriangleMesh* PhysicsSDK::CreateTriangleMesh(const uint8_t* data, size_t size)
@@ -293,6 +332,18 @@ void Shape::BuildBulletShape()
     case kShapeWheel:
         m_BulletShape.reset();
         break;
+    case kShapeConvexMesh:
+    {
+        auto hull = std::make_unique<btConvexHullShape>();
+        if (m_Desc.mesh != nullptr)
+        {
+            for (const Vec3& point : m_Desc.mesh->GetVertices())
+                hull->addPoint(ToBt(point), false);
+            hull->recalcLocalAabb();
+        }
+        m_BulletShape = std::move(hull);
+        break;
+    }
     default:
         m_BulletShape = std::make_unique<btBoxShape>(btVector3(std::max(m_Desc.dimensions.x, 0.0f),
                                                                std::max(m_Desc.dimensions.y, 0.0f),
@@ -780,6 +831,7 @@ void Actor::SetCMassOffsetLocalPosition(const Vec3& position)
     m_MassLocalPose.position = position;
     m_Body->setWorldTransform(ToBt(pose) * ToBt(m_MassLocalPose));
     RebuildCollision();
+    m_Scene->RefreshJoints(*this);
 }
 
 void Actor::SetCMassOffsetLocalOrientation(const Quat& rotation)
@@ -788,6 +840,7 @@ void Actor::SetCMassOffsetLocalOrientation(const Quat& rotation)
     m_MassLocalPose.rotation = rotation;
     m_Body->setWorldTransform(ToBt(pose) * ToBt(m_MassLocalPose));
     RebuildCollision();
+    m_Scene->RefreshJoints(*this);
 }
 
 Vec3 Actor::GetCMassGlobalPosition() const
@@ -890,6 +943,7 @@ void Actor::UpdateMassFromShapes(float density, float totalMass)
     m_Body->setWorldTransform(ToBt(pose) * ToBt(m_MassLocalPose));
     ApplyMassProperties();
     RebuildCollision();
+    m_Scene->RefreshJoints(*this);
 }
 
 Vec3 Actor::GetLinearVelocity() const
@@ -1086,6 +1140,8 @@ Scene::Scene(const SceneDesc& desc) : m_Gravity(desc.gravity)
 
 Scene::~Scene()
 {
+    for (Joint* joint : std::vector<Joint*>(m_Joints))
+        ReleaseJoint(*joint);
     for (Actor* actor : std::vector<Actor*>(m_Actors.begin(), m_Actors.end()))
         delete actor;
     m_Actors.clear();
@@ -1104,6 +1160,16 @@ void Scene::ReleaseActor(Actor& actor)
 {
     if (m_Actors.erase(&actor) == 0)
         return;
+    for (Joint* joint : m_Joints)
+    {
+        if (joint->m_Desc.actors[0] == &actor || joint->m_Desc.actors[1] == &actor)
+            joint->Unbind();
+        for (Actor*& jointActor : joint->m_Desc.actors)
+        {
+            if (jointActor == &actor)
+                jointActor = nullptr;
+        }
+    }
     for (Shape* shape : actor.GetShapes())
         ForgetShape(*shape);
     ForgetActor(actor);
@@ -1345,12 +1411,14 @@ void Scene::Simulate(float dt)
 {
     if (!(dt > 0.0f))
         return;
+    StepJoints(dt);
     m_World->stepSimulation(dt, 0, dt);
     for (Actor* actor : m_Actors)
     {
         if (actor->IsDynamic() && actor->GetBulletBody()->isActive())
             actor->SyncTriggerObjects();
     }
+    BreakJoints(dt);
     GatherReports();
 }
 

@@ -56,6 +56,7 @@ enum ShapeType
     kShapeSphere = 1,
     kShapeBox = 2,
     kShapeCapsule = 3,
+    kShapeConvexMesh = 5,
     kShapeTriangleMesh = 6,
     kShapeWheel = 8, // a suspension ray with tire forces (Wheel.h); no geometry of its own
 };
@@ -132,10 +133,12 @@ struct MaterialDesc
 };
 
 /// Cooked collision triangles: vertices and triangle indices, with the tree the ray and contact tests use.
+/// A convex mesh is one without indices: its shapes are the hull of the points.
 class TriangleMesh
 {
 public:
     TriangleMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
+    bool IsConvex() const { return m_Indices.empty(); }
     ~TriangleMesh();
     const std::vector<Vec3>& GetVertices() const { return m_Vertices; }
     const std::vector<uint32_t>& GetIndices() const { return m_Indices; }
@@ -156,10 +159,10 @@ struct ShapeDesc
     uint32_t flags = 0;
     uint16_t materialIndex = 0;
     uint16_t group = 0;
-    Vec3 dimensions{1.0f, 1.0f, 1.0f}; // box half extents
-    float radius = 1.0f;               // sphere, capsule
-    float height = 1.0f;               // capsule: distance between the cap centres
-    const TriangleMesh* mesh = nullptr;
+    Vec3 dimensions{1.0f, 1.0f, 1.0f};     // box half extents
+    float radius = 1.0f;                   // sphere, capsule
+    float height = 1.0f;                   // capsule: distance between the cap centres
+    const TriangleMesh* mesh = nullptr;    // triangle and convex meshes
     const WheelShapeDesc* wheel = nullptr; // wheel: its suspension and tires (defaults when null)
 };
 
@@ -189,7 +192,10 @@ struct ActorDesc
 };
 
 class Actor;
+class Joint;
+class OutputStream;
 class Scene;
+struct JointDesc;
 
 struct RaycastHit
 {
@@ -390,6 +396,14 @@ public:
     virtual void OnContactNotify(ContactPair& pair, uint32_t events) = 0;
 };
 
+/// Told when a joint breaks; the scene releases the joint after the call.
+class UserNotify
+{
+public:
+    virtual ~UserNotify() = default;
+    virtual void OnJointBreak(float breakingForce, Joint& joint) = 0;
+};
+
 class UserRaycastReport
 {
 public:
@@ -414,7 +428,15 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     Actor* CreateActor(const ActorDesc& desc);
+    /// Releases the actor; its joints stay, unbound, until released or given new actors.
     void ReleaseActor(Actor& actor);
+    /// Null (with a reported error) when the description is refused.
+    Joint* CreateJoint(const JointDesc& desc);
+    void ReleaseJoint(Joint& joint);
+    int GetJointCount() const { return (int)m_Joints.size(); }
+    void SetUserNotify(UserNotify* notify) { m_Notify = notify; }
+    UserNotify* GetUserNotify() const { return m_Notify; }
+    void SetOutputStream(OutputStream* output) { m_Output = output; }
     int GetActorCount() const { return (int)m_Actors.size(); }
     int GetShapeCount() const;
     /// Whether the shape (compared by address only) still belongs to an actor of this scene.
@@ -474,6 +496,7 @@ public:
 
 private:
     friend class Actor;
+    friend class Joint;
     friend class Shape;
     using ShapePairKey = std::pair<const Shape*, const Shape*>;
     struct ShapePairHash
@@ -489,6 +512,10 @@ private:
     }
     void ForgetShape(const Shape& shape);
     void ForgetActor(const Actor& actor);
+    void StepJoints(float dt);
+    /// The actor's mass frame moved: its joints take their frames again.
+    void RefreshJoints(const Actor& actor);
+    void BreakJoints(float dt);
     void GatherReports();
     void CandidateShapes(const Vec3& min, const Vec3& max, uint32_t groups, std::vector<Shape*>& out) const;
     bool TestOverlap(const Shape& shape, btCollisionShape& query, const Pose& pose) const;
@@ -507,6 +534,9 @@ private:
     std::set<Actor*> m_Actors;
     UserTriggerReport* m_TriggerReport = nullptr;
     UserContactReport* m_ContactReport = nullptr;
+    UserNotify* m_Notify = nullptr;
+    OutputStream* m_Output = nullptr;
+    std::vector<Joint*> m_Joints;
 
     struct TouchState
     {
@@ -537,11 +567,19 @@ class PhysicsSDK
 {
 public:
     explicit PhysicsSDK(OutputStream* output) : m_Output(output) {}
-    Scene* CreateScene(const SceneDesc& desc) { return new Scene(desc); }
+    Scene* CreateScene(const SceneDesc& desc)
+    {
+        Scene* scene = new Scene(desc);
+        scene->SetOutputStream(m_Output);
+        return scene;
+    }
     void ReleaseScene(Scene* scene) { delete scene; }
     /// Reads a mesh written by CookTriangleMesh; null (with a reported error) for damaged data.
     TriangleMesh* CreateTriangleMesh(const uint8_t* data, size_t size);
     void ReleaseTriangleMesh(TriangleMesh* mesh) { delete mesh; }
+    /// Reads a mesh written by CookConvexMesh; null (with a reported error) for damaged data.
+    TriangleMesh* CreateConvexMesh(const uint8_t* data, size_t size);
+    void ReleaseConvexMesh(TriangleMesh* mesh) { delete mesh; }
     void Report(int code, const char* message) const;
 
 private:
@@ -552,4 +590,8 @@ private:
 /// triples and the indices as UInt32 triples, all little-endian.
 std::vector<uint8_t> CookTriangleMesh(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices,
                                       uint32_t triangleCount);
+/// Convex meshes: "CMSH", the point count (UInt32) and the points as float triples; at least four points.
+std::vector<uint8_t> CookConvexMesh(const Vec3* vertices, uint32_t vertexCount);
 } // namespace tumble
+
+#include "External/Tumble/TumbleJoints.h"

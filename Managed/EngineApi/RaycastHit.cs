@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace ZelvoEngine
@@ -25,6 +26,21 @@ namespace ZelvoEngine
         public float distance { get { return m_Distance; } set { m_Distance = value; } }
         public int triangleIndex { get { return m_FaceID; } }
         public Collider collider { get { return m_Collider; } }
+        // The texture coordinates at the hit: only mesh colliders have them, else (0, 0).
+        public Vector2 textureCoord { get { return CalculateRaycastTexCoord(0); } }
+        public Vector2 textureCoord2 { get { return CalculateRaycastTexCoord(1); } }
+
+        Vector2 CalculateRaycastTexCoord(int textureCoord)
+        {
+            Vector2 result;
+            Vector2 uv = m_UV;
+            Vector3 point = m_Point;
+            INTERNAL_CALL_CalculateRaycastTexCoord(out result, m_Collider, ref uv, ref point, m_FaceID, textureCoord);
+            return result;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_CalculateRaycastTexCoord(out Vector2 result, Collider collider, ref Vector2 uv, ref Vector3 point, int face, int textureCoord);
         public Rigidbody rigidbody { get { return m_Collider != null ? m_Collider.attachedRigidbody : null; } }
         public Transform transform
         {

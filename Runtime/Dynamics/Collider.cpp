@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -152,7 +153,22 @@ Rigidbody* Collider::FindAttachedRigidbody()
     return nullptr;
 }
 
-void Collider::FinalizeCreate(tumble::ShapeDesc& desc)
+PhysicMaterial* Collider::GetMaterialPtr() const
+{
+    return ResolvePhysicMaterial(m_Material.GetInstanceID());
+}
+
+void Collider::SetMaterial(int instanceID)
+{
+    m_Material.SetInstanceID(instanceID);
+    SetDirty();
+    if (m_Shape == nullptr)
+        return;
+    PhysicMaterial* material = GetMaterialPtr();
+    m_Shape->SetMaterial(material != nullptr ? material->GetMaterialIndex() : 0);
+}
+
+void Collider::FinalizeCreate(tumble::ShapeDesc& desc, bool keepMaterialIndex)
 {
     Zelvo::GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = GetTransformPtr();
@@ -161,7 +177,11 @@ void Collider::FinalizeCreate(tumble::ShapeDesc& desc)
     desc.userData = this;
     if (m_IsTrigger)
         desc.flags |= tumble::kShapeTriggerFlags;
-    desc.materialIndex = 0;
+    if (!keepMaterialIndex)
+    {
+        PhysicMaterial* material = GetMaterialPtr();
+        desc.materialIndex = material != nullptr ? material->GetMaterialIndex() : 0;
+    }
     desc.group = (uint16_t)gameObject->GetLayer();
     if (Rigidbody* body = FindAttachedRigidbody())
     {
@@ -210,14 +230,21 @@ bool Collider::GetRelativeShapePose(Transform& self, Transform& body, tumble::Po
         out = tumble::Pose{};
         return true;
     }
-    Vector3f position, bodyPosition;
-    Quaternionf rotation, bodyRotation;
+    Vector3f position;
+    Quaternionf rotation;
     self.GetPositionAndRotation(position, rotation);
+    return RelativeWorldPose(body, position, rotation, out, "Runtime/Dynamics/Collider", 110);
+}
+
+bool Collider::RelativeWorldPose(Transform& body, const Vector3f& position, const Quaternionf& rotation,
+                                 tumble::Pose& out, const char* file, int line)
+{
+    Vector3f bodyPosition;
+    Quaternionf bodyRotation;
     body.GetPositionAndRotation(bodyPosition, bodyRotation);
     if (!RelativePose(bodyPosition, bodyRotation, position, rotation, out))
     {
-        LogMessageWithLocation("Invalid parameter because it was infinity or nan.", 0,
-                               "Runtime/Dynamics/Collider", 110, 1, 0, 0);
+        LogMessageWithLocation("Invalid parameter because it was infinity or nan.", 0, file, line, 1, 0, 0);
         return false;
     }
     return true;
@@ -226,16 +253,8 @@ bool Collider::GetRelativeShapePose(Transform& self, Transform& body, tumble::Po
 bool Collider::GetRelativeShapePoseWithCenter(Transform& self, Transform& body, const Vector3f& center,
                                               tumble::Pose& out)
 {
-    Vector3f bodyPosition;
-    Quaternionf bodyRotation;
-    body.GetPositionAndRotation(bodyPosition, bodyRotation);
-    if (!RelativePose(bodyPosition, bodyRotation, self.TransformPoint(center), self.GetRotation(), out))
-    {
-        LogMessageWithLocation("Invalid parameter because it was infinity or nan.", 0,
-                               "Runtime/Dynamics/Collider", 132, 1, 0, 0);
-        return false;
-    }
-    return true;
+    return RelativeWorldPose(body, self.TransformPoint(center), self.GetRotation(), out,
+                             "Runtime/Dynamics/Collider", 132);
 }
 
 void Collider::TransformChanged()

@@ -9,6 +9,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
+class PhysicMaterial;
 class Rigidbody;
 class Transform;
 struct RaycastHit;
@@ -43,6 +44,12 @@ public:
     /// Poses a shape on a static actor from the transform.
     virtual void TransformChanged();
 
+    int GetMaterial() const { return m_Material.GetInstanceID(); }
+    /// Stores the reference and puts the material's index (0 when it names nothing) on the live shape.
+    void SetMaterial(int instanceID);
+    /// The material the reference resolves to, or null.
+    PhysicMaterial* GetMaterialPtr() const;
+
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool trigger);
     Rigidbody* GetRigidbody() const;
@@ -59,14 +66,33 @@ public:
     tumble::Shape* GetShape() const { return m_Shape; }
 
 protected:
-    void FinalizeCreate(tumble::ShapeDesc& desc);
+    /// keepMaterialIndex: the description already carries its own material index.
+    void FinalizeCreate(tumble::ShapeDesc& desc, bool keepMaterialIndex = false);
+    /// The pose of a shape of the given world position and rotation on the body's actor; false (logged with
+    /// the source file and line given) when not finite.
+    bool RelativeWorldPose(Transform& body, const Vector3f& position, const Quaternionf& rotation,
+                           tumble::Pose& out, const char* file, int line);
     void TransformChangedWithCenter(const Vector3f& center);
     bool GetRelativeShapePoseWithCenter(Transform& self, Transform& body, const Vector3f& center,
                                         tumble::Pose& out);
     Transform* GetTransformPtr();
     Vector3f GetLossyScale();
+    /// Setters of the concrete classes: a size field resizes the live shape, a centre re-poses it.
+    template <class T>
+    void StoreSize(T& field, const T& value)
+    {
+        field = value;
+        SetDirty();
+        ScaleChanged();
+    }
+    void StoreCenter(Vector3f& field, const Vector3f& value)
+    {
+        field = value;
+        SetDirty();
+        HandleTransformChanged(3);
+    }
 
-    PPtr<Object> m_Material;
+    PPtr<PhysicMaterial> m_Material;
     tumble::Shape* m_Shape = nullptr;
     bool m_IsTrigger = false;
 };

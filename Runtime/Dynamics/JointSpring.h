@@ -13,8 +13,9 @@ struct JointSpring
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(spring, "spring");
-        transfer.Transfer(damper, "damper");
-        transfer.Transfer(targetPosition, "targetPosition");
+        transfer.Transfer(spring, "spring", 0x800);
+        transfer.Transfer(damper, "damper", 0x800);
+        transfer.Transfer(targetPosition, "targetPosition", 0x800);
     }
 };
+static_assert(sizeof(JointSpring) == 12);

@@ -10,9 +10,12 @@
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Serialize/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -114,6 +117,22 @@ public:
 
 private:
     std::vector<TriggerEvent>& m_Queue;
+};
+
+class BrokenJointMessage : public tumble::UserNotify
+{
+public:
+    explicit BrokenJointMessage(std::vector<JointBreakEvent>& queue) : m_Queue(queue) {}
+    void OnJointBreak(float force, tumble::Joint& joint) override
+    {
+        Zelvo::Joint* component = static_cast<Zelvo::Joint*>(joint.GetUserData());
+        if (component != nullptr)
+            component->ForgetKitJoint();
+        m_Queue.push_back(JointBreakEvent{force, component != nullptr ? component->GetInstanceID() : 0});
+    }
+
+private:
+    std::vector<JointBreakEvent>& m_Queue;
 };
 
 Collider* FirstCollider(tumble::Actor& actor)
@@ -238,6 +257,11 @@ tumble::PhysicsSDK* GetPhysicsSDK()
     return gPhysics.sdk.get();
 }
 
+tumble::Scene* GetNxScenePtr()
+{
+    return gPhysics.mainScene;
+}
+
 tumble::Scene& GetNxScene()
 {
     if (gPhysics.mainScene == nullptr)
@@ -287,6 +311,11 @@ void PhysicsManager::InitializeClass()
     SetPlayerLoopStep(kPlayerLoopPhysicsPrepare, &RunPhysicsPrepare);
     SetPlayerLoopStep(kPlayerLoopPhysicsSimulate, &RunPhysicsSimulate);
     SetPlayerLoopStep(kPlayerLoopPhysicsInterpolate, &RunPhysicsInterpolate);
+    GetSceneLoadingServices().resetEmptyPhysicsScene = []
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->ResetScene();
+    };
 }
 
 void PhysicsManager::CleanupClass()
@@ -377,11 +406,23 @@ void PhysicsManager::AwakeAfterLoad(int mode)
 
 void PhysicsManager::ApplyDefaultMaterial()
 {
-    // Physic materials come later; until then the default material has friction 0.6.
+    m_DefaultMaterialCache = ResolvePhysicMaterial(m_DefaultMaterial.GetInstanceID());
+    if (m_DefaultMaterialCache != nullptr)
+    {
+        m_DefaultMaterialCache->CopyToDefaultMaterial();
+        return;
+    }
     tumble::MaterialDesc desc;
     desc.dynamicFriction = 0.6f;
     desc.staticFriction = 0.6f;
     GetNxScene().SetMaterial(0, desc);
+}
+
+void PhysicsManager::SetDefaultMaterial(int instanceID)
+{
+    m_DefaultMaterial.SetInstanceID(instanceID);
+    SetDirty();
+    ApplyDefaultMaterial();
 }
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
@@ -462,8 +503,10 @@ void PhysicsManager::InstallReports()
     ReleaseReports();
     m_TriggerReport = new TriggerMessage(m_TriggerQueue);
     m_ContactReport = new ContactMessage(m_ContactQueue);
+    m_Notify = new BrokenJointMessage(m_JointBreakQueue);
     GetNxScene().SetUserTriggerReport(m_TriggerReport);
     GetNxScene().SetUserContactReport(m_ContactReport);
+    GetNxScene().SetUserNotify(m_Notify);
 }
 
 void PhysicsManager::ReleaseReports()
@@ -474,11 +517,15 @@ void PhysicsManager::ReleaseReports()
             gPhysics.mainScene->SetUserTriggerReport(nullptr);
         if (gPhysics.mainScene->GetUserContactReport() == m_ContactReport)
             gPhysics.mainScene->SetUserContactReport(nullptr);
+        if (gPhysics.mainScene->GetUserNotify() == m_Notify)
+            gPhysics.mainScene->SetUserNotify(nullptr);
     }
     delete m_TriggerReport;
     delete m_ContactReport;
+    delete m_Notify;
     m_TriggerReport = nullptr;
     m_ContactReport = nullptr;
+    m_Notify = nullptr;
 }
 
 void PhysicsManager::Simulate(float dt)
@@ -566,6 +613,23 @@ void PhysicsManager::DispatchReports()
         }
     }
     m_ContactQueue.clear();
+    for (size_t i = 0; i < m_JointBreakQueue.size(); ++i)
+    {
+        const JointBreakEvent event = m_JointBreakQueue[i];
+        Zelvo::Joint* joint = dynamic_cast<Zelvo::Joint*>(Object::LookupInstanceID(event.joint));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActive())
+        {
+            MessageData data(kMessageParamFloat, event.force);
+            joint->GetGameObject().SendMessageToComponents(kJointBreak, data);
+        }
+        joint = dynamic_cast<Zelvo::Joint*>(Object::LookupInstanceID(event.joint));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+        {
+            joint->GetGameObject().RemoveComponent(joint);
+            DeleteObject(joint);
+        }
+    }
+    m_JointBreakQueue.clear();
     SetDisallowImmediateDestruction(wasDisallowed);
     gPhysics.insideCallbacks = false;
 }
@@ -727,12 +791,19 @@ void PhysicsManager::RemoveInterpolation(InterpolationRecord& record)
 void PhysicsManager::ResetScene()
 {
     tumble::Scene& scene = GetNxScene();
-    if (scene.GetActorCount() != 0)
+    if (scene.GetActorCount() != 0 || scene.GetShapeCount() != 0 || scene.GetJointCount() != 0)
         return;
+    // The physic materials survive the scene: their settings go out of it and into the new one.
+    std::vector<Object*> materials;
+    Object::FindAllDerivedObjectPointers(ClassID(PhysicMaterial), &materials);
+    for (Object* material : materials)
+        static_cast<PhysicMaterial*>(material)->ReleaseKitMaterial();
     ReleaseReports();
     gPhysics.sdk->ReleaseScene(gPhysics.mainScene);
     gPhysics.mainScene = nullptr;
     CreatePhysicsScenes();
     InstallReports();
+    for (Object* material : materials)
+        static_cast<PhysicMaterial*>(material)->RecreateKitMaterial();
     AwakeAfterLoad(0);
 }

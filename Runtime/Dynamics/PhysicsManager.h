@@ -16,7 +16,12 @@
 #include "Runtime/Serialize/SerializationTypes.h"
 
 class Collider;
+class PhysicMaterial;
 class Rigidbody;
+namespace Zelvo
+{
+class Joint;
+}
 
 struct RaycastHit
 {
@@ -73,6 +78,12 @@ struct Collision
     Vector3f GetRelativeVelocity() const { return flipped ? relativeVelocity : -relativeVelocity; }
 };
 
+struct JointBreakEvent
+{
+    float force;
+    SInt32 joint; // instance ID of the joint component; 0 without one
+};
+
 struct TriggerEvent
 {
     SInt32 status;
@@ -110,6 +121,10 @@ public:
     int GetSolverIterationCount() const { return m_SolverIterationCount; }
     void SetSolverIterationCount(int count);
     void ApplyDefaultMaterial();
+    /// What the default material resolved to at the last ApplyDefaultMaterial.
+    PhysicMaterial* GetDefaultMaterialCache() const { return m_DefaultMaterialCache; }
+    int GetDefaultMaterial() const { return m_DefaultMaterial.GetInstanceID(); }
+    void SetDefaultMaterial(int instanceID);
 
     /// One fixed step of dt: previous poses, the step, the write-back and the messages.
     void Simulate(float dt);
@@ -138,6 +153,7 @@ public:
 
     std::vector<TriggerEvent>& GetTriggerQueue() { return m_TriggerQueue; }
     std::vector<Collision>& GetContactQueue() { return m_ContactQueue; }
+    std::vector<JointBreakEvent>& GetJointBreakQueue() { return m_JointBreakQueue; }
 
 private:
     void InstallReports();
@@ -145,15 +161,18 @@ private:
     void DispatchReports();
 
     Vector3f m_Gravity;
-    PPtr<Object> m_DefaultMaterial;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicMaterial* m_DefaultMaterialCache = nullptr;
     std::vector<Collider*> m_OverlapResults;
     std::vector<TriggerEvent> m_TriggerQueue;
     std::vector<Collision> m_ContactQueue;
+    std::vector<JointBreakEvent> m_JointBreakQueue;
     SInt32 m_SolverIterationCount;
     BodyListNode m_DepthLists[64];
     InterpolationRecord m_Interpolated;
     tumble::UserTriggerReport* m_TriggerReport = nullptr;
     tumble::UserContactReport* m_ContactReport = nullptr;
+    tumble::UserNotify* m_Notify = nullptr;
 };
 
 PhysicsManager* GetPhysicsManagerPtr();
@@ -161,6 +180,8 @@ PhysicsManager& GetPhysicsManager();
 tumble::PhysicsSDK* GetPhysicsSDK();
 /// The simulated scene and the scene of inactive bodies; made on first use when the class start-up has not.
 tumble::Scene& GetNxScene();
+/// The simulated scene when it exists (null after the class clean-up).
+tumble::Scene* GetNxScenePtr();
 tumble::Scene& GetInactiveNxScene();
 /// True while simulated or interpolated poses are written into Transforms: colliders and rigid bodies
 /// then ignore "OnTransformChanged".

@@ -82,16 +82,12 @@ void BoxCollider::TransformChanged()
 
 void BoxCollider::SetSize(const Vector3f& size)
 {
-    m_Size = size;
-    SetDirty();
-    ScaleChanged();
+    StoreSize(m_Size, size);
 }
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
-    m_Center = center;
-    SetDirty();
-    HandleTransformChanged(3);
+    StoreCenter(m_Center, center);
 }
 
 // Sphere ----------------------------------------------------------------------------------------------------
@@ -147,16 +143,12 @@ void SphereCollider::TransformChanged()
 
 void SphereCollider::SetRadius(float radius)
 {
-    m_Radius = radius;
-    SetDirty();
-    ScaleChanged();
+    StoreSize(m_Radius, radius);
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)
 {
-    m_Center = center;
-    SetDirty();
-    HandleTransformChanged(3);
+    StoreCenter(m_Center, center);
 }
 
 // Capsule ---------------------------------------------------------------------------------------------------
@@ -227,16 +219,8 @@ void CapsuleCollider::ScaleChanged()
 
 bool CapsuleCollider::GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out)
 {
-    Vector3f bodyPosition;
-    Quaternionf bodyRotation;
-    body.GetPositionAndRotation(bodyPosition, bodyRotation);
-    if (!RelativePose(bodyPosition, bodyRotation, self.TransformPoint(m_Center), GetWorldRotation(), out))
-    {
-        LogMessageWithLocation("Invalid parameter because it was infinity or nan.", 0,
-                               "Runtime/Dynamics/CapsuleCollider", 150, 1, 0, 0);
-        return false;
-    }
-    return true;
+    return RelativeWorldPose(body, self.TransformPoint(m_Center), GetWorldRotation(), out,
+                             "Runtime/Dynamics/CapsuleCollider", 150);
 }
 
 void CapsuleCollider::TransformChanged()
@@ -250,16 +234,12 @@ void CapsuleCollider::TransformChanged()
 
 void CapsuleCollider::SetRadius(float radius)
 {
-    m_Radius = radius;
-    SetDirty();
-    ScaleChanged();
+    StoreSize(m_Radius, radius);
 }
 
 void CapsuleCollider::SetHeight(float height)
 {
-    m_Height = height;
-    SetDirty();
-    ScaleChanged();
+    StoreSize(m_Height, height);
 }
 
 void CapsuleCollider::SetDirection(int direction)
@@ -270,7 +250,5 @@ void CapsuleCollider::SetDirection(int direction)
 
 void CapsuleCollider::SetCenter(const Vector3f& center)
 {
-    m_Center = center;
-    SetDirty();
-    HandleTransformChanged(3);
+    StoreCenter(m_Center, center);
 }

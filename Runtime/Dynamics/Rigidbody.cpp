@@ -387,6 +387,44 @@ Vector3f Rigidbody::GetInertiaTensor() const
     return m_Actor != nullptr ? FromKit(m_Actor->GetMassSpaceInertiaTensor()) : Vector3f(1.0f, 1.0f, 1.0f);
 }
 
+Quaternionf Rigidbody::GetInertiaTensorRotation() const
+{
+    return m_Actor != nullptr ? FromKit(m_Actor->GetCMassLocalPose().rotation) : Quaternionf();
+}
+
+void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
+{
+    m_ImplicitMassProperties = false;
+    if (m_Actor != nullptr)
+        m_Actor->SetCMassOffsetLocalOrientation(ToKit(rotation));
+}
+
+bool Rigidbody::GetUseConeFriction() const
+{
+    return m_Actor == nullptr || !m_Actor->ReadActorFlag(tumble::kActorForceConeFriction);
+}
+
+void Rigidbody::SetUseConeFriction(bool use)
+{
+    if (m_Actor == nullptr)
+        return;
+    if (use)
+        m_Actor->ClearActorFlag(tumble::kActorForceConeFriction);
+    else
+        m_Actor->RaiseActorFlag(tumble::kActorForceConeFriction);
+}
+
+Vector3f Rigidbody::GetPointVelocity(const Vector3f& worldPoint) const
+{
+    return m_Actor != nullptr ? FromKit(m_Actor->GetPointVelocity(ToKit(worldPoint))) : Vector3f::zero;
+}
+
+Vector3f Rigidbody::GetRelativePointVelocity(const Vector3f& localPoint)
+{
+    Transform* transform = GetTransformPtr();
+    return GetPointVelocity(transform != nullptr ? transform->TransformPoint(localPoint) : localPoint);
+}
+
 bool Rigidbody::GetDetectCollisions() const
 {
     return m_Actor == nullptr || !m_Actor->ReadActorFlag(tumble::kActorDisableCollision);

@@ -63,6 +63,13 @@ public:
     Vector3f GetCenterOfMass() const;
     void SetInertiaTensor(const Vector3f& tensor);
     Vector3f GetInertiaTensor() const;
+    Quaternionf GetInertiaTensorRotation() const;
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
+    /// True when the actor's cone-friction flag is clear (and without an actor), as detectCollisions.
+    bool GetUseConeFriction() const;
+    void SetUseConeFriction(bool use);
+    Vector3f GetPointVelocity(const Vector3f& worldPoint) const;
+    Vector3f GetRelativePointVelocity(const Vector3f& localPoint);
     bool GetDetectCollisions() const;
     void SetDetectCollisions(bool detect);
 

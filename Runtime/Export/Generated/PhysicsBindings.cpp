@@ -7,9 +7,13 @@
 
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Export/Generated/PropertyBindings.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -344,18 +348,6 @@ Vector3f Collider_ClosestPointOnBounds(MonoObject* self, const Vector3f* positio
     return closest;
 }
 
-#define COMPONENT_PROPERTY(Class, Type, Name, Getter, Setter)                                                \
-    Type Class##_get_##Name(MonoObject* self)                                                                \
-    {                                                                                                        \
-        Class* object = WrapperToNativeOrThrow<Class>(self);                                                 \
-        return object != nullptr ? (Type)object->Getter() : Type();                                          \
-    }                                                                                                        \
-    void Class##_set_##Name(MonoObject* self, Type value)                                                    \
-    {                                                                                                        \
-        if (Class* object = WrapperToNativeOrThrow<Class>(self))                                             \
-            object->Setter(value);                                                                           \
-    }
-
 COMPONENT_PROPERTY(BoxCollider, Vector3f, center, GetCenter, SetCenter)
 COMPONENT_PROPERTY(BoxCollider, Vector3f, size, GetSize, SetSize)
 COMPONENT_PROPERTY(SphereCollider, Vector3f, center, GetCenter, SetCenter)
@@ -364,6 +356,78 @@ COMPONENT_PROPERTY(CapsuleCollider, Vector3f, center, GetCenter, SetCenter)
 COMPONENT_PROPERTY(CapsuleCollider, float, radius, GetRadius, SetRadius)
 COMPONENT_PROPERTY(CapsuleCollider, float, height, GetHeight, SetHeight)
 COMPONENT_PROPERTY(CapsuleCollider, int, direction, GetDirection, SetDirection)
+COMPONENT_PROPERTY(RaycastCollider, Vector3f, center, GetCenter, SetCenter)
+COMPONENT_PROPERTY(RaycastCollider, float, length, GetLength, SetLength)
+
+int InstanceIDOf(MonoObject* wrapper)
+{
+    return wrapper != nullptr ? GetWrapperInstanceID(wrapper) : 0;
+}
+
+MonoObject* Collider_get_sharedMaterial(MonoObject* self)
+{
+    Collider* collider = WrapperToNativeOrThrow<Collider>(self);
+    return collider != nullptr ? GetMonoWrapper(collider->GetMaterialPtr()) : nullptr;
+}
+
+void Collider_set_sharedMaterial(MonoObject* self, MonoObject* material)
+{
+    if (Collider* collider = WrapperToNativeOrThrow<Collider>(self))
+        collider->SetMaterial(InstanceIDOf(material));
+}
+
+// The collider's own material: the first read gives it a private copy.
+MonoObject* Collider_get_material(MonoObject* self)
+{
+    Collider* collider = WrapperToNativeOrThrow<Collider>(self);
+    if (collider == nullptr)
+        return nullptr;
+    PhysicMaterial* current = collider->GetMaterialPtr();
+    PhysicMaterial* instance = PhysicMaterial::GetInstance(current, collider);
+    if (instance != current && instance != nullptr)
+        collider->SetMaterial(instance->GetInstanceID());
+    return GetMonoWrapper(instance);
+}
+
+AABB Collider_get_bounds(MonoObject* self)
+{
+    Collider* collider = WrapperToNativeOrThrow<Collider>(self);
+    return collider != nullptr ? collider->GetBounds() : AABB(Vector3f::zero, Vector3f::zero);
+}
+
+COMPONENT_BOOL_PROPERTY(MeshCollider, convex, GetConvex, SetConvex)
+COMPONENT_BOOL_PROPERTY(MeshCollider, smoothSphereCollisions, GetSmoothSphereCollisions,
+                        SetSmoothSphereCollisions)
+
+MonoObject* MeshCollider_get_sharedMesh(MonoObject* self)
+{
+    MeshCollider* collider = WrapperToNativeOrThrow<MeshCollider>(self);
+    return collider != nullptr ? GetMonoWrapper(collider->GetSharedMeshPtr()) : nullptr;
+}
+
+void MeshCollider_set_sharedMesh(MonoObject* self, MonoObject* mesh)
+{
+    if (MeshCollider* collider = WrapperToNativeOrThrow<MeshCollider>(self))
+        collider->SetSharedMesh(InstanceIDOf(mesh));
+}
+
+// The texture coordinate at a hit: the hit triangle's coordinates of the chosen set, weighted by the
+// barycentric coordinate; (0, 0) whenever there is no mesh triangle to read.
+void RaycastHit_CalculateRaycastTexCoord(Vector2f* result, MonoObject* colliderWrapper, const Vector2f* uv,
+                                         const Vector3f*, int faceIndex, int textureCoord)
+{
+    *result = Vector2f(0.0f, 0.0f);
+    MeshCollider* collider = dynamic_cast<MeshCollider*>(WrapperToNativeOrNull(colliderWrapper));
+    Mesh* mesh = collider != nullptr ? collider->GetSharedMeshPtr() : nullptr;
+    UInt32 corners[3];
+    if (mesh == nullptr || faceIndex < 0 || !mesh->GetTriangle(faceIndex, corners))
+        return;
+    const std::vector<Vector2f>& set =
+        textureCoord == 1 && !mesh->GetUV1().empty() ? mesh->GetUV1() : mesh->GetUV();
+    if (set.empty() || corners[0] >= set.size() || corners[1] >= set.size() || corners[2] >= set.size())
+        return;
+    *result = set[corners[1]] * uv->x + set[corners[2]] * uv->y + set[corners[0]] * (1.0f - uv->x - uv->y);
+}
 
 // Rigidbody -------------------------------------------------------------------------------------------------
 
@@ -377,25 +441,14 @@ COMPONENT_PROPERTY(Rigidbody, float, drag, GetDrag, SetDrag)
 COMPONENT_PROPERTY(Rigidbody, float, angularDrag, GetAngularDrag, SetAngularDrag)
 COMPONENT_PROPERTY(Rigidbody, float, mass, GetMass, SetMass)
 COMPONENT_PROPERTY(Rigidbody, int, interpolation, GetInterpolation, SetInterpolation)
-#undef COMPONENT_PROPERTY
+COMPONENT_PROPERTY(Rigidbody, Quaternionf, inertiaTensorRotation, GetInertiaTensorRotation,
+                   SetInertiaTensorRotation)
 
-#define BODY_BOOL_PROPERTY(Name, Getter, Setter)                                                             \
-    ScriptingBool Rigidbody_get_##Name(MonoObject* self)                                                     \
-    {                                                                                                        \
-        Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);                                           \
-        return body != nullptr && body->Getter();                                                            \
-    }                                                                                                        \
-    void Rigidbody_set_##Name(MonoObject* self, ScriptingBool value)                                         \
-    {                                                                                                        \
-        if (Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self))                                       \
-            body->Setter(value != 0);                                                                        \
-    }
-
-BODY_BOOL_PROPERTY(useGravity, GetUseGravity, SetUseGravity)
-BODY_BOOL_PROPERTY(isKinematic, GetIsKinematic, SetIsKinematic)
-BODY_BOOL_PROPERTY(freezeRotation, GetFreezeRotation, SetFreezeRotation)
-BODY_BOOL_PROPERTY(detectCollisions, GetDetectCollisions, SetDetectCollisions)
-#undef BODY_BOOL_PROPERTY
+COMPONENT_BOOL_PROPERTY(Rigidbody, useGravity, GetUseGravity, SetUseGravity)
+COMPONENT_BOOL_PROPERTY(Rigidbody, isKinematic, GetIsKinematic, SetIsKinematic)
+COMPONENT_BOOL_PROPERTY(Rigidbody, freezeRotation, GetFreezeRotation, SetFreezeRotation)
+COMPONENT_BOOL_PROPERTY(Rigidbody, detectCollisions, GetDetectCollisions, SetDetectCollisions)
+COMPONENT_BOOL_PROPERTY(Rigidbody, useConeFriction, GetUseConeFriction, SetUseConeFriction)
 
 // Settings the kit keeps: read and written straight through the actor.
 #define ACTOR_FLOAT_PROPERTY(Name, Getter, Setter)                                                           \
@@ -474,6 +527,18 @@ Vector3f Rigidbody_ClosestPointOnBounds(MonoObject* self, const Vector3f* positi
     return point;
 }
 
+Vector3f Rigidbody_GetPointVelocity(MonoObject* self, const Vector3f* point)
+{
+    Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);
+    return body != nullptr ? body->GetPointVelocity(*point) : Vector3f::zero;
+}
+
+Vector3f Rigidbody_GetRelativePointVelocity(MonoObject* self, const Vector3f* point)
+{
+    Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);
+    return body != nullptr ? body->GetRelativePointVelocity(*point) : Vector3f::zero;
+}
+
 void Rigidbody_MovePosition(MonoObject* self, const Vector3f* position)
 {
     if (Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self))
@@ -530,10 +595,6 @@ FORCE_FIELD(torque, m_Torque)
 FORCE_FIELD(relativeTorque, m_RelativeTorque)
 #undef FORCE_FIELD
 
-#define PROPERTY_ENTRIES(Class, Name)                                                                        \
-    ZELVO_ICALL(#Class "::get_" #Name, Class##_get_##Name),                                                  \
-        ZELVO_ICALL(#Class "::set_" #Name, Class##_set_##Name)
-
 const InternalCallEntry kPhysicsBindings[] = {
     PROPERTY_ENTRIES(Physics, gravity),
     PROPERTY_ENTRIES(Physics, minPenetrationForPenalty),
@@ -562,6 +623,17 @@ const InternalCallEntry kPhysicsBindings[] = {
     PROPERTY_ENTRIES(CapsuleCollider, radius),
     PROPERTY_ENTRIES(CapsuleCollider, height),
     PROPERTY_ENTRIES(CapsuleCollider, direction),
+    PROPERTY_ENTRIES(RaycastCollider, center),
+    PROPERTY_ENTRIES(RaycastCollider, length),
+    PROPERTY_ENTRIES(MeshCollider, convex),
+    PROPERTY_ENTRIES(MeshCollider, smoothSphereCollisions),
+    PROPERTY_ENTRIES(MeshCollider, sharedMesh),
+    ZELVO_ICALL("Collider::get_sharedMaterial", Collider_get_sharedMaterial),
+    ZELVO_ICALL("Collider::set_sharedMaterial", Collider_set_sharedMaterial),
+    ZELVO_ICALL("Collider::get_material", Collider_get_material),
+    ZELVO_ICALL("Collider::set_material", Collider_set_sharedMaterial),
+    ZELVO_ICALL("Collider::get_bounds", Collider_get_bounds),
+    ZELVO_ICALL("RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord", RaycastHit_CalculateRaycastTexCoord),
     PROPERTY_ENTRIES(Rigidbody, velocity),
     PROPERTY_ENTRIES(Rigidbody, angularVelocity),
     PROPERTY_ENTRIES(Rigidbody, centerOfMass),
@@ -572,6 +644,10 @@ const InternalCallEntry kPhysicsBindings[] = {
     PROPERTY_ENTRIES(Rigidbody, angularDrag),
     PROPERTY_ENTRIES(Rigidbody, mass),
     PROPERTY_ENTRIES(Rigidbody, interpolation),
+    PROPERTY_ENTRIES(Rigidbody, inertiaTensorRotation),
+    PROPERTY_ENTRIES(Rigidbody, useConeFriction),
+    ZELVO_ICALL("Rigidbody::INTERNAL_CALL_GetPointVelocity", Rigidbody_GetPointVelocity),
+    ZELVO_ICALL("Rigidbody::INTERNAL_CALL_GetRelativePointVelocity", Rigidbody_GetRelativePointVelocity),
     PROPERTY_ENTRIES(Rigidbody, useGravity),
     PROPERTY_ENTRIES(Rigidbody, isKinematic),
     PROPERTY_ENTRIES(Rigidbody, freezeRotation),
@@ -599,7 +675,6 @@ const InternalCallEntry kPhysicsBindings[] = {
     PROPERTY_ENTRIES(ConstantForce, torque),
     PROPERTY_ENTRIES(ConstantForce, relativeTorque),
 };
-#undef PROPERTY_ENTRIES
 } // namespace
 
 ZELVO_INTERNAL_CALL_TABLE(kBindingSlotPhysics, kPhysicsBindings);

@@ -129,6 +129,7 @@ Mesh::~Mesh()
         delete m_VertexBuffer;
     m_IntermediateRendererList.UnlinkAll();
     m_UserList.UnlinkAll();
+    ReleasePhysicsMeshes();
 }
 
 VBO* Mesh::GetOwnVBO()

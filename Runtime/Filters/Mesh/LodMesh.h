@@ -197,6 +197,12 @@ enum MeshChannelMask
     kMeshChannelTangent = 32,
 };
 
+namespace tumble
+{
+class TriangleMesh;
+}
+class MemoryStream;
+
 /// Flags of Mesh::SetIndicesWithFlags.
 enum MeshIndexFlags
 {
@@ -272,6 +278,15 @@ public:
     /// destination gets this mesh with positions, normals and tangents taken through matrix.
     void CopyTransformed(const Matrix4x4f& matrix, Mesh& destination) const;
 
+    // Physics meshes cooked from the collision triangles. flags: the scale class (2 or 4 bakes the
+    // matrix's rotation and scale into the points, 8 flips the triangles).
+    bool CookCollisionMesh(bool convex, const Matrix4x4f& matrix, int flags, MemoryStream& stream) const;
+    /// A new physics mesh the caller owns, or null.
+    tumble::TriangleMesh* CreatePhysicsMesh(bool convex, const Matrix4x4f& matrix, int flags) const;
+    /// The mesh's own unscaled physics meshes, made on the first request and kept until it dies.
+    tumble::TriangleMesh* GetSharedConvexMesh();
+    tumble::TriangleMesh* GetSharedTriangleMesh();
+
     // Users.
     void AddUser(MeshUserNode& node) { m_UserList.PushBack(node); }
     void AddIntermediateRenderer(MeshUserNode& node) { m_IntermediateRendererList.PushBack(node); }
@@ -303,6 +318,7 @@ public:
     void SwapIndexBytes();
 
 private:
+    void ReleasePhysicsMeshes();
     void AfterTransfer(bool reading);
     void ValidateLoadedData();
     void UpdateSubMeshRange(SubMesh& submesh) const;
@@ -332,6 +348,8 @@ private:
     MeshUserList m_UserList;
     MeshUserList m_IntermediateRendererList;
     int m_InstanceOwner = 0;
+    tumble::TriangleMesh* m_ConvexPhysicsMesh = nullptr;
+    tumble::TriangleMesh* m_TrianglePhysicsMesh = nullptr;
     VBO* m_VertexBuffer = nullptr;
     int m_PushedChannels = 0;
     int m_MissingChannels = 0;

@@ -1,0 +1,527 @@
+#include "External/Tumble/Tumble.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tumble
+{
+namespace
+{
+btVector3 ToBt(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+btTransform PoseToBt(const Pose& pose)
+{
+    btQuaternion q(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w);
+    if (q.length2() < 1e-12f)
+        q = btQuaternion::getIdentity();
+    else
+        q.normalize();
+    return btTransform(q, ToBt(pose.position));
+}
+
+bool IsUnit(const Vec3& v)
+{
+    return std::fabs(v.x * v.x + v.y * v.y + v.z * v.z - 1.0f) < 1e-3f;
+}
+
+float Dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+/// The joint frame of one slot, given in its actor's frame (or the world), moved into the frame Bullet
+/// simulates: the body's centre of mass. Columns: first, second and third axis.
+btTransform SlotFrame(const JointDesc& desc, int slot, const btVector3& first, const btVector3& second)
+{
+    const btVector3 third = first.cross(second);
+    btMatrix3x3 basis(first.x(), second.x(), third.x(), first.y(), second.y(), third.y(), first.z(),
+                      second.z(), third.z());
+    btTransform frame(basis, ToBt(desc.localAnchor[slot]));
+    if (desc.actors[slot] != nullptr)
+        frame = PoseToBt(desc.actors[slot]->GetCMassLocalPose()).inverse() * frame;
+    return frame;
+}
+
+btRigidBody& BodyOf(Actor* actor)
+{
+    return actor != nullptr ? *actor->GetBulletBody() : btTypedConstraint::getFixedBody();
+}
+
+void WakeActors(const JointDesc& desc)
+{
+    for (Actor* actor : desc.actors)
+    {
+        if (actor != nullptr && actor->IsDynamic())
+            actor->WakeUp();
+    }
+}
+
+// The 6-DoF constraint's angular indices: twist about the joint axis, then the two swings.
+const int kTwist = 3, kSwing1 = 4, kSwing2 = 5;
+
+void SetAxisMotion(btGeneric6DofSpring2Constraint& constraint, int index, int motion, float low, float high)
+{
+    if (motion == kD6Locked)
+        low = high = 0.0f;
+    else if (motion == kD6Free)
+    {
+        low = 1.0f;
+        high = -1.0f;
+    }
+    constraint.setLimit(index, low, high);
+}
+
+void SetDrive(btGeneric6DofSpring2Constraint& constraint, int index, const JointDriveDesc& drive,
+              float target, float targetVelocity)
+{
+    const bool position = (drive.driveType & kDrivePosition) != 0;
+    const bool velocity = (drive.driveType & kDriveVelocity) != 0;
+    constraint.enableSpring(index, position);
+    if (position)
+    {
+        constraint.setStiffness(index, drive.spring);
+        constraint.setDamping(index, drive.damping);
+        constraint.setEquilibriumPoint(index, target);
+    }
+    constraint.enableMotor(index, velocity);
+    if (velocity)
+    {
+        constraint.setTargetVelocity(index, targetVelocity);
+        constraint.setMaxMotorForce(index, drive.forceLimit);
+    }
+}
+
+/// Angles about the joint's own axes that turn its frame by rotation (axis times angle).
+btVector3 RotationAngles(const Quat& rotation)
+{
+    btQuaternion q(rotation.x, rotation.y, rotation.z, rotation.w);
+    if (q.length2() < 1e-12f)
+        return btVector3(0, 0, 0);
+    q.normalize();
+    const btScalar angle = q.getAngle();
+    btVector3 axis = q.getAxis();
+    if (angle > SIMD_PI)
+        return axis * (angle - SIMD_2_PI);
+    return axis * angle;
+}
+} // namespace
+
+const char* Joint::Validate(const JointDesc& desc)
+{
+    if (desc.actors[0] == desc.actors[1])
+        return "Joint descriptor is invalid: both actors are the same or absent";
+    if (!(desc.maxForce > 0.0f) || !(desc.maxTorque > 0.0f))
+        return "Joint descriptor is invalid: break limits must be above 0";
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if (!IsUnit(desc.localAxis[slot]) || !IsUnit(desc.localNormal[slot]) ||
+            std::fabs(Dot(desc.localAxis[slot], desc.localNormal[slot])) > 1e-3f)
+            return "Joint descriptor is invalid: local axes must be unit length and perpendicular";
+    }
+    switch (desc.type)
+    {
+    case kJointRevolute:
+        if (desc.limit.low.value > desc.limit.high.value)
+            return "Revolute joint descriptor is invalid: low limit above high limit";
+        if (desc.limit.low.restitution < 0.0f || desc.limit.low.restitution > 1.0f ||
+            desc.limit.high.restitution < 0.0f || desc.limit.high.restitution > 1.0f ||
+            desc.limit.low.hardness < 0.0f || desc.limit.low.hardness > 1.0f ||
+            desc.limit.high.hardness < 0.0f || desc.limit.high.hardness > 1.0f)
+            return "Revolute joint descriptor is invalid: limit bounce and hardness lie in [0, 1]";
+        if (desc.motor.maxForce < 0.0f || desc.spring.spring < 0.0f || desc.spring.damper < 0.0f)
+            return "Revolute joint descriptor is invalid: negative motor force, spring or damper";
+        break;
+    case kJointDistance:
+        if (desc.minDistance < 0.0f || desc.maxDistance < 0.0f || desc.spring.spring < 0.0f ||
+            desc.spring.damper < 0.0f)
+            return "Distance joint descriptor is invalid: negative distance, spring or damper";
+        if ((desc.distanceFlags & kDistanceMinEnforced) && (desc.distanceFlags & kDistanceMaxEnforced) &&
+            desc.minDistance > desc.maxDistance)
+            return "Distance joint descriptor is invalid: minimum distance above maximum";
+        break;
+    case kJointD6:
+        if (desc.twistLimit.low.value > desc.twistLimit.high.value)
+            return "D6 joint descriptor is invalid: twist low limit above high limit";
+        break;
+    default:
+        return "Joint descriptor is invalid: unknown joint type";
+    }
+    return nullptr;
+}
+
+Joint::Joint(Scene& scene, const JointDesc& desc) : m_Scene(&scene), m_Desc(desc)
+{
+    Build();
+}
+
+Joint::~Joint()
+{
+    Unbuild();
+}
+
+void Joint::Unbuild()
+{
+    if (m_Constraint != nullptr)
+        m_Scene->GetWorld().removeConstraint(m_Constraint.get());
+    m_Constraint.reset();
+    m_Feedback.reset();
+}
+
+void Joint::Unbind()
+{
+    Unbuild();
+    m_State = kJointUnbound;
+}
+
+void Joint::Build()
+{
+    Unbuild();
+    m_State = kJointSimulating;
+    m_SpringHinge = false;
+    WakeActors(m_Desc);
+    if (m_Desc.type == kJointDistance)
+        return; // stepped by hand
+    btRigidBody& bodyA = BodyOf(m_Desc.actors[0]);
+    btRigidBody& bodyB = BodyOf(m_Desc.actors[1]);
+    if (m_Desc.type == kJointRevolute && !(m_Desc.revoluteFlags & kRevoluteSpringEnabled))
+    {
+        // The hinge turns about the frame's third axis.
+        const btTransform frameA = SlotFrame(m_Desc, 0, ToBt(m_Desc.localNormal[0]),
+                                             ToBt(m_Desc.localAxis[0]).cross(ToBt(m_Desc.localNormal[0])));
+        const btTransform frameB = SlotFrame(m_Desc, 1, ToBt(m_Desc.localNormal[1]),
+                                             ToBt(m_Desc.localAxis[1]).cross(ToBt(m_Desc.localNormal[1])));
+        m_Constraint = std::make_unique<btHingeConstraint>(bodyA, bodyB, frameA, frameB);
+    }
+    else
+    {
+        // Twist about the joint axis (the frame's first axis), swings about the normal and the third axis.
+        const btTransform frameA =
+            SlotFrame(m_Desc, 0, ToBt(m_Desc.localAxis[0]), ToBt(m_Desc.localNormal[0]));
+        const btTransform frameB =
+            SlotFrame(m_Desc, 1, ToBt(m_Desc.localAxis[1]), ToBt(m_Desc.localNormal[1]));
+        m_Constraint = std::make_unique<btGeneric6DofSpring2Constraint>(bodyA, bodyB, frameA, frameB);
+        m_SpringHinge = m_Desc.type == kJointRevolute;
+    }
+    m_Feedback = std::make_unique<btJointFeedback>();
+    m_Constraint->setJointFeedback(m_Feedback.get());
+    m_Constraint->enableFeedback(true);
+    m_Constraint->setUserConstraintPtr(this);
+    m_Scene->GetWorld().addConstraint(m_Constraint.get(), (m_Desc.jointFlags & 1) == 0);
+    PreStep(1.0f / 60.0f);
+}
+
+bool Joint::LoadFromDesc(const JointDesc& desc)
+{
+    if (const char* reason = Validate(desc))
+    {
+        if (m_Scene->m_Output != nullptr)
+            m_Scene->m_Output->ReportError(1, reason, __FILE__, __LINE__);
+        return false;
+    }
+    m_Desc = desc;
+    Build();
+    return true;
+}
+
+void Joint::SetBreakable(float maxForce, float maxTorque)
+{
+    m_Desc.maxForce = maxForce;
+    m_Desc.maxTorque = maxTorque;
+}
+
+void Joint::SetLimits(const JointLimitPairDesc& limits)
+{
+    m_Desc.limit = limits;
+    WakeActors(m_Desc);
+}
+
+void Joint::SetMotor(const MotorDesc& motor)
+{
+    m_Desc.motor = motor;
+    WakeActors(m_Desc);
+}
+
+void Joint::SetSpring(const SpringDesc& spring)
+{
+    m_Desc.spring = spring;
+    WakeActors(m_Desc);
+}
+
+void Joint::SetFlags(uint32_t flags)
+{
+    const bool rebuild = ((flags ^ m_Desc.revoluteFlags) & kRevoluteSpringEnabled) != 0;
+    m_Desc.revoluteFlags = flags;
+    if (rebuild && m_State == kJointSimulating)
+        Build();
+    WakeActors(m_Desc);
+}
+
+void Joint::SetDriveOrientation(const Quat& rotation)
+{
+    m_Desc.driveOrientation = rotation;
+    WakeActors(m_Desc);
+}
+
+float Joint::GetAngle() const
+{
+    if (m_Constraint == nullptr || m_Desc.type != kJointRevolute)
+        return 0.0f;
+    if (m_SpringHinge)
+    {
+        auto* constraint = static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint.get());
+        constraint->calculateTransforms();
+        return (float)constraint->getAngle(0);
+    }
+    return (float)static_cast<btHingeConstraint*>(m_Constraint.get())->getHingeAngle();
+}
+
+float Joint::GetVelocity() const
+{
+    if (m_Constraint == nullptr || m_Desc.type != kJointRevolute)
+        return 0.0f;
+    const btRigidBody& a = m_Constraint->getRigidBodyA();
+    const btRigidBody& b = m_Constraint->getRigidBodyB();
+    const btVector3 axis = m_Desc.actors[0] != nullptr
+                               ? a.getWorldTransform().getBasis() *
+                                     (PoseToBt(m_Desc.actors[0]->GetCMassLocalPose()).getBasis().inverse() *
+                                      ToBt(m_Desc.localAxis[0]))
+                               : ToBt(m_Desc.localAxis[0]);
+    return (float)((b.getAngularVelocity() - a.getAngularVelocity()).dot(axis));
+}
+
+void Joint::PreStep(float dt)
+{
+    if (m_State != kJointSimulating)
+        return;
+    if (m_Desc.type == kJointDistance)
+    {
+        m_HandForce = 0.0f;
+        btRigidBody& a = BodyOf(m_Desc.actors[0]);
+        btRigidBody& b = BodyOf(m_Desc.actors[1]);
+        const btVector3 localA = SlotFrame(m_Desc, 0, btVector3(1, 0, 0), btVector3(0, 1, 0)).getOrigin();
+        const btVector3 localB = SlotFrame(m_Desc, 1, btVector3(1, 0, 0), btVector3(0, 1, 0)).getOrigin();
+        const btVector3 pA = a.getWorldTransform() * localA;
+        const btVector3 pB = m_Desc.actors[1] != nullptr ? b.getWorldTransform() * localB : localB;
+        btVector3 delta = pB - pA;
+        const btScalar distance = delta.length();
+        if (distance < 1e-6f)
+            return;
+        const btVector3 n = delta / distance;
+        const btVector3 rA = pA - a.getCenterOfMassPosition();
+        const btVector3 rB = pB - b.getCenterOfMassPosition();
+        const btScalar separating = (b.getVelocityInLocalPoint(rB) - a.getVelocityInLocalPoint(rA)).dot(n);
+        const bool maxOn = (m_Desc.distanceFlags & kDistanceMaxEnforced) != 0;
+        const bool minOn = (m_Desc.distanceFlags & kDistanceMinEnforced) != 0;
+        if (m_Desc.distanceFlags & kDistanceSpringEnabled)
+        {
+            // A spring outside the range pulls the anchors back towards it.
+            btScalar excess = 0.0f;
+            if (maxOn && distance > m_Desc.maxDistance)
+                excess = distance - m_Desc.maxDistance;
+            else if (minOn && distance < m_Desc.minDistance)
+                excess = distance - m_Desc.minDistance;
+            else
+                return;
+            const btScalar force = m_Desc.spring.spring * excess + m_Desc.spring.damper * separating;
+            a.applyForce(n * force, rA);
+            b.applyForce(-n * force, rB);
+            m_HandForce = std::fabs((float)force);
+            return;
+        }
+        // A hard range: when the anchors would leave it within this step, an impulse brings them to its
+        // edge instead (an excess already there is corrected a fifth at a time).
+        // The separating speed includes what gravity adds within the step.
+        const btVector3 gravityA = a.getInvMass() > 0.0f ? a.getGravity() : btVector3(0, 0, 0);
+        const btVector3 gravityB =
+            m_Desc.actors[1] != nullptr && b.getInvMass() > 0.0f ? b.getGravity() : btVector3(0, 0, 0);
+        const btScalar moving = separating + (gravityB - gravityA).dot(n) * dt;
+        btScalar wanted = 0.0f;
+        const btScalar overMax = distance - m_Desc.maxDistance;
+        const btScalar underMin = distance - m_Desc.minDistance;
+        if (maxOn && overMax + moving * dt > 0.0f)
+            wanted = moving + (overMax > 0.0f ? 0.2f * overMax : overMax) / dt;
+        else if (minOn && underMin + moving * dt < 0.0f)
+            wanted = moving + (underMin < 0.0f ? 0.2f * underMin : underMin) / dt;
+        if (wanted == 0.0f || dt <= 0.0f)
+            return;
+        const btScalar denominator =
+            a.computeImpulseDenominator(pA, n) +
+            (m_Desc.actors[1] != nullptr ? b.computeImpulseDenominator(pB, n) : 0.0f);
+        if (denominator <= 0.0f)
+            return;
+        const btScalar impulse = wanted / denominator;
+        a.applyImpulse(n * impulse, rA);
+        if (m_Desc.actors[1] != nullptr)
+            b.applyImpulse(-n * impulse, rB);
+        m_HandForce = std::fabs((float)(impulse / dt));
+        return;
+    }
+    if (m_Desc.type == kJointRevolute && !m_SpringHinge)
+    {
+        auto* hinge = static_cast<btHingeConstraint*>(m_Constraint.get());
+        if (m_Desc.revoluteFlags & kRevoluteLimitEnabled)
+            hinge->setLimit(m_Desc.limit.low.value, m_Desc.limit.high.value, 0.9f, 0.3f,
+                            1.0f -
+                                0.5f * (m_Desc.limit.low.restitution + m_Desc.limit.high.restitution) * 0.5f);
+        else
+            hinge->setLimit(1.0f, -1.0f);
+        const bool motor = (m_Desc.revoluteFlags & kRevoluteMotorEnabled) != 0;
+        hinge->enableAngularMotor(motor, m_Desc.motor.velTarget, m_Desc.motor.maxForce * dt);
+        return;
+    }
+    auto* constraint = static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint.get());
+    if (m_Desc.type == kJointRevolute)
+    {
+        for (int i = 0; i < 3; ++i)
+            constraint->setLimit(i, 0.0f, 0.0f);
+        constraint->setLimit(kSwing1, 0.0f, 0.0f);
+        constraint->setLimit(kSwing2, 0.0f, 0.0f);
+        if (m_Desc.revoluteFlags & kRevoluteLimitEnabled)
+            constraint->setLimit(kTwist, m_Desc.limit.low.value, m_Desc.limit.high.value);
+        else
+            constraint->setLimit(kTwist, 1.0f, -1.0f);
+        constraint->enableSpring(kTwist, true);
+        constraint->setStiffness(kTwist, m_Desc.spring.spring);
+        constraint->setDamping(kTwist, m_Desc.spring.damper);
+        constraint->setEquilibriumPoint(kTwist, m_Desc.spring.targetValue);
+        const bool motor = (m_Desc.revoluteFlags & kRevoluteMotorEnabled) != 0;
+        constraint->enableMotor(kTwist, motor);
+        if (motor)
+        {
+            constraint->setTargetVelocity(kTwist, m_Desc.motor.velTarget);
+            constraint->setMaxMotorForce(kTwist, m_Desc.motor.maxForce);
+        }
+        return;
+    }
+    // D6.
+    const int linear[3] = {m_Desc.xMotion, m_Desc.yMotion, m_Desc.zMotion};
+    const float position[3] = {m_Desc.drivePosition.x, m_Desc.drivePosition.y, m_Desc.drivePosition.z};
+    const float velocity[3] = {m_Desc.driveLinearVelocity.x, m_Desc.driveLinearVelocity.y,
+                               m_Desc.driveLinearVelocity.z};
+    const JointDriveDesc* linearDrives[3] = {&m_Desc.xDrive, &m_Desc.yDrive, &m_Desc.zDrive};
+    for (int i = 0; i < 3; ++i)
+    {
+        SetAxisMotion(*constraint, i, linear[i], -m_Desc.linearLimit.value, m_Desc.linearLimit.value);
+        SetDrive(*constraint, i, *linearDrives[i], position[i], velocity[i]);
+    }
+    SetAxisMotion(*constraint, kTwist, m_Desc.twistMotion, m_Desc.twistLimit.low.value,
+                  m_Desc.twistLimit.high.value);
+    SetAxisMotion(*constraint, kSwing1, m_Desc.swing1Motion, -m_Desc.swing1Limit.value,
+                  m_Desc.swing1Limit.value);
+    SetAxisMotion(*constraint, kSwing2, m_Desc.swing2Motion, -m_Desc.swing2Limit.value,
+                  m_Desc.swing2Limit.value);
+    constraint->setBounce(kTwist, m_Desc.twistLimit.low.restitution);
+    constraint->setBounce(kSwing1, m_Desc.swing1Limit.restitution);
+    constraint->setBounce(kSwing2, m_Desc.swing2Limit.restitution);
+    const btVector3 angles = RotationAngles(m_Desc.driveOrientation);
+    const Vec3& w = m_Desc.driveAngularVelocity;
+    const bool slerp = (m_Desc.d6Flags & kD6SlerpDrive) != 0;
+    SetDrive(*constraint, kTwist, slerp ? m_Desc.slerpDrive : m_Desc.twistDrive, (float)angles.x(), w.x);
+    SetDrive(*constraint, kSwing1, slerp ? m_Desc.slerpDrive : m_Desc.swingDrive, (float)angles.y(), w.y);
+    SetDrive(*constraint, kSwing2, slerp ? m_Desc.slerpDrive : m_Desc.swingDrive, (float)angles.z(), w.z);
+}
+
+void Joint::Measure(float dt)
+{
+    m_LastForce = m_LastTorque = 0.0f;
+    if (m_State != kJointSimulating)
+        return;
+    if (m_Desc.type == kJointDistance)
+    {
+        m_LastForce = m_HandForce;
+        (void)dt;
+        return;
+    }
+    if (m_Feedback == nullptr || m_Constraint == nullptr)
+        return;
+    // The torque about the anchor: the body's torque less the moment of the force about its centre.
+    const btRigidBody& a = m_Constraint->getRigidBodyA();
+    const btVector3 anchor =
+        a.getWorldTransform() * SlotFrame(m_Desc, 0, btVector3(1, 0, 0), btVector3(0, 1, 0)).getOrigin();
+    const btVector3 r = anchor - a.getCenterOfMassPosition();
+    const btVector3 force = m_Feedback->m_appliedForceBodyA;
+    const btVector3 torque = m_Feedback->m_appliedTorqueBodyA - r.cross(force);
+    m_LastForce = (float)force.length();
+    m_LastTorque = (float)torque.length();
+}
+
+// Scene's joints -------------------------------------------------------------------------------------------
+
+Joint* Scene::CreateJoint(const JointDesc& desc)
+{
+    if (const char* reason = Joint::Validate(desc))
+    {
+        if (m_Output != nullptr)
+            m_Output->ReportError(1, reason, __FILE__, __LINE__);
+        return nullptr;
+    }
+    for (Actor* actor : desc.actors)
+    {
+        if (actor != nullptr && &actor->GetScene() != this)
+        {
+            if (m_Output != nullptr)
+                m_Output->ReportError(1, "Joint descriptor is invalid: an actor of another scene", __FILE__,
+                                      __LINE__);
+            return nullptr;
+        }
+    }
+    Joint* joint = new Joint(*this, desc);
+    m_Joints.push_back(joint);
+    return joint;
+}
+
+void Scene::ReleaseJoint(Joint& joint)
+{
+    auto it = std::find(m_Joints.begin(), m_Joints.end(), &joint);
+    if (it == m_Joints.end())
+        return;
+    m_Joints.erase(it);
+    delete &joint;
+}
+
+void Scene::RefreshJoints(const Actor& actor)
+{
+    for (Joint* joint : m_Joints)
+    {
+        if (joint->m_State == kJointSimulating &&
+            (joint->m_Desc.actors[0] == &actor || joint->m_Desc.actors[1] == &actor))
+            joint->Build();
+    }
+}
+
+void Scene::StepJoints(float dt)
+{
+    for (Joint* joint : m_Joints)
+        joint->PreStep(dt);
+}
+
+void Scene::BreakJoints(float dt)
+{
+    std::vector<std::pair<Joint*, float>> broken;
+    for (Joint* joint : m_Joints)
+    {
+        joint->Measure(dt);
+        if (joint->m_State != kJointSimulating)
+            continue;
+        if (joint->m_LastForce > joint->m_Desc.maxForce)
+            broken.emplace_back(joint, joint->m_LastForce);
+        else if (joint->m_LastTorque > joint->m_Desc.maxTorque)
+            broken.emplace_back(joint, joint->m_LastTorque);
+    }
+    for (auto& [joint, force] : broken)
+    {
+        joint->Unbuild();
+        joint->m_State = kJointBroken;
+        if (m_Notify != nullptr)
+            m_Notify->OnJointBreak(force, *joint);
+        ReleaseJoint(*joint);
+    }
+}
+} // namespace tumble

@@ -1,0 +1,35 @@
+#pragma once
+// The accessor pair of a component property in the physics binding files: the getter reads through the
+// engine getter, the setter calls the engine setter; both resolve "self" first. BOOL_PROPERTY crosses
+// managed booleans; PROPERTY_ENTRIES makes the two table entries.
+
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoUtility.h"
+
+#define COMPONENT_PROPERTY(Class, Type, Name, Getter, Setter)                                                \
+    Type Class##_get_##Name(MonoObject* self)                                                                \
+    {                                                                                                        \
+        Class* object = WrapperToNativeOrThrow<Class>(self);                                                 \
+        return object != nullptr ? (Type)object->Getter() : Type();                                          \
+    }                                                                                                        \
+    void Class##_set_##Name(MonoObject* self, Type value)                                                    \
+    {                                                                                                        \
+        if (Class* object = WrapperToNativeOrThrow<Class>(self))                                             \
+            object->Setter(value);                                                                           \
+    }
+
+#define COMPONENT_BOOL_PROPERTY(Class, Name, Getter, Setter)                                                 \
+    ScriptingBool Class##_get_##Name(MonoObject* self)                                                       \
+    {                                                                                                        \
+        Class* object = WrapperToNativeOrThrow<Class>(self);                                                 \
+        return object != nullptr && object->Getter();                                                        \
+    }                                                                                                        \
+    void Class##_set_##Name(MonoObject* self, ScriptingBool value)                                           \
+    {                                                                                                        \
+        if (Class* object = WrapperToNativeOrThrow<Class>(self))                                             \
+            object->Setter(value != 0);                                                                      \
+    }
+
+#define PROPERTY_ENTRIES(Class, Name)                                                                        \
+    ZELVO_ICALL(#Class "::get_" #Name, Class##_get_##Name),                                                  \
+        ZELVO_ICALL(#Class "::set_" #Name, Class##_set_##Name)

@@ -1,0 +1,285 @@
+// The kit's joints on their own: hinge limits and motor, the spring hinge, distance ranges, D6 locks,
+// breaking, refused descriptions and actors that go away.
+
+#include "External/Tumble/Tumble.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+const float kDt = 0.02f;
+const float kPi = 3.14159265f;
+
+struct Messages : tumble::OutputStream
+{
+    std::vector<std::string> lines;
+    void ReportError(int, const char* message, const char*, int) override { lines.push_back(message); }
+};
+
+struct Breaks : tumble::UserNotify
+{
+    std::vector<float> forces;
+    void OnJointBreak(float force, tumble::Joint&) override { forces.push_back(force); }
+};
+
+class KitJoint : public testing::Test
+{
+protected:
+    KitJoint() : m_Scene(SceneDesc()) { m_Scene.SetOutputStream(&m_Messages); }
+
+    static tumble::SceneDesc SceneDesc()
+    {
+        tumble::SceneDesc desc;
+        desc.gravity = tumble::Vec3{0.0f, -9.81f, 0.0f};
+        return desc;
+    }
+
+    tumble::Actor* Box(const tumble::Vec3& position, float mass = 1.0f)
+    {
+        tumble::BodyDesc body;
+        body.mass = mass;
+        body.massSpaceInertia = tumble::Vec3{mass / 6.0f, mass / 6.0f, mass / 6.0f};
+        body.angularDamping = 0.0f;
+        tumble::ActorDesc desc;
+        desc.body = &body;
+        desc.globalPose.position = position;
+        tumble::ShapeDesc shape;
+        shape.dimensions = tumble::Vec3{0.5f, 0.5f, 0.5f};
+        desc.shapes.push_back(shape);
+        return m_Scene.CreateActor(desc);
+    }
+
+    /// A joint of box to the world, anchored at the world point anchor, axis along world z.
+    static tumble::JointDesc ToWorld(tumble::Actor* box, tumble::JointType type, const tumble::Vec3& anchor)
+    {
+        tumble::JointDesc desc;
+        desc.type = type;
+        desc.actors[0] = box;
+        const tumble::Vec3 p = box->GetGlobalPose().position;
+        desc.localAnchor[0] = tumble::Vec3{anchor.x - p.x, anchor.y - p.y, anchor.z - p.z};
+        desc.localAnchor[1] = anchor;
+        return desc;
+    }
+
+    void Step(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            m_Scene.Simulate(kDt);
+    }
+
+    Messages m_Messages;
+    tumble::Scene m_Scene;
+};
+} // namespace
+
+TEST_F(KitJoint, HingeLimitsHoldAPendulum)
+{
+    // A box hanging sideways from a hinge at the origin swings down; the limits stop it at 30 degrees.
+    tumble::Actor* box = Box(tumble::Vec3{1.0f, 0.0f, 0.0f});
+    tumble::JointDesc desc = ToWorld(box, tumble::kJointRevolute, tumble::Vec3{});
+    desc.revoluteFlags = tumble::kRevoluteLimitEnabled;
+    desc.limit.low.value = -kPi / 6.0f;
+    desc.limit.high.value = kPi / 6.0f;
+    tumble::Joint* joint = m_Scene.CreateJoint(desc);
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->GetState(), tumble::kJointSimulating);
+    float largest = 0.0f;
+    for (int i = 0; i < 150; ++i)
+    {
+        Step(1);
+        largest = std::max(largest, std::fabs(joint->GetAngle()));
+    }
+    EXPECT_NEAR(largest, kPi / 6.0f, 0.06f);
+    const tumble::Vec3 p = box->GetGlobalPose().position;
+    EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), 1.0f, 0.02f); // still on its circle
+    EXPECT_NEAR(std::atan2(-p.y, p.x), kPi / 6.0f, 0.06f);
+}
+
+TEST_F(KitJoint, MotorReachesItsTargetVelocityWithOrWithoutSpring)
+{
+    for (uint32_t extra : {0u, (uint32_t)tumble::kRevoluteSpringEnabled})
+    {
+        tumble::Actor* wheel = Box(tumble::Vec3{0.0f, 5.0f, 0.0f});
+        tumble::JointDesc desc = ToWorld(wheel, tumble::kJointRevolute, tumble::Vec3{0.0f, 5.0f, 0.0f});
+        desc.revoluteFlags = tumble::kRevoluteMotorEnabled | extra;
+        desc.motor.velTarget = 2.0f;
+        desc.motor.maxForce = 50.0f;
+        tumble::Joint* joint = m_Scene.CreateJoint(desc);
+        ASSERT_NE(joint, nullptr);
+        Step(50);
+        EXPECT_NEAR(std::fabs(joint->GetVelocity()), 2.0f, 0.05f) << extra;
+        EXPECT_NEAR(wheel->GetGlobalPose().position.y, 5.0f, 0.01f);
+        m_Scene.ReleaseJoint(*joint);
+        m_Scene.ReleaseActor(*wheel);
+    }
+}
+
+TEST_F(KitJoint, SpringHingePullsTowardsItsTarget)
+{
+    tumble::Actor* box = Box(tumble::Vec3{0.0f, 5.0f, 0.0f});
+    tumble::JointDesc desc = ToWorld(box, tumble::kJointRevolute, tumble::Vec3{0.0f, 5.0f, 0.0f});
+    desc.revoluteFlags = tumble::kRevoluteSpringEnabled;
+    desc.spring.spring = 20.0f;
+    desc.spring.damper = 2.0f;
+    desc.spring.targetValue = 0.5f;
+    tumble::Joint* joint = m_Scene.CreateJoint(desc);
+    ASSERT_NE(joint, nullptr);
+    Step(300);
+    EXPECT_NEAR(std::fabs(joint->GetAngle()), 0.5f, 0.05f);
+}
+
+TEST_F(KitJoint, DistanceJointKeepsItsRange)
+{
+    struct Case
+    {
+        uint32_t flags;
+        float spring;
+        float overshoot; // past the maximum while catching the fall
+        float rest;      // below the maximum's end, at rest
+    };
+    // A hard range holds closely; a spring of 400 N/m catches a 4.4 m/s fall within v sqrt(m / k) = 0.22 m
+    // and rests m g / k = 0.025 m past the end.
+    const Case cases[] = {
+        {tumble::kDistanceMaxEnforced | tumble::kDistanceMinEnforced, 0.0f, 0.02f, 0.0f},
+        {tumble::kDistanceMaxEnforced | tumble::kDistanceMinEnforced | tumble::kDistanceSpringEnabled, 400.0f,
+         0.25f, 0.025f}};
+    for (const Case& c : cases)
+    {
+        tumble::Actor* box = Box(tumble::Vec3{0.0f, 4.0f, 0.0f});
+        tumble::JointDesc desc = ToWorld(box, tumble::kJointDistance, tumble::Vec3{0.0f, 5.0f, 0.0f});
+        desc.localAnchor[0] = tumble::Vec3{};
+        desc.minDistance = 0.5f;
+        desc.maxDistance = 2.0f;
+        desc.distanceFlags = c.flags;
+        desc.spring.spring = c.spring;
+        desc.spring.damper = 5.0f;
+        tumble::Joint* joint = m_Scene.CreateJoint(desc);
+        ASSERT_NE(joint, nullptr);
+        float lowest = 10.0f;
+        for (int i = 0; i < 200; ++i)
+        {
+            Step(1);
+            lowest = std::min(lowest, box->GetGlobalPose().position.y);
+        }
+        EXPECT_GT(lowest, 3.0f - c.overshoot) << c.flags;
+        EXPECT_NEAR(box->GetGlobalPose().position.y, 3.0f - c.rest, 0.01f) << c.flags;
+        m_Scene.ReleaseJoint(*joint);
+        m_Scene.ReleaseActor(*box);
+    }
+}
+
+TEST_F(KitJoint, LockedD6HoldsTwoBodiesTogether)
+{
+    tumble::Actor* top = Box(tumble::Vec3{0.0f, 5.0f, 0.0f});
+    tumble::Actor* bottom = Box(tumble::Vec3{0.0f, 4.0f, 0.0f});
+    tumble::JointDesc weld = ToWorld(top, tumble::kJointD6, tumble::Vec3{0.0f, 5.0f, 0.0f});
+    weld.xMotion = weld.yMotion = weld.zMotion = tumble::kD6Locked;
+    weld.swing1Motion = weld.swing2Motion = weld.twistMotion = tumble::kD6Locked;
+    ASSERT_NE(m_Scene.CreateJoint(weld), nullptr);
+    tumble::JointDesc pair = weld;
+    pair.actors[1] = bottom;
+    pair.localAnchor[0] = tumble::Vec3{0.0f, -0.5f, 0.0f};
+    pair.localAnchor[1] = tumble::Vec3{0.0f, 0.5f, 0.0f};
+    ASSERT_NE(m_Scene.CreateJoint(pair), nullptr);
+    Step(100);
+    EXPECT_NEAR(top->GetGlobalPose().position.y, 5.0f, 0.02f);
+    EXPECT_NEAR(bottom->GetGlobalPose().position.y, 4.0f, 0.05f);
+    EXPECT_EQ(m_Scene.GetJointCount(), 2);
+}
+
+TEST_F(KitJoint, JointAboveItsBreakForceBreaksOnceAndIsReleased)
+{
+    Breaks breaks;
+    m_Scene.SetUserNotify(&breaks);
+    tumble::Actor* box = Box(tumble::Vec3{0.0f, 4.0f, 0.0f}, 2.0f);
+    tumble::JointDesc desc = ToWorld(box, tumble::kJointRevolute, tumble::Vec3{0.0f, 4.5f, 0.0f});
+    desc.maxForce = 10.0f; // the box weighs 19.6 N
+    ASSERT_NE(m_Scene.CreateJoint(desc), nullptr);
+    Step(5);
+    ASSERT_EQ(breaks.forces.size(), 1u);
+    EXPECT_GT(breaks.forces[0], 10.0f);
+    EXPECT_EQ(m_Scene.GetJointCount(), 0);
+    Step(25);
+    EXPECT_LT(box->GetGlobalPose().position.y, 3.0f); // falls once free
+}
+
+TEST_F(KitJoint, RefusedDescriptionsAreReported)
+{
+    tumble::Actor* box = Box(tumble::Vec3{});
+    struct Case
+    {
+        const char* name;
+        void (*damage)(tumble::JointDesc&);
+    };
+    const Case cases[] = {
+        {"no actors", [](tumble::JointDesc& d) { d.actors[0] = nullptr; }},
+        {"break force 0", [](tumble::JointDesc& d) { d.maxForce = 0.0f; }},
+        {"axis not unit",
+         [](tumble::JointDesc& d) {
+             d.localAxis[0] = tumble::Vec3{0.0f, 0.0f, 2.0f};
+         }},
+        {"low above high",
+         [](tumble::JointDesc& d)
+         {
+             d.limit.low.value = 1.0f;
+             d.limit.high.value = -1.0f;
+         }},
+        {"negative spring", [](tumble::JointDesc& d) { d.spring.spring = -1.0f; }},
+    };
+    for (const Case& c : cases)
+    {
+        tumble::JointDesc desc = ToWorld(box, tumble::kJointRevolute, tumble::Vec3{});
+        c.damage(desc);
+        m_Messages.lines.clear();
+        EXPECT_EQ(m_Scene.CreateJoint(desc), nullptr) << c.name;
+        EXPECT_EQ(m_Messages.lines.size(), 1u) << c.name;
+    }
+    // A live joint keeps its settings when a refused description is loaded into it.
+    tumble::Joint* joint = m_Scene.CreateJoint(ToWorld(box, tumble::kJointRevolute, tumble::Vec3{}));
+    ASSERT_NE(joint, nullptr);
+    tumble::JointDesc bad;
+    joint->SaveToDesc(bad);
+    bad.spring.damper = -2.0f;
+    EXPECT_FALSE(joint->LoadFromDesc(bad));
+    tumble::JointDesc kept;
+    joint->SaveToDesc(kept);
+    EXPECT_EQ(kept.spring.damper, 0.0f);
+}
+
+TEST_F(KitJoint, ReleasedActorLeavesItsJointUnbound)
+{
+    tumble::Actor* a = Box(tumble::Vec3{});
+    tumble::Actor* b = Box(tumble::Vec3{2.0f, 0.0f, 0.0f});
+    tumble::JointDesc desc = ToWorld(a, tumble::kJointRevolute, tumble::Vec3{});
+    desc.actors[1] = b;
+    tumble::Joint* joint = m_Scene.CreateJoint(desc);
+    ASSERT_NE(joint, nullptr);
+    m_Scene.ReleaseActor(*b);
+    EXPECT_EQ(joint->GetState(), tumble::kJointUnbound);
+    tumble::JointDesc after;
+    joint->SaveToDesc(after);
+    EXPECT_EQ(after.actors[1], nullptr);
+    Step(5); // nothing refers to the released body
+    EXPECT_EQ(joint->GetAngle(), 0.0f);
+}
+
+TEST_F(KitJoint, JointFollowsAMovedMassFrame)
+{
+    // The hinge's anchor stays where it was given when the body's centre of mass moves after creation.
+    tumble::Actor* box = Box(tumble::Vec3{0.0f, 5.0f, 0.0f});
+    tumble::JointDesc desc = ToWorld(box, tumble::kJointRevolute, tumble::Vec3{0.0f, 5.5f, 0.0f});
+    ASSERT_NE(m_Scene.CreateJoint(desc), nullptr);
+    box->SetCMassOffsetLocalPosition(tumble::Vec3{0.4f, 0.0f, 0.0f});
+    Step(100);
+    const tumble::Pose pose = box->GetGlobalPose();
+    // The actor-frame point (0, 0.5, 0) is the anchor: rotate it by the pose and compare.
+    const float x = pose.rotation.x, y = pose.rotation.y, z = pose.rotation.z, w = pose.rotation.w;
+    const float ax = 2.0f * (x * y - w * z) * 0.5f;
+    const float ay = (1.0f - 2.0f * (x * x + z * z)) * 0.5f;
+    EXPECT_NEAR(pose.position.x + ax, 0.0f, 0.02f);
+    EXPECT_NEAR(pose.position.y + ay, 5.5f, 0.02f);
+}
