@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLayers/RenderLayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/BaseRenderer.h"
@@ -73,7 +74,8 @@ void RenderRemainingRenderables(Shader* replacementShader, const std::string& re
     // A Renderable may leave the table while it draws: walk a copy.
     const RenderManager::Renderables renderables = manager->GetRenderables();
     for (const auto& entry : renderables)
-        entry.second->RenderObject(entry.first, replacementShader, replacementTag);
+        if (manager->HasRenderable(entry.first, entry.second))
+            entry.second->RenderObject(entry.first, replacementShader, replacementTag);
 }
 
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(Camera);
@@ -98,8 +100,7 @@ Camera::Camera(int mode)
 
 Camera::~Camera()
 {
-    for (BaseRenderer* renderer : m_IntermediateRenderers)
-        delete renderer;
+    ClearIntermediateRenderers(m_IntermediateRenderers);
 }
 
 bool Camera::IsDegenerate() const
@@ -627,7 +628,8 @@ void Camera::Cull(bool cullEvenIfDisabled, const Vector3f&, bool useVisibilityDa
     {
         const RenderManager::Renderables renderables = manager->GetRenderables();
         for (const auto& entry : renderables)
-            entry.second->PreCullObject();
+            if (manager->HasRenderable(entry.first, entry.second))
+                entry.second->PreCullObject();
     }
     MessageData none;
     SendMessageToGameObject(kPreCull, none);
@@ -667,10 +669,7 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
         RenderGUILayer(explicitShader ? replacementShader : nullptr, replacementTag);
     Culler::ChangeRenderingDepth(false);
     // The immediate draws queued for this camera are done.
-    std::vector<BaseRenderer*> intermediates;
-    intermediates.swap(m_IntermediateRenderers);
-    for (BaseRenderer* renderer : intermediates)
-        delete renderer;
+    ClearIntermediateRenderers(m_IntermediateRenderers);
 }
 
 void Camera::SetupRender(int renderFlags)

@@ -126,6 +126,15 @@ void RenderManager::RemoveRenderable(Renderable* renderable)
     }
 }
 
+bool RenderManager::HasRenderable(int renderQueue, const Renderable* renderable) const
+{
+    const auto range = m_Renderables.equal_range(renderQueue);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == renderable)
+            return true;
+    return false;
+}
+
 RenderManager* GetRenderManagerPtr()
 {
     return static_cast<RenderManager*>(GetManagerFromTable(kRenderManagerSlot));
