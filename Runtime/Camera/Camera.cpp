@@ -667,9 +667,10 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
     m_CurrentTargetTexture = m_TargetTexture.Get();
     if (forced || GetEnabled())
         RenderGUILayer(explicitShader ? replacementShader : nullptr, replacementTag);
-    Culler::ChangeRenderingDepth(false);
-    // The immediate draws queued for this camera are done.
+    // The immediate draws queued for this camera are done. Then the render ends, which may run destruction
+    // scripts asked for meanwhile (this camera's too): nothing of the camera is touched after it.
     ClearIntermediateRenderers(m_IntermediateRenderers);
+    Culler::ChangeRenderingDepth(false);
 }
 
 void Camera::SetupRender(int renderFlags)
@@ -848,6 +849,8 @@ void Camera::RenderGUILayer(Shader* replacementShader, const std::string& replac
 
 void Camera::RenderFromScript(bool dontRestore, Shader* replacementShader, const std::string& replacementTag)
 {
+    // Held from the culling to the restore, so that what scripts destroy meanwhile goes after both.
+    Culler::ChangeRenderingDepth(true);
     if (!dontRestore)
         SaveRenderState();
     if (RenderManager* manager = GetRenderManagerPtr())
@@ -857,6 +860,7 @@ void Camera::RenderFromScript(bool dontRestore, Shader* replacementShader, const
     Render(kRenderFlagExplicit | kRenderFlagSetRenderTarget, replacementShader, replacementTag);
     if (!dontRestore)
         RestoreRenderState();
+    Culler::ChangeRenderingDepth(false);
 }
 
 void Camera::SetupCurrent()
