@@ -4,8 +4,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -508,5 +510,52 @@ TEST_F(SceneFrames, DrawMeshNowDrawsEverySubMeshInTheCurrentCamerasView)
     EXPECT_TRUE(harness.PixelNear(15, 32, {255, 255, 255, 255}));
     EXPECT_TRUE(harness.PixelNear(49, 32, {255, 255, 255, 255}));
     EXPECT_TRUE(harness.PixelNear(32, 32, {0, 0, 0, 255}));
+}
+TEST_F(SceneFrames, ScaledMeshLightsLikeAnUnscaledOne)
+{
+    auto* settings = static_cast<RenderSettings*>(Object::Produce(ClassID(RenderSettings)));
+    settings->Reset();
+    settings->SetAmbientLight(ColorRGBAf(0, 0, 0, 1));
+    GetManagerTable().m_Managers[kRenderSettingsSlot] = settings;
+    Zelvo::GameObject* sun = CreateGameObjectWithComponents("sun", {"Transform"});
+    m_Objects.insert(m_Objects.begin(), sun->GetInstanceID());
+    auto* light = static_cast<Light*>(Object::Produce(ClassID(Light)));
+    light->Reset();
+    light->SetType(Light::kLightDirectional);
+    light->SetColor(ColorRGBAf(0.4f, 0.4f, 0.4f, 1));
+    sun->AddComponentInternal(light); // shines along +z, onto the quads' faces
+
+    AddCamera();
+    const char* lit = "Shader \"Test/Lit\" { SubShader { Pass { Cull Off Lighting On "
+                      "Material { Diffuse (1,1,1,1) Ambient (1,1,1,1) } } } }";
+    Zelvo::Material* material = Zelvo::Material::CreateMaterialFromShaderText(lit, 0);
+    m_Objects.push_back(material->GetInstanceID());
+    m_Objects.push_back(material->GetShader()->GetInstanceID());
+    auto quadOfSize = [&](float half)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh)));
+        m_Objects.push_back(mesh->GetInstanceID());
+        const Vector3f vertices[4] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+        const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetVertices(vertices, 4);
+        mesh->SetNormals(normals, 4);
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(indices, 6, 0, false);
+        mesh->RecalculateBounds();
+        return mesh;
+    };
+    MeshRenderer& plain = AddQuad("plain", {-1.5f, 0, 5}, material);
+    plain.GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(quadOfSize(1)));
+    MeshRenderer& scaled = AddQuad("scaled", {1.5f, 0, 5}, material);
+    scaled.GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(quadOfSize(0.25f)));
+    scaled.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(4, 4, 4));
+    RenderFrame();
+    ASSERT_NE(scaled.GetScaledMesh(), nullptr);
+    EXPECT_TRUE(harness.PixelNear(15, 32, {102, 102, 102, 255}, 3));
+    EXPECT_TRUE(harness.PixelNear(49, 32, harness.ReadPixel(15, 32), 2));
+
+    GetManagerTable().m_Managers[kRenderSettingsSlot] = nullptr;
+    DeleteObject(settings);
 }
 } // namespace
