@@ -166,7 +166,8 @@ void BM_CullAndSelectLightsTwoCameras(benchmark::State& state)
         plain.push_back({light->GetWorldPosition(), light->GetIntensity(), light->GetRange(),
                          light->GetType() == Light::kLightDirectional});
     float sink = 0.0f;
-    const double baseline = BenchmarkSupport::FastestSeconds([&] { sink += PlainFrame(s, planes, plain); }, 20);
+    const double baseline =
+        BenchmarkSupport::FastestSeconds([&] { sink += PlainFrame(s, planes, plain); }, 20);
     benchmark::DoNotOptimize(sink);
 
     LightBuffer blocks, scratch;
@@ -180,7 +181,8 @@ void BM_CullAndSelectLightsTwoCameras(benchmark::State& state)
             blocks.Clear();
             for (CullNode* record : camera->GetVisibleRenderers())
             {
-                const size_t offset = SelectLights(*s.settings, *record->node, *record, 0, false, blocks, scratch);
+                const size_t offset =
+                    SelectLights(*s.settings, *record->node, *record, 0, false, blocks, scratch);
                 vertexLights += blocks.GetBlock(offset).vertexCount;
             }
             visible += camera->GetVisibleRenderers().size();

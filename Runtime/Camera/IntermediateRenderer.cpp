@@ -31,8 +31,9 @@ void IntermediateRenderer::operator delete(void* block)
     RendererPool().Deallocate(block);
 }
 
-IntermediateRenderer::IntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Zelvo::Material> material,
-                                           int layer, bool castShadows, bool receiveShadows, int subMeshIndex)
+IntermediateRenderer::IntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
+                                           PPtr<Zelvo::Material> material, int layer, bool castShadows,
+                                           bool receiveShadows, int subMeshIndex)
     : m_Material(material), m_Mesh(mesh), m_Layer(layer), m_SubMeshIndex(subMeshIndex)
 {
     m_CastShadows = castShadows;

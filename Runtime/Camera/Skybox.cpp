@@ -50,8 +50,8 @@ VertexChannelBindings DeviceBindings(const VertexChannelBindings& channels)
     return bindings;
 }
 
-void DrawFace(Zelvo::Material& material, Shader* shader, int subShaderIndex, Tintvault::Pass& pass, int passIndex,
-              const SkyVertex (&face)[4], bool depthByDrawing)
+void DrawFace(Zelvo::Material& material, Shader* shader, int subShaderIndex, Tintvault::Pass& pass,
+              int passIndex, const SkyVertex (&face)[4], bool depthByDrawing)
 {
     const int savedFunc = pass.depthFunc;
     const int savedWrite = pass.depthWrite;
@@ -110,7 +110,8 @@ void RenderSkybox(Camera& camera, Zelvo::Material* material, bool depthByDrawing
     if (material == nullptr || gGfxDevice == nullptr)
         return;
     int subShaderIndex = -1;
-    Shader* shader = GetShaderReplacement(material->GetShader(), replacementShader, replacementTag, subShaderIndex);
+    Shader* shader =
+        GetShaderReplacement(material->GetShader(), replacementShader, replacementTag, subShaderIndex);
     if (shader == nullptr)
         return;
     Tintvault::ParsedShader* parsed = shader->GetParsedShaderParsingIfNeeded();

@@ -378,7 +378,8 @@ void MonoBehaviour::AddRenderables()
         // [RenderBeforeQueues(q, ...)] draws at each listed queue; otherwise after the opaque geometry.
         std::vector<int> queues;
         MonoManager* manager = GetMonoManagerOrNull();
-        MonoClass* attributeClass = manager != nullptr ? manager->GetCommonClasses().renderBeforeQueues : nullptr;
+        MonoClass* attributeClass =
+            manager != nullptr ? manager->GetCommonClasses().renderBeforeQueues : nullptr;
         if (attributeClass != nullptr)
         {
             if (MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method))
@@ -387,8 +388,8 @@ void MonoBehaviour::AddRenderables()
                 {
                     MonoObject* attribute = mono_custom_attrs_get_attr(attributes, attributeClass);
                     MonoArray* list = attribute != nullptr
-                                          ? *reinterpret_cast<MonoArray**>(reinterpret_cast<char*>(attribute) +
-                                                                           GetFirstFieldOffset())
+                                          ? *reinterpret_cast<MonoArray**>(
+                                                reinterpret_cast<char*>(attribute) + GetFirstFieldOffset())
                                           : nullptr;
                     const int count = list != nullptr ? static_cast<int>(mono_array_length(list)) : 0;
                     for (int i = 0; i < count; ++i)

@@ -1,11 +1,10 @@
 #include "Runtime/Mono/MonoExportUtility.h"
 
-#include "Runtime/GfxDevice/CullNode.h"
-
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/CullNode.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -126,7 +125,8 @@ void DestroyObjectImmediate(Object* object, bool allowDestroyingAssets)
     if (gRenderingDepth != 0)
     {
         // Cameras are culling or drawing what this object may be part of: it goes when they are done.
-        const intptr_t data = (static_cast<intptr_t>(object->GetInstanceID()) << 1) | (allowDestroyingAssets ? 1 : 0);
+        const intptr_t data =
+            (static_cast<intptr_t>(object->GetInstanceID()) << 1) | (allowDestroyingAssets ? 1 : 0);
         RunWhenRenderingEnds(&DestroyAfterRendering, data);
         return;
     }

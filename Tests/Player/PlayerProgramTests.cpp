@@ -531,16 +531,17 @@ TEST(PlayerProgram, LitSceneMatchesTheGoldenFrame)
 {
     TemporaryFolder folder;
     const std::string frames = folder.Path() + "/frames";
-    const RunResult result = RunPlayer(std::string("--headless --data ") + ZELVO_PLAYER_LIT_SCENE_DATA +
-                                           " --frames 3 --fixed-fps 30 --write-frames " + frames +
-                                           " --frame-interval 3",
-                                       PreferencesIn(folder));
+    const RunResult result =
+        RunPlayer(std::string("--headless --data ") + ZELVO_PLAYER_LIT_SCENE_DATA +
+                      " --frames 3 --fixed-fps 30 --write-frames " + frames + " --frame-interval 3",
+                  PreferencesIn(folder));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string framePath = frames + "/frame-00003.png";
     DecodedPNG frame;
     ASSERT_TRUE(DecodePNGFileForTest(framePath, frame));
     const std::string kept = TestOutputPath("PlayerProgram.LitSceneMatchesTheGoldenFrame.png");
-    const auto keep = [&] { std::filesystem::copy_file(framePath, kept, std::filesystem::copy_options::overwrite_existing); };
+    const auto keep = [&]
+    { std::filesystem::copy_file(framePath, kept, std::filesystem::copy_options::overwrite_existing); };
 
     DecodedPNG golden;
     if (!DecodePNGFileForTest(ZELVO_PLAYER_LIT_SCENE_GOLDEN, golden))
@@ -559,7 +560,8 @@ TEST(PlayerProgram, LitSceneMatchesTheGoldenFrame)
     {
         int difference = 0;
         for (int channel = 0; channel < 3; ++channel)
-            difference = std::max(difference, std::abs(frame.rgba[i * 4 + channel] - golden.rgba[i * 4 + channel]));
+            difference =
+                std::max(difference, std::abs(frame.rgba[i * 4 + channel] - golden.rgba[i * 4 + channel]));
         worst = std::max(worst, difference);
         if (difference > kTolerance)
             ++differing;

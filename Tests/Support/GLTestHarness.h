@@ -1,7 +1,8 @@
 #pragma once
 // Rendering tests on a real GL ES 1.1 context: a fixed-size headless frame with gGfxDevice on it, quads
 // drawn through the device's dynamic vertex buffer, and pixel checks with a per-channel tolerance. When a
-// check fails the frame is written as "<Suite>.<Test>.png" in the tests' output folder (build/.../Tests/output).
+// check fails the frame is written as "<Suite>.<Test>.png" in the tests' output folder
+// (build/.../Tests/output).
 #include "External/GLContext/GLContext.h"
 
 #include <gtest/gtest.h>

@@ -34,7 +34,8 @@ void Camera_set_targetTexture(MonoObject* self, MonoObject* texture)
 {
     Object* object = WrapperToNativeOrNull(texture);
     if (Camera* camera = Self(self))
-        camera->SetTargetTexture(RenderTexturePPtr::FromInstanceID(object != nullptr ? object->GetInstanceID() : 0));
+        camera->SetTargetTexture(
+            RenderTexturePPtr::FromInstanceID(object != nullptr ? object->GetInstanceID() : 0));
 }
 
 Matrix4x4f Camera_get_cameraToWorldMatrix(MonoObject* self)
@@ -126,7 +127,8 @@ void Camera_SetReplacementShader(MonoObject* self, MonoObject* shader, MonoStrin
     Shader* replacement = WrapperToNativeOptional<Shader>(shader);
     const std::string replacementTag = tag != nullptr ? MonoStringToStdString(tag) : std::string();
     if (Camera* camera = Self(self))
-        camera->SetReplacementShader(replacement != nullptr ? replacement->GetInstanceID() : 0, replacementTag);
+        camera->SetReplacementShader(replacement != nullptr ? replacement->GetInstanceID() : 0,
+                                     replacementTag);
 }
 
 void Camera_ResetReplacementShader(MonoObject* self)
@@ -169,7 +171,8 @@ void Camera_set_layerCullDistances(MonoObject* self, MonoArray* distances)
         return;
     }
     if (Camera* camera = Self(self))
-        camera->SetLayerCullDistances(reinterpret_cast<const float*>(mono_array_addr_with_size(distances, 4, 0)));
+        camera->SetLayerCullDistances(
+            reinterpret_cast<const float*>(mono_array_addr_with_size(distances, 4, 0)));
 }
 
 void Camera_CopyFrom(MonoObject* self, MonoObject* other)

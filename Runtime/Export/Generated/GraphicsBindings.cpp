@@ -31,14 +31,15 @@ void DrawMesh(MonoObject* mesh, const Matrix4x4f& matrix, MonoObject* material, 
     if (block != nullptr)
         guard = std::unique_lock<std::recursive_mutex>(const_cast<MaterialPropertyBlock*>(block)->lock);
     DrawMeshLater(WrapperToNativeOptional<Mesh>(mesh), matrix,
-                  PPtr<Zelvo::Material>::FromInstanceID(materialObject != nullptr ? materialObject->GetInstanceID() : 0), layer,
-                  WrapperToNativeOptional<Camera>(camera), subMesh, block, castShadows != 0,
+                  PPtr<Zelvo::Material>::FromInstanceID(
+                      materialObject != nullptr ? materialObject->GetInstanceID() : 0),
+                  layer, WrapperToNativeOptional<Camera>(camera), subMesh, block, castShadows != 0,
                   receiveShadows != 0);
 }
 
 void Graphics_DrawMeshTR(MonoObject* mesh, const Vector3f* position, const Quaternionf* rotation,
-                         MonoObject* material, int layer, MonoObject* camera, int subMesh, MonoObject* properties,
-                         ScriptingBool castShadows, ScriptingBool receiveShadows)
+                         MonoObject* material, int layer, MonoObject* camera, int subMesh,
+                         MonoObject* properties, ScriptingBool castShadows, ScriptingBool receiveShadows)
 {
     Matrix4x4f matrix;
     matrix.SetTR(*position, *rotation);
@@ -46,8 +47,8 @@ void Graphics_DrawMeshTR(MonoObject* mesh, const Vector3f* position, const Quate
 }
 
 void Graphics_DrawMeshMatrix(MonoObject* mesh, const Matrix4x4f* matrix, MonoObject* material, int layer,
-                             MonoObject* camera, int subMesh, MonoObject* properties, ScriptingBool castShadows,
-                             ScriptingBool receiveShadows)
+                             MonoObject* camera, int subMesh, MonoObject* properties,
+                             ScriptingBool castShadows, ScriptingBool receiveShadows)
 {
     DrawMesh(mesh, *matrix, material, layer, camera, subMesh, properties, castShadows, receiveShadows);
 }

@@ -227,14 +227,15 @@ void Renderer_set_sharedMaterials(MonoObject* self, MonoArray* materials)
     const int count = GetMonoArrayLength(materials);
     renderer->SetMaterialCount(count);
     for (int i = 0; i < count; ++i)
-        renderer->SetMaterial(
-            i, PPtr<Zelvo::Material>::FromInstanceID(InstanceIDOf(mono_array_get(materials, MonoObject*, i))));
+        renderer->SetMaterial(i, PPtr<Zelvo::Material>::FromInstanceID(
+                                     InstanceIDOf(mono_array_get(materials, MonoObject*, i))));
 }
 
 AABB Renderer_get_bounds(MonoObject* self)
 {
     Renderer* renderer = Self(self);
-    return renderer != nullptr ? CalculateWorldAABB(renderer->GetGameObject()) : AABB(Vector3f::zero, Vector3f::zero);
+    return renderer != nullptr ? CalculateWorldAABB(renderer->GetGameObject())
+                               : AABB(Vector3f::zero, Vector3f::zero);
 }
 
 int Renderer_get_lightmapIndex(MonoObject* self)
