@@ -5,6 +5,7 @@
 // keeping the eight brightest: the ratio shows what the scene, the records, the light set and the light
 // blocks cost over the bare arithmetic.
 #include "Benchmarks/BenchmarkSupport.h"
+#include "Benchmarks/PlainLightScoring.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -108,50 +109,14 @@ LitCullScene& Scene()
     return scene;
 }
 
-struct PlainLight
-{
-    Vector3f position;
-    float intensity;
-    float range;
-    bool directional;
-};
-
-struct Scored
-{
-    int light;
-    float score;
-};
-
-float PlainFrame(const LitCullScene& s, const Plane planes[2][6], const std::vector<PlainLight>& lights)
+float PlainFrame(const LitCullScene& s, const Plane planes[2][6],
+                 const std::vector<PlainLightScoring::PlainLight>& lights)
 {
     float checksum = 0.0f;
-    Scored scored[kLightCount];
     for (int c = 0; c < 2; ++c)
-    {
         for (const auto& renderer : s.renderers)
-        {
-            if (IsAABBOutsidePlanes(renderer->m_SceneHandle->bounds, planes[c], 6))
-                continue;
-            const Vector3f& p = renderer->Center();
-            int n = 0;
-            for (int i = 0; i < kLightCount; ++i)
-            {
-                const PlainLight& l = lights[static_cast<size_t>(i)];
-                float brightness = l.intensity;
-                if (!l.directional)
-                {
-                    const float d2 = SqrMagnitude(p - l.position);
-                    if (d2 >= (l.range + 0.5f) * (l.range + 0.5f))
-                        continue;
-                    brightness /= 1.0f + 25.0f / (l.range * l.range) * d2;
-                }
-                scored[n++] = {i, brightness};
-            }
-            std::sort(scored, scored + n, [](const Scored& a, const Scored& b) { return a.score > b.score; });
-            for (int i = 0; i < std::min(n, 8); ++i)
-                checksum += scored[i].score;
-        }
-    }
+            if (!IsAABBOutsidePlanes(renderer->m_SceneHandle->bounds, planes[c], 6))
+                checksum += PlainLightScoring::ScoreBrightest(lights, renderer->Center());
     return checksum;
 }
 
@@ -161,10 +126,7 @@ void BM_CullAndSelectLightsTwoCameras(benchmark::State& state)
     Plane planes[2][6];
     for (int c = 0; c < 2; ++c)
         ExtractProjectionPlanes(s.cameras[static_cast<size_t>(c)]->GetWorldToClipMatrix(), planes[c]);
-    std::vector<PlainLight> plain;
-    for (Light* light : s.lights)
-        plain.push_back({light->GetWorldPosition(), light->GetIntensity(), light->GetRange(),
-                         light->GetType() == Light::kLightDirectional});
+    const std::vector<PlainLightScoring::PlainLight> plain = PlainLightScoring::FromLights(s.lights);
     float sink = 0.0f;
     const double baseline =
         BenchmarkSupport::FastestSeconds([&] { sink += PlainFrame(s, planes, plain); }, 20);
