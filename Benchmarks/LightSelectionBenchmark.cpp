@@ -3,6 +3,7 @@
 // sorts them and keeps the eight brightest: the ratio shows what the light set, the bounds tests and the
 // block buffers cost.
 #include "Benchmarks/BenchmarkSupport.h"
+#include "Benchmarks/PlainLightScoring.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -92,55 +93,20 @@ struct LitScene
     std::vector<CullNode> records;
 };
 
-struct PlainLight
-{
-    Vector3f position;
-    float intensity;
-    float range;
-    bool directional;
-};
-
-struct Scored
-{
-    int light;
-    float score;
-};
-
 // The same scoring as plain arithmetic over flat arrays.
-float PlainSelection(const std::vector<PlainLight>& lights, const std::vector<Vector3f>& positions)
+float PlainSelection(const std::vector<PlainLightScoring::PlainLight>& lights,
+                     const std::vector<Vector3f>& positions)
 {
     float checksum = 0.0f;
-    Scored scored[kLightCount];
     for (const Vector3f& p : positions)
-    {
-        int n = 0;
-        for (int i = 0; i < kLightCount; ++i)
-        {
-            const PlainLight& l = lights[i];
-            float brightness = l.intensity;
-            if (!l.directional)
-            {
-                const float d2 = SqrMagnitude(p - l.position);
-                if (d2 >= (l.range + 0.5f) * (l.range + 0.5f))
-                    continue;
-                brightness /= 1.0f + 25.0f / (l.range * l.range) * d2;
-            }
-            scored[n++] = {i, brightness};
-        }
-        std::sort(scored, scored + n, [](const Scored& a, const Scored& b) { return a.score > b.score; });
-        for (int i = 0; i < std::min(n, 8); ++i)
-            checksum += scored[i].score;
-    }
+        checksum += PlainLightScoring::ScoreBrightest(lights, p);
     return checksum;
 }
 
 void BM_SelectLights(benchmark::State& state)
 {
     LitScene scene;
-    std::vector<PlainLight> plain;
-    for (Light* light : scene.lights)
-        plain.push_back({light->GetWorldPosition(), light->GetIntensity(), light->GetRange(),
-                         light->GetType() == Light::kLightDirectional});
+    const std::vector<PlainLightScoring::PlainLight> plain = PlainLightScoring::FromLights(scene.lights);
     std::vector<Vector3f> positions;
     for (const CullNode& record : scene.records)
         positions.push_back(record.worldMatrix.GetPosition());

@@ -96,6 +96,8 @@ void BM_CullTwoCameras(benchmark::State& state)
     {
         for (Camera* camera : s.cameras)
         {
+            // The camera empties its visible list before each culling; the culling appends to it.
+            camera->GetVisibleRenderers().clear();
             CullCameraScene(*camera, false);
             visible += camera->GetVisibleRenderers().size();
         }

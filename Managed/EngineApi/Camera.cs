@@ -177,6 +177,140 @@ namespace ZelvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Ray INTERNAL_CALL_ScreenPointToRay(Camera self, ref Vector3 position);
 
+        public extern RenderTexture targetTexture
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Matrix4x4 cameraToWorldMatrix { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public extern Matrix4x4 worldToCameraMatrix
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public void ResetWorldToCameraMatrix()
+        {
+            INTERNAL_CALL_ResetWorldToCameraMatrix(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_ResetWorldToCameraMatrix(Camera self);
+
+        public extern Matrix4x4 projectionMatrix
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public void ResetProjectionMatrix()
+        {
+            INTERNAL_CALL_ResetProjectionMatrix(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_ResetProjectionMatrix(Camera self);
+
+        public extern Vector3 velocity { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // The layers' cull distances, 32 of them; 0 keeps the far clip plane for that layer.
+        public extern float[] layerCullDistances
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static float GetScreenWidth()
+        {
+            return INTERNAL_CALL_GetScreenWidth();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern float INTERNAL_CALL_GetScreenWidth();
+
+        public static float GetScreenHeight()
+        {
+            return INTERNAL_CALL_GetScreenHeight();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern float INTERNAL_CALL_GetScreenHeight();
+
+        public void DoClear()
+        {
+            INTERNAL_CALL_DoClear(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DoClear(Camera self);
+
+        public void Render()
+        {
+            INTERNAL_CALL_Render(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Render(Camera self);
+
+        public void RenderWithShader(Shader shader, string replacementTag)
+        {
+            INTERNAL_CALL_RenderWithShader(this, shader, replacementTag);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_RenderWithShader(Camera self, Shader shader, string replacementTag);
+
+        public void SetReplacementShader(Shader shader, string replacementTag)
+        {
+            INTERNAL_CALL_SetReplacementShader(this, shader, replacementTag);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetReplacementShader(Camera self, Shader shader, string replacementTag);
+
+        public void ResetReplacementShader()
+        {
+            INTERNAL_CALL_ResetReplacementShader(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_ResetReplacementShader(Camera self);
+
+        public void RenderDontRestore()
+        {
+            INTERNAL_CALL_RenderDontRestore(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_RenderDontRestore(Camera self);
+
+        // Makes the camera current and sets up its target, viewport and matrices; null returns to the screen.
+        public static void SetupCurrent(Camera cur)
+        {
+            INTERNAL_CALL_SetupCurrent(cur);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetupCurrent(Camera cur);
+
+        public void CopyFrom(Camera other)
+        {
+            INTERNAL_CALL_CopyFrom(this, other);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_CopyFrom(Camera self, Camera other);
+
         // The first active camera tagged "MainCamera", or null.
         public static Camera main
         {

@@ -115,7 +115,7 @@ namespace ZelvoEngine
         public extern Component light { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Animation animation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component constantForce { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Component renderer { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Renderer renderer { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component audio { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component guiText { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component networkView { [MethodImpl(MethodImplOptions.InternalCall)] get; }

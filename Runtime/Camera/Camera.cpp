@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLayers/RenderLayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/BaseRenderer.h"
@@ -73,7 +74,8 @@ void RenderRemainingRenderables(Shader* replacementShader, const std::string& re
     // A Renderable may leave the table while it draws: walk a copy.
     const RenderManager::Renderables renderables = manager->GetRenderables();
     for (const auto& entry : renderables)
-        entry.second->RenderObject(entry.first, replacementShader, replacementTag);
+        if (manager->HasRenderable(entry.first, entry.second))
+            entry.second->RenderObject(entry.first, replacementShader, replacementTag);
 }
 
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(Camera);
@@ -98,8 +100,7 @@ Camera::Camera(int mode)
 
 Camera::~Camera()
 {
-    for (BaseRenderer* renderer : m_IntermediateRenderers)
-        delete renderer;
+    ClearIntermediateRenderers(m_IntermediateRenderers);
 }
 
 bool Camera::IsDegenerate() const
@@ -627,7 +628,8 @@ void Camera::Cull(bool cullEvenIfDisabled, const Vector3f&, bool useVisibilityDa
     {
         const RenderManager::Renderables renderables = manager->GetRenderables();
         for (const auto& entry : renderables)
-            entry.second->PreCullObject();
+            if (manager->HasRenderable(entry.first, entry.second))
+                entry.second->PreCullObject();
     }
     MessageData none;
     SendMessageToGameObject(kPreCull, none);
@@ -665,12 +667,10 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
     m_CurrentTargetTexture = m_TargetTexture.Get();
     if (forced || GetEnabled())
         RenderGUILayer(explicitShader ? replacementShader : nullptr, replacementTag);
+    // The immediate draws queued for this camera are done. Then the render ends, which may run destruction
+    // scripts asked for meanwhile (this camera's too): nothing of the camera is touched after it.
+    ClearIntermediateRenderers(m_IntermediateRenderers);
     Culler::ChangeRenderingDepth(false);
-    // The immediate draws queued for this camera are done.
-    std::vector<BaseRenderer*> intermediates;
-    intermediates.swap(m_IntermediateRenderers);
-    for (BaseRenderer* renderer : intermediates)
-        delete renderer;
 }
 
 void Camera::SetupRender(int renderFlags)
@@ -849,6 +849,8 @@ void Camera::RenderGUILayer(Shader* replacementShader, const std::string& replac
 
 void Camera::RenderFromScript(bool dontRestore, Shader* replacementShader, const std::string& replacementTag)
 {
+    // Held from the culling to the restore, so that what scripts destroy meanwhile goes after both.
+    Culler::ChangeRenderingDepth(true);
     if (!dontRestore)
         SaveRenderState();
     if (RenderManager* manager = GetRenderManagerPtr())
@@ -858,6 +860,7 @@ void Camera::RenderFromScript(bool dontRestore, Shader* replacementShader, const
     Render(kRenderFlagExplicit | kRenderFlagSetRenderTarget, replacementShader, replacementTag);
     if (!dontRestore)
         RestoreRenderState();
+    Culler::ChangeRenderingDepth(false);
 }
 
 void Camera::SetupCurrent()

@@ -229,7 +229,9 @@ void DrawMeshSubset(Mesh& mesh, int subMesh)
         DrawSubset(*vbo, mesh, subMesh, missing, -1);
 }
 
-void DrawMeshNowMatrix(Mesh& mesh, const Matrix4x4f& matrix, int subMesh)
+namespace
+{
+void DrawNow(Mesh& mesh, const Matrix4x4f& matrix, int scaleClass, int subMesh)
 {
     RenderManager* manager = GetRenderManagerPtr();
     Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
@@ -237,12 +239,26 @@ void DrawMeshNowMatrix(Mesh& mesh, const Matrix4x4f& matrix, int subMesh)
         return;
     gGfxDevice->PushModelViewMatrix();
     gGfxDevice->SetModelViewMatrix(camera->GetWorldToCameraMatrix().GetPtr());
-    SetupObjectMatrix(matrix, kUniformScaleTransform | kNonUniformScaleTransform);
+    SetupObjectMatrix(matrix, scaleClass);
     if (subMesh == -1)
         for (int i = 0; i < mesh.GetSubMeshCount(); ++i)
             DrawMeshSubset(mesh, i);
     else
         DrawMeshSubset(mesh, subMesh);
     gGfxDevice->PopModelViewMatrix();
+}
+} // namespace
+
+void DrawMeshNowMatrix(Mesh& mesh, const Matrix4x4f& matrix, int subMesh)
+{
+    // Rescaled normals, never mirrored.
+    DrawNow(mesh, matrix, kUniformScaleTransform | kNonUniformScaleTransform, subMesh);
+}
+
+void DrawMeshNowTR(Mesh& mesh, const Vector3f& position, const Quaternionf& rotation, int subMesh)
+{
+    Matrix4x4f matrix;
+    matrix.SetTR(position, rotation);
+    DrawNow(mesh, matrix, 0, subMesh);
 }
 } // namespace DrawMeshUtility

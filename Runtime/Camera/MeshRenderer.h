@@ -49,4 +49,6 @@ void DrawSubset(VBO& vbo, Mesh& mesh, int subMesh, int missingChannels, int vert
 void DrawMeshSubset(Mesh& mesh, int subMesh);
 /// Draws now, at the matrix, in the current camera's view: sub-mesh i, or every sub-mesh for -1.
 void DrawMeshNowMatrix(Mesh& mesh, const Matrix4x4f& matrix, int subMesh);
+/// The same at a position and rotation.
+void DrawMeshNowTR(Mesh& mesh, const Vector3f& position, const Quaternionf& rotation, int subMesh);
 } // namespace DrawMeshUtility

@@ -504,7 +504,8 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
             if (gGfxDevice != nullptr)
                 gGfxDevice->SetModelViewMatrix(view);
             for (; cursor != renderables.end() && cursor->first <= q; ++cursor)
-                cursor->second->RenderObject(cursor->first, replacementShader, replacementTag);
+                if (manager->HasRenderable(cursor->first, cursor->second))
+                    cursor->second->RenderObject(cursor->first, replacementShader, replacementTag);
             EnableDynamicBatching();
             currentQueue = q;
             run = 0;
@@ -594,7 +595,8 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
         gGfxDevice->SetModelViewMatrix(view);
     gCurrentRenderRecord = nullptr;
     for (; cursor != renderables.end(); ++cursor)
-        cursor->second->RenderObject(cursor->first, replacementShader, replacementTag);
+        if (manager->HasRenderable(cursor->first, cursor->second))
+            cursor->second->RenderObject(cursor->first, replacementShader, replacementTag);
     Tintvault::ResetGlobalLightmap();
     s.inUse = false;
 }

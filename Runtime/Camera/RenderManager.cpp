@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/CullNode.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include <algorithm>
@@ -84,6 +85,8 @@ void RenderManager::ApplyPendingCameraChanges()
 
 void RenderManager::RenderCameras()
 {
+    // One render for the whole walk: objects scripts destroy in any camera's events go after the last.
+    Culler::ChangeRenderingDepth(true);
     m_InsideRenderLoop = true;
     for (const PPtr<Camera>& entry : m_OnScreenCameras)
     {
@@ -97,6 +100,7 @@ void RenderManager::RenderCameras()
             camera->Render(kRenderFlagSetRenderTarget, nullptr, std::string());
     }
     m_InsideRenderLoop = false;
+    Culler::ChangeRenderingDepth(false);
     ApplyPendingCameraChanges();
 }
 
@@ -124,6 +128,15 @@ void RenderManager::RemoveRenderable(Renderable* renderable)
         else
             ++it;
     }
+}
+
+bool RenderManager::HasRenderable(int renderQueue, const Renderable* renderable) const
+{
+    const auto range = m_Renderables.equal_range(renderQueue);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == renderable)
+            return true;
+    return false;
 }
 
 RenderManager* GetRenderManagerPtr()

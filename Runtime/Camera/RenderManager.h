@@ -62,6 +62,9 @@ public:
     void AddRenderable(int renderQueue, Renderable* renderable);
     void RemoveRenderable(Renderable* renderable);
     const Renderables& GetRenderables() const { return m_Renderables; }
+    /// Still filed at that queue: walkers of a copy of the table skip what left it meanwhile (a
+    /// Renderable destroyed by a script another one ran).
+    bool HasRenderable(int renderQueue, const Renderable* renderable) const;
 
     const CameraContainer& GetOnscreenCameras() const { return m_OnScreenCameras; }
     const CameraContainer& GetOffscreenCameras() const { return m_OffScreenCameras; }

@@ -63,6 +63,8 @@ public:
     /// The game object's transform; for statically batched renderers the batch root, null (the identity)
     /// when it has none.
     Transform* GetRenderingTransform();
+    PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
+    void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
     Matrix4x4f GetLocalToWorldMatrix();
     Matrix4x4f GetWorldToLocalMatrix();
     bool IsBoundsDirty() const { return m_BoundsDirty; }

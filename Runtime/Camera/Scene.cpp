@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Scene.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/BaseRenderer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -19,9 +20,7 @@ Scene::Scene(int mode) : LevelGameManager(mode)
 
 Scene::~Scene()
 {
-    for (BaseRenderer* renderer : m_IntermediateRenderers)
-        delete renderer;
-    m_IntermediateRenderers.clear();
+    ClearIntermediateRenderers(m_IntermediateRenderers);
     for (SceneNode* node : m_RemovedWhileCulling)
         delete node;
     m_RemovedWhileCulling.clear();
@@ -231,10 +230,7 @@ bool Scene::IsMaterialUsed(int materialInstanceID) const
 
 void Scene::Update()
 {
-    std::vector<BaseRenderer*> renderers;
-    renderers.swap(m_IntermediateRenderers);
-    for (BaseRenderer* renderer : renderers)
-        delete renderer;
+    ClearIntermediateRenderers(m_IntermediateRenderers);
 }
 
 bool Scene::MarkVisibleNodes(int index, const Vector3f& point, std::vector<uint8_t>& bits, int depth) const

@@ -2,6 +2,7 @@
 
 #include "External/tintvault/ParsedShader.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -37,34 +38,6 @@ constexpr float kSkyScale = 0.576f;
 constexpr int kCompareLEqual = 4;
 constexpr int kCompareAlways = 8;
 
-struct ShaderChoice
-{
-    Shader* shader = nullptr;
-    int subShader = -1;
-};
-
-// The shader and subshader a material draws with under the camera's replacement shader and tag.
-ShaderChoice ChooseShader(Shader* shader, Shader* replacement, const std::string& tag)
-{
-    ShaderChoice choice;
-    if (replacement == nullptr)
-    {
-        Tintvault::ParsedShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
-        if (parsed != nullptr)
-            choice = {shader, parsed->GetActiveSubShaderIndex()};
-        return choice;
-    }
-    if (tag.empty())
-        return {replacement, 0};
-    const std::string value = shader != nullptr ? shader->GetTag(tag, false, std::string()) : std::string();
-    if (value.empty())
-        return choice;
-    const int index = replacement->GetSubShaderWithTagValue(tag, value);
-    if (index >= 0)
-        choice = {replacement, index};
-    return choice;
-}
-
 // A pass that binds nothing draws the sky's positions and texture coordinates.
 VertexChannelBindings DeviceBindings(const VertexChannelBindings& channels)
 {
@@ -77,8 +50,8 @@ VertexChannelBindings DeviceBindings(const VertexChannelBindings& channels)
     return bindings;
 }
 
-void DrawFace(Zelvo::Material& material, const ShaderChoice& choice, Tintvault::Pass& pass, int passIndex,
-              const SkyVertex (&face)[4], bool depthByDrawing)
+void DrawFace(Zelvo::Material& material, Shader* shader, int subShaderIndex, Tintvault::Pass& pass,
+              int passIndex, const SkyVertex (&face)[4], bool depthByDrawing)
 {
     const int savedFunc = pass.depthFunc;
     const int savedWrite = pass.depthWrite;
@@ -91,7 +64,7 @@ void DrawFace(Zelvo::Material& material, const ShaderChoice& choice, Tintvault::
     {
         std::memcpy(vertices, face, sizeof(face));
         vbo.ReleaseChunk(4, 0);
-        if (material.SetPassWithShader(passIndex, choice.shader, choice.subShader))
+        if (material.SetPassWithShader(passIndex, shader, subShaderIndex))
             vbo.DrawChunk(DeviceBindings(pass.GetChannels()));
     }
     pass.depthFunc = savedFunc;
@@ -136,13 +109,15 @@ void RenderSkybox(Camera& camera, Zelvo::Material* material, bool depthByDrawing
 {
     if (material == nullptr || gGfxDevice == nullptr)
         return;
-    const ShaderChoice choice = ChooseShader(material->GetShader(), replacementShader, replacementTag);
-    if (choice.shader == nullptr)
+    int subShaderIndex = -1;
+    Shader* shader =
+        GetShaderReplacement(material->GetShader(), replacementShader, replacementTag, subShaderIndex);
+    if (shader == nullptr)
         return;
-    Tintvault::ParsedShader* parsed = choice.shader->GetParsedShaderParsingIfNeeded();
-    if (parsed == nullptr || choice.subShader < 0 || choice.subShader >= parsed->GetSubShaderCount())
+    Tintvault::ParsedShader* parsed = shader->GetParsedShaderParsingIfNeeded();
+    if (parsed == nullptr || subShaderIndex < 0 || subShaderIndex >= parsed->GetSubShaderCount())
         return;
-    Tintvault::SubShader& subShader = parsed->GetSubShader(choice.subShader);
+    Tintvault::SubShader& subShader = parsed->GetSubShader(subShaderIndex);
     if (subShader.GetPassCount() == 0)
         return;
     GfxDeviceGLES& device = *gGfxDevice;
@@ -189,7 +164,7 @@ void RenderSkybox(Camera& camera, Zelvo::Material* material, bool depthByDrawing
     if (subShader.GetPassCount() == 6)
     {
         for (int i = 0; i < 6; ++i)
-            DrawFace(*material, choice, subShader.GetPass(i), i, kFaces[i], depthByDrawing);
+            DrawFace(*material, shader, subShaderIndex, subShader.GetPass(i), i, kFaces[i], depthByDrawing);
     }
     else
     {
@@ -197,7 +172,7 @@ void RenderSkybox(Camera& camera, Zelvo::Material* material, bool depthByDrawing
         const Matrix4x4f identity;
         device.SetProjectionMatrix(identity.GetPtr());
         device.LoadIdentity();
-        DrawFace(*material, choice, subShader.GetPass(0), 0, kScreenQuad, depthByDrawing);
+        DrawFace(*material, shader, subShaderIndex, subShader.GetPass(0), 0, kScreenQuad, depthByDrawing);
         device.PopMatrices();
     }
 

@@ -110,9 +110,51 @@ Culler::~Culler()
     gCullerSet.erase(this);
 }
 
+namespace
+{
+struct RenderingEndedCall
+{
+    void (*callback)(intptr_t);
+    intptr_t data;
+};
+std::vector<RenderingEndedCall>& RenderingEndedCalls()
+{
+    static std::vector<RenderingEndedCall> calls;
+    return calls;
+}
+} // namespace
+
+void RunWhenRenderingEnds(void (*callback)(intptr_t data), intptr_t data)
+{
+    if (callback == nullptr)
+        return;
+    if (gRenderingDepth == 0)
+        callback(data);
+    else
+        RenderingEndedCalls().push_back({callback, data});
+}
+
 void Culler::ChangeRenderingDepth(bool begin)
 {
     gRenderingDepth += begin ? 1 : -1;
+    if (gRenderingDepth != 0)
+        return;
+    // Calls put off while something was being drawn; one may render again and queue more.
+    while (!RenderingEndedCalls().empty() && gRenderingDepth == 0)
+    {
+        std::vector<RenderingEndedCall> calls;
+        calls.swap(RenderingEndedCalls());
+        for (size_t i = 0; i < calls.size(); ++i)
+        {
+            if (gRenderingDepth != 0)
+            {
+                // A call started a render: keep the rest, in order, for its end.
+                RenderingEndedCalls().insert(RenderingEndedCalls().begin(), calls.begin() + i, calls.end());
+                break;
+            }
+            calls[i].callback(calls[i].data);
+        }
+    }
     if (gRenderingDepth != 0)
         return;
     // Flushes asked for while something was being drawn run now that nothing is.

@@ -67,6 +67,9 @@ struct SceneNodeList
 extern CullNode* gCurrentCullNode;
 /// Camera culling and rendering passes in progress.
 extern int gRenderingDepth;
+/// Runs the callback once no camera culls or renders any more: at once outside, else (in call order) when
+/// the outermost culling or render ends. Destruction asked for by scripts while cameras draw waits here.
+void RunWhenRenderingEnds(void (*callback)(intptr_t data), intptr_t data);
 
 /// A new record for the node, filled and announced as visible; its count is 0 (the caller takes its own
 /// reference).

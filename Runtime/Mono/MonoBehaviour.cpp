@@ -114,6 +114,8 @@ MonoBehaviour::MonoBehaviour(int mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveRenderable(this);
     ReleaseInstance();
     StopAllCoroutines();
 }
@@ -335,6 +337,7 @@ void MonoBehaviour::AddToManager()
     if (HasMethod(kSlotLateUpdate))
         if (LateBehaviourManager* manager = GetLateBehaviourManager())
             manager->QueueAddBehaviour(this);
+    AddRenderables();
     if (HasMethod(kSlotOnEnable))
     {
         CallAwake();
@@ -353,6 +356,8 @@ void MonoBehaviour::RemoveFromManager()
         manager->QueueRemoveBehaviour(this);
     if (LateBehaviourManager* manager = GetLateBehaviourManager())
         manager->QueueRemoveBehaviour(this);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveRenderable(this);
     if (m_ScriptInstance == nullptr)
         return;
     if (m_DidAwake)
@@ -361,6 +366,66 @@ void MonoBehaviour::RemoveFromManager()
     if (m_ScriptInstance != nullptr && (HasMethod(kSlotCoroutineStart) || HasMethod(kSlotCoroutineMain)))
         if (DelayedCallManager* manager = GetDelayedCallManager())
             manager->CancelDelayedCall(GetInstanceID(), &CallStartDelayed);
+}
+
+void MonoBehaviour::AddRenderables()
+{
+    RenderManager* renderManager = GetRenderManagerPtr();
+    if (renderManager == nullptr)
+        return;
+    if (MonoMethod* method = GetMethod(kSlotRenderObject))
+    {
+        // [RenderBeforeQueues(q, ...)] draws at each listed queue; otherwise after the opaque geometry.
+        std::vector<int> queues;
+        MonoManager* manager = GetMonoManagerOrNull();
+        MonoClass* attributeClass =
+            manager != nullptr ? manager->GetCommonClasses().renderBeforeQueues : nullptr;
+        if (attributeClass != nullptr)
+        {
+            if (MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method))
+            {
+                if (mono_custom_attrs_has_attr(attributes, attributeClass))
+                {
+                    MonoObject* attribute = mono_custom_attrs_get_attr(attributes, attributeClass);
+                    MonoArray* list = attribute != nullptr
+                                          ? *reinterpret_cast<MonoArray**>(
+                                                reinterpret_cast<char*>(attribute) + GetFirstFieldOffset())
+                                          : nullptr;
+                    const int count = list != nullptr ? static_cast<int>(mono_array_length(list)) : 0;
+                    for (int i = 0; i < count; ++i)
+                        queues.push_back(mono_array_get(list, int, i));
+                }
+                mono_custom_attrs_free(attributes);
+            }
+        }
+        if (queues.empty())
+            queues.push_back(2501);
+        for (int queue : queues)
+            renderManager->AddRenderable(queue, this);
+    }
+    else if (HasMethod(kSlotPreCullObject))
+        renderManager->AddRenderable(2501, this);
+}
+
+void MonoBehaviour::RenderObject(int renderQueue, Shader*, const std::string&)
+{
+    if (m_ScriptInstance == nullptr)
+        return;
+    CallStartIfNeeded();
+    MonoMethod* method = GetMethod(kSlotRenderObject);
+    if (method == nullptr || m_ScriptInstance == nullptr || !IsActive())
+        return;
+    // A method declared without parameters ignores the argument.
+    void* arguments[1] = {&renderQueue};
+    InvokeLogged(method, m_ScriptInstance, arguments, this);
+}
+
+void MonoBehaviour::PreCullObject()
+{
+    if (m_ScriptInstance == nullptr)
+        return;
+    CallStartIfNeeded();
+    CallCachedMethod(kSlotPreCullObject);
 }
 
 void MonoBehaviour::CallCachedMethod(int slot)

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/MonoScript.h"
 
 #include <list>
@@ -19,7 +20,7 @@ typedef struct _MonoClass MonoClass;
 typedef struct _MonoMethod MonoMethod;
 struct CoroutineRecord;
 
-class MonoBehaviour : public Behaviour
+class MonoBehaviour : public Behaviour, public Renderable
 {
     DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour)
     DECLARE_OBJECT_SERIALIZE(MonoBehaviour)
@@ -47,6 +48,10 @@ public:
     void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+
+    /// Renderable: "OnRenderObject" with the queue number, and "OnPreCullObject" before each camera culls.
+    void RenderObject(int renderQueue, Shader* replacementShader, const std::string& replacementTag) override;
+    void PreCullObject() override;
 
     /// Stores the script and rebuilds the instance (adopting instance when given), leaving and rejoining the
     /// managers around it.
@@ -95,6 +100,7 @@ public:
 
 private:
     void ClearInstanceTables();
+    void AddRenderables();
 
     PPtr<MonoScript> m_Script;
     MonoObject* m_ScriptInstance; // kept alive by the object's pinned handle while set

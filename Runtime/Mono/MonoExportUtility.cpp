@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/CullNode.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -106,10 +107,29 @@ void RemoveComponentChecked(Zelvo::Component& component)
     LogExportError("Can't remove component.\n" + error, kLogWarning, &component);
 }
 
+namespace
+{
+void DestroyAfterRendering(intptr_t data)
+{
+    // The object may have gone meanwhile (a level change, an earlier destroy of its game object).
+    const int instanceID = static_cast<int>(data >> 1);
+    if (Object* object = Object::IDToPointer(instanceID))
+        DestroyObjectImmediate(object, (data & 1) != 0);
+}
+} // namespace
+
 void DestroyObjectImmediate(Object* object, bool allowDestroyingAssets)
 {
     if (object == nullptr)
         return;
+    if (gRenderingDepth != 0)
+    {
+        // Cameras are culling or drawing what this object may be part of: it goes when they are done.
+        const intptr_t data =
+            (static_cast<intptr_t>(object->GetInstanceID()) << 1) | (allowDestroyingAssets ? 1 : 0);
+        RunWhenRenderingEnds(&DestroyAfterRendering, data);
+        return;
+    }
     // An object of a data file would be gone from every later load of that file in this run.
     if (object->IsPersistent() && !allowDestroyingAssets)
     {

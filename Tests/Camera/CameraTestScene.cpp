@@ -48,6 +48,7 @@ void RenderEventRecorder::InitializeClass()
     RegisterMessageHandler(kRenderEventRecorderClassID, kPreCull, &Record<&kPreCull>);
     RegisterMessageHandler(kRenderEventRecorderClassID, kPreRender, &Record<&kPreRender>);
     RegisterMessageHandler(kRenderEventRecorderClassID, kPostRender, &Record<&kPostRender>);
+    RegisterMessageHandler(kRenderEventRecorderClassID, kWillRenderObject, &Record<&kWillRenderObject>);
 }
 
 CameraTestScene::CameraTestScene()
@@ -80,9 +81,14 @@ Camera& CameraTestScene::AddCamera(const std::string& name, float depth)
 
 RenderEventRecorder& CameraTestScene::AddRecorder(Camera& camera, const std::string& label)
 {
+    return AddRecorder(camera.GetGameObject(), label);
+}
+
+RenderEventRecorder& CameraTestScene::AddRecorder(Zelvo::GameObject& gameObject, const std::string& label)
+{
     auto* recorder = static_cast<RenderEventRecorder*>(Object::Produce(kRenderEventRecorderClassID));
     recorder->label = label;
-    camera.GetGameObject().AddComponentInternal(recorder);
+    gameObject.AddComponentInternal(recorder);
     return *recorder;
 }
 

@@ -23,6 +23,8 @@ public:
     explicit RenderEventRecorder(int mode) : Component(mode) {}
     static void InitializeClass();
     static void CleanupClass() {}
+    /// Asks for "OnWillRenderObject" when on a renderer's game object.
+    int GetSupportedMessages() override { return 16; }
 
     std::string label = "?";
     /// Runs after each recorded event with its name.
@@ -42,6 +44,7 @@ public:
     /// An active game object with a Transform and an enabled Camera, filed with the manager.
     Camera& AddCamera(const std::string& name, float depth = 0.0f);
     RenderEventRecorder& AddRecorder(Camera& camera, const std::string& label);
+    RenderEventRecorder& AddRecorder(Zelvo::GameObject& gameObject, const std::string& label);
     /// Destroys the camera's game object.
     void Destroy(Camera& camera);
 

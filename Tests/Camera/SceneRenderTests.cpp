@@ -3,12 +3,16 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/MonoExportUtility.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -358,5 +362,200 @@ TEST_F(SceneFrames, CullingGivesTheCallerItsFarPlaneBack)
         planes, 0xFFFFFFFFu, far, nullptr, false);
     EXPECT_EQ(found, 0);
     EXPECT_EQ(planes[kPlaneFrustumFar].d, 100.0f);
+}
+// Destruction while cameras cull and draw ----------------------------------------------------------------
+
+struct DestroyCase
+{
+    const char* name;
+    bool throughScripts; // DestroyObjectImmediate (waits for the render's end) or a native delete (at once)
+    RGBA8 rightQuadThisFrame;
+};
+
+class DestroyWhileRendering : public SceneFrames, public testing::WithParamInterface<DestroyCase>
+{
+};
+
+TEST_P(DestroyWhileRendering, RendererAndMaterialGoWithoutHarm)
+{
+    const DestroyCase& c = GetParam();
+    AddCamera();
+    Zelvo::Material* leftMaterial = NewMaterial(kOpaqueShader, ColorRGBAf(1, 0, 0, 1));
+    MeshRenderer& left = AddQuad("left", {-1.5f, 0, 5}, leftMaterial);
+    MeshRenderer& right = AddQuad("right", {1.5f, 0, 5}, NewMaterial(kOpaqueShader, ColorRGBAf(0, 1, 0, 1)));
+    const int rightID = right.GetGameObject().GetInstanceID();
+    const int materialID = leftMaterial->GetInstanceID();
+    // The right quad's record is made after the left one's in the first culling: it is in the visible list
+    // when the left quad's script runs.
+    RenderEventRecorder& recorder = engine.AddRecorder(left.GetGameObject(), "left");
+    bool done = false;
+    recorder.action = [&](const std::string& event)
+    {
+        if (event != "OnWillRenderObject" || done)
+            return;
+        done = true;
+        Object* rightObject = Object::IDToPointer(rightID);
+        Object* material = Object::IDToPointer(materialID);
+        if (c.throughScripts)
+        {
+            DestroyObjectImmediate(rightObject, false);
+            DestroyObjectImmediate(material, false);
+            EXPECT_NE(Object::IDToPointer(rightID), nullptr) << "destroyed during the culling";
+        }
+        else
+        {
+            DeleteObject(rightObject);
+            DeleteObject(material);
+        }
+    };
+    LogCapture log;
+    RenderFrame();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(Object::IDToPointer(rightID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(materialID), nullptr);
+    EXPECT_TRUE(harness.PixelNear(49, 32, c.rightQuadThisFrame));
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(49, 32, {0, 0, 0, 255}));
+    EXPECT_TRUE(harness.PixelNear(32, 32, {0, 0, 0, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DestroyWhileRendering,
+                         testing::Values(DestroyCase{"ThroughScripts", true, {0, 255, 0, 255}},
+                                         DestroyCase{"Natively", false, {0, 0, 0, 255}}),
+                         [](const testing::TestParamInfo<DestroyCase>& info)
+                         { return std::string(info.param.name); });
+
+TEST_F(SceneFrames, CameraDestroyedInItsOwnPostRenderGoesAfterTheWalk)
+{
+    Camera& first = AddCamera();
+    Camera& second = AddCamera();
+    second.SetDepth(1);
+    second.SetClearFlags(kDontClear);
+    const int firstID = first.GetGameObject().GetInstanceID();
+    AddQuad("quad", {0, 0, 5}, NewMaterial(kOpaqueShader, ColorRGBAf(1, 1, 1, 1)));
+    RenderEventRecorder& recorder = engine.AddRecorder(first, "first");
+    recorder.action = [&](const std::string& event)
+    {
+        if (event == "OnPostRender")
+            DestroyObjectImmediate(Object::IDToPointer(firstID), false);
+    };
+    RenderFrame();
+    EXPECT_EQ(Object::IDToPointer(firstID), nullptr);
+    EXPECT_TRUE(harness.PixelNear(32, 32, {255, 255, 255, 255}));
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(32, 32, {255, 255, 255, 255}));
+}
+
+// Immediate meshes ----------------------------------------------------------------------------------------
+
+Matrix4x4f At(const Vector3f& position)
+{
+    Matrix4x4f matrix;
+    matrix.SetTR(position, Quaternionf::identity());
+    return matrix;
+}
+
+TEST_F(SceneFrames, DrawMeshForOneCameraOrForAll)
+{
+    Camera& left = AddCamera();
+    left.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    Camera& right = AddCamera();
+    right.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    Zelvo::Material* white = NewMaterial(kOpaqueShader, ColorRGBAf(1, 1, 1, 1));
+
+    DrawMeshLater(m_Quad, At({0, 0, 5}), PPtr<Zelvo::Material>(white), 0, &left, 0, nullptr, true, true);
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(16, 32, {255, 255, 255, 255}));
+    EXPECT_TRUE(harness.PixelNear(48, 32, {0, 0, 0, 255}));
+    EXPECT_TRUE(left.GetIntermediateRenderers().empty());
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(16, 32, {0, 0, 0, 255}));
+
+    DrawMeshLater(m_Quad, At({0, 0, 5}), PPtr<Zelvo::Material>(white), 0, nullptr, 0, nullptr, true, true);
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(16, 32, {255, 255, 255, 255}));
+    EXPECT_TRUE(harness.PixelNear(48, 32, {255, 255, 255, 255}));
+    EXPECT_EQ(m_Scene->GetIntermediateRenderers().size(), 1u);
+    m_Scene->Update();
+    EXPECT_TRUE(m_Scene->GetIntermediateRenderers().empty());
+
+    // A layer the cameras do not cull draws nothing; a mesh destroyed before the render neither.
+    left.SetCullingMask(BitField(1u));
+    DrawMeshLater(m_Quad, At({0, 0, 5}), PPtr<Zelvo::Material>(white), 3, &left, 0, nullptr, true, true);
+    Mesh* doomed = static_cast<Mesh*>(Object::Produce(ClassID(Mesh)));
+    m_Quad->CopyTransformed(Matrix4x4f(), *doomed);
+    IntermediateRenderer* orphan =
+        DrawMeshLater(doomed, At({0, 0, 5}), PPtr<Zelvo::Material>(white), 0, &right, 0, nullptr, true, true);
+    DeleteObject(doomed);
+    EXPECT_EQ(orphan->GetMesh(), nullptr);
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(16, 32, {0, 0, 0, 255}));
+    EXPECT_TRUE(harness.PixelNear(48, 32, {0, 0, 0, 255}));
+}
+
+TEST_F(SceneFrames, DrawMeshNowDrawsEverySubMeshInTheCurrentCamerasView)
+{
+    Camera& camera = AddCamera();
+    Zelvo::Material* white = NewMaterial(kOpaqueShader, ColorRGBAf(1, 1, 1, 1));
+    RenderEventRecorder& recorder = engine.AddRecorder(camera, "camera");
+    recorder.action = [&](const std::string& event)
+    {
+        if (event != "OnPostRender")
+            return;
+        ASSERT_TRUE(white->SetPass(0));
+        DrawMeshUtility::DrawMeshNowTR(*m_Quad, Vector3f(-1.5f, 0, 5), Quaternionf::identity(), -1);
+        DrawMeshUtility::DrawMeshNowMatrix(*m_Quad, At({1.5f, 0, 5}), 0);
+    };
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(15, 32, {255, 255, 255, 255}));
+    EXPECT_TRUE(harness.PixelNear(49, 32, {255, 255, 255, 255}));
+    EXPECT_TRUE(harness.PixelNear(32, 32, {0, 0, 0, 255}));
+}
+TEST_F(SceneFrames, ScaledMeshLightsLikeAnUnscaledOne)
+{
+    auto* settings = static_cast<RenderSettings*>(Object::Produce(ClassID(RenderSettings)));
+    settings->Reset();
+    settings->SetAmbientLight(ColorRGBAf(0, 0, 0, 1));
+    GetManagerTable().m_Managers[kRenderSettingsSlot] = settings;
+    Zelvo::GameObject* sun = CreateGameObjectWithComponents("sun", {"Transform"});
+    m_Objects.insert(m_Objects.begin(), sun->GetInstanceID());
+    auto* light = static_cast<Light*>(Object::Produce(ClassID(Light)));
+    light->Reset();
+    light->SetType(Light::kLightDirectional);
+    light->SetColor(ColorRGBAf(0.4f, 0.4f, 0.4f, 1));
+    sun->AddComponentInternal(light); // shines along +z, onto the quads' faces
+
+    AddCamera();
+    const char* lit = "Shader \"Test/Lit\" { SubShader { Pass { Cull Off Lighting On "
+                      "Material { Diffuse (1,1,1,1) Ambient (1,1,1,1) } } } }";
+    Zelvo::Material* material = Zelvo::Material::CreateMaterialFromShaderText(lit, 0);
+    m_Objects.push_back(material->GetInstanceID());
+    m_Objects.push_back(material->GetShader()->GetInstanceID());
+    auto quadOfSize = [&](float half)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh)));
+        m_Objects.push_back(mesh->GetInstanceID());
+        const Vector3f vertices[4] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+        const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetVertices(vertices, 4);
+        mesh->SetNormals(normals, 4);
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(indices, 6, 0, false);
+        mesh->RecalculateBounds();
+        return mesh;
+    };
+    MeshRenderer& plain = AddQuad("plain", {-1.5f, 0, 5}, material);
+    plain.GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(quadOfSize(1)));
+    MeshRenderer& scaled = AddQuad("scaled", {1.5f, 0, 5}, material);
+    scaled.GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(quadOfSize(0.25f)));
+    scaled.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(4, 4, 4));
+    RenderFrame();
+    ASSERT_NE(scaled.GetScaledMesh(), nullptr);
+    EXPECT_TRUE(harness.PixelNear(15, 32, {102, 102, 102, 255}, 3));
+    EXPECT_TRUE(harness.PixelNear(49, 32, harness.ReadPixel(15, 32), 2));
+
+    GetManagerTable().m_Managers[kRenderSettingsSlot] = nullptr;
+    DeleteObject(settings);
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Audio/WavFile.h"
+#include "Tests/Support/GLTestHarness.h"
 #include "Tests/Support/PNGReader.h"
 
 namespace
@@ -523,5 +524,53 @@ TEST(PlayerProgram, SIGTERMQuitsARunningPlayerThroughTheTerminateEvent)
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << ReadFile(log);
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(log);
     EXPECT_NE(ReadFile(log).find("-> applicationWillTerminate()"), std::string::npos) << ReadFile(log);
+}
+
+// The golden frame: the lit scene of the fixture, the third frame on llvmpipe, against the checked-in PNG.
+// Rasterisers may differ in the last bit of a blend or an edge pixel: every channel may be off by a little
+// and a few pixels by more. A frame that fails is kept in the tests' output folder.
+TEST(PlayerProgram, LitSceneMatchesTheGoldenFrame)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result =
+        RunPlayer(std::string("--headless --data ") + ZELVO_PLAYER_LIT_SCENE_DATA +
+                      " --frames 3 --fixed-fps 30 --write-frames " + frames + " --frame-interval 3",
+                  PreferencesIn(folder));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string framePath = frames + "/frame-00003.png";
+    DecodedPNG frame;
+    ASSERT_TRUE(DecodePNGFileForTest(framePath, frame));
+    const std::string kept = TestOutputPath("PlayerProgram.LitSceneMatchesTheGoldenFrame.png");
+    const auto keep = [&]
+    { std::filesystem::copy_file(framePath, kept, std::filesystem::copy_options::overwrite_existing); };
+
+    DecodedPNG golden;
+    if (!DecodePNGFileForTest(ZELVO_PLAYER_LIT_SCENE_GOLDEN, golden))
+    {
+        keep();
+        FAIL() << "no golden frame at " << ZELVO_PLAYER_LIT_SCENE_GOLDEN << "; this run's frame is " << kept;
+    }
+    ASSERT_EQ(frame.width, golden.width);
+    ASSERT_EQ(frame.height, golden.height);
+    constexpr int kTolerance = 6;
+    const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
+    const size_t allowed = pixels / 200; // 0.5 %
+    size_t differing = 0;
+    int worst = 0;
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        int difference = 0;
+        for (int channel = 0; channel < 3; ++channel)
+            difference =
+                std::max(difference, std::abs(frame.rgba[i * 4 + channel] - golden.rgba[i * 4 + channel]));
+        worst = std::max(worst, difference);
+        if (difference > kTolerance)
+            ++differing;
+    }
+    if (differing > allowed)
+        keep();
+    EXPECT_LE(differing, allowed) << differing << " pixels differ by more than " << kTolerance
+                                  << " (worst by " << worst << "); the frame is kept as " << kept;
 }
 } // namespace

@@ -34,3 +34,16 @@ if(TARGET PlayerTests)
   add_dependencies(PlayerTests PlayerNextLevelData)
   target_compile_definitions(PlayerTests PRIVATE "ZELVO_PLAYER_NEXT_LEVEL_DATA=\"${player_next_level_folder}\"")
 endif()
+
+# A small lit scene (a directional and a point light, fog, a six-sided sky, textured meshes) for the golden
+# frame, with the engine's default resources beside it.
+if(TARGET PlayerTests)
+  set(player_lit_scene_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerFixtures/LitScene")
+  zelvo_build_data(TARGET PlayerLitSceneData OUTPUT_DIR "${player_lit_scene_folder}"
+                   SOURCES "${CMAKE_CURRENT_LIST_DIR}/Fixtures/LitScene/mainData.json"
+                           "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json")
+  add_dependencies(PlayerTests PlayerLitSceneData)
+  target_compile_definitions(PlayerTests PRIVATE
+                             "ZELVO_PLAYER_LIT_SCENE_DATA=\"${player_lit_scene_folder}\""
+                             "ZELVO_PLAYER_LIT_SCENE_GOLDEN=\"${CMAKE_CURRENT_LIST_DIR}/Fixtures/LitScene/golden.png\"")
+endif()

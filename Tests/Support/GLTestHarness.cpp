@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 GLTestHarness::GLTestHarness(int width, int height) : m_Width(width), m_Height(height)
 {
@@ -153,7 +154,7 @@ std::string ToString(RGBA8 c)
                     if (ch == '/')
                         ch = '_';
                 }
-                path += ".png";
+                path = TestOutputPath(path + ".png");
                 m_WrotePNG = WritePNG(path);
             }
             return ::testing::AssertionFailure()
@@ -163,6 +164,14 @@ std::string ToString(RGBA8 c)
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+std::string TestOutputPath(const std::string& fileName)
+{
+    const std::filesystem::path folder(ZELVO_TEST_OUTPUT_DIR);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return (folder / fileName).string();
 }
 
 bool GLTestHarness::WritePNG(const std::string& path)

@@ -1,7 +1,8 @@
 #pragma once
 // Rendering tests on a real GL ES 1.1 context: a fixed-size headless frame with gGfxDevice on it, quads
 // drawn through the device's dynamic vertex buffer, and pixel checks with a per-channel tolerance. When a
-// check fails the frame is written as "<Suite>.<Test>.png" in the test's working directory.
+// check fails the frame is written as "<Suite>.<Test>.png" in the tests' output folder
+// (build/.../Tests/output).
 #include "External/GLContext/GLContext.h"
 
 #include <gtest/gtest.h>
@@ -68,3 +69,5 @@ private:
 };
 
 std::string ToString(RGBA8 color);
+/// The path of a file in the tests' output folder (made when missing).
+std::string TestOutputPath(const std::string& fileName);

@@ -3,6 +3,7 @@
 #include "External/tintvault/ParsedShader.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Pass.h"
@@ -146,28 +147,11 @@ bool ChooseReplacementShader(Shader* shader, Shader* replacement, const std::str
 {
     if (shader == nullptr)
         return false;
-    if (replacement == nullptr)
-    {
-        outShader = shader;
-        outSubShader = 0;
-    }
-    else if (tag.empty())
-    {
-        outShader = replacement;
-        outSubShader = 0;
-    }
-    else
-    {
-        const std::string value = shader->GetTag(tag, false, "");
-        if (value.empty())
-            return false;
-        outSubShader = replacement->GetSubShaderWithTagValue(tag, value);
-        if (outSubShader < 0)
-            return false;
-        outShader = replacement;
-    }
+    outShader = GetShaderReplacement(shader, replacement, tag, outSubShader);
+    if (outShader == nullptr)
+        return false;
     Tintvault::ParsedShader* parsed = outShader->GetParsedShader();
-    return parsed != nullptr && outSubShader < parsed->GetSubShaderCount();
+    return parsed != nullptr && outSubShader >= 0 && outSubShader < parsed->GetSubShaderCount();
 }
 
 int GetSubShaderPassCount(Shader* shader, int subShader)

@@ -171,7 +171,7 @@ void Mesh::NotifyIntermediateRenderers(int mode)
     {
         MeshUserNode* next = MeshUserList::Next(*node);
         if (node->intermediateNotify != nullptr)
-            node->intermediateNotify(node->GetOwner(), mode);
+            node->intermediateNotify(*node, mode);
         node = next;
     }
 }

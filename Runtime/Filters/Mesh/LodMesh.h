@@ -155,8 +155,9 @@ public:
     Object* GetOwner() const { return m_Owner; }
     bool IsLinked() const { return m_List != nullptr; }
     void Unlink();
-    /// For intermediate renderers: called with mode 0 when the mesh dies, 1 when its bounds change.
-    void (*intermediateNotify)(Object* owner, int mode) = nullptr;
+    /// For intermediate renderers (which are no objects): called with the node itself, mode 0 when the mesh
+    /// dies, 1 when its bounds change.
+    void (*intermediateNotify)(MeshUserNode& node, int mode) = nullptr;
 
 private:
     friend class MeshUserList;
