@@ -356,7 +356,11 @@ bool SkinnedMeshRenderer::PrepareSkin(int requested, SkinJob* jobs, int index)
     VertexStreams locked;
     if (skinMask != 0)
     {
-        if (m_SourceStride == 0 || !m_VBO->LockStreams(locked))
+        // The interleaved copy must cover every vertex the mesh has now.
+        if (m_SourceStride == 0 ||
+            m_SourceVertices.size() <
+                static_cast<size_t>(vertexCount) * static_cast<size_t>(m_SourceStride) ||
+            !m_VBO->LockStreams(locked))
             return false;
         const int lockedStride = locked.channelStride[kChannelVertex];
         if (locked.channelData[kChannelVertex] == nullptr || lockedStride != m_SourceStride ||

@@ -11,6 +11,7 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Math/MathUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Tests/Camera/CameraTestScene.h"
@@ -187,6 +188,36 @@ TEST_F(SkinnedScene, QualityOutsideOneTwoAndFourIsClamped)
         EXPECT_EQ(renderer.GetBonesPerVertex(), c[1]) << "quality " << c[0];
         EXPECT_TRUE(renderer.UpdateSkin(kMeshChannelPosition));
     }
+}
+
+Vector3f DrawnNormal(SkinnedMeshRenderer& renderer, int vertex)
+{
+    const VertexStreams& s = static_cast<GLESVBO*>(renderer.GetVertexBuffer())->GetStreams();
+    Vector3f n;
+    std::memcpy(&n,
+                static_cast<const UInt8*>(s.channelData[kChannelNormal]) +
+                    vertex * s.channelStride[kChannelNormal],
+                sizeof(n));
+    return n;
+}
+
+TEST_F(SkinnedScene, NormalsFollowTheBonesOnlyWhenTheBuffersAreRebuiltUnlessAskedAlways)
+{
+    SkinnedMeshRenderer& renderer = AddSkinned(Vector3f::zero, Vector3f::zero, Vector3f::zero);
+    // A quarter turn about y takes the normal (0, 0, -1) of vertex 1 to (-1, 0, 0).
+    renderer.GetBones()[1]->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 2));
+    renderer.SetSkinNormals(false);
+    const int mask = kMeshChannelPosition | kMeshChannelNormal;
+    ASSERT_TRUE(renderer.UpdateSkin(mask));
+    EXPECT_NEAR(DrawnNormal(renderer, 1).x, -1.0f, 1e-5f) << "the skin that rebuilt the buffers";
+    ASSERT_TRUE(renderer.UpdateSkin(mask));
+    EXPECT_EQ(DrawnNormal(renderer, 1), Vector3f(0, 0, -1)) << "copied from the undeformed mesh";
+    // Asking for a channel not prepared yet rebuilds the buffers, and the normals follow again.
+    ASSERT_TRUE(renderer.UpdateSkin(mask | kMeshChannelUV));
+    EXPECT_NEAR(DrawnNormal(renderer, 1).x, -1.0f, 1e-5f);
+    renderer.SetSkinNormals(true);
+    ASSERT_TRUE(renderer.UpdateSkin(mask));
+    EXPECT_NEAR(DrawnNormal(renderer, 1).x, -1.0f, 1e-5f) << "always with skinNormals";
 }
 
 TEST_F(SkinnedScene, UpdateListFollowsVisibilityAndOffscreenUpdates)
