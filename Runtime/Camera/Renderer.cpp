@@ -17,6 +17,8 @@ IMPLEMENT_OBJECT_SERIALIZE(Renderer)
 namespace
 {
 Renderer* gPendingFirst = nullptr;
+// The renderers of the drain in progress; those that queue themselves again wait for the next drain.
+Renderer* gDrainFirst = nullptr;
 
 /// The four tiling and offset floats, stored under the type name "Vector3f".
 struct StoredTilingOffset
@@ -142,6 +144,8 @@ void Renderer::SetInPendingUpdateList(bool pending)
     {
         if (m_PendingPrevious != nullptr)
             m_PendingPrevious->m_PendingNext = m_PendingNext;
+        else if (gDrainFirst == this)
+            gDrainFirst = m_PendingNext;
         else
             gPendingFirst = m_PendingNext;
         if (m_PendingNext != nullptr)
@@ -153,9 +157,11 @@ void Renderer::SetInPendingUpdateList(bool pending)
 
 void UpdateAllRenderers()
 {
-    while (gPendingFirst != nullptr)
+    gDrainFirst = gPendingFirst;
+    gPendingFirst = nullptr;
+    while (gDrainFirst != nullptr)
     {
-        Renderer* renderer = gPendingFirst;
+        Renderer* renderer = gDrainFirst;
         renderer->SetInPendingUpdateList(false);
         renderer->UpdateSceneRegistration();
     }
