@@ -41,7 +41,7 @@ public:
 
     /// Takes the renderer out of the scene (an "OnBecameInvisible" at once when a camera saw it).
     void RemoveFromScene();
-    void UpdateSceneRegistration();
+    virtual void UpdateSceneRegistration();
     void SetInPendingUpdateList(bool pending);
     bool IsInPendingUpdateList() const { return m_PendingLinked; }
     /// The bounds of what is drawn changed: re-file now, or later while the scene is culling.
