@@ -41,6 +41,7 @@ public:
 
     /// Takes the renderer out of the scene (an "OnBecameInvisible" at once when a camera saw it).
     void RemoveFromScene();
+    /// Files, re-bounds or re-layers the renderer as its pending changes ask.
     virtual void UpdateSceneRegistration();
     void SetInPendingUpdateList(bool pending);
     bool IsInPendingUpdateList() const { return m_PendingLinked; }
