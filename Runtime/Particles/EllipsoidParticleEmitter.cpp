@@ -26,7 +26,8 @@ void EllipsoidParticleEmitter::Transfer(TransferFunction& transfer)
 }
 
 void EllipsoidParticleEmitter::InitNewParticles(ParticlePositions& positions, ParticleArray& particles,
-                                                const Vector3f& velocity, const Matrix3x3f& rotation, int first)
+                                                const Vector3f& velocity, const Matrix3x3f& rotation,
+                                                int first)
 {
     const float dt = DeltaTime();
     for (size_t i = static_cast<size_t>(first); i < particles.size(); ++i)

@@ -113,8 +113,9 @@ void MeshParticleEmitter::InitNewParticles(ParticlePositions& positions, Particl
         return dropFrom(firstIndex);
     if (!mesh->Uses16BitIndices())
     {
-        ZELVO_LOG("Mesh particle emitter requires 16 bit index buffers. Please use a mesh with fewer vertices.",
-                  kLogError, GetInstanceID());
+        ZELVO_LOG(
+            "Mesh particle emitter requires 16 bit index buffers. Please use a mesh with fewer vertices.",
+            kLogError, GetInstanceID());
         return dropFrom(firstIndex);
     }
     const SubMesh& subMesh = mesh->GetSubMeshes()[0];
@@ -161,8 +162,9 @@ void MeshParticleEmitter::InitNewParticles(ParticlePositions& positions, Particl
     {
         energy(i);
         const Vector3f p = scale4.MultiplyPoint3(source.vertices[v]);
-        const Vector3f n =
-            source.tangents != nullptr ? NormalizeFast(normalMatrix * source.tangents[v].normal) : Vector3f::zero;
+        const Vector3f n = source.tangents != nullptr
+                               ? NormalizeFast(normalMatrix * source.tangents[v].normal)
+                               : Vector3f::zero;
         finish(i, p, n);
     };
     auto fromCorners = [&](size_t i, int i0, int i1, int i2)
@@ -173,8 +175,9 @@ void MeshParticleEmitter::InitNewParticles(ParticlePositions& positions, Particl
                                                  w.z * source.vertices[v2]);
         Vector3f n = Vector3f::zero;
         if (source.tangents != nullptr)
-            n = NormalizeFast(normalMatrix * (w.x * source.tangents[v0].normal + w.y * source.tangents[v1].normal +
-                                              w.z * source.tangents[v2].normal));
+            n = NormalizeFast(normalMatrix *
+                              (w.x * source.tangents[v0].normal + w.y * source.tangents[v1].normal +
+                               w.z * source.tangents[v2].normal));
         finish(i, p, n);
     };
 

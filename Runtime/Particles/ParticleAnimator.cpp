@@ -85,8 +85,9 @@ void ParticleAnimator::AnimateParticles(float dt, ParticlePositions& positions, 
     Vector3f axis = m_WorldRotationAxis + m_LocalRotationAxis;
     Zelvo::GameObject* gameObject = GetGameObjectPtr();
     if (Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr)
-        axis = state.useWorldSpace ? m_WorldRotationAxis + transform->TransformDirection(m_LocalRotationAxis)
-                                   : transform->InverseTransformDirection(m_WorldRotationAxis) + m_LocalRotationAxis;
+        axis = state.useWorldSpace
+                   ? m_WorldRotationAxis + transform->TransformDirection(m_LocalRotationAxis)
+                   : transform->InverseTransformDirection(m_WorldRotationAxis) + m_LocalRotationAxis;
     const Vector3f angularStep = dt * axis;
     const float damping = std::pow(m_Damping, dt);
     const Vector3f randomForce = dt * m_RndForce;
@@ -104,8 +105,8 @@ void ParticleAnimator::AnimateParticles(float dt, ParticlePositions& positions, 
     {
         Particle& p = particles[i];
         // In 64 bits: a negative tick from a clock run backwards must not wrap a long life into death.
-        p.energy = static_cast<SInt32>(std::clamp<long long>(static_cast<long long>(p.energy) - tick,
-                                                             INT32_MIN, INT32_MAX));
+        p.energy = static_cast<SInt32>(
+            std::clamp<long long>(static_cast<long long>(p.energy) - tick, INT32_MIN, INT32_MAX));
         if (p.energy < 1)
         {
             RemoveParticleAt(positions, particles, i);

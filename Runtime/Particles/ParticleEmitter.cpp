@@ -55,7 +55,8 @@ int ComputeParticleCapacity(float maxEmission, float maxEnergy, bool oneShot)
     return static_cast<int>(n);
 }
 
-void DrawParticleEnergy(ParticleRandom& random, Particle& particle, float minEnergy, float maxEnergy, float dt)
+void DrawParticleEnergy(ParticleRandom& random, Particle& particle, float minEnergy, float maxEnergy,
+                        float dt)
 {
     particle.energy = SecondsToEnergyTicks(random.RandomBetween(minEnergy, maxEnergy) + dt) + 1;
 }
@@ -216,10 +217,14 @@ void ParticleEmitter::UpdateParticleSystem()
     Zelvo::GameObject& gameObject = GetGameObject();
     const int selfID = GetInstanceID();
     const int gameObjectID = gameObject.GetInstanceID();
-    auto gone = [&]
-    { return Object::LookupInstanceID(selfID) == nullptr || Object::LookupInstanceID(gameObjectID) == nullptr; };
-    auto* animator = static_cast<ParticleAnimator*>(gameObject.FindComponentByClass(ClassID(ParticleAnimator)));
-    if (m_Emit && !(animator != nullptr && m_OneShot && m_Particles.empty() && animator->WillAutoDestruct(m_State)))
+    auto gone = [&] {
+        return Object::LookupInstanceID(selfID) == nullptr ||
+               Object::LookupInstanceID(gameObjectID) == nullptr;
+    };
+    auto* animator =
+        static_cast<ParticleAnimator*>(gameObject.FindComponentByClass(ClassID(ParticleAnimator)));
+    if (m_Emit &&
+        !(animator != nullptr && m_OneShot && m_Particles.empty() && animator->WillAutoDestruct(m_State)))
         Emit(DeltaTime());
     if (animator != nullptr)
         animator->UpdateAnimator(m_Positions, m_Particles, m_State);
@@ -283,7 +288,8 @@ void ParticleEmitter::AddParticles(int count)
         m_PositionResetPending = false;
     }
     const int old = GetParticleCount();
-    const int target = static_cast<int>(std::min<long long>(static_cast<long long>(old) + count, kMaxParticleCount));
+    const int target =
+        static_cast<int>(std::min<long long>(static_cast<long long>(old) + count, kMaxParticleCount));
     if (target <= old)
         return;
     m_Positions.resize(static_cast<size_t>(target));
@@ -313,8 +319,9 @@ void ParticleEmitter::ComputeEmitterVelocityAndRotation(Vector3f& velocity, Matr
     if (!m_UseWorldSpace)
     {
         rotation.SetIdentity();
-        velocity = m_LocalVelocity +
-                   (transform != nullptr ? transform->InverseTransformDirection(m_WorldVelocity) : m_WorldVelocity);
+        velocity =
+            m_LocalVelocity +
+            (transform != nullptr ? transform->InverseTransformDirection(m_WorldVelocity) : m_WorldVelocity);
         return;
     }
     m_EmitterPosition = transform != nullptr ? transform->GetPosition() : Vector3f::zero;

@@ -112,7 +112,8 @@ int RoundParticleCount(double x);
 
 /// The shared opening of one new particle in the concrete emitters: its energy (one draw), then where on
 /// the emitter's path of this frame it starts (two draws).
-void DrawParticleEnergy(ParticleRandom& random, Particle& particle, float minEnergy, float maxEnergy, float dt);
+void DrawParticleEnergy(ParticleRandom& random, Particle& particle, float minEnergy, float maxEnergy,
+                        float dt);
 Vector3f StartParticlePosition(ParticleRandom& random, const Vector3f& previousPosition,
                                const Vector3f& emitterPosition, const Vector3f& velocity, float dt);
 /// The shared closing: white, and a size (the last draw).

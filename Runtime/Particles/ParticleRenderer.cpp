@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 IMPLEMENT_OBJECT_CLASS(ParticleRenderer);
 IMPLEMENT_OBJECT_SERIALIZE(ParticleRenderer)
@@ -20,7 +23,15 @@ IMPLEMENT_OBJECT_SERIALIZE(ParticleRenderer)
 namespace
 {
 // Shared by every particle renderer, grown to the largest sorted emitter and kept for the run.
-std::vector<float> gSortDepths;
+struct SortKey
+{
+    UInt32 key;
+    UInt32 index;
+};
+std::vector<SortKey> gSortKeys;
+std::vector<SortKey> gSortScratch;
+ParticlePositions gSortedPositions;
+ParticleArray gSortedParticles;
 
 // More frames than this (x Tile times y Tile from data) make no table: the texture is shown whole.
 const long long kMaxUVTiles = 1 << 16;
@@ -107,8 +118,10 @@ void ParticleRenderer::RebuildUVTiles()
     long long n = x * y;
     if (n > kMaxUVTiles)
     {
-        ZELVO_LOG(Format("Particle UV animation of %lld x %lld frames is too large; showing the whole texture", x, y),
-                  kLogError, GetInstanceID());
+        ZELVO_LOG(
+            Format("Particle UV animation of %lld x %lld frames is too large; showing the whole texture", x,
+                   y),
+            kLogError, GetInstanceID());
         n = 0;
     }
     if (n == 1)
@@ -121,8 +134,9 @@ void ParticleRenderer::RebuildUVTiles()
     {
         const long long row = i / x;
         const long long column = i % x;
-        m_UVTiles[static_cast<size_t>(i)] = Rectf(static_cast<float>(column) * width,
-                                                  1.0f - height - static_cast<float>(row) * height, width, height);
+        m_UVTiles[static_cast<size_t>(i)] =
+            Rectf(static_cast<float>(column) * width, 1.0f - height - static_cast<float>(row) * height, width,
+                  height);
     }
 }
 
@@ -171,7 +185,8 @@ AABB ParticleRenderer::GetLocalAABB()
             const float q = SqrMagnitude(particles[i].velocity);
             if (q > 0.00001f)
             {
-                const float stretch = m_VelocityScale + m_LengthScale * (1.0f / std::sqrt(q)) * particles[i].size;
+                const float stretch =
+                    m_VelocityScale + m_LengthScale * (1.0f / std::sqrt(q)) * particles[i].size;
                 b.Encapsulate(positions[i] - stretch * particles[i].velocity);
             }
         }
@@ -236,9 +251,11 @@ ParticleView ParticleRenderer::MakeView(Camera& camera, const ParticleSystemStat
     {
         v.up = Vector3f(0, 1, 0);
         Zelvo::GameObject* cameraObject = camera.GetGameObjectPtr();
-        Transform* cameraTransform = cameraObject != nullptr ? cameraObject->QueryComponent<Transform>() : nullptr;
-        const Vector3f forward =
-            cameraTransform != nullptr ? cameraTransform->TransformDirection(Vector3f::zAxis) : Vector3f::zAxis;
+        Transform* cameraTransform =
+            cameraObject != nullptr ? cameraObject->QueryComponent<Transform>() : nullptr;
+        const Vector3f forward = cameraTransform != nullptr
+                                     ? cameraTransform->TransformDirection(Vector3f::zAxis)
+                                     : Vector3f::zAxis;
         const Vector3f r = Cross(v.up, forward);
         const float length = Magnitude(r);
         v.right = length > 0.00001f ? r / length : Vector3f::zero;
@@ -246,7 +263,8 @@ ParticleView ParticleRenderer::MakeView(Camera& camera, const ParticleSystemStat
     Transform* transform = GetRenderingTransform();
     if (!state.useWorldSpace && transform != nullptr)
     {
-        MultiplyMatrices4x4(camera.GetWorldToCameraMatrix(), transform->GetLocalToWorldMatrixNoScale(), v.view);
+        MultiplyMatrices4x4(camera.GetWorldToCameraMatrix(), transform->GetLocalToWorldMatrixNoScale(),
+                            v.view);
         v.cameraVelocity = transform->InverseTransformDirection(camera.GetVelocity());
     }
     else
@@ -263,32 +281,60 @@ ParticleView ParticleRenderer::MakeView(Camera& camera, const ParticleSystemStat
 void ParticleRenderer::SortBackToFront(const Matrix4x4f& view, ParticlePositions& positions,
                                        ParticleArray& particles)
 {
+    // The order is the stable one by depth (farthest first, equal depths in array order), as swapping
+    // neighbours until none is out of order gives. Moving particles cross many neighbours a frame, so the
+    // order is made by a stable radix sort of the depths' bits; an array still in order is left alone.
     const size_t count = particles.size();
-    if (count == 0)
+    if (count < 2)
         return;
-    if (gSortDepths.size() < count)
-        gSortDepths.resize(count);
+    gSortKeys.resize(count);
+    gSortScratch.resize(count);
     const float* m = view.GetPtr();
-    float* depth = gSortDepths.data();
+    UInt32 histograms[3][2048] = {};
+    bool ordered = true;
+    float previous = -std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < count; ++i)
-        depth[i] = m[2] * positions[i].x + m[6] * positions[i].y + m[10] * positions[i].z;
-    // An insertion walk: a nearly sorted array (last frame's order) costs one pass.
-    size_t i = 0;
-    while (i + 1 < count)
     {
-        if (depth[i] > depth[i + 1])
-        {
-            std::swap(depth[i], depth[i + 1]);
-            std::swap(positions[i], positions[i + 1]);
-            std::swap(particles[i], particles[i + 1]);
-            if (i != 0)
-                --i;
-            else
-                ++i;
-        }
-        else
-            ++i;
+        // The camera-space z without translation; -0 and +0 are equal depths.
+        const float d = m[2] * positions[i].x + m[6] * positions[i].y + m[10] * positions[i].z + 0.0f;
+        ordered = ordered && !(previous > d);
+        previous = d;
+        UInt32 bits;
+        std::memcpy(&bits, &d, sizeof(bits));
+        bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+        gSortKeys[i] = SortKey{bits, static_cast<UInt32>(i)};
+        ++histograms[0][bits & 2047];
+        ++histograms[1][(bits >> 11) & 2047];
+        ++histograms[2][bits >> 22];
     }
+    if (ordered)
+        return;
+    SortKey* from = gSortKeys.data();
+    SortKey* to = gSortScratch.data();
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        UInt32* offsets = histograms[pass];
+        UInt32 sum = 0;
+        for (int bucket = 0; bucket < 2048; ++bucket)
+        {
+            const UInt32 n = offsets[bucket];
+            offsets[bucket] = sum;
+            sum += n;
+        }
+        const int shift = 11 * pass;
+        for (size_t i = 0; i < count; ++i)
+            to[offsets[(from[i].key >> shift) & 2047]++] = from[i];
+        std::swap(from, to);
+    }
+    gSortedPositions.resize(count);
+    gSortedParticles.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        gSortedPositions[i] = positions[from[i].index];
+        gSortedParticles[i] = particles[from[i].index];
+    }
+    positions.swap(gSortedPositions);
+    particles.swap(gSortedParticles);
 }
 
 int ParticleRenderer::BuildQuads(const ParticleView& view, const ParticlePositions& positions,
@@ -301,8 +347,8 @@ int ParticleRenderer::BuildQuads(const ParticleView& view, const ParticlePositio
     const float limitScale = view.limitScale;
     auto limit = [&](float z) { return orthographic ? limitScale : -limitScale * z; };
 
-    const bool curves =
-        m_RotationCurve.GetKeyCount() >= 2 || m_HeightCurve.GetKeyCount() >= 2 || m_WidthCurve.GetKeyCount() >= 2;
+    const bool curves = m_RotationCurve.GetKeyCount() >= 2 || m_HeightCurve.GetKeyCount() >= 2 ||
+                        m_WidthCurve.GetKeyCount() >= 2;
     int mode = m_StretchParticles;
     if (mode == kParticleBillboard || mode == kParticleSortedBillboard)
         mode = curves ? 1000 : 0;
@@ -324,123 +370,144 @@ int ParticleRenderer::BuildQuads(const ParticleView& view, const ParticlePositio
     const double inverseMaxEnergy = state.maxEnergy > 0.0f ? 1.0 / state.maxEnergy : 0.0;
     const Vector3f normal(0.0f, 0.0f, 1.0f);
 
-    for (size_t i = 0; i < count; ++i)
+    auto build = [&](auto modeTag)
     {
-        const Particle& p = particles[i];
-        const Vector3f& position = positions[i];
-        Vector3f q[4];
-        switch (mode)
+        constexpr int kMode = decltype(modeTag)::value;
+        for (size_t i = 0; i < count; ++i)
         {
-        case 0:
-        {
-            const Vector3f c = M.MultiplyPoint3(position);
-            const float h = std::min(p.size, limit(c.z)) * 0.5f;
-            q[0] = Vector3f(c.x - h, c.y + h, c.z);
-            q[1] = Vector3f(c.x + h, c.y + h, c.z);
-            q[2] = Vector3f(c.x + h, c.y - h, c.z);
-            q[3] = Vector3f(c.x - h, c.y - h, c.z);
-            break;
-        }
-        case kParticleStretch:
-        case kParticleStretchAroundView:
-        {
-            const Vector3f d = p.velocity - m_CameraVelocityScale * view.cameraVelocity;
-            const float dd = SqrMagnitude(d);
-            const float stretch = dd <= 0.00001f ? 0.0f : m_VelocityScale + (1.0f / std::sqrt(dd)) * m_LengthScale * p.size;
-            const Vector3f head = M.MultiplyPoint3(position);
-            float px = 0.0f, py = 0.0f;
-            Vector3f tail;
-            if (mode == kParticleStretch)
+            const Particle& p = particles[i];
+            const Vector3f& position = positions[i];
+            Vector3f q[4];
+            if constexpr (kMode == 0)
             {
-                tail = M.MultiplyPoint3(position + stretch * d);
-                float dx = tail.x - head.x, dy = tail.y - head.y;
-                if (dx * dx + dy * dy < 0.00001f)
+                const Vector3f c = M.MultiplyPoint3(position);
+                const float h = std::min(p.size, limit(c.z)) * 0.5f;
+                q[0] = Vector3f(c.x - h, c.y + h, c.z);
+                q[1] = Vector3f(c.x + h, c.y + h, c.z);
+                q[2] = Vector3f(c.x + h, c.y - h, c.z);
+                q[3] = Vector3f(c.x - h, c.y - h, c.z);
+            }
+            else if constexpr (kMode == kParticleStretch || kMode == kParticleStretchAroundView)
+            {
+                const Vector3f d = p.velocity - m_CameraVelocityScale * view.cameraVelocity;
+                const float dd = SqrMagnitude(d);
+                const float stretch =
+                    dd <= 0.00001f ? 0.0f : m_VelocityScale + (1.0f / std::sqrt(dd)) * m_LengthScale * p.size;
+                const Vector3f head = M.MultiplyPoint3(position);
+                float px = 0.0f, py = 0.0f;
+                Vector3f tail;
+                if constexpr (kMode == kParticleStretch)
                 {
-                    dx = 1.0f;
-                    dy = 0.0f;
+                    tail = M.MultiplyPoint3(position + stretch * d);
+                    float dx = tail.x - head.x, dy = tail.y - head.y;
+                    if (dx * dx + dy * dy < 0.00001f)
+                    {
+                        dx = 1.0f;
+                        dy = 0.0f;
+                    }
+                    const float s = std::min(p.size, limit(tail.z)) * 0.5f / std::sqrt(dx * dx + dy * dy);
+                    px = -dy * s;
+                    py = dx * s;
                 }
-                const float s = std::min(p.size, limit(tail.z)) * 0.5f / std::sqrt(dx * dx + dy * dy);
-                px = -dy * s;
-                py = dx * s;
-            }
-            else
-            {
-                tail = M.MultiplyPoint3(position - stretch * d);
-                const Vector3f e = head - tail;
-                const float a = head.y * e.z - head.z * e.y;
-                const float b = head.z * e.x - head.x * e.z;
-                const float ab = a * a + b * b;
-                if (ab > 0.0f)
+                else
                 {
-                    const float s = std::min(p.size, limit(tail.z)) * 0.5f * (1.0f / std::sqrt(ab));
-                    px = a * s;
-                    py = b * s;
+                    tail = M.MultiplyPoint3(position - stretch * d);
+                    const Vector3f e = head - tail;
+                    const float a = head.y * e.z - head.z * e.y;
+                    const float b = head.z * e.x - head.x * e.z;
+                    const float ab = a * a + b * b;
+                    if (ab > 0.0f)
+                    {
+                        const float s = std::min(p.size, limit(tail.z)) * 0.5f * (1.0f / std::sqrt(ab));
+                        px = a * s;
+                        py = b * s;
+                    }
+                }
+                q[0] = Vector3f(head.x + px, head.y + py, head.z);
+                q[1] = Vector3f(tail.x + px, tail.y + py, tail.z);
+                q[2] = Vector3f(tail.x - px, tail.y - py, tail.z);
+                q[3] = Vector3f(head.x - px, head.y - py, head.z);
+            }
+            else if constexpr (kMode == 4)
+            {
+                const Vector3f c = M.MultiplyPoint3(position);
+                const float h = std::min(p.size, limit(c.z)) * 0.5f;
+                const Vector3f r = h * view.right;
+                const Vector3f u = h * view.up;
+                q[0] = M.MultiplyPoint3(position - r + u);
+                q[1] = M.MultiplyPoint3(position + r + u);
+                q[2] = M.MultiplyPoint3(position + r - u);
+                q[3] = M.MultiplyPoint3(position - r - u);
+            }
+            else // 1000 and 1001: shaped by the curves over the particle's age
+            {
+                const float t = static_cast<float>(1.0 - p.energy * kSecondsPerEnergyTick * inverseMaxEnergy);
+                float angle = 0.0f;
+                if (m_RotationCurve.GetKeyCount() >= 2)
+                {
+                    const float value = m_RotationCurve.Evaluate(t);
+                    angle = (value / 360.0f + value / 360.0f) * 3.1415927f;
+                }
+                const float sn = std::sin(angle), cs = std::cos(angle);
+                constexpr bool multiplied = kMode == 1000;
+                const float wf =
+                    m_WidthCurve.GetKeyCount() >= 2 ? m_WidthCurve.Evaluate(t) : (multiplied ? 1.0f : 0.0f);
+                const float hf = m_HeightCurve.GetKeyCount() >= 2 ? m_HeightCurve.Evaluate(t) : wf;
+                const Vector3f c = M.MultiplyPoint3(position);
+                const float l = limit(c.z);
+                const float hw = std::min(multiplied ? wf * p.size : wf + p.size, l) * 0.5f;
+                const float hh = std::min(multiplied ? hf * p.size : hf + p.size, l) * 0.5f;
+                const float ox[4] = {-hw, hw, hw, -hw};
+                const float oy[4] = {hh, hh, -hh, -hh};
+                for (int k = 0; k < 4; ++k)
+                {
+                    const float a = ox[k] * cs + oy[k] * sn;
+                    const float b = -ox[k] * sn + oy[k] * cs;
+                    if constexpr (multiplied)
+                        q[k] = Vector3f(c.x + a, c.y + b, c.z);
+                    else
+                        q[k] = M.MultiplyPoint3(position + a * view.right + b * view.up);
                 }
             }
-            q[0] = Vector3f(head.x + px, head.y + py, head.z);
-            q[1] = Vector3f(tail.x + px, tail.y + py, tail.z);
-            q[2] = Vector3f(tail.x - px, tail.y - py, tail.z);
-            q[3] = Vector3f(head.x - px, head.y - py, head.z);
-            break;
-        }
-        case 4:
-        {
-            const Vector3f c = M.MultiplyPoint3(position);
-            const float h = std::min(p.size, limit(c.z)) * 0.5f;
-            const Vector3f r = h * view.right;
-            const Vector3f u = h * view.up;
-            q[0] = M.MultiplyPoint3(position - r + u);
-            q[1] = M.MultiplyPoint3(position + r + u);
-            q[2] = M.MultiplyPoint3(position + r - u);
-            q[3] = M.MultiplyPoint3(position - r - u);
-            break;
-        }
-        default: // 1000 and 1001: shaped by the curves over the particle's age
-        {
-            const float t = static_cast<float>(1.0 - p.energy * kSecondsPerEnergyTick * inverseMaxEnergy);
-            float angle = 0.0f;
-            if (m_RotationCurve.GetKeyCount() >= 2)
-            {
-                const float value = m_RotationCurve.Evaluate(t);
-                angle = (value / 360.0f + value / 360.0f) * 3.1415927f;
-            }
-            const float sn = std::sin(angle), cs = std::cos(angle);
-            const bool multiplied = mode == 1000;
-            const float wf = m_WidthCurve.GetKeyCount() >= 2 ? m_WidthCurve.Evaluate(t) : (multiplied ? 1.0f : 0.0f);
-            const float hf = m_HeightCurve.GetKeyCount() >= 2 ? m_HeightCurve.Evaluate(t) : wf;
-            const Vector3f c = M.MultiplyPoint3(position);
-            const float l = limit(c.z);
-            const float hw = std::min(multiplied ? wf * p.size : wf + p.size, l) * 0.5f;
-            const float hh = std::min(multiplied ? hf * p.size : hf + p.size, l) * 0.5f;
-            const float ox[4] = {-hw, hw, hw, -hw};
-            const float oy[4] = {hh, hh, -hh, -hh};
-            for (int k = 0; k < 4; ++k)
-            {
-                const float a = ox[k] * cs + oy[k] * sn;
-                const float b = -ox[k] * sn + oy[k] * cs;
-                q[k] = multiplied ? Vector3f(c.x + a, c.y + b, c.z)
-                                  : M.MultiplyPoint3(position + a * view.right + b * view.up);
-            }
-            break;
-        }
-        }
 
-        float uMin = 0.0f, vMin = 0.0f, uMax = 1.0f, vMax = 1.0f;
-        if (tileCount >= 1)
-        {
-            const long long step = ToWhole(frame.k * static_cast<double>(static_cast<float>(p.energy)));
-            const UInt32 index = static_cast<UInt32>(frame.a - step - 1) % static_cast<UInt32>(tileCount);
-            const Rectf& tile = m_UVTiles[index];
-            uMin = tile.x;
-            vMin = tile.y;
-            uMax = tile.x + tile.width;
-            vMax = tile.y + tile.height;
+            float uMin = 0.0f, vMin = 0.0f, uMax = 1.0f, vMax = 1.0f;
+            if (tileCount >= 1)
+            {
+                const long long step = ToWhole(frame.k * static_cast<double>(static_cast<float>(p.energy)));
+                const UInt32 index = static_cast<UInt32>(frame.a - step - 1) % static_cast<UInt32>(tileCount);
+                const Rectf& tile = m_UVTiles[index];
+                uMin = tile.x;
+                vMin = tile.y;
+                uMax = tile.x + tile.width;
+                vMax = tile.y + tile.height;
+            }
+            ParticleVertex* v = out + 4 * i;
+            v[0] = ParticleVertex{q[0], normal, p.color, uMin, vMax};
+            v[1] = ParticleVertex{q[1], normal, p.color, uMax, vMax};
+            v[2] = ParticleVertex{q[2], normal, p.color, uMax, vMin};
+            v[3] = ParticleVertex{q[3], normal, p.color, uMin, vMin};
         }
-        ParticleVertex* v = out + 4 * i;
-        v[0] = ParticleVertex{q[0], normal, p.color, uMin, vMax};
-        v[1] = ParticleVertex{q[1], normal, p.color, uMax, vMax};
-        v[2] = ParticleVertex{q[2], normal, p.color, uMax, vMin};
-        v[3] = ParticleVertex{q[3], normal, p.color, uMin, vMin};
+    };
+    switch (mode)
+    {
+    case 0:
+        build(std::integral_constant<int, 0>());
+        break;
+    case kParticleStretch:
+        build(std::integral_constant<int, kParticleStretch>());
+        break;
+    case kParticleStretchAroundView:
+        build(std::integral_constant<int, kParticleStretchAroundView>());
+        break;
+    case 4:
+        build(std::integral_constant<int, 4>());
+        break;
+    case 1000:
+        build(std::integral_constant<int, 1000>());
+        break;
+    default:
+        build(std::integral_constant<int, 1001>());
+        break;
     }
     return static_cast<int>(4 * count);
 }

@@ -57,7 +57,8 @@ struct ParticleView
     Vector3f cameraVelocity; // in simulation space
     Vector3f right{1.0f, 0.0f, 0.0f};
     Vector3f up;
-    /// The on-screen size limit: limitScale for an orthographic camera, -limitScale * z for a perspective one.
+    /// The on-screen size limit: limitScale for an orthographic camera, -limitScale * z for a perspective
+    /// one.
     float limitScale = 0.0f;
     bool orthographic = false;
 };
@@ -91,8 +92,8 @@ public:
     /// Mode 2's back-to-front sort, in place in the emitter's arrays.
     void SortBackToFront(const Matrix4x4f& view, ParticlePositions& positions, ParticleArray& particles);
     /// Writes four vertices per particle; returns the vertices written (0 for a mode that draws nothing).
-    int BuildQuads(const ParticleView& view, const ParticlePositions& positions, const ParticleArray& particles,
-                   const ParticleSystemState& state, ParticleVertex* out);
+    int BuildQuads(const ParticleView& view, const ParticlePositions& positions,
+                   const ParticleArray& particles, const ParticleSystemState& state, ParticleVertex* out);
 
     AnimationCurve& GetWidthCurve() { return m_WidthCurve; }
     AnimationCurve& GetHeightCurve() { return m_HeightCurve; }

@@ -63,8 +63,10 @@ inline ColorRGBA32 LerpColorBytes(ColorRGBA32 a, ColorRGBA32 b, UInt32 w)
 {
     const UInt32 A = UInt32(a.r) | UInt32(a.g) << 8 | UInt32(a.b) << 16 | UInt32(a.a) << 24;
     const UInt32 B = UInt32(b.r) | UInt32(b.g) << 8 | UInt32(b.b) << 16 | UInt32(b.a) << 24;
-    const UInt32 low = ((A & 0x00FF00FFu) + ((((B & 0x00FF00FFu) - (A & 0x00FF00FFu)) * w) >> 8)) & 0x00FF00FFu;
-    const UInt32 high = ((((B >> 8) & 0x00FF00FFu) - ((A & 0xFF00FF00u) >> 8)) * w + (A & 0xFF00FF00u)) & 0xFF00FF00u;
+    const UInt32 low =
+        ((A & 0x00FF00FFu) + ((((B & 0x00FF00FFu) - (A & 0x00FF00FFu)) * w) >> 8)) & 0x00FF00FFu;
+    const UInt32 high =
+        ((((B >> 8) & 0x00FF00FFu) - ((A & 0xFF00FF00u) >> 8)) * w + (A & 0xFF00FF00u)) & 0xFF00FF00u;
     const UInt32 r = low | high;
     return ColorRGBA32(static_cast<UInt8>(r), static_cast<UInt8>(r >> 8), static_cast<UInt8>(r >> 16),
                        static_cast<UInt8>(r >> 24));
@@ -109,7 +111,10 @@ struct ParticleRandom
         const Vector3f u = RandomUnitVector();
         return u * std::pow(Random01(), 0.33333334f);
     }
-    Vector3f RandomInsideEllipsoid(const Vector3f& extents) { return Scale(RandomInsideUnitSphere(), extents); }
+    Vector3f RandomInsideEllipsoid(const Vector3f& extents)
+    {
+        return Scale(RandomInsideUnitSphere(), extents);
+    }
     Vector3f RandomBetweenEllipsoids(const Vector3f& extents, float minRange)
     {
         const Vector3f u = RandomUnitVector();

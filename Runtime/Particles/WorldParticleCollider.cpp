@@ -91,8 +91,8 @@ void WorldParticleCollider::UpdateParticleCollider(ParticlePositions& positions,
         }
         const Vector3f damped = m_BounceFactor * v;
         const Vector3f reflected = damped - 2.0f * Dot(damped, hit.normal) * hit.normal;
-        Vector3f position =
-            hit.point + hit.normal * (particles[i].size * 0.01f) + reflected * dt * (length - hit.distance) / length;
+        Vector3f position = hit.point + hit.normal * (particles[i].size * 0.01f) +
+                            reflected * dt * (length - hit.distance) / length;
         Vector3f velocity = reflected;
         if (local)
         {
@@ -122,7 +122,8 @@ void WorldParticleCollider::UpdateParticleCollider(ParticlePositions& positions,
         }
 
         Particle& p = particles[i];
-        p.energy = static_cast<SInt32>(std::max<long long>(static_cast<long long>(p.energy) - lossTicks, INT32_MIN));
+        p.energy =
+            static_cast<SInt32>(std::max<long long>(static_cast<long long>(p.energy) - lossTicks, INT32_MIN));
         if (p.energy < 1 || SqrMagnitude(reflected) < killSpeed2)
         {
             RemoveParticleAt(positions, particles, i);

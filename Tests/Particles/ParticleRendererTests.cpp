@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -40,9 +41,8 @@ protected:
     std::vector<ParticleVertex> Build()
     {
         std::vector<ParticleVertex> out(4 * emitter->GetParticleArray().size());
-        out.resize(static_cast<size_t>(renderer->BuildQuads(view, emitter->GetPositions(),
-                                                            emitter->GetParticleArray(), emitter->GetState(),
-                                                            out.data())));
+        out.resize(static_cast<size_t>(renderer->BuildQuads(
+            view, emitter->GetPositions(), emitter->GetParticleArray(), emitter->GetState(), out.data())));
         return out;
     }
 
@@ -57,7 +57,8 @@ TEST_F(RendererBuild, TilesRunLeftToRightFromTheTop)
     renderer->m_UVAnimation = UVAnimation{2, 2, 1.0f};
     renderer->RebuildUVTiles();
     ASSERT_EQ(renderer->GetUVTileCount(), 4);
-    const Rectf expected[4] = {{0, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}};
+    const Rectf expected[4] = {
+        {0, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}};
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(renderer->GetUVTiles()[i].x, expected[i].x) << i;
@@ -96,12 +97,14 @@ TEST_F(RendererBuild, FramesAdvanceAsEnergyRunsDown)
     EXPECT_EQ(v[0].normal, Vector3f(0, 0, 1));
 
     // No rate without energy or cycles: still a frame of the table, never a division fault.
-    for (auto [maxEnergy, cycles] : {std::pair{0.0f, 1.0f}, {1.0f, 0.0f}, {-1.0f, 1.0f}, {std::nanf(""), 1.0f}})
+    for (auto [maxEnergy, cycles] :
+         {std::pair{0.0f, 1.0f}, {1.0f, 0.0f}, {-1.0f, 1.0f}, {std::nanf(""), 1.0f}})
     {
         emitter->GetState().maxEnergy = maxEnergy;
         renderer->m_UVAnimation.cycles = cycles;
         for (const ParticleVertex& vertex : Build())
-            EXPECT_TRUE(vertex.u == 0.0f || vertex.u == 0.5f || vertex.u == 1.0f) << maxEnergy << " " << cycles;
+            EXPECT_TRUE(vertex.u == 0.0f || vertex.u == 0.5f || vertex.u == 1.0f)
+                << maxEnergy << " " << cycles;
     }
 }
 
@@ -115,13 +118,13 @@ TEST_F(RendererBuild, CornersPerMode)
         int mode;
         Vector3f q0, q2;
     };
-    // Identity view; size 2; velocity (1, 0, 0) with length scale 2 stretches by 2 x 1 / |v| = 2... times size.
+    // Identity view; size 2; velocity (1, 0, 0) with length scale 2 stretches by 2 x 1 / |v| = 2... times
+    // size.
     const Case cases[] = {
-        {"Billboard", 0, {0, 3, -5}, {2, 1, -5}},
-        {"Sorted", 2, {0, 3, -5}, {2, 1, -5}},
-        {"StretchForwards", 1, {1, 3, -5}, {5, 1, -5}},  // tail at x + 2 x 2
+        {"Billboard", 0, {0, 3, -5}, {2, 1, -5}},         {"Sorted", 2, {0, 3, -5}, {2, 1, -5}},
+        {"StretchForwards", 1, {1, 3, -5}, {5, 1, -5}},   // tail at x + 2 x 2
         {"StretchBackwards", 3, {1, 1, -5}, {-3, 3, -5}}, // tail at x - 4, turned about the view ray
-        {"Horizontal", 4, {0, 2, -4}, {2, 2, -6}}, // in the X-Z plane: up is +z
+        {"Horizontal", 4, {0, 2, -4}, {2, 2, -6}},        // in the X-Z plane: up is +z
         {"Vertical", 5, {0, 3, -5}, {2, 1, -5}},
     };
     for (const Case& c : cases)
@@ -178,6 +181,38 @@ TEST_F(RendererBuild, SortPutsFarParticlesFirstAndKeepsPairsTogether)
         EXPECT_EQ(-emitter->GetPositions()[i].z, emitter->GetParticleArray()[i].size);
     EXPECT_EQ(emitter->GetPositions()[0].z, -9);
     EXPECT_EQ(emitter->GetPositions()[2].z, -1);
+
+    // Against a stable sort: a sorted array with births, moved-in particles and equal depths, a reversed
+    // one, and one with a single far particle at the front. The size tells the particles apart.
+    ParticleRandom random;
+    for (int layout = 0; layout < 3; ++layout)
+    {
+        emitter->GetPositions().clear();
+        emitter->GetParticleArray().clear();
+        for (int i = 0; i < 500; ++i)
+        {
+            float z = layout == 1 ? static_cast<float>(i) : -static_cast<float>(500 - i) * 0.1f;
+            if (layout == 0 && i % 37 == 0)
+                z = -random.Random01() * 50.0f;
+            if (layout == 0 && i % 11 == 0)
+                z = -std::floor(random.Random01() * 5.0f);
+            if (layout == 2 && i == 0)
+                z = -1000.0f;
+            Add(Vector3f(0, 0, layout == 2 && i == 0 ? z : -z), static_cast<float>(i), 1);
+        }
+        std::vector<std::pair<float, float>> expected;
+        for (size_t i = 0; i < 500; ++i)
+            expected.push_back({emitter->GetPositions()[i].z, emitter->GetParticleArray()[i].size});
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](auto& a, auto& b) { return a.first < b.first; });
+        renderer->SortBackToFront(view.view, emitter->GetPositions(), emitter->GetParticleArray());
+        for (size_t i = 0; i < 500; ++i)
+        {
+            ASSERT_EQ(emitter->GetPositions()[i].z, expected[i].first) << "layout " << layout << " at " << i;
+            ASSERT_EQ(emitter->GetParticleArray()[i].size, expected[i].second)
+                << "layout " << layout << " at " << i;
+        }
+    }
 }
 
 TEST_F(RendererBuild, BoundsWidenByTheLargestSize)
@@ -258,7 +293,8 @@ protected:
         UpdateAllRenderers();
         m_Manager->RenderCameras();
     }
-    /// The pixel of a world point in the plane 5 ahead of the camera: the 60 degree view is 2 tan 30 x 5 wide.
+    /// The pixel of a world point in the plane 5 ahead of the camera: the 60 degree view is 2 tan 30 x 5
+    /// wide.
     static int Pixel(float world)
     {
         return static_cast<int>(std::lround(32.0f + world / (5.0f * std::tan(3.14159265f / 6)) * 32.0f));
@@ -287,7 +323,7 @@ TEST_F(ParticleFrames, OneParticlePerModeCoversItsBox)
     const Case cases[] = {
         {"Billboard", 0, Vector3f::zero, -0.5f, 0.5f},
         {"Sorted", 2, Vector3f::zero, -0.5f, 0.5f},
-        {"Stretch", 1, Vector3f(1, 0, 0), 0, 2},             // the tail 2 x size ahead
+        {"Stretch", 1, Vector3f(1, 0, 0), 0, 2},            // the tail 2 x size ahead
         {"StretchAroundView", 3, Vector3f(1, 0, 0), -2, 0}, // and behind
         {"Vertical", 5, Vector3f::zero, -0.5f, 0.5f},
     };

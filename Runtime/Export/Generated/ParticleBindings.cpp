@@ -252,7 +252,8 @@ MonoArray* ParticleRenderer_get_uvTiles(MonoObject* self)
     const int count = renderer->GetUVTileCount();
     MonoArray* array = mono_array_new(mono_domain_get(), Classes().rect, static_cast<uintptr_t>(count));
     if (count > 0)
-        std::memcpy(ArrayElements<Rectf>(array), renderer->GetUVTiles(), sizeof(Rectf) * static_cast<size_t>(count));
+        std::memcpy(ArrayElements<Rectf>(array), renderer->GetUVTiles(),
+                    sizeof(Rectf) * static_cast<size_t>(count));
     return array;
 }
 
@@ -310,7 +311,8 @@ RENDERER_CURVE(rotationCurve, GetRotationCurve)
 #undef RENDERER_CURVE
 
 #define PROPERTY_ICALLS(Class, Name)                                                                         \
-    ZELVO_ICALL(#Class "::get_" #Name, Class##_get_##Name), ZELVO_ICALL(#Class "::set_" #Name, Class##_set_##Name)
+    ZELVO_ICALL(#Class "::get_" #Name, Class##_get_##Name),                                                  \
+        ZELVO_ICALL(#Class "::set_" #Name, Class##_set_##Name)
 
 const InternalCallEntry kParticleBindings[] = {
     PROPERTY_ICALLS(ParticleEmitter, emit),
