@@ -22,6 +22,19 @@ const CommonScriptingClasses& Classes()
     return GetMonoManager().GetCommonClasses();
 }
 
+// Plain fields: the getter reads, the setter stores and does nothing else.
+#define PLAIN_FIELD(Class, Type, Name, Field)                                                                \
+    Type Class##_get_##Name(MonoObject* self)                                                                \
+    {                                                                                                        \
+        Class* target = WrapperToNativeOrThrow<Class>(self);                                                 \
+        return target != nullptr ? target->Field : Type();                                                   \
+    }                                                                                                        \
+    void Class##_set_##Name(MonoObject* self, Type value)                                                    \
+    {                                                                                                        \
+        if (Class* target = WrapperToNativeOrThrow<Class>(self))                                             \
+            target->Field = value;                                                                           \
+    }
+
 template <class T>
 T* ArrayElements(MonoArray* array)
 {
@@ -36,29 +49,16 @@ ParticleEmitter* Emitter(MonoObject* self)
     return WrapperToNativeOrThrow<ParticleEmitter>(self);
 }
 
-#define EMITTER_FIELD(Type, Name, Field)                                                                     \
-    Type ParticleEmitter_get_##Name(MonoObject* self)                                                        \
-    {                                                                                                        \
-        ParticleEmitter* emitter = Emitter(self);                                                            \
-        return emitter != nullptr ? emitter->Field : Type();                                                 \
-    }                                                                                                        \
-    void ParticleEmitter_set_##Name(MonoObject* self, Type value)                                            \
-    {                                                                                                        \
-        if (ParticleEmitter* emitter = Emitter(self))                                                        \
-            emitter->Field = value;                                                                          \
-    }
-
-EMITTER_FIELD(float, minSize, m_MinSize)
-EMITTER_FIELD(float, maxSize, m_MaxSize)
-EMITTER_FIELD(float, minEnergy, m_MinEnergy)
-EMITTER_FIELD(float, maxEnergy, m_MaxEnergy)
-EMITTER_FIELD(float, minEmission, m_MinEmission)
-EMITTER_FIELD(float, maxEmission, m_MaxEmission)
-EMITTER_FIELD(float, emitterVelocityScale, m_EmitterVelocityScale)
-EMITTER_FIELD(Vector3f, worldVelocity, m_WorldVelocity)
-EMITTER_FIELD(Vector3f, localVelocity, m_LocalVelocity)
-EMITTER_FIELD(Vector3f, rndVelocity, m_RndVelocity)
-#undef EMITTER_FIELD
+PLAIN_FIELD(ParticleEmitter, float, minSize, m_MinSize)
+PLAIN_FIELD(ParticleEmitter, float, maxSize, m_MaxSize)
+PLAIN_FIELD(ParticleEmitter, float, minEnergy, m_MinEnergy)
+PLAIN_FIELD(ParticleEmitter, float, maxEnergy, m_MaxEnergy)
+PLAIN_FIELD(ParticleEmitter, float, minEmission, m_MinEmission)
+PLAIN_FIELD(ParticleEmitter, float, maxEmission, m_MaxEmission)
+PLAIN_FIELD(ParticleEmitter, float, emitterVelocityScale, m_EmitterVelocityScale)
+PLAIN_FIELD(ParticleEmitter, Vector3f, worldVelocity, m_WorldVelocity)
+PLAIN_FIELD(ParticleEmitter, Vector3f, localVelocity, m_LocalVelocity)
+PLAIN_FIELD(ParticleEmitter, Vector3f, rndVelocity, m_RndVelocity)
 
 ScriptingBool ParticleEmitter_get_emit(MonoObject* self)
 {
@@ -138,25 +138,12 @@ ParticleAnimator* Animator(MonoObject* self)
     return WrapperToNativeOrThrow<ParticleAnimator>(self);
 }
 
-#define ANIMATOR_FIELD(Type, Name, Field)                                                                    \
-    Type ParticleAnimator_get_##Name(MonoObject* self)                                                       \
-    {                                                                                                        \
-        ParticleAnimator* animator = Animator(self);                                                         \
-        return animator != nullptr ? animator->Field : Type();                                               \
-    }                                                                                                        \
-    void ParticleAnimator_set_##Name(MonoObject* self, Type value)                                           \
-    {                                                                                                        \
-        if (ParticleAnimator* animator = Animator(self))                                                     \
-            animator->Field = value;                                                                         \
-    }
-
-ANIMATOR_FIELD(Vector3f, worldRotationAxis, m_WorldRotationAxis)
-ANIMATOR_FIELD(Vector3f, localRotationAxis, m_LocalRotationAxis)
-ANIMATOR_FIELD(float, sizeGrow, m_SizeGrow)
-ANIMATOR_FIELD(Vector3f, rndForce, m_RndForce)
-ANIMATOR_FIELD(Vector3f, force, m_Force)
-ANIMATOR_FIELD(float, damping, m_Damping)
-#undef ANIMATOR_FIELD
+PLAIN_FIELD(ParticleAnimator, Vector3f, worldRotationAxis, m_WorldRotationAxis)
+PLAIN_FIELD(ParticleAnimator, Vector3f, localRotationAxis, m_LocalRotationAxis)
+PLAIN_FIELD(ParticleAnimator, float, sizeGrow, m_SizeGrow)
+PLAIN_FIELD(ParticleAnimator, Vector3f, rndForce, m_RndForce)
+PLAIN_FIELD(ParticleAnimator, Vector3f, force, m_Force)
+PLAIN_FIELD(ParticleAnimator, float, damping, m_Damping)
 
 ScriptingBool ParticleAnimator_get_doesAnimateColor(MonoObject* self)
 {
@@ -222,27 +209,14 @@ ParticleRenderer* Renderer(MonoObject* self)
     return WrapperToNativeOrThrow<ParticleRenderer>(self);
 }
 
-#define RENDERER_FIELD(Type, Name, Field)                                                                    \
-    Type ParticleRenderer_get_##Name(MonoObject* self)                                                       \
-    {                                                                                                        \
-        ParticleRenderer* renderer = Renderer(self);                                                         \
-        return renderer != nullptr ? renderer->Field : Type();                                               \
-    }                                                                                                        \
-    void ParticleRenderer_set_##Name(MonoObject* self, Type value)                                           \
-    {                                                                                                        \
-        if (ParticleRenderer* renderer = Renderer(self))                                                     \
-            renderer->Field = value;                                                                         \
-    }
-
-RENDERER_FIELD(int, particleRenderMode, m_StretchParticles)
-RENDERER_FIELD(float, lengthScale, m_LengthScale)
-RENDERER_FIELD(float, velocityScale, m_VelocityScale)
-RENDERER_FIELD(float, cameraVelocityScale, m_CameraVelocityScale)
-RENDERER_FIELD(float, maxParticleSize, m_MaxParticleSize)
-RENDERER_FIELD(int, uvAnimationXTile, m_UVAnimation.xTile)
-RENDERER_FIELD(int, uvAnimationYTile, m_UVAnimation.yTile)
-RENDERER_FIELD(float, uvAnimationCycles, m_UVAnimation.cycles)
-#undef RENDERER_FIELD
+PLAIN_FIELD(ParticleRenderer, int, particleRenderMode, m_StretchParticles)
+PLAIN_FIELD(ParticleRenderer, float, lengthScale, m_LengthScale)
+PLAIN_FIELD(ParticleRenderer, float, velocityScale, m_VelocityScale)
+PLAIN_FIELD(ParticleRenderer, float, cameraVelocityScale, m_CameraVelocityScale)
+PLAIN_FIELD(ParticleRenderer, float, maxParticleSize, m_MaxParticleSize)
+PLAIN_FIELD(ParticleRenderer, int, uvAnimationXTile, m_UVAnimation.xTile)
+PLAIN_FIELD(ParticleRenderer, int, uvAnimationYTile, m_UVAnimation.yTile)
+PLAIN_FIELD(ParticleRenderer, float, uvAnimationCycles, m_UVAnimation.cycles)
 
 MonoArray* ParticleRenderer_get_uvTiles(MonoObject* self)
 {
@@ -355,6 +329,7 @@ const InternalCallEntry kParticleBindings[] = {
     PROPERTY_ICALLS(ParticleRenderer, rotationCurve),
 };
 #undef PROPERTY_ICALLS
+#undef PLAIN_FIELD
 } // namespace
 
 ZELVO_INTERNAL_CALL_TABLE(kBindingSlotGraphics, kParticleBindings);
