@@ -12,7 +12,7 @@ namespace
 {
 // Rows of the class table whose class is not written yet. Whoever implements one removes it here.
 const int kNotYetImplemented[] = {
-    12, 15, 26, 76, 87, 88, 119, 121, 122, 123, 124, 127,
+    119, 121, 122, 123, 124, 127,
 };
 
 std::string MangledPointerName(const ClassTableRow& row)
