@@ -73,7 +73,7 @@ struct SpringDesc
 {
     float spring = 0.0f;
     float damper = 0.0f;
-    float targetValue = 0.0f;
+    float targetValue = 0.0f; // a joint's target; a wheel's rest compression, as a fraction of the travel
 };
 struct JointLimitSoftDesc
 {

@@ -26,13 +26,6 @@ struct TireFunctionDesc
     float Evaluate(float slip) const;
 };
 
-struct SpringDesc
-{
-    float spring = 0.0f;
-    float damper = 0.0f;
-    float targetValue = 0.0f; // the rest compression, as a fraction of the travel
-};
-
 enum WheelShapeFlag
 {
     kWheelAxisContactNormal = 1,
