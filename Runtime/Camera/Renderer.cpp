@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Renderer.h"
 
+#include "Runtime/Shaders/CameraCopyFlag.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -289,6 +290,8 @@ void Renderer::SetMaterial(int index, PPtr<Zelvo::Material> material)
         return;
     m_Materials[static_cast<size_t>(index)] = material;
     SetDirty();
+    if (Zelvo::Material* resolved = material.Get(); resolved != nullptr && resolved->NeedsCameraCopy())
+        SetCameraCopyNeeded(true);
 }
 
 static bool IsIdentity(const std::vector<UInt32>& subsets)

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Mono/MonoImageFilter.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -335,6 +336,7 @@ void MonoBehaviour::AddToManager()
     if (HasMethod(kSlotLateUpdate))
         if (LateBehaviourManager* manager = GetLateBehaviourManager())
             manager->QueueAddBehaviour(this);
+    AddScriptImageFilter(*this);
     if (HasMethod(kSlotOnEnable))
     {
         CallAwake();
@@ -353,6 +355,7 @@ void MonoBehaviour::RemoveFromManager()
         manager->QueueRemoveBehaviour(this);
     if (LateBehaviourManager* manager = GetLateBehaviourManager())
         manager->QueueRemoveBehaviour(this);
+    RemoveScriptImageFilter(*this);
     if (m_ScriptInstance == nullptr)
         return;
     if (m_DidAwake)

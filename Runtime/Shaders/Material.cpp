@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Material.h"
 
+#include "Runtime/Shaders/CameraCopyFlag.h"
 #include "External/tintvault/ParsedShader.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -116,6 +117,8 @@ void Material::SetShader(Shader* shader)
         m_SavedProperties.AddMissing(shader->GetDefaultProperties());
         BuildProperties();
         SetDirty();
+        if (NeedsCameraCopy())
+            SetCameraCopyNeeded(true);
         return;
     }
     SetDirty();

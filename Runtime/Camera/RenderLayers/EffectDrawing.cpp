@@ -1,0 +1,23 @@
+#include "Runtime/Camera/RenderLayers/EffectDrawing.h"
+
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+
+#include <utility>
+
+VertexChannelBindings GetCurrentPassChannelBindings()
+{
+    if (Tintvault::gCurrentPass != nullptr)
+        return Tintvault::gCurrentPass->GetChannels();
+    VertexChannelBindings bindings;
+    bindings.Bind(kChannelVertex, kTargetPosition);
+    return bindings;
+}
+
+ColorRGBA32 ToDeviceVertexColor(ColorRGBA32 color)
+{
+    if (gDeviceCapabilities.swapVertexColorRedBlue)
+        std::swap(color.r, color.b);
+    return color;
+}
