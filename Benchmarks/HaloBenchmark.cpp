@@ -88,8 +88,9 @@ void DrawBareQuads(HaloScene& scene)
     auto* out = static_cast<EffectVertex*>(data);
     const ColorRGBA32 color(200, 150, 100, 255);
     const float s = 0.2f;
-    const float rim[9][4] = {{-s, 0, 0, 0.5f}, {-s, -s, 0, 0}, {0, -s, 0.5f, 0},    {s, -s, 1, 0}, {s, 0, 1, 0.5f},
-                             {s, s, 1, 1},     {0, s, 0.5f, 1}, {-s, s, 0, 1}, {-s, 0, 0, 0.5f}};
+    const float rim[9][4] = {{-s, 0, 0, 0.5f}, {-s, -s, 0, 0},  {0, -s, 0.5f, 0},
+                             {s, -s, 1, 0},    {s, 0, 1, 0.5f}, {s, s, 1, 1},
+                             {0, s, 0.5f, 1},  {-s, s, 0, 1},   {-s, 0, 0, 0.5f}};
     for (const Vector3f& p : scene.cameraPoints)
     {
         const EffectVertex k{p.x, p.y, p.z + 0.333f * s, color, 0.5f, 0.5f};

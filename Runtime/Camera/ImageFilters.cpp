@@ -118,8 +118,8 @@ RenderTexture* ImageFilters::GetTargetForStep(int step, RenderTexture* target) c
 {
     if (!m_Active)
         return target;
-    return TargetForStep(step, static_cast<int>(m_Filters.size()), m_TempBuffers[0], m_TempBuffers[1],
-                         target, IsRectTexture(target));
+    return TargetForStep(step, static_cast<int>(m_Filters.size()), m_TempBuffers[0], m_TempBuffers[1], target,
+                         IsRectTexture(target));
 }
 
 void ImageFilters::Apply(RenderTexture* target)

@@ -27,9 +27,10 @@
 
 namespace
 {
-const char* const kGrabCopyShader = "Shader \"_GrabTexture\" {\n  SubShader {\n    Pass {\n\t   ZWrite Off Cull Off "
-                                    "ZTest Always\n      SetTexture [_GrabTexture] { combine texture }\n    }\n  "
-                                    "}\n}\n";
+const char* const kGrabCopyShader =
+    "Shader \"_GrabTexture\" {\n  SubShader {\n    Pass {\n\t   ZWrite Off Cull Off "
+    "ZTest Always\n      SetTexture [_GrabTexture] { combine texture }\n    }\n  "
+    "}\n}\n";
 
 Camera* CurrentCamera()
 {

@@ -1,6 +1,5 @@
 #include "Runtime/Camera/Renderer.h"
 
-#include "Runtime/Shaders/CameraCopyFlag.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/CameraCopyFlag.h"
 
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(Renderer);
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)

@@ -1,10 +1,10 @@
 #include "Runtime/Shaders/Material.h"
 
-#include "Runtime/Shaders/CameraCopyFlag.h"
 #include "External/tintvault/ParsedShader.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/CameraCopyFlag.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/SubShader.h"

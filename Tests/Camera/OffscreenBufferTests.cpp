@@ -62,8 +62,8 @@ TEST_F(BufferPool, SizeCodesReferToTheCurrentCamerasPixels)
 
 TEST_F(BufferPool, UnusableRequestsGiveNull)
 {
-    EXPECT_EQ(Take(0, 64), nullptr);      // a code that is no size
-    EXPECT_EQ(Take(-5, 64), nullptr);     // likewise
+    EXPECT_EQ(Take(0, 64), nullptr);  // a code that is no size
+    EXPECT_EQ(Take(-5, 64), nullptr); // likewise
     EXPECT_EQ(Take(-1, -1, 0, 0, true), nullptr);
     EXPECT_EQ(Take(64, 32, 0, 0, true), nullptr);
     EXPECT_EQ(Take(48, 48, 0, 0, true), nullptr);
@@ -115,7 +115,8 @@ TEST_F(BufferPool, OldestReleaseIsTakenFirstThenLowerInstanceID)
     RenderTexture* c = Take(16, 16);
     pool.ReleaseTempBuffer(c);
     pool.ReleaseTempBuffer(a);
-    EXPECT_EQ(Take(16, 16), std::min(a, c, [](RenderTexture* x, RenderTexture* y)
+    EXPECT_EQ(Take(16, 16), std::min(a, c,
+                                     [](RenderTexture* x, RenderTexture* y)
                                      { return x->GetInstanceID() < y->GetInstanceID(); }));
 }
 

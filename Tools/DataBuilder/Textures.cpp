@@ -230,7 +230,8 @@ std::string DrawPattern(const TextValue& pattern, Picture& picture)
     if (kind->string == "radial")
     {
         // From the first colour at the centre to the second at the inscribed circle and beyond: glows.
-        const float cx = 0.5f * static_cast<float>(picture.width), cy = 0.5f * static_cast<float>(picture.height);
+        const float cx = 0.5f * static_cast<float>(picture.width),
+                    cy = 0.5f * static_cast<float>(picture.height);
         const float radius = std::min(cx, cy);
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x)

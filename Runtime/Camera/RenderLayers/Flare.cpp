@@ -295,7 +295,8 @@ void LensFlare::RemoveFromManager()
 
 void LensFlare::UpdateFlare()
 {
-    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    Transform* transform =
+        GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
     Vector3f vector(0, 0, 0);
     if (transform != nullptr)
         vector = m_Directional ? transform->TransformDirection(Vector3f(0, 0, 1)) : transform->GetPosition();
@@ -506,17 +507,16 @@ void FlareManager::RenderFlares(Shader* replacementShader, const std::string& re
         if (v == 0.0f)
             continue;
         const FlareEntry& entry = m_Entries[k];
-        const Vector3f point = entry.directional
-                                   ? worldToCamera.MultiplyVector3(-(entry.position * twoNear))
-                                   : worldToCamera.MultiplyPoint3(entry.position);
+        const Vector3f point = entry.directional ? worldToCamera.MultiplyVector3(-(entry.position * twoNear))
+                                                 : worldToCamera.MultiplyPoint3(entry.position);
         Flare* flare = entry.flare.Get();
         if (flare == nullptr)
             continue;
         Texture* texture = flare->GetTexture();
         if (first)
         {
-            gFlareMaterial->GetOrBuildProperties().SetTexture(kFlareTexture.index,
-                                                              texture != nullptr ? texture->GetInstanceID() : 0);
+            gFlareMaterial->GetOrBuildProperties().SetTexture(
+                kFlareTexture.index, texture != nullptr ? texture->GetInstanceID() : 0);
             gFlareMaterial->SetPassWithShader(0, shader, subShader);
             first = false;
         }

@@ -23,10 +23,12 @@ IMPLEMENT_OBJECT_SERIALIZE(HaloManager)
 namespace
 {
 const char* const kHaloShader =
-    "Shader \"__Builtin/Halo\" { \tSubShader {\t\tTags {\"RenderType\"=\"Overlay\"}\t\tZWrite off Cull off\t\t"
+    "Shader \"__Builtin/Halo\" { \tSubShader {\t\tTags {\"RenderType\"=\"Overlay\"}\t\tZWrite off Cull "
+    "off\t\t"
     "Fog { Color (0,0,0,0) } \t\tBlend OneMinusDstColor One\t\tAlphaTest Greater 0\t\tColorMask RGB\t\tPass "
     "{\t\t\tBindChannels {\n\t\t\t\tBind \"Vertex\", vertex\n\t\t\t\tBind \"Color\", color\n\t\t\t\tBind "
-    "\"TexCoord\", texcoord0\n\t\t\t}\t\t\tSetTexture [_HaloFalloff] { combine primary * texture alpha, texture "
+    "\"TexCoord\", texcoord0\n\t\t\t}\t\t\tSetTexture [_HaloFalloff] { combine primary * texture alpha, "
+    "texture "
     "alpha }\t\t}\t}}";
 
 Zelvo::Material* gHaloMaterial = nullptr;
@@ -53,7 +55,8 @@ int AddLightHalo()
 void UpdateLightHalo(int handle, const Vector3f& position, const uint8_t color[4], float size, uint32_t mask)
 {
     if (HaloManager* manager = GetHaloManager())
-        manager->UpdateHalo(handle, position, ColorRGBA32(color[0], color[1], color[2], color[3]), size, mask);
+        manager->UpdateHalo(handle, position, ColorRGBA32(color[0], color[1], color[2], color[3]), size,
+                            mask);
 }
 
 void DeleteLightHalo(int handle)
@@ -128,7 +131,8 @@ void Halo::UpdateHalo()
     HaloManager* manager = GetHaloManager();
     if (m_Handle == 0 || manager == nullptr)
         return;
-    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    Transform* transform =
+        GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
     const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
     manager->UpdateHalo(m_Handle, position, m_Color, m_Size, LayerMaskOf(*this));
 }
@@ -202,7 +206,8 @@ void HaloManager::RenderObject(int, Shader* replacementShader, const std::string
     if (material == nullptr || camera == nullptr || gGfxDevice == nullptr)
         return;
     int subShader = 0;
-    Shader* shader = GetShaderReplacement(material->GetShader(), replacementShader, replacementTag, subShader);
+    Shader* shader =
+        GetShaderReplacement(material->GetShader(), replacementShader, replacementTag, subShader);
     if (shader == nullptr || m_Halos.empty())
         return;
     const int count = std::min(static_cast<int>(m_Halos.size()), kMaxHalos);
@@ -236,10 +241,10 @@ void HaloManager::RenderObject(int, Shader* replacementShader, const std::string
         color = ToDeviceVertexColor(color);
         const EffectVertex k = Vertex(p.x, p.y, p.z + 0.333f * s, color, 0.5f, 0.5f);
         const EffectVertex rim[9] = {
-            Vertex(p.x - s, p.y, p.z, color, 0.0f, 0.5f),     Vertex(p.x - s, p.y - s, p.z, color, 0.0f, 0.0f),
-            Vertex(p.x, p.y - s, p.z, color, 0.5f, 0.0f),     Vertex(p.x + s, p.y - s, p.z, color, 1.0f, 0.0f),
-            Vertex(p.x + s, p.y, p.z, color, 1.0f, 0.5f),     Vertex(p.x + s, p.y + s, p.z, color, 1.0f, 1.0f),
-            Vertex(p.x, p.y + s, p.z, color, 0.5f, 1.0f),     Vertex(p.x - s, p.y + s, p.z, color, 0.0f, 1.0f),
+            Vertex(p.x - s, p.y, p.z, color, 0.0f, 0.5f), Vertex(p.x - s, p.y - s, p.z, color, 0.0f, 0.0f),
+            Vertex(p.x, p.y - s, p.z, color, 0.5f, 0.0f), Vertex(p.x + s, p.y - s, p.z, color, 1.0f, 0.0f),
+            Vertex(p.x + s, p.y, p.z, color, 1.0f, 0.5f), Vertex(p.x + s, p.y + s, p.z, color, 1.0f, 1.0f),
+            Vertex(p.x, p.y + s, p.z, color, 0.5f, 1.0f), Vertex(p.x - s, p.y + s, p.z, color, 0.0f, 1.0f),
             Vertex(p.x - s, p.y, p.z, color, 0.0f, 0.5f)};
         *out++ = k;
         for (const EffectVertex& r : rim)

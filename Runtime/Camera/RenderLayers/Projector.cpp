@@ -220,7 +220,8 @@ void Projector::RenderObject(int, Shader* replacementShader, const std::string& 
     if (material == nullptr || camera == nullptr || scene == nullptr)
         return;
     int subShader = 0;
-    Shader* shader = GetShaderReplacement(material->GetShader(), replacementShader, replacementTag, subShader);
+    Shader* shader =
+        GetShaderReplacement(material->GetShader(), replacementShader, replacementTag, subShader);
     Tintvault::ParsedShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
     if (parsed == nullptr || subShader < 0 || subShader >= parsed->GetSubShaderCount())
         return;
@@ -230,7 +231,8 @@ void Projector::RenderObject(int, Shader* replacementShader, const std::string& 
     if ((camera->GetCullingMask().m_Bits & layerBit) == 0)
         return;
     Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-    const Matrix4x4f worldToLocal = transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
+    const Matrix4x4f worldToLocal =
+        transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
 
     ProjectorContext context;
     context.projector = this;
@@ -270,14 +272,15 @@ void Projector::RenderObject(int, Shader* replacementShader, const std::string& 
     context.clipMatrix = Multiply(Multiply(Multiply(zToX, scale), translate), worldToLocal);
 
     BuildSettings* build = GetBuildSettings();
-    context.legacy = build != nullptr && static_cast<uint32_t>(build->GetVersionNumber()) < FirstUnlegacyVersion();
+    context.legacy =
+        build != nullptr && static_cast<uint32_t>(build->GetVersionNumber()) < FirstUnlegacyVersion();
 
     DisableAllDeviceLights();
     float projectorFar[32];
     for (float& value : projectorFar)
         value = projectorPlanes[kPlaneFrustumFar].d;
-    scene->Cull(Vector3f(0, 0, 0), &DrawReceiver, &context, projectorPlanes, ~m_IgnoreLayers.m_Bits, projectorFar,
-                &camera->GetIntermediateRenderers(), true);
+    scene->Cull(Vector3f(0, 0, 0), &DrawReceiver, &context, projectorPlanes, ~m_IgnoreLayers.m_Bits,
+                projectorFar, &camera->GetIntermediateRenderers(), true);
 }
 
 void Projector::SetNearClipPlane(float value)

@@ -100,7 +100,8 @@ void Projector_set_material(MonoObject* self, MonoObject* value)
 {
     // A reference argument: the wrapper's instance ID as it comes, without loading the material.
     if (Projector* projector = WrapperToNativeOrThrow<Projector>(self))
-        projector->SetMaterial(PPtr<Zelvo::Material>::FromInstanceID(value != nullptr ? GetWrapperInstanceID(value) : 0));
+        projector->SetMaterial(
+            PPtr<Zelvo::Material>::FromInstanceID(value != nullptr ? GetWrapperInstanceID(value) : 0));
 }
 
 // Graphics -------------------------------------------------------------------------------------------
@@ -108,8 +109,8 @@ void Projector_set_material(MonoObject* self, MonoObject* value)
 void Graphics_DrawTexture(const Rectf* screenRect, MonoObject* texture, const Rectf* sourceRect, int left,
                           int right, int top, int bottom, const ColorRGBAf* color, MonoObject* material)
 {
-    DrawGUITexture(*screenRect, WrapperToNativeOptional<Texture>(texture), *sourceRect, left, right, top, bottom,
-                   ColorRGBAfToColorRGBA(*color), WrapperToNativeOptional<Zelvo::Material>(material));
+    DrawGUITexture(*screenRect, WrapperToNativeOptional<Texture>(texture), *sourceRect, left, right, top,
+                   bottom, ColorRGBAfToColorRGBA(*color), WrapperToNativeOptional<Zelvo::Material>(material));
 }
 
 // GL ------------------------------------------------------------------------------------------------

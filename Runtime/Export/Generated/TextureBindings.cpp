@@ -6,10 +6,10 @@
 // large for one managed array is refused before anything is allocated. "self" is converted first; raising
 // happens only at the tail.
 
+#include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/ImageDecoding.h"
-#include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector2.h"
@@ -374,8 +374,8 @@ void RenderTexture_Internal_CreateRenderTexture(MonoObject* wrapper)
 // Temporary render textures come from the pool of lent buffers: no cube map, no power-of-two flag.
 MonoObject* RenderTexture_GetTemporary(int width, int height, int depthBits, int format)
 {
-    return GetMonoWrapper(
-        GetRenderBufferManager().GetTempBuffer(width, height, DepthBitsToFormat(depthBits), format, false, false));
+    return GetMonoWrapper(GetRenderBufferManager().GetTempBuffer(width, height, DepthBitsToFormat(depthBits),
+                                                                 format, false, false));
 }
 
 void RenderTexture_ReleaseTemporary(MonoObject* texture)
