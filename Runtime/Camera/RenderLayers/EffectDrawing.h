@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+namespace Zelvo
+{
+class Component;
+}
+
 /// Position, colour and one texture coordinate, interleaved in channel order.
 struct EffectVertex
 {
@@ -21,3 +26,5 @@ inline constexpr int kEffectVertexChannels = 1 | 4 | 8;
 VertexChannelBindings GetCurrentPassChannelBindings();
 /// The colour as the device takes vertex colours (red and blue exchanged when it asks for that).
 ColorRGBA32 ToDeviceVertexColor(ColorRGBA32 color);
+/// 1 shifted left by the layer of the component's game object; 0 for layers of 32 and more.
+uint32_t GetLayerMask(Zelvo::Component& component);

@@ -50,13 +50,6 @@ bool PhysicsOcclusionTest(const Vector3f& origin, const Vector3f& direction, flo
 
 FlareOcclusionTest gOcclusionTest = &PhysicsOcclusionTest;
 
-uint32_t LayerMaskOf(const Zelvo::Component& component)
-{
-    Zelvo::GameObject* gameObject = const_cast<Zelvo::Component&>(component).GetGameObjectPtr();
-    const int layer = gameObject != nullptr ? static_cast<int>(gameObject->GetLayer()) : 0;
-    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
-}
-
 Camera* CameraOf(Zelvo::Component& component)
 {
     Zelvo::GameObject* gameObject = component.GetGameObjectPtr();
@@ -301,7 +294,7 @@ void LensFlare::UpdateFlare()
     if (transform != nullptr)
         vector = m_Directional ? transform->TransformDirection(Vector3f(0, 0, 1)) : transform->GetPosition();
     FlareManager::Get().UpdateFlare(m_Handle, m_Flare.Get(), vector, m_Directional, m_Brightness,
-                                    LayerMaskOf(*this), m_Color);
+                                    GetLayerMask(*this), m_Color);
 }
 
 void LensFlare::SetFlare(PPtr<Flare> flare)

@@ -33,13 +33,6 @@ const char* const kHaloShader =
 
 Zelvo::Material* gHaloMaterial = nullptr;
 
-uint32_t LayerMaskOf(Zelvo::Component& component)
-{
-    Zelvo::GameObject* gameObject = component.GetGameObjectPtr();
-    const int layer = gameObject != nullptr ? static_cast<int>(gameObject->GetLayer()) : 0;
-    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
-}
-
 int OnTransformChanged(Object* receiver, int, MessageData&)
 {
     static_cast<Halo*>(receiver)->UpdateHalo();
@@ -134,7 +127,7 @@ void Halo::UpdateHalo()
     Transform* transform =
         GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
     const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
-    manager->UpdateHalo(m_Handle, position, m_Color, m_Size, LayerMaskOf(*this));
+    manager->UpdateHalo(m_Handle, position, m_Color, m_Size, GetLayerMask(*this));
 }
 
 // HaloManager

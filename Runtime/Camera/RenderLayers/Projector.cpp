@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderBufferManager.h"
+#include "Runtime/Camera/RenderLayers/EffectDrawing.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
@@ -225,11 +226,9 @@ void Projector::RenderObject(int, Shader* replacementShader, const std::string& 
     Tintvault::ParsedShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
     if (parsed == nullptr || subShader < 0 || subShader >= parsed->GetSubShaderCount())
         return;
-    Zelvo::GameObject* gameObject = GetGameObjectPtr();
-    const int layer = gameObject != nullptr ? static_cast<int>(gameObject->GetLayer()) : 0;
-    const uint32_t layerBit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
-    if ((camera->GetCullingMask().m_Bits & layerBit) == 0)
+    if ((camera->GetCullingMask().m_Bits & GetLayerMask(*this)) == 0)
         return;
+    Zelvo::GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     const Matrix4x4f worldToLocal =
         transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
