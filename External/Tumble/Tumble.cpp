@@ -1,4 +1,5 @@
 #include "External/Tumble/Tumble.h"
+#include "External/Tumble/Wheel.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -269,6 +270,10 @@ void PhysicsSDK::Report(int code, const char* message) const
 Shape::Shape(Actor& actor, const ShapeDesc& desc) : m_Actor(&actor), m_Desc(desc)
 {
     BuildBulletShape();
+    if (m_Desc.type == kShapeWheel)
+        m_Wheel =
+            std::make_unique<WheelShape>(*this, m_Desc.wheel != nullptr ? *m_Desc.wheel : WheelShapeDesc{});
+    m_Desc.wheel = nullptr;
 }
 
 Shape::~Shape() = default;
@@ -285,6 +290,7 @@ void Shape::BuildBulletShape()
             std::make_unique<btCapsuleShape>(std::max(m_Desc.radius, 1e-6f), std::max(m_Desc.height, 0.0f));
         break;
     case kShapeTriangleMesh:
+    case kShapeWheel:
         m_BulletShape.reset();
         break;
     default:
@@ -1110,6 +1116,17 @@ int Scene::GetShapeCount() const
     for (const Actor* actor : m_Actors)
         count += (int)actor->GetShapes().size();
     return count;
+}
+
+bool Scene::HasShape(const Shape* shape) const
+{
+    for (const Actor* actor : m_Actors)
+    {
+        if (std::find(actor->GetShapes().begin(), actor->GetShapes().end(), shape) !=
+            actor->GetShapes().end())
+            return true;
+    }
+    return false;
 }
 
 void Scene::SetGravity(const Vec3& gravity)

@@ -26,6 +26,9 @@ struct btOverlapFilterCallback;
 
 namespace tumble
 {
+class WheelShape;
+struct WheelShapeDesc;
+
 struct Vec3
 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -54,6 +57,7 @@ enum ShapeType
     kShapeBox = 2,
     kShapeCapsule = 3,
     kShapeTriangleMesh = 6,
+    kShapeWheel = 8, // a suspension ray with tire forces (Wheel.h); no geometry of its own
 };
 enum ShapeFlag
 {
@@ -156,6 +160,7 @@ struct ShapeDesc
     float radius = 1.0f;               // sphere, capsule
     float height = 1.0f;               // capsule: distance between the cap centres
     const TriangleMesh* mesh = nullptr;
+    const WheelShapeDesc* wheel = nullptr; // wheel: its suspension and tires (defaults when null)
 };
 
 struct BodyDesc
@@ -227,6 +232,8 @@ public:
 
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const;
     bool CheckOverlapSphere(const Vec3& center, float radius) const;
+    /// The wheel of a kShapeWheel shape, else null.
+    WheelShape* GetWheel() const { return m_Wheel.get(); }
 
     // Kit internals.
     btCollisionShape* GetBulletShape() const { return m_BulletShape.get(); }
@@ -244,6 +251,7 @@ private:
     std::unique_ptr<btCollisionShape> m_BulletShape;    // null for a triangle mesh (the mesh owns it)
     std::unique_ptr<btCollisionObject> m_TriggerObject; // a trigger lives apart from the actor's body
     int m_ChildIndex = -1;                              // position among the actor's solid shapes
+    std::unique_ptr<WheelShape> m_Wheel;
 };
 
 class Actor
@@ -409,6 +417,8 @@ public:
     void ReleaseActor(Actor& actor);
     int GetActorCount() const { return (int)m_Actors.size(); }
     int GetShapeCount() const;
+    /// Whether the shape (compared by address only) still belongs to an actor of this scene.
+    bool HasShape(const Shape* shape) const;
 
     Vec3 GetGravity() const { return m_Gravity; }
     void SetGravity(const Vec3& gravity);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 namespace
 {
@@ -285,8 +286,39 @@ Object* PersistentManager::LoadObject(int instanceID)
     SerializedFile* file = GetStreamEntry(key.fileIndex).stream.get();
     if (file == nullptr)
         return nullptr;
-    Zelvo::SupportedMessagesBatch messages;
-    return ReadAndWake(key.fileIndex, *file, key.localID, instanceID);
+    Object* object;
+    // Settling the messages at the batch's end may read more: still inside this load.
+    ++m_LoadDepth;
+    {
+        Zelvo::SupportedMessagesBatch messages;
+        object = ReadAndWake(key.fileIndex, *file, key.localID, instanceID);
+    }
+    --m_LoadDepth;
+    if (object != nullptr)
+        m_ReadOnDemand.push_back(instanceID);
+    // A whole-file load repairs what it read, on demand or not, once it is done.
+    if (m_LoadDepth == 0)
+        RepairObjectsReadOnDemand();
+    return Object::LookupInstanceID(instanceID);
+}
+
+void PersistentManager::RepairObjectsReadOnDemand()
+{
+    ++m_LoadDepth;
+    // The repair reads objects it follows links to: those are repaired in the next round.
+    while (!m_ReadOnDemand.empty())
+    {
+        std::vector<int> read;
+        read.swap(m_ReadOnDemand);
+        std::vector<Object*> objects;
+        for (const int instanceID : read)
+        {
+            if (Object* object = Object::LookupInstanceID(instanceID))
+                objects.push_back(object);
+        }
+        RepairLoadedObjectLinks(objects);
+    }
+    --m_LoadDepth;
 }
 
 int PersistentManager::LoadFileCompletely(const std::string& path, const int* localIDs, int count)
@@ -307,6 +339,7 @@ int PersistentManager::LoadFileCompletely(const std::string& path, const int* lo
     else if (localIDs == nullptr)
         count = 0;
 
+    ++m_LoadDepth;
     {
         ActiveFileScope scope(m_ActiveFileStack, fileIndex);
         Zelvo::SupportedMessagesBatch messages;
@@ -331,7 +364,20 @@ int PersistentManager::LoadFileCompletely(const std::string& path, const int* lo
                 Object::LookupInstanceID(m_Remapper->GetOrCreateInstanceID(fileIndex, localIDs[i])))
             objects.push_back(object);
     }
+    // Objects of other files that waking these read on demand are repaired with them.
+    std::unordered_set<const Object*> listed(objects.begin(), objects.end());
+    std::vector<int> readOnDemand;
+    readOnDemand.swap(m_ReadOnDemand);
+    for (const int instanceID : readOnDemand)
+    {
+        Object* object = Object::LookupInstanceID(instanceID);
+        if (object != nullptr && listed.insert(object).second)
+            objects.push_back(object);
+    }
     RepairLoadedObjectLinks(objects);
+    --m_LoadDepth;
+    if (m_LoadDepth == 0)
+        RepairObjectsReadOnDemand();
     ConsolePrintf("\n\nEnd Load File completely %f\n\n", (MonotonicSeconds() - start) * 1000.0);
     return 0;
 }

@@ -159,6 +159,9 @@ private:
     /// Reads one object with the file on top of the stack; marks and wakes it.
     Object* ReadAndWake(int fileIndex, SerializedFile& file, SInt32 localID, int instanceID);
     void PostLoadObject(Object& object);
+    /// Makes the links of the objects read since the outermost load began agree (see
+    /// RepairLoadedObjectLinks), also of those the repair itself reads.
+    void RepairObjectsReadOnDemand();
     void RegisterFileReferences(int fileIndex);
     bool IsValidFileIndex(int fileIndex) const;
 
@@ -194,6 +197,10 @@ private:
     std::string m_RemapTo;
     int m_CacheBlockCount;
     std::deque<int> m_ActiveFileStack;
+    /// Loads under way (on demand, whole files, repairs); objects read on demand wait in
+    /// m_ReadOnDemand until the outermost one ends.
+    int m_LoadDepth = 0;
+    std::vector<int> m_ReadOnDemand;
     UInt32 m_LoadOptions;
     Resolver m_Resolver;
     Hooks m_Hooks;

@@ -12,7 +12,7 @@ namespace
 {
 // Rows of the class table whose class is not written yet. Whoever implements one removes it here.
 const int kNotYetImplemented[] = {
-    12, 15, 26, 57, 59, 64, 76, 87, 88, 96, 120, 134, 137, 138, 140, 143, 144, 145, 146, 153,
+    12, 15, 26, 57, 59, 64, 76, 87, 88, 96, 120, 134, 137, 138, 140, 144, 145, 153,
 };
 
 std::string MangledPointerName(const ClassTableRow& row)

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 using Zelvo::GameObject;
 
@@ -418,13 +419,16 @@ struct LinkCase
     const char* components;
 };
 
-class BrokenLinks : public SceneLoadingTest, public testing::WithParamInterface<LinkCase>
+/// The case's level is read by one whole-file load, or object by object on demand (as references to a
+/// level's objects are followed); both repair what they read.
+class BrokenLinks : public SceneLoadingTest, public testing::WithParamInterface<std::tuple<LinkCase, bool>>
 {
 };
 
 TEST_P(BrokenLinks, AreLoggedAndCutWhileTheRestLoads)
 {
-    const LinkCase& c = GetParam();
+    const LinkCase& c = std::get<0>(GetParam());
+    const bool onDemand = std::get<1>(GetParam());
     {
         FileBuilder builder;
         const std::map<std::string, Object*> names = MakeLinkedObjects(c.fields);
@@ -440,7 +444,13 @@ TEST_P(BrokenLinks, AreLoggedAndCutWhileTheRestLoads)
     }
 
     LogCapture capture;
-    ASSERT_EQ(m_Manager->LoadFileCompletely("level", nullptr, -1), 0);
+    if (onDemand)
+    {
+        for (SInt32 localID = 100; localID < 106; ++localID)
+            EXPECT_NE(PPtr<Object>::FromInstanceID(FileID("level", localID)).Get(), nullptr);
+    }
+    else
+        ASSERT_EQ(m_Manager->LoadFileCompletely("level", nullptr, -1), 0);
     const std::string logged = capture.Take();
     EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
 
@@ -464,64 +474,73 @@ TEST_P(BrokenLinks, AreLoggedAndCutWhileTheRestLoads)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenLinks,
-    testing::Values(
-        LinkCase{
-            "OwnFather", {{"a/T", R"({"m_Father": {"ref": "a/T"}})"}}, "names 'a' (", "---", "000", "111"},
-        LinkCase{"OwnChild",
-                 {{"a/T", R"({"m_Children": [{"ref": "a/T"}]})"}},
-                 "as a child, whose father is none",
-                 "---",
-                 "000",
-                 "111"},
-        LinkCase{"OwnFatherAndChild",
-                 {{"a/T", R"({"m_Father": {"ref": "a/T"}, "m_Children": [{"ref": "a/T"}]})"}},
-                 "is its own ancestor",
-                 "---",
-                 "000",
-                 "111"},
-        // The loop is found walking up from a: b, whose father closes it, becomes the root.
-        LinkCase{"LoopOfTwo",
-                 {{"a/T", R"({"m_Father": {"ref": "b/T"}, "m_Children": [{"ref": "b/T"}]})"},
-                  {"b/T", R"({"m_Father": {"ref": "a/T"}, "m_Children": [{"ref": "a/T"}]})"}},
-                 "is its own ancestor",
-                 "b--",
-                 "010",
-                 "111"},
-        LinkCase{"ChildOfAnotherFather",
-                 {{"a/T", R"({"m_Children": [{"ref": "c/T"}]})"},
-                  {"b/T", R"({"m_Children": [{"ref": "c/T"}]})"},
-                  {"c/T", R"({"m_Father": {"ref": "b/T"}})"}},
-                 "whose father is 'b'",
-                 "--b",
-                 "010",
-                 "111"},
-        LinkCase{"ChildListedTwice",
-                 {{"a/T", R"({"m_Children": [{"ref": "b/T"}, {"ref": "b/T"}]})"},
-                  {"b/T", R"({"m_Father": {"ref": "a/T"}})"}},
-                 "as a child twice",
-                 "-a-",
-                 "100",
-                 "111"},
-        LinkCase{"FatherThatDoesNotList",
-                 {{"b/T", R"({"m_Father": {"ref": "a/T"}})"}},
-                 "which does not list it: it becomes a root",
-                 "---",
-                 "000",
-                 "111"},
-        // c lists a's transform instead of its own, which then belongs to no list and loses c.
-        LinkCase{"ComponentOfAnotherGameObject",
-                 {{"c", R"({"m_Component": [[4, {"ref": "a/T"}]]})"}},
-                 "whose game object is 'a'",
-                 "---",
-                 "000",
-                 "110"},
-        LinkCase{"ComponentListedTwice",
-                 {{"a", R"({"m_Component": [[4, {"ref": "a/T"}], [4, {"ref": "a/T"}]]})"}},
-                 "twice: the second entry is dropped",
-                 "---",
-                 "000",
-                 "111"}),
-    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+    testing::Combine(
+        testing::Values(
+            LinkCase{"OwnFather",
+                     {{"a/T", R"({"m_Father": {"ref": "a/T"}})"}},
+                     "names 'a' (",
+                     "---",
+                     "000",
+                     "111"},
+            LinkCase{"OwnChild",
+                     {{"a/T", R"({"m_Children": [{"ref": "a/T"}]})"}},
+                     "as a child, whose father is none",
+                     "---",
+                     "000",
+                     "111"},
+            LinkCase{"OwnFatherAndChild",
+                     {{"a/T", R"({"m_Father": {"ref": "a/T"}, "m_Children": [{"ref": "a/T"}]})"}},
+                     "is its own ancestor",
+                     "---",
+                     "000",
+                     "111"},
+            // The loop is found walking up from a: b, whose father closes it, becomes the root.
+            LinkCase{"LoopOfTwo",
+                     {{"a/T", R"({"m_Father": {"ref": "b/T"}, "m_Children": [{"ref": "b/T"}]})"},
+                      {"b/T", R"({"m_Father": {"ref": "a/T"}, "m_Children": [{"ref": "a/T"}]})"}},
+                     "is its own ancestor",
+                     "b--",
+                     "010",
+                     "111"},
+            LinkCase{"ChildOfAnotherFather",
+                     {{"a/T", R"({"m_Children": [{"ref": "c/T"}]})"},
+                      {"b/T", R"({"m_Children": [{"ref": "c/T"}]})"},
+                      {"c/T", R"({"m_Father": {"ref": "b/T"}})"}},
+                     "whose father is 'b'",
+                     "--b",
+                     "010",
+                     "111"},
+            LinkCase{"ChildListedTwice",
+                     {{"a/T", R"({"m_Children": [{"ref": "b/T"}, {"ref": "b/T"}]})"},
+                      {"b/T", R"({"m_Father": {"ref": "a/T"}})"}},
+                     "as a child twice",
+                     "-a-",
+                     "100",
+                     "111"},
+            LinkCase{"FatherThatDoesNotList",
+                     {{"b/T", R"({"m_Father": {"ref": "a/T"}})"}},
+                     "which does not list it: it becomes a root",
+                     "---",
+                     "000",
+                     "111"},
+            // c lists a's transform instead of its own, which then belongs to no list and loses c.
+            LinkCase{"ComponentOfAnotherGameObject",
+                     {{"c", R"({"m_Component": [[4, {"ref": "a/T"}]]})"}},
+                     "whose game object is 'a'",
+                     "---",
+                     "000",
+                     "110"},
+            LinkCase{"ComponentListedTwice",
+                     {{"a", R"({"m_Component": [[4, {"ref": "a/T"}], [4, {"ref": "a/T"}]]})"}},
+                     "twice: the second entry is dropped",
+                     "---",
+                     "000",
+                     "111"}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<LinkCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "OnDemand" : "WholeFile");
+    });
 
 TEST_F(SceneLoadingTest, WalksStayBoundedOnALoopMadeAtRunTime)
 {
