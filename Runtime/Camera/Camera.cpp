@@ -663,7 +663,12 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
     DoRender(explicitShader, replacementShader, replacementTag);
     const bool forced = (renderFlags & kRenderFlagExplicit) != 0;
     if (forced || GetEnabled())
+    {
         RenderLayersPostRender(replacementShader, replacementTag);
+        if (!explicitShader)
+            m_ImageFilters.Apply(m_TargetTexture.Get());
+    }
+    m_ImageFilters.ReleaseTemporaries();
     m_CurrentTargetTexture = m_TargetTexture.Get();
     if (forced || GetEnabled())
         RenderGUILayer(explicitShader ? replacementShader : nullptr, replacementTag);
@@ -676,7 +681,11 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
 void Camera::SetupRender(int renderFlags)
 {
     if (renderFlags & kRenderFlagPrepareImageFilters)
-        m_CurrentTargetTexture = m_TargetTexture.Get();
+    {
+        RenderTexture* target = m_TargetTexture.Get();
+        m_ImageFilters.Prepare(target);
+        m_CurrentTargetTexture = m_ImageFilters.GetTargetForStep(0, target);
+    }
 
     RenderManager* manager = GetRenderManagerPtr();
     const RectInt pixelRect = RoundRectToInts(GetScreenViewportRect());

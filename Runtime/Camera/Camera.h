@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderTargetHooks.h"
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/Color.h"
@@ -170,6 +171,7 @@ public:
     void AddRenderLayer(CameraRenderable* layer) { m_RenderLayers.push_back(layer); }
     void RemoveRenderLayer(CameraRenderable* layer);
     const std::vector<CameraRenderable*>& GetRenderLayers() const { return m_RenderLayers; }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
 
     // Culling results and the immediate draws queued for this camera alone.
     Culler& GetCuller() { return *m_Culler; }
@@ -198,6 +200,7 @@ private:
     RenderTexturePPtr m_TargetTexture;
 
     std::vector<CameraRenderable*> m_RenderLayers;
+    ImageFilters m_ImageFilters;
     Vector3f m_Velocity;
     Vector3f m_LastPosition;
     float m_LayerCullDistances[kNumLayers];

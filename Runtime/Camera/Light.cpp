@@ -53,6 +53,11 @@ void SetLightEffectHooks(const LightEffectHooks& hooks)
     gEffectHooks = hooks;
 }
 
+const LightEffectHooks& GetLightEffectHooks()
+{
+    return gEffectHooks;
+}
+
 ColorRGBAf LerpColor(const ColorRGBAf& a, const ColorRGBAf& b, float t)
 {
     return a * (1.0f - t) + b * t;

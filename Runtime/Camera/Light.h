@@ -169,6 +169,7 @@ struct LightEffectHooks
     void (*deleteFlare)(int handle) = nullptr;
 };
 void SetLightEffectHooks(const LightEffectHooks& hooks);
+const LightEffectHooks& GetLightEffectHooks();
 
 /// a·(1 − t) + b·t per component.
 ColorRGBAf LerpColor(const ColorRGBAf& a, const ColorRGBAf& b, float t);

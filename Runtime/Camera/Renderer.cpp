@@ -10,6 +10,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/CameraCopyFlag.h"
 
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(Renderer);
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
@@ -295,6 +296,8 @@ void Renderer::SetMaterial(int index, PPtr<Zelvo::Material> material)
         return;
     m_Materials[static_cast<size_t>(index)] = material;
     SetDirty();
+    if (Zelvo::Material* resolved = material.Get(); resolved != nullptr && resolved->NeedsCameraCopy())
+        SetCameraCopyNeeded(true);
 }
 
 static bool IsIdentity(const std::vector<UInt32>& subsets)

@@ -10,6 +10,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
+#include "Runtime/Mono/MonoImageFilter.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -338,6 +339,7 @@ void MonoBehaviour::AddToManager()
         if (LateBehaviourManager* manager = GetLateBehaviourManager())
             manager->QueueAddBehaviour(this);
     AddRenderables();
+    AddScriptImageFilter(*this);
     if (HasMethod(kSlotOnEnable))
     {
         CallAwake();
@@ -358,6 +360,7 @@ void MonoBehaviour::RemoveFromManager()
         manager->QueueRemoveBehaviour(this);
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveRenderable(this);
+    RemoveScriptImageFilter(*this);
     if (m_ScriptInstance == nullptr)
         return;
     if (m_DidAwake)

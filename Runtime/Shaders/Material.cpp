@@ -4,6 +4,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/CameraCopyFlag.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/SubShader.h"
@@ -116,6 +117,8 @@ void Material::SetShader(Shader* shader)
         m_SavedProperties.AddMissing(shader->GetDefaultProperties());
         BuildProperties();
         SetDirty();
+        if (NeedsCameraCopy())
+            SetCameraCopyNeeded(true);
         return;
     }
     SetDirty();

@@ -222,6 +222,28 @@ Pass* GrabPass::Clone() const
 
 OffScreenPass::OffScreenPass(const ShaderState& parent) : R2TPass(parent, 1) {}
 
+namespace
+{
+RenderToTexturePassHooks gRenderToTextureHooks;
+}
+
+void SetRenderToTexturePassHooks(const RenderToTexturePassHooks& hooks)
+{
+    gRenderToTextureHooks = hooks;
+}
+
+bool GrabPass::ApplyPass()
+{
+    return gRenderToTextureHooks.applyGrabPass != nullptr && gRenderToTextureHooks.applyGrabPass(*this);
+}
+
+bool OffScreenPass::ApplyPass()
+{
+    if (gRenderToTextureHooks.applyOffScreenPass != nullptr)
+        return gRenderToTextureHooks.applyOffScreenPass(*this);
+    return Pass::ApplyPass();
+}
+
 bool OffScreenPass::IsSupported()
 {
     const ShaderDeviceCaps& caps = GetShaderDeviceCaps();

@@ -108,7 +108,7 @@ public:
     void CollectChannels(VertexChannelBindings& into, bool& needsScreenCopy) override;
     /// The screen copy is made by the rendering code while a renderer is drawn; nothing is drawn with
     /// the pass itself.
-    bool ApplyPass() override { return false; }
+    bool ApplyPass() override;
     bool IsSupported() override;
     Pass* Clone() const override;
 };
@@ -117,6 +117,8 @@ class OffScreenPass : public R2TPass
 {
 public:
     explicit OffScreenPass(const ShaderState& parent);
+    /// Renders into the pass texture, then draws with the pass state.
+    bool ApplyPass() override;
     bool IsSupported() override;
     Pass* Clone() const override;
 
@@ -124,6 +126,15 @@ public:
     bool clearColorEnabled = false;
     bool clearDepthEnabled = false;
 };
+
+/// What the render-to-texture passes do when applied; installed by the rendering code. Without them a
+/// grab pass draws nothing and an off-screen pass draws as a plain pass.
+struct RenderToTexturePassHooks
+{
+    bool (*applyGrabPass)(GrabPass& pass) = nullptr;
+    bool (*applyOffScreenPass)(OffScreenPass& pass) = nullptr;
+};
+void SetRenderToTexturePassHooks(const RenderToTexturePassHooks& hooks);
 
 class ScriptPass;
 /// Calls a method of a script pass's script object; installed by the scripting host.

@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
 // Rows of the class table whose class is not written yet. Whoever implements one removes it here.
-const int kNotYetImplemented[] = {
-    119, 121, 122, 123, 124, 127,
-};
+const std::vector<int> kNotYetImplemented = {};
 
 std::string MangledPointerName(const ClassTableRow& row)
 {

@@ -201,7 +201,8 @@ TEST_F(GameObjectUtilityTest, AddComponentRefusals)
                                      "component is already added to the game "
                                      "object!"},
         // In the class table but without code in this program.
-        {ClassID(Projector), "Can't add component because the component 'Projector' can't be produced."},
+        {ClassID(MeshParticleEmitter),
+         "Can't add component because the component 'MeshParticleEmitter' can't be produced."},
     };
     for (const Case& c : cases)
     {
@@ -226,7 +227,8 @@ TEST_F(GameObjectUtilityTest, RequiredComponentsComeFirst)
     // A required class that cannot be added is logged and the component is added all the same.
     LogCapture capture;
     Component* quiet = AddComponent(*go, kQuietComponentClassID, nullptr, &error);
-    EXPECT_TRUE(capture.Contains("Can't add component because the component 'Projector' can't be produced."));
+    EXPECT_TRUE(capture.Contains(
+        "Can't add component because the component 'MeshParticleEmitter' can't be produced."));
     EXPECT_NE(quiet, nullptr);
     EXPECT_EQ(go->GetComponentCount(), 3);
 }

@@ -96,7 +96,7 @@ void EnsureSceneInitialized()
     RegisterDefaultTagsAndLayers();
     ComponentRequirements::BuildTables();
     ComponentRequirements::AddRequirement("RequiringComponent", "RecordingComponent");
-    ComponentRequirements::AddRequirement("QuietComponent", "Projector");
+    ComponentRequirements::AddRequirement("QuietComponent", "MeshParticleEmitter");
     gInitializationLog = capture.Take();
 }
 

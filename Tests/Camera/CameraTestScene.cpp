@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
 
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(RenderEventRecorder);
@@ -102,4 +104,27 @@ void CameraTestScene::Destroy(Camera& camera)
 Transform& TransformOf(Camera& camera)
 {
     return *camera.GetGameObject().QueryComponent<Transform>();
+}
+
+Mesh* NewTestQuad()
+{
+    Mesh* quad = static_cast<Mesh*>(Object::Produce(ClassID(Mesh)));
+    const Vector3f vertices[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+    quad->SetVertices(vertices, 4);
+    quad->SetSubMeshCount(1);
+    quad->SetIndices(indices, 6, 0, false);
+    quad->RecalculateBounds();
+    return quad;
+}
+
+Texture2D* NewWhiteTexture()
+{
+    Texture2D* white = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D)));
+    white->InitTexture(2, 2, kTexFormatARGB32, 0, 1);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+    white->Apply();
+    return white;
 }

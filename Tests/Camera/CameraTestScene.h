@@ -54,3 +54,10 @@ private:
 };
 
 Transform& TransformOf(Camera& camera);
+
+class Mesh;
+class Texture2D;
+/// A quad from (-1, -1) to (1, 1) in the x-y plane, one sub-mesh; the caller destroys it.
+Mesh* NewTestQuad();
+/// A 2 by 2 white ARGB32 texture; the caller destroys it.
+Texture2D* NewWhiteTexture();

@@ -217,19 +217,8 @@ protected:
         m_Scene = static_cast<Zelvo::Scene*>(Object::Produce(ClassID(Scene)));
         GetManagerTable().m_Managers[kSceneSlot] = m_Scene;
         engine.Manager().SetWindowRect(Rectf(0, 0, 64, 64));
-        m_Quad = static_cast<Mesh*>(Object::Produce(ClassID(Mesh)));
-        const Vector3f vertices[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
-        m_Quad->SetVertices(vertices, 4);
-        m_Quad->SetSubMeshCount(1);
-        m_Quad->SetIndices(indices, 6, 0, false);
-        m_Quad->RecalculateBounds();
-        m_White = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D)));
-        m_White->InitTexture(2, 2, kTexFormatARGB32, 0, 1);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                m_White->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
-        m_White->Apply();
+        m_Quad = NewTestQuad();
+        m_White = NewWhiteTexture();
     }
     void TearDown() override
     {

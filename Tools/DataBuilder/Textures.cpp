@@ -152,7 +152,7 @@ std::string DrawPattern(const TextValue& pattern, Picture& picture)
         return "\"pattern\" takes an object with \"kind\"";
     const TextValue* kind = pattern.Find("kind");
     if (kind == nullptr || kind->kind != TextValue::kString)
-        return "a pattern needs \"kind\": checker, gradient, solid or noise";
+        return "a pattern needs \"kind\": checker, gradient, solid, noise or radial";
     std::string error = ReadInt(pattern, "width", 1, kMaxPatternSide, 64, picture.width);
     if (error.empty())
         error = ReadInt(pattern, "height", 1, kMaxPatternSide, picture.width, picture.height);
@@ -227,7 +227,21 @@ std::string DrawPattern(const TextValue& pattern, Picture& picture)
         }
         return std::string();
     }
-    return "unknown pattern \"" + kind->string + "\": checker, gradient, solid or noise";
+    if (kind->string == "radial")
+    {
+        // From the first colour at the centre to the second at the inscribed circle and beyond: glows.
+        const float cx = 0.5f * static_cast<float>(picture.width),
+                    cy = 0.5f * static_cast<float>(picture.height);
+        const float radius = std::min(cx, cy);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+            {
+                const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+                mix(std::min(std::sqrt(dx * dx + dy * dy) / radius, 1.0f), texel(x, y));
+            }
+        return std::string();
+    }
+    return "unknown pattern \"" + kind->string + "\": checker, gradient, solid, noise or radial";
 }
 
 std::string ImagePath(const std::string& name)

@@ -6,6 +6,7 @@
 // large for one managed array is refused before anything is allocated. "self" is converted first; raising
 // happens only at the tail.
 
+#include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/ImageDecoding.h"
@@ -21,7 +22,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 namespace
@@ -371,42 +371,16 @@ void RenderTexture_Internal_CreateRenderTexture(MonoObject* wrapper)
         BindMonoWrapper(wrapper, texture);
 }
 
-// Temporary render textures: this player keeps no pool of them, so each request gets a description of its
-// own, hidden and named like a pooled one, and giving it back destroys it. Only textures handed out here
-// are destroyed; any other texture given back is left alone with an error.
-std::set<int>& Temporaries()
-{
-    static std::set<int> ids;
-    return ids;
-}
-
+// Temporary render textures come from the pool of lent buffers: no cube map, no power-of-two flag.
 MonoObject* RenderTexture_GetTemporary(int width, int height, int depthBits, int format)
 {
-    auto* rt = static_cast<RenderTexture*>(Object::Produce(ClassID(RenderTexture)));
-    if (rt == nullptr)
-        return nullptr;
-    rt->SetHideFlags(4);
-    static int counter = 0;
-    rt->SetName(Format("TempBuffer %d", ++counter));
-    rt->SetWidth(width);
-    rt->SetHeight(height);
-    rt->SetColorFormat(format);
-    rt->SetDepthFormat(DepthBitsToFormat(depthBits));
-    Temporaries().insert(rt->GetInstanceID());
-    return GetMonoWrapper(rt);
+    return GetMonoWrapper(GetRenderBufferManager().GetTempBuffer(width, height, DepthBitsToFormat(depthBits),
+                                                                 format, false, false));
 }
 
 void RenderTexture_ReleaseTemporary(MonoObject* texture)
 {
-    RenderTexture* rt = WrapperToNativeOptional<RenderTexture>(texture);
-    if (rt == nullptr)
-        return;
-    if (Temporaries().erase(rt->GetInstanceID()) == 0)
-    {
-        ErrorStringObject("Attempting to release RenderTexture that were not gotten as a temp buffer", rt);
-        return;
-    }
-    DeleteObject(rt);
+    GetRenderBufferManager().ReleaseTempBuffer(WrapperToNativeOptional<RenderTexture>(texture));
 }
 
 int RenderTexture_Internal_GetWidth(MonoObject* self)

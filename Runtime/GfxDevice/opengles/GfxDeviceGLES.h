@@ -259,13 +259,14 @@ public:
     bool ReadPixels(int x, int y, int w, int h, void* out);
     bool ReadPixelsHook() { return false; }
 
-    // Immediate mode draws nothing on this device.
-    void ImmediateBegin(int) {}
-    void ImmediateEnd() {}
-    void ImmediateVertex(float, float, float) {}
-    void ImmediateColor(const float[4]) {}
-    void ImmediateTexCoordAll(float, float, float) {}
-    void ImmediateTexCoord(int, float, float, float) {}
+    // Immediate mode: vertices gathered between begin and end are drawn at the end through the dynamic
+    // vertex buffer. Primitives: 0 triangles, 1 triangle strip, 2 quads, 3 lines.
+    void ImmediateBegin(int primitive);
+    void ImmediateEnd();
+    void ImmediateVertex(float x, float y, float z);
+    void ImmediateColor(const float color[4]);
+    void ImmediateTexCoordAll(float x, float y, float z);
+    void ImmediateTexCoord(int unit, float x, float y, float z);
 
     // Vertex buffers.
     VBO* CreateVBO();
