@@ -2,11 +2,12 @@
 #include "Runtime/GUI/GUIClip.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextGenerator.h"
+#include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -272,6 +273,19 @@ Texture* GetGUIClipTexture()
     return gGUIClipTexture;
 }
 
+void CleanupGUIClipResources()
+{
+    for (PPtr<Zelvo::Material>* material : {&gGUITextureClipMaterial, &gGUITextClipMaterial})
+    {
+        if (Zelvo::Material* found = *material)
+            DeleteObject(found);
+        *material = PPtr<Zelvo::Material>();
+    }
+    if (Texture2D* texture = gGUIClipTexture)
+        DeleteObject(texture);
+    gGUIClipTexture = PPtr<Texture2D>();
+}
+
 int GetGUIDefaultFontID()
 {
     return gGUIDefaultFont;
@@ -508,11 +522,30 @@ void GUIStyle::DrawTextMesh(const Rectf& rect, GUITextMesh& mesh, const ColorRGB
     modelView.SetTranslate(Vector3f(origin.x, origin.y, 0.0f));
     modelView.Scale(Vector3f(k, k, 1.0f));
     device.SetModelViewMatrix(modelView.GetPtr());
-    if (Mesh* textMesh = mesh.GetMesh())
+    // Through the dynamic buffer, like every other GUI draw, so the clip stage's coordinates come from the
+    // quads' positions.
+    const std::vector<Vector3f>& positions = mesh.GetVertices();
+    const std::vector<Vector2f>& uvs = mesh.GetUVs();
+    const std::vector<uint16_t>& indices = mesh.GetIndices();
+    const int vertexCount = static_cast<int>(std::min(positions.size(), uvs.size()));
+    const int indexCount = static_cast<int>(indices.size());
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    void* vertexData = nullptr;
+    uint16_t* indexData = nullptr;
+    constexpr int kTextChannels = (1 << kChannelVertex) | (1 << kChannelTexCoord0);
+    if (indexCount > 0 &&
+        vbo.GetChunk(kTextChannels, vertexCount, indexCount, DynamicVBO::kIndexedTriangles, &vertexData,
+                     &indexData))
     {
+        TextVertex* out = static_cast<TextVertex*>(vertexData);
+        for (int i = 0; i < vertexCount; ++i)
+            out[i] = TextVertex{positions[i].x, positions[i].y, positions[i].z, uvs[i].x, uvs[i].y};
+        std::copy(indices.begin(), indices.end(), indexData);
+        vbo.ReleaseChunk(vertexCount, indexCount);
+        Shader* shader = material->GetShader();
         for (int pass = 0; pass < material->GetPassCount(); ++pass)
             if (material->SetPass(pass))
-                DrawMeshUtility::DrawMeshSubset(*textMesh, 0);
+                vbo.DrawChunk(GetPassChannelBindings(shader, 0, pass, kTextChannels));
     }
     device.PopModelViewMatrix();
 }

@@ -107,6 +107,8 @@ void DrawClippedTexture(const Rectf& rect, Texture* texture, float left, float r
 Zelvo::Material* GetGUITextureClipMaterial();
 Zelvo::Material* GetGUITextClipMaterial();
 Texture* GetGUIClipTexture();
+/// Deletes the clip texture and both clip materials (made again on next use), as when the device goes.
+void CleanupGUIClipResources();
 /// The default font: the one set, else none (0).
 int GetGUIDefaultFontID();
 /// Half away from zero, as every native GUI placement rounds.
