@@ -30,9 +30,7 @@ void TextMeshGenerator::SetFont(Font* font)
 
 Font* TextMeshGenerator::GetFont() const
 {
-    if (Font* font = m_Font)
-        return font;
-    return GetBuiltinFont();
+    return GetFontOrBuiltin(m_Font);
 }
 
 void TextMeshGenerator::SetText(const std::string& utf8)
@@ -240,9 +238,7 @@ GUITextMesh::~GUITextMesh()
 
 Font* GUITextMesh::GetFont() const
 {
-    if (Font* font = m_Font)
-        return font;
-    return GetBuiltinFont();
+    return GetFontOrBuiltin(m_Font);
 }
 
 Mesh* GUITextMesh::GetMesh() const
