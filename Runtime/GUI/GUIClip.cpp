@@ -287,4 +287,3 @@ const std::vector<GUIClipEntry>& GUIClip::GetStack()
 {
     return State().stack;
 }
-

@@ -120,9 +120,9 @@ std::vector<uint16_t> ToVector(UTF16String text)
 
 Vector2f ImageSize(Texture* image)
 {
-    return image != nullptr
-               ? Vector2f(static_cast<float>(image->GetDataWidth()), static_cast<float>(image->GetDataHeight()))
-               : Vector2f(0, 0);
+    return image != nullptr ? Vector2f(static_cast<float>(image->GetDataWidth()),
+                                       static_cast<float>(image->GetDataHeight()))
+                            : Vector2f(0, 0);
 }
 
 Rectf Intersect(const Rectf& a, const Rectf& b)
@@ -201,7 +201,8 @@ float GUIRound(float value)
 
 // Global state
 
-void GUI::SetColors(const ColorRGBAf& color, const ColorRGBAf& backgroundColor, const ColorRGBAf& contentColor)
+void GUI::SetColors(const ColorRGBAf& color, const ColorRGBAf& backgroundColor,
+                    const ColorRGBAf& contentColor)
 {
     gGUIColor = color;
     gGUIBackgroundColor = backgroundColor;
@@ -309,7 +310,8 @@ void DrawClippedTexture(const Rectf& rect, Texture* texture, float left, float r
 
 // State selection and drawing
 
-const GUIStyleState& GUIStyle::GetStyleState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const
+const GUIStyleState& GUIStyle::GetStyleState(bool isHover, bool isActive, bool on,
+                                             bool hasKeyboardFocus) const
 {
     const GUIStyleState& hoverState = on ? onHover : hover;
     const GUIStyleState& focusedState = on ? onFocused : focused;
@@ -337,8 +339,8 @@ const GUIStyleState& GUIStyle::GetStyleState(bool isHover, bool isActive, bool o
     return HasBackground(onNormal) ? onNormal : normal;
 }
 
-void GUIStyle::Draw(const Rectf& position, UTF16String text, Texture* image, bool isHover, bool isActive, bool on,
-                    bool hasKeyboardFocus)
+void GUIStyle::Draw(const Rectf& position, UTF16String text, Texture* image, bool isHover, bool isActive,
+                    bool on, bool hasKeyboardFocus)
 {
     Rectf rect = position;
     if (fixedWidth != 0.0f)
@@ -394,7 +396,8 @@ GUITextMesh* GUIStyle::GetTextMesh(const Rectf& position, UTF16String text, Text
         const Vector2f size = ImageSize(image);
         if (size.x > 0 && size.y > 0)
         {
-            const float scale = std::clamp(std::min(content.width / size.x, content.height / size.y), 0.0f, 1.0f);
+            const float scale =
+                std::clamp(std::min(content.width / size.x, content.height / size.y), 0.0f, 1.0f);
             wrapWidth -= GUIRound(scale * size.x);
         }
     }
@@ -410,10 +413,7 @@ void GUIStyle::DrawContent(const Rectf& rect, UTF16String text, Texture* image, 
         t = Vector2f(mesh->GetExtents().width, mesh->GetExtents().height);
     Vector2f i = imagePosition != 3 ? ImageSize(image) : Vector2f(0, 0);
     const Vector2f c(content.width, content.height);
-    auto scaleImage = [&i](float s)
-    {
-        i = Vector2f(GUIRound(s * i.x), GUIRound(s * i.y));
-    };
+    auto scaleImage = [&i](float s) { i = Vector2f(GUIRound(s * i.x), GUIRound(s * i.y)); };
     Vector2f total(0, 0);
     switch (imagePosition)
     {
@@ -438,8 +438,8 @@ void GUIStyle::DrawContent(const Rectf& rect, UTF16String text, Texture* image, 
     default:
         break;
     }
-    static const float kAlign[9][2] = {{0, 0},   {0.5f, 0},   {1, 0},   {0, 0.5f}, {0.5f, 0.5f},
-                                       {1, 0.5f}, {0, 1},     {0.5f, 1}, {1, 1}};
+    static const float kAlign[9][2] = {{0, 0},    {0.5f, 0}, {1, 0},    {0, 0.5f}, {0.5f, 0.5f},
+                                       {1, 0.5f}, {0, 1},    {0.5f, 1}, {1, 1}};
     const float fx = alignment >= 0 && alignment < 9 ? kAlign[alignment][0] : 0.0f;
     const float fy = alignment >= 0 && alignment < 9 ? kAlign[alignment][1] : 0.0f;
     const float x = GUIRound(content.x + fx * (c.x - total.x) + contentOffset.x);
@@ -469,8 +469,8 @@ void GUIStyle::DrawContent(const Rectf& rect, UTF16String text, Texture* image, 
         break;
     }
     const bool drawImage = imagePosition >= 0 && imagePosition <= 2 && i.x > 0 && imageRect.width != 0;
-    const bool drawText = (imagePosition == 0 || imagePosition == 1 || imagePosition == 3) && t.x > 0 &&
-                          textRect.width != 0;
+    const bool drawText =
+        (imagePosition == 0 || imagePosition == 1 || imagePosition == 3) && t.x > 0 && textRect.width != 0;
 
     const bool clip = clipping != 0 && (total.x > c.x || total.y > c.y);
     const Rectf saved = gGUIClipRect;
@@ -498,8 +498,8 @@ void GUIStyle::DrawTextMesh(const Rectf& rect, GUITextMesh& mesh, const ColorRGB
         {
             Font* builtin = LoadBuiltinGUIFont();
             if (builtin == nullptr || !builtin->GetMaterial().IsValid())
-                LogStdStringWithLocation("Couldn't load default font or font material!", 0, "Runtime/GUI/GUIStyle",
-                                      339, kLogError, 0, 0);
+                LogStdStringWithLocation("Couldn't load default font or font material!", 0,
+                                         "Runtime/GUI/GUIStyle", 339, kLogError, 0, 0);
             font = builtin != nullptr ? builtin->GetInstanceID() : 0;
         }
     }
@@ -533,9 +533,8 @@ void GUIStyle::DrawTextMesh(const Rectf& rect, GUITextMesh& mesh, const ColorRGB
     void* vertexData = nullptr;
     uint16_t* indexData = nullptr;
     constexpr int kTextChannels = (1 << kChannelVertex) | (1 << kChannelTexCoord0);
-    if (indexCount > 0 &&
-        vbo.GetChunk(kTextChannels, vertexCount, indexCount, DynamicVBO::kIndexedTriangles, &vertexData,
-                     &indexData))
+    if (indexCount > 0 && vbo.GetChunk(kTextChannels, vertexCount, indexCount, DynamicVBO::kIndexedTriangles,
+                                       &vertexData, &indexData))
     {
         TextVertex* out = static_cast<TextVertex*>(vertexData);
         for (int i = 0; i < vertexCount; ++i)
@@ -551,7 +550,8 @@ void GUIStyle::DrawTextMesh(const Rectf& rect, GUITextMesh& mesh, const ColorRGB
 }
 
 void GUIStyle::DrawTextSelection(const Rectf& rect, UTF16String text, Texture* image, int cursorIndex,
-                                 int selectIndex, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
+                                 int selectIndex, const ColorRGBAf& cursorColor,
+                                 const ColorRGBAf& selectionColor)
 {
     if (!gGUIEnabled)
         return;
@@ -721,7 +721,8 @@ Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& position, UTF16String tex
     return Vector2f(contentOffset.x + p.x, contentOffset.y + p.y);
 }
 
-int GUIStyle::GetCursorStringIndex(const Rectf& position, UTF16String text, Texture* image, Vector2f point) const
+int GUIStyle::GetCursorStringIndex(const Rectf& position, UTF16String text, Texture* image,
+                                   Vector2f point) const
 {
     GUITextMesh* mesh = GetTextMesh(position, text, image);
     if (mesh == nullptr)

@@ -64,8 +64,9 @@ struct GUIStyle
     void Draw(const Rectf& position, UTF16String text, Texture* image, bool isHover, bool isActive, bool on,
               bool hasKeyboardFocus);
     void DrawWithTextSelection(const Rectf& position, UTF16String text, Texture* image, bool isHover,
-                               bool isActive, bool on, bool hasKeyboardFocus, int cursorIndex, int selectIndex,
-                               const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor);
+                               bool isActive, bool on, bool hasKeyboardFocus, int cursorIndex,
+                               int selectIndex, const ColorRGBAf& cursorColor,
+                               const ColorRGBAf& selectionColor);
     void DrawBackground(const Rectf& rect, const GUIStyleState& state) const;
     void DrawContent(const Rectf& rect, UTF16String text, Texture* image, const GUIStyleState& state);
     void DrawTextMesh(const Rectf& rect, GUITextMesh& mesh, const ColorRGBAf& color);

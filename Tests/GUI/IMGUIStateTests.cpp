@@ -16,8 +16,8 @@ struct FakeBehaviour
     int depth = 1;
     bool usesLayout = true;
     bool claimsKeyboard = false;
-    int usesEventOfType = -1;  // marks that event type used
-    int destroysOnCall = 0;    // instance ID removed when this one is called
+    int usesEventOfType = -1; // marks that event type used
+    int destroysOnCall = 0;   // instance ID removed when this one is called
 };
 
 std::map<int, FakeBehaviour> gBehaviours;
@@ -89,10 +89,7 @@ protected:
         GetIMGUIState().QueueAddGUIBehaviour(id);
     }
 
-    static InputEvent Mouse(int type)
-    {
-        return MakeMouseEvent(type, 0, Vector2f(3, 4));
-    }
+    static InputEvent Mouse(int type) { return MakeMouseEvent(type, 0, Vector2f(3, 4)); }
 
     /// The calls after the layout pass.
     static std::vector<std::string> CallsAfterLayout()
@@ -208,7 +205,8 @@ TEST_F(GUIDispatch, FocusPassesToTheFrontWhenItsHolderLeavesAndStepsByDirection)
     Add(3, claimer);
     InputEvent key = Mouse(kEventKeyDown);
     GetIMGUIState().DispatchGUIEvent(key, true);
-    EXPECT_EQ(GetIMGUIState().GetKeyboardScriptInstanceID(), 1) << "nobody held focus: the front-most gets it";
+    EXPECT_EQ(GetIMGUIState().GetKeyboardScriptInstanceID(), 1)
+        << "nobody held focus: the front-most gets it";
 
     // Forward from the first entry: the next entry that claimed keyboard control is the third.
     GetIMGUIState().SetKeyboardDirection(1);

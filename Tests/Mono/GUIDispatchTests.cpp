@@ -31,8 +31,8 @@ protected:
     std::string Describe(MonoObject* managedEvent)
     {
         void* arguments[] = {managedEvent};
-        MonoObject* text = ScriptingTest::CallStatic(m_Scene->manager->GetAssemblyImage(2), "", "GUIEventProbe",
-                                                     "Describe", arguments, 1);
+        MonoObject* text = ScriptingTest::CallStatic(m_Scene->manager->GetAssemblyImage(2), "",
+                                                     "GUIEventProbe", "Describe", arguments, 1);
         return text != nullptr ? MonoStringToStdString(reinterpret_cast<MonoString*>(text)) : "";
     }
 };
@@ -87,8 +87,9 @@ TEST_F(GUIScriptTest, AnExceptionInOnGUIIsLoggedAndTheDispatchGoesOn)
         SendGUIFrameEvent();
         logged = log.Take();
     }
-    EXPECT_EQ(TakeLog(), throwing->GetInstanceID() < recorder->GetInstanceID() ? "thrower,after,after,thrower"
-                                                                             : "after,thrower,thrower,after");
+    EXPECT_EQ(TakeLog(), throwing->GetInstanceID() < recorder->GetInstanceID()
+                             ? "thrower,after,after,thrower"
+                             : "after,thrower,thrower,after");
     EXPECT_NE(logged.find("thrown in OnGUI"), std::string::npos) << logged;
 }
 
@@ -102,7 +103,8 @@ TEST_F(GUIScriptTest, ManagedEventsCarryTheRecordBothWays)
     ASSERT_NE(managed, nullptr);
     EXPECT_EQ(Describe(managed), "3 12.5 40 1 273 120");
     void* arguments[] = {managed};
-    ScriptingTest::CallStatic(m_Scene->manager->GetAssemblyImage(2), "", "GUIEventProbe", "MarkUsed", arguments, 1);
+    ScriptingTest::CallStatic(m_Scene->manager->GetAssemblyImage(2), "", "GUIEventProbe", "MarkUsed",
+                              arguments, 1);
     EXPECT_EQ(GetManagedEventType(managed), kEventUsed);
     InputEvent back;
     LoadManagedEvent(managed, back);

@@ -8,7 +8,8 @@
 
 namespace
 {
-void GUI_UpdateColors(const ColorRGBAf* color, const ColorRGBAf* backgroundColor, const ColorRGBAf* contentColor)
+void GUI_UpdateColors(const ColorRGBAf* color, const ColorRGBAf* backgroundColor,
+                      const ColorRGBAf* contentColor)
 {
     GUI::SetColors(*color, *backgroundColor, *contentColor);
 }

@@ -201,10 +201,10 @@ void CopySpacing(MonoObject* offset, RectSpacing& spacing)
 
 void GUIStyle_ApplyToCache(void* target, MonoObject* font, MonoObject* normal, MonoObject* hover,
                            MonoObject* active, MonoObject* focused, MonoObject* onNormal, MonoObject* onHover,
-                           MonoObject* onActive, MonoObject* onFocused, MonoObject* border, MonoObject* padding,
-                           MonoObject* margin, MonoObject* overflow, ScriptingBool wordWrap, int alignment,
-                           int clipping, const Vector2f* contentOffset, int imagePosition, float fixedWidth,
-                           float fixedHeight)
+                           MonoObject* onActive, MonoObject* onFocused, MonoObject* border,
+                           MonoObject* padding, MonoObject* margin, MonoObject* overflow,
+                           ScriptingBool wordWrap, int alignment, int clipping, const Vector2f* contentOffset,
+                           int imagePosition, float fixedWidth, float fixedHeight)
 {
     if (target == nullptr)
         return;
@@ -232,7 +232,8 @@ void GUIStyle_ApplyToCache(void* target, MonoObject* font, MonoObject* normal, M
 }
 
 void GUIStyle_Draw(void* target, const Rectf* position, MonoString* text, MonoObject* image,
-                   ScriptingBool isHover, ScriptingBool isActive, ScriptingBool on, ScriptingBool hasKeyboardFocus)
+                   ScriptingBool isHover, ScriptingBool isActive, ScriptingBool on,
+                   ScriptingBool hasKeyboardFocus)
 {
     if (target != nullptr)
         Style(target)->Draw(*position, View(text), Image(image), isHover != 0, isActive != 0, on != 0,
@@ -260,18 +261,20 @@ void GUIStyle_SetDefaultFont(MonoObject* font)
     GUIStyle::SetDefaultFont(font != nullptr ? WrapperToNativeOptional<Font>(font) : nullptr);
 }
 
-Vector2f GUIStyle_GetCursorPixelPosition(void* target, const Rectf* position, MonoString* text, MonoObject* image,
-                                         int index)
+Vector2f GUIStyle_GetCursorPixelPosition(void* target, const Rectf* position, MonoString* text,
+                                         MonoObject* image, int index)
 {
-    return target != nullptr ? Style(target)->GetCursorPixelPosition(*position, View(text), Image(image), index)
-                             : Vector2f(0, 0);
+    return target != nullptr
+               ? Style(target)->GetCursorPixelPosition(*position, View(text), Image(image), index)
+               : Vector2f(0, 0);
 }
 
 int GUIStyle_GetCursorStringIndex(void* target, const Rectf* position, MonoString* text, MonoObject* image,
                                   const Vector2f* point)
 {
-    return target != nullptr ? Style(target)->GetCursorStringIndex(*position, View(text), Image(image), *point)
-                             : 0;
+    return target != nullptr
+               ? Style(target)->GetCursorStringIndex(*position, View(text), Image(image), *point)
+               : 0;
 }
 
 Vector2f GUIStyle_CalcSize(void* target, MonoString* text, MonoObject* image)
@@ -287,8 +290,9 @@ float GUIStyle_CalcHeight(void* target, MonoString* text, MonoObject* image, flo
 void GUIStyle_CalcMinMaxWidth(void* target, MonoString* text, MonoObject* image, float* minWidth,
                               float* maxWidth)
 {
-    const std::pair<float, float> widths =
-        target != nullptr ? Style(target)->CalcMinMaxWidth(View(text), Image(image)) : std::pair<float, float>();
+    const std::pair<float, float> widths = target != nullptr
+                                               ? Style(target)->CalcMinMaxWidth(View(text), Image(image))
+                                               : std::pair<float, float>();
     *minWidth = widths.first;
     *maxWidth = widths.second;
 }
@@ -304,8 +308,9 @@ float GUISettings_GetCursorFlashSpeed()
 void GUIClip_Push(MonoObject* event, int type, const Rectf* screenRect, const Vector2f* scrollOffset,
                   const Vector2f* renderOffset, ScriptingBool resetOffset)
 {
-    WithManagedEvent(event, [&](InputEvent& record)
-                     { GUIClip::Push(record, type, *screenRect, *scrollOffset, *renderOffset, resetOffset != 0); });
+    WithManagedEvent(
+        event, [&](InputEvent& record)
+        { GUIClip::Push(record, type, *screenRect, *scrollOffset, *renderOffset, resetOffset != 0); });
 }
 
 void GUIClip_Pop(MonoObject* event, int type)
@@ -411,7 +416,8 @@ const InternalCallEntry kGUIUtilityBindings[] = {
                     GUIUtility_CurrentScriptHasKeyboardFocus),
     ZELVO_ICALL_RAW("GUIUtility::INTERNAL_CALL_GetMouseUsed", GUIUtility_GetMouseUsed),
     ZELVO_ICALL_RAW("GUIUtility::INTERNAL_CALL_SetMouseUsed", GUIUtility_SetMouseUsed),
-    ZELVO_ICALL_RAW("GUIUtility::INTERNAL_CALL_SetKeyboardScriptInstanceID", GUIUtility_SetKeyboardScriptInstanceID),
+    ZELVO_ICALL_RAW("GUIUtility::INTERNAL_CALL_SetKeyboardScriptInstanceID",
+                    GUIUtility_SetKeyboardScriptInstanceID),
     ZELVO_ICALL("GUIStyle::INTERNAL_CALL_Init", GUIStyle_Init),
     ZELVO_ICALL("GUIStyle::INTERNAL_CALL_Cleanup", GUIStyle_Cleanup),
     ZELVO_ICALL("GUIStyle::INTERNAL_CALL_Internal_GetLineHeight", GUIStyle_GetLineHeight),
@@ -425,7 +431,8 @@ const InternalCallEntry kGUIUtilityBindings[] = {
     ZELVO_ICALL("GUIStyle::INTERNAL_CALL_Internal_CalcSize", GUIStyle_CalcSize),
     ZELVO_ICALL("GUIStyle::INTERNAL_CALL_Internal_CalcHeight", GUIStyle_CalcHeight),
     ZELVO_ICALL("GUIStyle::INTERNAL_CALL_Internal_CalcMinMaxWidth", GUIStyle_CalcMinMaxWidth),
-    ZELVO_ICALL_RAW("GUISettings::INTERNAL_CALL_Internal_GetCursorFlashSpeed", GUISettings_GetCursorFlashSpeed),
+    ZELVO_ICALL_RAW("GUISettings::INTERNAL_CALL_Internal_GetCursorFlashSpeed",
+                    GUISettings_GetCursorFlashSpeed),
     ZELVO_ICALL("GUIClip::INTERNAL_CALL_Push", GUIClip_Push),
     ZELVO_ICALL("GUIClip::INTERNAL_CALL_Pop", GUIClip_Pop),
     ZELVO_ICALL_RAW("GUIClip::get_enabled", GUIClip_get_enabled),

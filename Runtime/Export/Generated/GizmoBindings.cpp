@@ -11,18 +11,14 @@
 
 namespace
 {
-void Gizmos_Nothing()
-{
-}
+void Gizmos_Nothing() {}
 
 ColorRGBAf Gizmos_get_color()
 {
     return ColorRGBAf(1, 1, 1, 1);
 }
 
-void Gizmos_set_color(ColorRGBAf)
-{
-}
+void Gizmos_set_color(ColorRGBAf) {}
 
 Matrix4x4f Gizmos_get_matrix()
 {
@@ -31,9 +27,7 @@ Matrix4x4f Gizmos_get_matrix()
     return identity;
 }
 
-void Gizmos_set_matrix(const Matrix4x4f*)
-{
-}
+void Gizmos_set_matrix(const Matrix4x4f*) {}
 
 void Event_CopyInternal(MonoObject* from, MonoObject* to)
 {
