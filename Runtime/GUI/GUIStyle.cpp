@@ -134,6 +134,17 @@ Rectf Intersect(const Rectf& a, const Rectf& b)
     return Rectf(left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f));
 }
 
+/// The position with the fixed sizes put in, rounded to whole pixels.
+Rectf DrawRect(const GUIStyle& style, const Rectf& position)
+{
+    Rectf rect = position;
+    if (style.fixedWidth != 0.0f)
+        rect.width = style.fixedWidth;
+    if (style.fixedHeight != 0.0f)
+        rect.height = style.fixedHeight;
+    return Rectf(GUIRound(rect.x), GUIRound(rect.y), GUIRound(rect.width), GUIRound(rect.height));
+}
+
 ColorRGBAf HalvedWhenDisabled(ColorRGBAf color)
 {
     if (!gGUIEnabled)
@@ -342,12 +353,7 @@ const GUIStyleState& GUIStyle::GetStyleState(bool isHover, bool isActive, bool o
 void GUIStyle::Draw(const Rectf& position, UTF16String text, Texture* image, bool isHover, bool isActive,
                     bool on, bool hasKeyboardFocus)
 {
-    Rectf rect = position;
-    if (fixedWidth != 0.0f)
-        rect.width = fixedWidth;
-    if (fixedHeight != 0.0f)
-        rect.height = fixedHeight;
-    rect = Rectf(GUIRound(rect.x), GUIRound(rect.y), GUIRound(rect.width), GUIRound(rect.height));
+    const Rectf rect = DrawRect(*this, position);
     const GUIStyleState& state = GetStyleState(isHover, isActive, on, hasKeyboardFocus);
     DrawBackground(rect, state);
     DrawContent(rect, text, image, state);
@@ -358,12 +364,7 @@ void GUIStyle::DrawWithTextSelection(const Rectf& position, UTF16String text, Te
                                      int selectIndex, const ColorRGBAf& cursorColor,
                                      const ColorRGBAf& selectionColor)
 {
-    Rectf rect = position;
-    if (fixedWidth != 0.0f)
-        rect.width = fixedWidth;
-    if (fixedHeight != 0.0f)
-        rect.height = fixedHeight;
-    rect = Rectf(GUIRound(rect.x), GUIRound(rect.y), GUIRound(rect.width), GUIRound(rect.height));
+    const Rectf rect = DrawRect(*this, position);
     const GUIStyleState& state = GetStyleState(isHover, isActive, on, hasKeyboardFocus);
     DrawBackground(rect, state);
     if (hasKeyboardFocus)
