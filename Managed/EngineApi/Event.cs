@@ -52,6 +52,12 @@ namespace ZelvoEngine
 
         static Event s_Current;
 
+        // Registered by the engine; no managed method calls them.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_CopyInternal(Event from, Event to);
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern string INTERNAL_CALL_ConvertCStringToString(IntPtr text);
+
         public Event()
         {
         }

@@ -35,6 +35,8 @@ namespace ZelvoEngine
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
         }
 
         public static Vector2 Unclip(Vector2 pos)
@@ -75,6 +77,26 @@ namespace ZelvoEngine
         public static Vector2 GetAbsoluteMousePosition()
         {
             return INTERNAL_CALL_GetAbsoluteMousePosition();
+        }
+
+        // Registered by the engine; no member of this class calls them.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Rect INTERNAL_CALL_UnclipRect(ref Rect rect);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Rect INTERNAL_CALL_ClipRect(ref Rect rect);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Reapply(Event e, int type);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetGUIClipRect(ref Rect rect);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetAbsoluteGUIScroll(ref Vector2 scroll);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetAbsoluteMousePosition(ref Vector2 position);
+
+        static extern Rect visibleRect
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -7,6 +7,20 @@ namespace ZelvoEngine
         static bool s_Enabled = true;
         static GUISkin s_Skin;
 
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_UpdateColors(ref Color color, ref Color backgroundColor,
+                                                               ref Color contentColor);
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_SetEnabled(bool enabled);
+
+        public static extern int depth
+        {
+            [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+            get;
+            [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public static bool enabled
         {
             get { return s_Enabled; }
