@@ -1,4 +1,5 @@
 #include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIStyle.h"
 
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Filters/Misc/TextGenerator.h"
@@ -19,7 +20,6 @@ struct GUIClipState
     Vector2f lastAbsoluteMousePosition;
     Vector2f absoluteScroll;
     Rectf visibleRect;
-    Rectf clipRect;
     bool mouseInside = false;
 };
 
@@ -81,7 +81,7 @@ void Apply(InputEvent& event, int type, const GUIClipEntry& c)
     t.Get(1, 3) = p.y * sy;
     SetGLViewport(Rectf(0, 0, sw, sh));
     s.visibleRect = Rectf(-c.scrollOffset.x, -c.scrollOffset.y, c.screenRect.width, c.screenRect.height);
-    s.clipRect = s.visibleRect;
+    GUIClip::SetGUIClipRect(s.visibleRect);
     const Vector2f q = Transform(s.matrix, Vector2f(-c.scrollOffset.x, -c.scrollOffset.y));
     const float left = q.x * sx;
     const float top = q.y * sy;
@@ -286,9 +286,4 @@ Vector2f GUIClip::GetAbsoluteMousePosition()
 const std::vector<GUIClipEntry>& GUIClip::GetStack()
 {
     return State().stack;
-}
-
-const Rectf& GUIClip::GetGUIClipRect()
-{
-    return State().clipRect;
 }

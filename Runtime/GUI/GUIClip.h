@@ -43,6 +43,7 @@ void SetAbsoluteMousePosition(Vector2f position);
 Vector2f GetAbsoluteMousePosition();
 
 const std::vector<GUIClipEntry>& GetStack();
-/// The rectangle (local to the innermost area) that GUI drawing clips to; set at every repaint application.
+/// The rectangle (local to the innermost area) that GUI drawing clips to; set at every repaint application
+/// and by content clipping (GUIStyle.h).
 const Rectf& GetGUIClipRect();
 } // namespace GUIClip

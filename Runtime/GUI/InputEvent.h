@@ -20,13 +20,14 @@ enum EventType
     kEventUsed = 12,
 };
 
+/// A record owns its command text: copies get their own duplicate, destruction frees it.
 struct InputEvent
 {
     int32_t type = kEventIgnore;
     Vector2f mousePosition;
     Vector2f delta;
-    float ray1[6];
-    float ray2[6];
+    float ray1[6] = {};
+    float ray2[6] = {};
     int32_t button = 0;
     int32_t modifiers = 0;
     float pressure = 0.0f;
@@ -35,4 +36,15 @@ struct InputEvent
     uint16_t character = 0;
     int16_t keyCode = 0;
     char* commandName = nullptr;
+
+    InputEvent() = default;
+    InputEvent(const InputEvent& other);
+    InputEvent& operator=(const InputEvent& other);
+    ~InputEvent();
+
+    /// A fresh heap copy of a zero-terminated text (null for null); what a record's text must be.
+    static char* DuplicateText(const char* text);
 };
+
+/// The input glue's mouse event: rays along +z from the origin, pressure and click count 1, no text.
+InputEvent MakeMouseEvent(int type, int button, Vector2f guiPosition);

@@ -6,10 +6,12 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GUI/IMGUIState.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
+#include "Runtime/Mono/MonoGUIEvent.h"
 #include "Runtime/Mono/MonoImageFilter.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -124,6 +126,8 @@ MonoBehaviour::~MonoBehaviour()
 void MonoBehaviour::InitializeClass()
 {
     RegisterGeneralMessageHandler(CLASS_MonoBehaviour, &HandleScriptMessageCallback, &CanHandleScriptMessage);
+    InitializeIMGUI();
+    GetIMGUIState().SetHooks(GetScriptGUIDispatchHooks());
 }
 
 const std::string& MonoBehaviour::GetName() const
@@ -340,6 +344,8 @@ void MonoBehaviour::AddToManager()
             manager->QueueAddBehaviour(this);
     AddRenderables();
     AddScriptImageFilter(*this);
+    if (HasMethod(kSlotOnGUI))
+        GetIMGUIState().QueueAddGUIBehaviour(GetInstanceID());
     if (HasMethod(kSlotOnEnable))
     {
         CallAwake();
@@ -361,6 +367,7 @@ void MonoBehaviour::RemoveFromManager()
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveRenderable(this);
     RemoveScriptImageFilter(*this);
+    GetIMGUIState().QueueRemoveGUIBehaviour(GetInstanceID());
     if (m_ScriptInstance == nullptr)
         return;
     if (m_DidAwake)
@@ -446,6 +453,63 @@ void MonoBehaviour::CallCachedMethod(int slot)
         mono_runtime_invoke(method, m_ScriptInstance, nullptr, &exception);
     if (exception != nullptr)
         LogMonoException(exception, this);
+}
+
+bool MonoBehaviour::DoGUI(InputEvent& event, bool beginLayout, bool endLayout, bool endWindows, int mode)
+{
+    if (m_ScriptInstance == nullptr || !HasMethod(kSlotOnGUI))
+        return false;
+    CallStartIfNeeded();
+    if (m_ScriptInstance == nullptr)
+        return false;
+    return CallOnGUI(event, beginLayout, endLayout, endWindows, mode);
+}
+
+bool MonoBehaviour::CallOnGUI(const InputEvent& event, bool beginLayout, bool endLayout, bool endWindows,
+                              int mode)
+{
+    MonoMethod* onGUI = GetMethod(kSlotOnGUI);
+    if (m_ScriptInstance == nullptr || onGUI == nullptr)
+        return false;
+    MonoManager* manager = GetMonoManagerOrNull();
+    if (manager == nullptr)
+        return false;
+    const CommonScriptingClasses& common = manager->GetCommonClasses();
+    MonoObject* managedEvent = CreateManagedEvent(event);
+    // The managed frame takes integers; a flag crosses as 0 or 1.
+    int skinMode = mode;
+    int instanceID = GetInstanceID();
+    int layoutFlag = beginLayout ? 1 : 0;
+    if (common.beginGUI != nullptr && managedEvent != nullptr)
+    {
+        void* arguments[] = {managedEvent, &skinMode, &instanceID, &layoutFlag};
+        InvokeLogged(common.beginGUI, nullptr, arguments, this);
+    }
+    MonoObject* exception = nullptr;
+    if (ScriptMethodThunk thunk = GetThunk(kSlotOnGUI))
+        thunk(m_ScriptInstance, &exception);
+    else
+        mono_runtime_invoke(onGUI, m_ScriptInstance, nullptr, &exception);
+    if (exception != nullptr)
+    {
+        MonoObject* handled = nullptr;
+        void* arguments[] = {exception};
+        if (MonoMethod* fromException = manager->GetEngineMethod("GUIUtility", "EndGUIFromException"))
+            handled = InvokeLogged(fromException, nullptr, arguments, this);
+        if (handled == nullptr || !*static_cast<bool*>(mono_object_unbox(handled)))
+        {
+            LogMonoException(exception, this);
+            return false;
+        }
+    }
+    else if (common.endGUI != nullptr)
+    {
+        int endLayoutFlag = endLayout ? 1 : 0;
+        int endWindowsFlag = endWindows ? 1 : 0;
+        void* arguments[] = {&endLayoutFlag, &endWindowsFlag};
+        InvokeLogged(common.endGUI, nullptr, arguments, nullptr);
+    }
+    return GetManagedEventType(managedEvent) == kEventUsed;
 }
 
 void MonoBehaviour::CallAwake()
@@ -945,3 +1009,51 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(MonoBehaviour);
+
+namespace
+{
+MonoBehaviour* ResolveGUIBehaviour(int instanceID)
+{
+    return dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceID));
+}
+
+bool GUIBehaviourResolves(int instanceID)
+{
+    return ResolveGUIBehaviour(instanceID) != nullptr;
+}
+
+bool GUIBehaviourUsesLayout(int instanceID)
+{
+    MonoBehaviour* behaviour = ResolveGUIBehaviour(instanceID);
+    return behaviour != nullptr && behaviour->GetUseGUILayout();
+}
+
+bool GUIBehaviourDoGUI(int instanceID, InputEvent& event, bool beginLayout, bool endLayout, bool endWindows,
+                       int mode)
+{
+    MonoBehaviour* behaviour = ResolveGUIBehaviour(instanceID);
+    return behaviour != nullptr && behaviour->DoGUI(event, beginLayout, endLayout, endWindows, mode);
+}
+
+bool BeginManagedWindows(InputEvent& event)
+{
+    MonoManager* manager = GetMonoManagerOrNull();
+    MonoMethod* beginWindows = manager != nullptr ? manager->GetCommonClasses().beginWindows : nullptr;
+    if (beginWindows == nullptr)
+        return false;
+    MonoObject* managedEvent = CreateManagedEvent(event);
+    if (managedEvent == nullptr)
+        return false;
+    int skinMode = 0;
+    void* arguments[] = {managedEvent, &skinMode};
+    InvokeLogged(beginWindows, nullptr, arguments, nullptr);
+    return GetManagedEventType(managedEvent) == kEventUsed;
+}
+} // namespace
+
+const GUIDispatchHooks& GetScriptGUIDispatchHooks()
+{
+    static const GUIDispatchHooks hooks = {&GUIBehaviourResolves, &GUIBehaviourUsesLayout, &GUIBehaviourDoGUI,
+                                           &BeginManagedWindows};
+    return hooks;
+}

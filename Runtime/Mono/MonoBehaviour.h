@@ -19,6 +19,7 @@ typedef struct _MonoObject MonoObject;
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoMethod MonoMethod;
 struct CoroutineRecord;
+struct InputEvent;
 
 class MonoBehaviour : public Behaviour, public Renderable
 {
@@ -72,6 +73,13 @@ public:
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
 
+    /// The GUI hook: false without an instance or OnGUI; otherwise the start-up methods if still due, then
+    /// CallOnGUI.
+    bool DoGUI(InputEvent& event, bool beginLayout, bool endLayout, bool endWindows, int mode);
+    /// One GUI pass of the script: managed begin, OnGUI, managed end (or the exception path); true when the
+    /// managed Event came back used.
+    bool CallOnGUI(const InputEvent& event, bool beginLayout, bool endLayout, bool endWindows, int mode);
+
     /// The cached method of a slot, called when the game object is active; exceptions are logged.
     void CallCachedMethod(int slot);
     void CallAwake();
@@ -119,6 +127,10 @@ private:
 /// physics bindings. Without one a script's collision handler receives null.
 using CollisionMessageConverter = MonoObject* (*)(const void* collision);
 void SetCollisionMessageConverter(CollisionMessageConverter converter);
+
+/// The GUI dispatcher's view of script behaviours (by instance ID) and of the managed windows pass.
+struct GUIDispatchHooks;
+const GUIDispatchHooks& GetScriptGUIDispatchHooks();
 
 /// Schedules Invoke: raises ZelvoException (pending) for a repeat rate neither 0 nor above 0.00001.
 void ScheduleInvoke(MonoBehaviour& behaviour, const std::string& name, float time, float repeatRate);

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoGUIEvent.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -318,6 +319,8 @@ void MonoManager::RebuildCommonClasses()
 #undef ZELVO_LOOKUP_CORE_CLASS
 #undef ZELVO_LOOKUP_METHOD
 #undef ZELVO_LOOKUP_QUIET_METHOD
+    if (common.event != nullptr)
+        LookupManagedEventLayout(common.event);
 
     MonoMethod* setProjectFolder = GetEngineMethod("StackTraceUtility", "SetProjectFolder");
     if (setProjectFolder == nullptr)

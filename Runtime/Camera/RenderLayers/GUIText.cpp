@@ -76,9 +76,7 @@ void GUIText::Transfer(TransferFunction& transfer)
 
 Font* GUIText::GetFont() const
 {
-    if (Font* font = m_Font)
-        return font;
-    return GetBuiltinFont();
+    return GetFontOrBuiltin(m_Font);
 }
 
 void GUIText::SetFont(Font* font)

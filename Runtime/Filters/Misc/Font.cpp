@@ -246,3 +246,10 @@ Font* GetBuiltinFont()
     font = PPtr<Font>(loaded);
     return loaded;
 }
+
+Font* GetFontOrBuiltin(const PPtr<Font>& font)
+{
+    if (Font* found = font)
+        return found;
+    return GetBuiltinFont();
+}

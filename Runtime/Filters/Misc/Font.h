@@ -116,3 +116,5 @@ private:
 /// The built-in font ("Arial Rounded Bold.ttf" among the built-in resources), looked up on first need and
 /// kept; null (and tried again at the next call) while it cannot be loaded.
 Font* GetBuiltinFont();
+/// The referenced font when it resolves, else the built-in font (the fallback of every text component).
+Font* GetFontOrBuiltin(const PPtr<Font>& font);

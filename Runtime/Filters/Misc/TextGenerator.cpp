@@ -30,9 +30,7 @@ void TextMeshGenerator::SetFont(Font* font)
 
 Font* TextMeshGenerator::GetFont() const
 {
-    if (Font* font = m_Font)
-        return font;
-    return GetBuiltinFont();
+    return GetFontOrBuiltin(m_Font);
 }
 
 void TextMeshGenerator::SetText(const std::string& utf8)
@@ -240,9 +238,7 @@ GUITextMesh::~GUITextMesh()
 
 Font* GUITextMesh::GetFont() const
 {
-    if (Font* font = m_Font)
-        return font;
-    return GetBuiltinFont();
+    return GetFontOrBuiltin(m_Font);
 }
 
 Mesh* GUITextMesh::GetMesh() const
@@ -295,8 +291,10 @@ void GUITextMesh::Generate()
     Font* font = GetFont();
     const int n = static_cast<int>(m_Text.size());
     m_Vertices.assign(4 * n + 4, Vector3f::zero);
-    std::vector<Vector2f> uvs(4 * n + 4, Vector2f());
-    std::vector<UInt16> indices;
+    std::vector<Vector2f>& uvs = m_UVs;
+    uvs.assign(4 * n + 4, Vector2f());
+    std::vector<UInt16>& indices = m_Indices;
+    indices.clear();
     indices.reserve(6 * n);
     m_CursorPositions.assign(n + 1, Vector2f());
     const float h = font != nullptr ? RoundHalfAwayFromZero(font->GetLineSpacing()) : 0.0f;
@@ -428,7 +426,9 @@ void GUITextMesh::Generate()
         mesh->Clear();
     mesh->SetVertices(m_Vertices.data(), 4 * n);
     mesh->SetUV(uvs.data(), 4 * n);
+    mesh->SetSubMeshCount(1);
     mesh->SetIndices16(indices.data(), static_cast<int>(indices.size()), 0, false);
+    mesh->SetChannelsDirty(true, true);
 }
 
 Vector2f GUITextMesh::GetAlignedOrigin(const Rectf& rect) const

@@ -89,6 +89,9 @@ public:
     const Rectf& GetExtents() const { return m_Extents; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     const std::vector<Vector3f>& GetVertices() const { return m_Vertices; }
+    const std::vector<Vector2f>& GetUVs() const { return m_UVs; }
+    /// Six per visible character, into GetVertices.
+    const std::vector<uint16_t>& GetIndices() const { return m_Indices; }
 
     bool Matches(const std::vector<uint16_t>& text, Font* font, int alignment, float wrapWidth,
                  float tabSize) const;
@@ -108,6 +111,8 @@ private:
     PPtr<Mesh> m_Mesh;
     std::vector<Vector2f> m_CursorPositions;
     std::vector<Vector3f> m_Vertices;
+    std::vector<Vector2f> m_UVs;
+    std::vector<uint16_t> m_Indices;
 };
 
 namespace GUITextMeshCache

@@ -114,9 +114,7 @@ void TextMesh::SetText(const std::string& text)
 
 Font* TextMesh::GetFont() const
 {
-    if (Font* font = m_Font)
-        return font;
-    return GetBuiltinFont();
+    return GetFontOrBuiltin(m_Font);
 }
 
 void TextMesh::SetFont(Font* font)
@@ -127,8 +125,12 @@ void TextMesh::SetFont(Font* font)
 
 void TextMesh::SetupMeshRenderer()
 {
-    if (!IsActive())
-        return;
+    if (IsActive())
+        AttachMeshToRenderer();
+}
+
+void TextMesh::AttachMeshToRenderer()
+{
     Zelvo::GameObject* go = GetGameObjectPtr();
     const SharedMeshHolder* renderer = FindSharedMeshHolder(ClassID(MeshRenderer));
     if (go == nullptr || renderer == nullptr)
@@ -155,13 +157,7 @@ void TextMesh::ApplyToMesh()
         font != nullptr ? m_TabSize * font->GetTabSpaceWidth() * generator.characterSize : 0.0f;
     generator.pixelCorrect = false;
 
-    if (Zelvo::GameObject* go = GetGameObjectPtr())
-    {
-        const SharedMeshHolder* renderer = FindSharedMeshHolder(ClassID(MeshRenderer));
-        Zelvo::Component* component = go->FindComponentByClass(ClassID(MeshRenderer));
-        if (renderer != nullptr && component != nullptr)
-            renderer->set(*component, m_Mesh);
-    }
+    AttachMeshToRenderer();
     mesh->Clear();
     if (font == nullptr)
         return;

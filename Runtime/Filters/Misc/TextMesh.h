@@ -43,6 +43,9 @@ public:
     float m_TabSize;
 
 private:
+    /// Hands the text mesh to the game object's mesh renderer, when it has one.
+    void AttachMeshToRenderer();
+
     std::string m_Text;
     PPtr<Font> m_Font;
     PPtr<Mesh> m_Mesh;
