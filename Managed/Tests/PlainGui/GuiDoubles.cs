@@ -1,0 +1,196 @@
+using System;
+using System.Collections.Generic;
+
+// Stand-ins for the engine-backed classes that the layout engine and the text editor call, so that both run
+// under plain mono. The style measures text on a grid: every character is kCharWidth wide and every line
+// kLineHeight high, measured from the position's top left.
+namespace ZelvoEngine
+{
+    public class Texture
+    {
+    }
+
+    public sealed class Font
+    {
+    }
+
+    public sealed class iPhoneKeyboard
+    {
+    }
+
+    public static class Time
+    {
+        public static float deltaTime
+        {
+            get { return 0.02F; }
+        }
+    }
+
+    public static class Screen
+    {
+        public static int width = 320;
+        public static int height = 480;
+    }
+
+    public static class Application
+    {
+        public static int platform = 0;
+    }
+
+    public sealed class Debug
+    {
+        public static List<string> lines = new List<string>();
+
+        public static void Log(object message)
+        {
+            lines.Add(message.ToString());
+        }
+    }
+
+    public sealed class GUIStyleAppearance
+    {
+        public Color textColor = new Color(0, 0, 0, 1);
+    }
+
+    public class GUIStyle
+    {
+        public const float kCharWidth = 10;
+        public const float kLineHeight = 20;
+
+        public string name;
+        public GUIStyleAppearance normal = new GUIStyleAppearance();
+        public RectOffset border = new RectOffset();
+        public RectOffset padding = new RectOffset();
+        public RectOffset margin = new RectOffset();
+        public RectOffset overflow = new RectOffset();
+        public Font font;
+        public float fixedWidth;
+        public float fixedHeight;
+        public bool stretchWidth = true;
+        public bool stretchHeight;
+        public int drawnSelections;
+
+        public static GUIStyle none = new GUIStyle();
+
+        public float lineHeight
+        {
+            get { return kLineHeight; }
+        }
+
+        static string[] Lines(GUIContent content)
+        {
+            return (content.text ?? "").Split('\n');
+        }
+
+        public Vector2 GetCursorPixelPosition(Rect position, GUIContent content, int index)
+        {
+            string[] lines = Lines(content);
+            int line = 0;
+            while (line < lines.Length - 1 && index > lines[line].Length)
+            {
+                index -= lines[line].Length + 1;
+                line++;
+            }
+            return new Vector2(position.x + index * kCharWidth, position.y + line * kLineHeight);
+        }
+
+        public int GetCursorStringIndex(Rect position, GUIContent content, Vector2 point)
+        {
+            string[] lines = Lines(content);
+            int line = (int)Math.Floor((point.y - position.y) / kLineHeight);
+            if (line < 0)
+                return 0;
+            if (line >= lines.Length)
+                return (content.text ?? "").Length;
+            int column = (int)Math.Round((point.x - position.x) / kCharWidth);
+            column = Math.Max(0, Math.Min(column, lines[line].Length));
+            int index = 0;
+            for (int i = 0; i < line; i++)
+                index += lines[i].Length + 1;
+            return index + column;
+        }
+
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int first, int last)
+        {
+            drawnSelections++;
+        }
+    }
+
+    public enum EventType
+    {
+        MouseDown = 0,
+        MouseUp = 1,
+        MouseMove = 2,
+        MouseDrag = 3,
+        KeyDown = 4,
+        KeyUp = 5,
+        Repaint = 7,
+        Layout = 8,
+        Ignore = 11,
+        Used = 12,
+    }
+
+    // Key events compare by key code and modifiers, as the real event does; the parser knows the prefixes
+    // and the handful of key names the tests press.
+    public sealed class Event
+    {
+        [Flags]
+        public enum Modifiers
+        {
+            Shift = 1,
+            Control = 2,
+            Alt = 4,
+            Command = 8,
+            CapsLock = 32,
+            FunctionKey = 64,
+        }
+
+        public static Event current;
+        public EventType type;
+        public Modifiers modifiers;
+        public int keyCode;
+        public char character;
+
+        static Dictionary<string, int> s_Names = new Dictionary<string, int> {
+            {"left", 276}, {"right", 275}, {"up", 273}, {"down", 274}, {"home", 278}, {"end", 279},
+            {"page up", 280}, {"page down", 281}, {"delete", 127}, {"backspace", 8},
+        };
+
+        public static Event FromKeyString(string key)
+        {
+            Event evt = new Event();
+            evt.type = EventType.KeyDown;
+            int i = 0;
+            for (; i < key.Length && "#^&%".IndexOf(key[i]) >= 0; i++)
+                evt.modifiers |= (Modifiers)(1 << "#^&%".IndexOf(key[i]));
+            string rest = key.Substring(i).ToLower();
+            int code;
+            if (s_Names.TryGetValue(rest, out code))
+            {
+                evt.keyCode = code;
+                evt.modifiers |= Modifiers.FunctionKey;
+            }
+            else
+            {
+                evt.keyCode = rest[0];
+            }
+            return evt;
+        }
+
+        public override bool Equals(object other)
+        {
+            Event evt = other as Event;
+            return evt != null && evt.type == type && evt.modifiers == modifiers && evt.keyCode == keyCode;
+        }
+
+        public override int GetHashCode()
+        {
+            return (keyCode * 37) | (int)modifiers;
+        }
+    }
+
+    public static partial class GUIUtility
+    {
+        public static string systemCopyBuffer = "";
+    }
+}
