@@ -1,5 +1,4 @@
 using System.Collections.Generic;
-using System.Runtime.CompilerServices;
 
 namespace ZelvoEngine
 {
@@ -147,14 +146,6 @@ namespace ZelvoEngine
             get { return s_PrimaryTooltip != "" ? s_PrimaryTooltip : s_SecondaryTooltip; }
         }
 
-        public static extern int depth
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
-        }
-
         static void ApplyColors()
         {
             INTERNAL_CALL_Internal_UpdateColors(ref s_Color, ref s_BackgroundColor, ref s_ContentColor);
@@ -168,13 +159,6 @@ namespace ZelvoEngine
             s_PrimaryTooltip = "";
             ApplyColors();
         }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_CALL_Internal_UpdateColors(ref Color color, ref Color backgroundColor,
-                                                               ref Color contentColor);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_CALL_Internal_SetEnabled(bool enabled);
 
         static bool MouseInside(Rect position)
         {

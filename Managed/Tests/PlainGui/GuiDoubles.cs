@@ -6,16 +6,55 @@ using System.Collections.Generic;
 // kLineHeight high, measured from the position's top left.
 namespace ZelvoEngine
 {
-    public class Texture
+    public class Object
+    {
+        public string name = "";
+        public bool destroyed;
+
+        public static implicit operator bool(Object exists)
+        {
+            return (object)exists != null && !exists.destroyed;
+        }
+    }
+
+    public class ScriptableObject : Object
     {
     }
 
-    public sealed class Font
+    public class Texture : Object
     {
+    }
+
+    public class Texture2D : Texture
+    {
+    }
+
+    // Has a glyph for letters, digits and spaces.
+    public sealed class Font : Object
+    {
+        public bool HasCharacter(char c)
+        {
+            return char.IsLetterOrDigit(c) || c == ' ';
+        }
     }
 
     public sealed class iPhoneKeyboard
     {
+        public static iPhoneKeyboard lastOpened;
+        public string text;
+        public bool done;
+        public bool multiline;
+        public bool secure;
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                                          bool multiline, bool secure)
+        {
+            lastOpened = new iPhoneKeyboard();
+            lastOpened.text = text;
+            lastOpened.multiline = multiline;
+            lastOpened.secure = secure;
+            return lastOpened;
+        }
     }
 
     public static class Time
@@ -35,6 +74,7 @@ namespace ZelvoEngine
     public static class Application
     {
         public static int platform = 0;
+        public static bool IsNotPlayer;
     }
 
     public sealed class Debug
@@ -45,6 +85,78 @@ namespace ZelvoEngine
         {
             lines.Add(message.ToString());
         }
+
+        public static void LogWarning(object message)
+        {
+            lines.Add("warning: " + message);
+        }
+
+        public static void LogError(object message)
+        {
+            lines.Add("error: " + message);
+        }
+    }
+
+    // Identity coordinates; counts pushes and pops so that tests see the areas balance.
+    public static class GUIClip
+    {
+        public static int depth;
+        public static Matrix4x4 matrix = Matrix4x4.identity;
+        public static bool enabled = true;
+
+        public static void Push(Rect rect)
+        {
+            depth++;
+        }
+
+        public static void Push(Rect rect, Vector2 scrollOffset)
+        {
+            depth++;
+        }
+
+        public static void Pop(Event evt, EventType type)
+        {
+            depth--;
+        }
+
+        public static Vector2 Unclip(Vector2 point)
+        {
+            return point;
+        }
+
+        public static Vector2 Clip(Vector2 point)
+        {
+            return point;
+        }
+
+        public static Matrix4x4 GetMatrix()
+        {
+            return matrix;
+        }
+
+        public static void SetMatrix(Event evt, EventType type, Matrix4x4 value)
+        {
+            matrix = value;
+        }
+
+        public static void Begin(Event evt, EventType type)
+        {
+            depth = 0;
+        }
+
+        public static void End(EventType type)
+        {
+        }
+
+        public static void EndThroughException()
+        {
+            depth = 0;
+        }
+
+        public static Vector2 GetAbsoluteMousePosition()
+        {
+            return Event.current.mousePosition;
+        }
     }
 
     public sealed class GUIStyleAppearance
@@ -52,8 +164,63 @@ namespace ZelvoEngine
         public Color textColor = new Color(0, 0, 0, 1);
     }
 
-    public class GUIStyle
+    // One Draw call as the control made it.
+    public struct DrawCall
     {
+        public GUIStyle style;
+        public Rect position;
+        public bool on;
+        public bool hover;
+        public int controlID;
+    }
+
+    public class GUIStyle : IRectOffsetOwner
+    {
+        public static List<DrawCall> draws = new List<DrawCall>();
+        public static bool showKeyboardFocus = true;
+        public int applied;
+
+        public void Apply()
+        {
+            applied++;
+        }
+
+        public static void SetDefaultFont(Font font)
+        {
+        }
+
+        void Record(Rect position, bool hover, bool on, int id)
+        {
+            DrawCall call = new DrawCall();
+            call.style = this;
+            call.position = position;
+            call.hover = hover;
+            call.on = on;
+            call.controlID = id;
+            draws.Add(call);
+        }
+
+        public void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Record(position, isHover, on, 0);
+        }
+
+        public void Draw(Rect position, GUIContent content, bool isHover, bool isActive, bool on,
+                         bool hasKeyboardFocus)
+        {
+            Record(position, isHover, on, 0);
+        }
+
+        public void Draw(Rect position, GUIContent content, int controlID)
+        {
+            Record(position, false, false, controlID);
+        }
+
+        public void Draw(Rect position, GUIContent content, int controlID, bool on)
+        {
+            Record(position, false, on, controlID);
+        }
+
         public const float kCharWidth = 10;
         public const float kLineHeight = 20;
 
@@ -124,6 +291,7 @@ namespace ZelvoEngine
         MouseDrag = 3,
         KeyDown = 4,
         KeyUp = 5,
+        ScrollWheel = 6,
         Repaint = 7,
         Layout = 8,
         Ignore = 11,
@@ -134,6 +302,20 @@ namespace ZelvoEngine
     // and the handful of key names the tests press.
     public sealed class Event
     {
+        public Vector2 mousePosition;
+        public Vector2 delta;
+        public int clickCount;
+
+        public EventType TypeForControl(int controlID)
+        {
+            return type;
+        }
+
+        public void MarkUsed()
+        {
+            type = EventType.Used;
+        }
+
         [Flags]
         public enum Modifiers
         {
@@ -192,5 +374,73 @@ namespace ZelvoEngine
     public static partial class GUIUtility
     {
         public static string systemCopyBuffer = "";
+        public static bool mouseUsed;
+        public static int keyboardDirection;
+        public static bool windowsAteEvent;
+        public static int keyboardScript;
+        public static bool scriptHasKeyboardFocus;
+        public static GUISkin builtinSkin;
+        public static int skinLoads;
+
+        internal static void SetDidGUIWindowsEatLastEvent(bool value)
+        {
+            windowsAteEvent = value;
+        }
+
+        internal static void SetHasKeyboardControl(bool value)
+        {
+        }
+
+        internal static void SetKeyboardDirection(int value)
+        {
+            keyboardDirection = value;
+        }
+
+        internal static int GetKeyboardDirection()
+        {
+            return keyboardDirection;
+        }
+
+        internal static bool CurrentScriptHasKeyboardFocus()
+        {
+            return scriptHasKeyboardFocus;
+        }
+
+        internal static bool GetMouseUsed()
+        {
+            return mouseUsed;
+        }
+
+        internal static void SetMouseUsed(bool value)
+        {
+            mouseUsed = value;
+        }
+
+        internal static void SetKeyboardScriptInstanceID(int id)
+        {
+            keyboardScript = id;
+        }
+
+        internal static object Internal_LoadSkin(int number, Type type)
+        {
+            skinLoads++;
+            return number == 0 ? builtinSkin : null;
+        }
+    }
+
+    public partial class GUI
+    {
+        public static Color lastColor;
+        public static int depth;
+
+        static void INTERNAL_CALL_Internal_UpdateColors(ref Color color, ref Color backgroundColor,
+                                                        ref Color contentColor)
+        {
+            lastColor = color;
+        }
+
+        static void INTERNAL_CALL_Internal_SetEnabled(bool enabled)
+        {
+        }
     }
 }

@@ -3,7 +3,7 @@ using ZelvoEngine;
 
 // The layout engine's arithmetic and the text editor's operations, run by plain mono over the stand-ins of
 // GuiDoubles.cs. Exits with the number of failed cases.
-static class PlainGuiTests
+static partial class PlainGuiTests
 {
     static int s_Failed;
     static int s_Passed;
@@ -480,6 +480,7 @@ static class PlainGuiTests
         EditorOperations();
         EditorResults();
         KeyBindings();
+        ControlTests();
         Console.WriteLine(s_Passed + " passed, " + s_Failed + " failed");
         return s_Failed;
     }
