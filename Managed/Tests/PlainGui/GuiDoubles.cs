@@ -177,6 +177,7 @@ namespace ZelvoEngine
     public class GUIStyle : IRectOffsetOwner
     {
         public static List<DrawCall> draws = new List<DrawCall>();
+        public static bool recordDraws = true;
         public static bool showKeyboardFocus = true;
         public int applied;
 
@@ -191,6 +192,8 @@ namespace ZelvoEngine
 
         void Record(Rect position, bool hover, bool on, int id)
         {
+            if (!recordDraws)
+                return;
             DrawCall call = new DrawCall();
             call.style = this;
             call.position = position;

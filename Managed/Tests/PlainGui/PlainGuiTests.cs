@@ -85,9 +85,20 @@ static partial class PlainGuiTests
             new RowCase("stretch beyond max", 80, 1, 3, 0, 25, 25, 55),
             // Below the minimum every child keeps its minimum.
             new RowCase("below min", 15, 0, 0, 0, 10, 10, 10),
+            // t = (32 - 20) / 40 = 0.3: widths 13 and 19, placed at 0 and 13.
+            new RowCase("partial share", 32, 0, 0, 0, 13, 13, 19),
             // Beyond the maximum without stretch weights the children stop at their maxima.
             new RowCase("beyond max without weights", 80, 0, 0, 0, 20, 20, 40),
         };
+        // Two children of 10..20 given 25 get 12.5 each: the halves round to the even 12, the second starts at
+        // 12.5, also placed at 12.
+        GUILayoutItem halfA = Item(10, 20, Style(0, 0, false));
+        GUILayoutItem halfB = Item(10, 20, Style(0, 0, false));
+        GUILayoutStack halves = Row(halfA, halfB);
+        halves.ComputeWidth();
+        halves.PlaceHorizontally(0, 25);
+        SameRect(new Rect(0, 0, 12, 0), halfA.rect, "halves to even, first");
+        SameRect(new Rect(12, 0, 12, 0), halfB.rect, "halves to even, second");
         foreach (RowCase c in cases)
         {
             GUILayoutItem first = Item(10, 20, Style(0, 0, false));
