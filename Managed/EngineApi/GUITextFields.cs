@@ -54,6 +54,7 @@ namespace ZelvoEngine
         public static string SecretTextLine(Rect position, string password, char maskChar, int maxLength,
                                             GUIStyle style)
         {
+            GUIUtility.AssertInsideGUIPass();
             GUIContent shown = GUIContent.ScratchText(MaskedDisplayText(password, maskChar));
             bool savedChanged = s_Changed;
             s_Changed = false;
@@ -87,6 +88,7 @@ namespace ZelvoEngine
 
         static string TextField(Rect position, GUIContent content, bool multiline, int maxLength, GUIStyle style)
         {
+            GUIUtility.AssertInsideGUIPass();
             int id = GUIUtility.NextControlID(kTextFieldHint, kFocusKeyboard);
             TextEditControl(position, id, content, multiline, maxLength, style, null);
             return content.text;

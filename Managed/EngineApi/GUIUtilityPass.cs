@@ -291,7 +291,7 @@ namespace ZelvoEngine
 
         public static bool TakesKeyboardFocus(int focusType)
         {
-            return focusType != 0 && focusType != 2;
+            return focusType == 1 || focusType >= 3;
         }
 
         public static bool mouseConsumed
