@@ -165,6 +165,25 @@ namespace ZelvoEngine
             return position.Contains(Event.current.mousePosition);
         }
 
+        // A press inside takes the mouse for the control.
+        static void TakeMouseOnPress(Event evt, Rect position, int id)
+        {
+            if (!MouseInside(position))
+                return;
+            GUIUtility.activeControlID = id;
+            evt.MarkUsed();
+        }
+
+        // Ends the control's hold of the mouse; false when it held none.
+        static bool ReleaseMouse(Event evt, int id)
+        {
+            if (GUIUtility.activeControlID != id)
+                return false;
+            GUIUtility.activeControlID = 0;
+            evt.MarkUsed();
+            return true;
+        }
+
         public static void Label(Rect position, string text)
         {
             Label(position, GUIContent.ScratchText(text), skin.label);
@@ -264,18 +283,10 @@ namespace ZelvoEngine
             switch (evt.TypeForControl(id))
             {
             case EventType.MouseDown:
-                if (MouseInside(position))
-                {
-                    GUIUtility.activeControlID = id;
-                    evt.MarkUsed();
-                }
+                TakeMouseOnPress(evt, position, id);
                 return false;
             case EventType.MouseUp:
-                if (GUIUtility.activeControlID != id)
-                    return false;
-                GUIUtility.activeControlID = 0;
-                evt.MarkUsed();
-                return MouseInside(position);
+                return ReleaseMouse(evt, id) && MouseInside(position);
             case EventType.MouseDrag:
                 if (GUIUtility.activeControlID == id)
                     evt.MarkUsed();
@@ -326,18 +337,10 @@ namespace ZelvoEngine
             switch (evt.TypeForControl(id))
             {
             case EventType.MouseDown:
-                if (MouseInside(position))
-                {
-                    GUIUtility.activeControlID = id;
-                    evt.MarkUsed();
-                }
+                TakeMouseOnPress(evt, position, id);
                 return false;
             case EventType.MouseUp:
-                if (GUIUtility.activeControlID != id)
-                    return false;
-                GUIUtility.activeControlID = 0;
-                evt.MarkUsed();
-                return MouseInside(position);
+                return ReleaseMouse(evt, id) && MouseInside(position);
             case EventType.Repaint:
                 style.Draw(position, content, id);
                 return GUIUtility.activeControlID == id && MouseInside(position);
@@ -378,18 +381,10 @@ namespace ZelvoEngine
             switch (evt.TypeForControl(id))
             {
             case EventType.MouseDown:
-                if (MouseInside(position))
-                {
-                    GUIUtility.activeControlID = id;
-                    evt.MarkUsed();
-                }
+                TakeMouseOnPress(evt, position, id);
                 break;
             case EventType.MouseUp:
-                if (GUIUtility.activeControlID != id)
-                    break;
-                GUIUtility.activeControlID = 0;
-                evt.MarkUsed();
-                if (MouseInside(position))
+                if (ReleaseMouse(evt, id) && MouseInside(position))
                 {
                     s_Changed = true;
                     return !value;
@@ -521,11 +516,7 @@ namespace ZelvoEngine
                 evt.MarkUsed();
                 return result;
             case EventType.MouseUp:
-                if (GUIUtility.activeControlID == id)
-                {
-                    evt.MarkUsed();
-                    GUIUtility.activeControlID = 0;
-                }
+                ReleaseMouse(evt, id);
                 return result;
             case EventType.Repaint:
                 sliderStyle.Draw(position, GUIContent.blank, id);

@@ -150,10 +150,8 @@ namespace ZelvoEngine
                 }
                 return selected;
             case EventType.MouseUp:
-                if (GUIUtility.activeControlID != id)
+                if (!ReleaseMouse(evt, id))
                     return selected;
-                GUIUtility.activeControlID = 0;
-                evt.MarkUsed();
                 cells = GridCellRects(position, count, columns, cellWidth, cellHeight, style, first, middle, last);
                 s_Changed = true;
                 return GridCellAt(cells, evt.mousePosition, true);

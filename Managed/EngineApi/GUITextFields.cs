@@ -190,10 +190,7 @@ namespace ZelvoEngine
                 evt.MarkUsed();
                 break;
             case EventType.MouseUp:
-                if (GUIUtility.activeControlID != id)
-                    break;
-                GUIUtility.activeControlID = 0;
-                evt.MarkUsed();
+                ReleaseMouse(evt, id);
                 break;
             case EventType.KeyDown:
                 if (GUIUtility.focusedControlID != id)

@@ -188,11 +188,7 @@ namespace ZelvoEngine
                 }
                 break;
             case EventType.MouseUp:
-                if (GUIUtility.activeControlID == id)
-                {
-                    GUIUtility.activeControlID = 0;
-                    evt.MarkUsed();
-                }
+                ReleaseMouse(evt, id);
                 break;
             case EventType.MouseDrag:
                 if (GUIUtility.activeControlID == id)
