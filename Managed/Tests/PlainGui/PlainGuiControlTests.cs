@@ -423,6 +423,19 @@ static partial class PlainGuiTests
         Vector2 scrolled = Pass(EventType.Repaint, 0, 0, area);
         Expect(scrolled.x == 20, "the wheel scrolls 20 per unit from the next pass on, got " + scrolled);
         Expect(GUIClip.depth == 0, "scroll areas balance their clips");
+
+        // The visible part is 90 high (100 less the 10 of the horizontal bar); a rectangle whose bottom edge
+        // is at 170 needs 80 of scrolling, from the next pass on.
+        Rect tall = new Rect(0, 0, 300, 400);
+        Vector2 revealed = Vector2.zero;
+        Action reveal = () => {
+            revealed = GUI.BeginScrollArea(place, revealed, tall);
+            GUI.RevealInScrollArea(new Rect(0, 150, 10, 20));
+            GUI.EndScrollArea();
+        };
+        Pass(EventType.Repaint, 0, 0, reveal);
+        Pass(EventType.Repaint, 0, 0, reveal);
+        Expect(revealed.y == 80 && revealed.x == 0, "a reveal scrolls just far enough, got " + revealed);
     }
 
     static void TextFields()
@@ -458,6 +471,37 @@ static partial class PlainGuiTests
                    Pass(EventType.Repaint, 0, 0, () => GUI.MaskedDisplayText("pw", '*')) == "**",
                "the mask shows only where the text is drawn");
         GUIUtility.focusedControlID = 0;
+
+        // Outside the player, key events edit the text of the focused field.
+        Application.IsNotPlayer = true;
+        SetSkinField(s_Skin, "m_Font", new Font());
+        string typed = "ab";
+        Func<Event, string> key = evt => {
+            GUIUtility.BeginGUI(evt, 0, kOwner, false);
+            typed = GUI.TextLine(place, typed);
+            bool changedNow = GUI.changed;
+            GUIUtility.EndGUI(false, false);
+            return changedNow ? "changed" : "same";
+        };
+        Event press = MakeEvent(EventType.MouseDown, 200, 5);
+        press.clickCount = 1;
+        key(press);
+        Expect(GUIUtility.focusedControlID == 0, "a press outside the field does not focus it");
+        press = MakeEvent(EventType.MouseDown, 10, 5);
+        key(press);
+        key(MakeEvent(EventType.MouseUp, 10, 5));
+        Event typedX = MakeEvent(EventType.KeyDown, 0, 0);
+        typedX.character = 'x';
+        Expect(key(typedX) == "changed" && typed == "axb", "a typed character goes in at the cursor, got " + typed);
+        Event tab = MakeEvent(EventType.KeyDown, 0, 0);
+        tab.character = '\t';
+        Event newLine = MakeEvent(EventType.KeyDown, 0, 0);
+        newLine.character = '\n';
+        Expect(key(tab) == "same" && key(newLine) == "same" && typed == "axb",
+               "a single line takes neither tabs nor new lines");
+        Expect(key(Event.FromKeyString("backspace")) == "changed" && typed == "ab", "backspace edits the field");
+        GUIUtility.focusedControlID = 0;
+        Application.IsNotPlayer = false;
     }
 
     static void ControlTests()
