@@ -1,8 +1,11 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace ZelvoEngine
 {
     // A skin's text-editing settings.
+    [Serializable]
+    [SerializePrivateVariables]
     public sealed class GUISettings
     {
         bool m_DoubleClickSelectsWord = true;

@@ -1,3 +1,4 @@
+using System;
 using System.Collections;
 using System.Collections.Generic;
 
@@ -5,6 +6,7 @@ namespace ZelvoEngine
 {
     // A font, the styles the GUI controls pick by role, any number of custom styles and the text-editing
     // settings; styles are found by name without regard to case.
+    [SerializePrivateVariables]
     public sealed class GUISkin : ScriptableObject, IEnumerable
     {
         // Filled from the skin asset.
@@ -33,8 +35,10 @@ namespace ZelvoEngine
 #pragma warning restore 649
         GUIStyle[] m_CustomStyles;
         GUISettings m_Settings;
+        [NonSerialized]
         Dictionary<string, GUIStyle> m_StyleCache;
         // Styles filled from a skin asset have not sent their values to native code yet.
+        [NonSerialized]
         bool m_StylesApplied;
 
         static GUIStyle s_ErrorStyle = new GUIStyle();

@@ -33,7 +33,7 @@ namespace ZelvoEngine
 
     // The bookkeeping of GUI passes: begin and end, control IDs per owner, the controls that hold the mouse
     // and the keyboard, per-control state objects, named controls and keyboard focus steps.
-    public static partial class GUIUtility
+    public partial class GUIUtility
     {
         // The control IDs one owner (a script instance or a window) has handed out, in order of first
         // request, and the ones among them that take keyboard focus.

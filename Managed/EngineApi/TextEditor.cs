@@ -135,8 +135,8 @@ namespace ZelvoEngine
         public bool ApplyKeyEvent(Event evt)
         {
             BuildKeyBindings();
-            Event.Modifiers saved = evt.modifiers;
-            evt.modifiers = (Event.Modifiers)((int)saved & ~kCapsLockBit);
+            EventModifiers saved = evt.modifiers;
+            evt.modifiers = (EventModifiers)((int)saved & ~kCapsLockBit);
             bool handled = false;
             EditOperation operation;
             if (s_KeyBindings.TryGetValue(evt, out operation))

@@ -301,6 +301,17 @@ namespace ZelvoEngine
         Used = 12,
     }
 
+    [Flags]
+    public enum EventModifiers
+    {
+        None = 0,
+        Shift = 1,
+        Control = 2,
+        Alt = 4,
+        Command = 8,
+        FunctionKey = 64,
+    }
+
     // Key events compare by key code and modifiers, as the real event does; the parser knows the prefixes
     // and the handful of key names the tests press.
     public sealed class Event
@@ -319,20 +330,9 @@ namespace ZelvoEngine
             type = EventType.Used;
         }
 
-        [Flags]
-        public enum Modifiers
-        {
-            Shift = 1,
-            Control = 2,
-            Alt = 4,
-            Command = 8,
-            CapsLock = 32,
-            FunctionKey = 64,
-        }
-
         public static Event current;
         public EventType type;
-        public Modifiers modifiers;
+        public EventModifiers modifiers;
         public int keyCode;
         public char character;
 
@@ -347,13 +347,13 @@ namespace ZelvoEngine
             evt.type = EventType.KeyDown;
             int i = 0;
             for (; i < key.Length && "#^&%".IndexOf(key[i]) >= 0; i++)
-                evt.modifiers |= (Modifiers)(1 << "#^&%".IndexOf(key[i]));
+                evt.modifiers |= (EventModifiers)(1 << "#^&%".IndexOf(key[i]));
             string rest = key.Substring(i).ToLower();
             int code;
             if (s_Names.TryGetValue(rest, out code))
             {
                 evt.keyCode = code;
-                evt.modifiers |= Modifiers.FunctionKey;
+                evt.modifiers |= EventModifiers.FunctionKey;
             }
             else
             {
@@ -374,7 +374,7 @@ namespace ZelvoEngine
         }
     }
 
-    public static partial class GUIUtility
+    public partial class GUIUtility
     {
         public static string systemCopyBuffer = "";
         public static bool mouseUsed;

@@ -473,8 +473,8 @@ static partial class PlainGuiTests
         Event left = Event.FromKeyString("left");
         Expect(editor.ApplyKeyEvent(left) && editor.cursor == 0, "left arrow moves left");
         Event capsLeft = Event.FromKeyString("left");
-        capsLeft.modifiers |= Event.Modifiers.CapsLock;
-        Event.Modifiers before = capsLeft.modifiers;
+        capsLeft.modifiers |= (EventModifiers)32;
+        EventModifiers before = capsLeft.modifiers;
         editor.cursor = editor.anchor = 2;
         Expect(editor.ApplyKeyEvent(capsLeft) && editor.cursor == 1, "caps lock does not change the binding");
         Expect(capsLeft.modifiers == before, "the event's modifiers are restored");
