@@ -8,7 +8,7 @@ namespace ZelvoEngine
         Texture m_Image;
         string m_Tooltip;
 
-        public static GUIContent blank = new GUIContent("");
+        public static readonly GUIContent blank = new GUIContent("");
         static GUIContent s_TextScratch = new GUIContent();
         static GUIContent s_ImageScratch = new GUIContent();
         static GUIContent s_PairScratch = new GUIContent();
