@@ -41,7 +41,9 @@ static partial class PlainGuiTests
         SetSkinField(skin, "m_VerticalScrollbarThumb", NamedStyle("", 0, 0));
         SetSkinField(skin, "m_VerticalScrollbarUpButton", NamedStyle("", 10, 10));
         SetSkinField(skin, "m_VerticalScrollbarDownButton", NamedStyle("", 10, 10));
-        SetSkinField(skin, "m_CustomStyles", new GUIStyle[] {NamedStyle("Fancy", 0, 0), NamedStyle("BUTTON", 0, 0)});
+        SetSkinField(skin, "m_CustomStyles", new GUIStyle[] {NamedStyle("Fancy", 0, 0), NamedStyle("BUTTON", 0, 0),
+                                                            NamedStyle("segleft", 0, 0),
+                                                            NamedStyle("segright", 0, 0)});
         return skin;
     }
 
@@ -312,7 +314,7 @@ static partial class PlainGuiTests
         int count = 0;
         foreach (GUIStyle style in skin)
             count++;
-        Expect(count == 21, "the skin enumerates its registered styles, got " + count);
+        Expect(count == 23, "the skin enumerates its registered styles, got " + count);
     }
 
     static void Grids()
@@ -337,6 +339,18 @@ static partial class PlainGuiTests
             return result;
         });
         Expect(picked == 4 && changed, "a release between cells selects the nearest one, got " + picked);
+
+        // A row finds its first and last segment styles by name; a single button keeps the base style.
+        GUIStyle segment = NamedStyle("seg", 0, 0);
+        GUIContent[] two = GUIContent.FromTexts(new string[] {"a", "b"});
+        GUIStyle.draws.Clear();
+        Pass(EventType.Repaint, 500, 500, () => GUI.ButtonRow(place, 0, two, segment));
+        Expect(GUIStyle.draws.Count == 2 && GUIStyle.draws[0].style == s_Skin.FindStyle("segright") &&
+                   GUIStyle.draws[1].style == s_Skin.FindStyle("segleft") && GUIStyle.draws[1].on,
+               "two buttons in a row use the last and first segments, the selected one drawn last and on");
+        GUIStyle.draws.Clear();
+        Pass(EventType.Repaint, 500, 500, () => GUI.ButtonRow(place, 0, new GUIContent[] {two[0]}, segment));
+        Expect(GUIStyle.draws.Count == 1 && GUIStyle.draws[0].style == segment, "a single button uses the base");
 
         GUIStyle fixedCell = NamedStyle("fixed", 30, 0);
         Rect[] cells = GUI.GridCellRects(place, 3, 3, 30, 20, fixedCell, fixedCell, fixedCell, fixedCell);
@@ -382,9 +396,11 @@ static partial class PlainGuiTests
         Expect(ran.Count == 1 && ran[0] == 2, "a clicked window comes to the front");
         frame(EventType.MouseDown, 300, 300);
         ran.Clear();
+        GUIStyle.draws.Clear();
         frame(EventType.Repaint, 300, 300);
         Expect(ran.Count == 2 && ran[0] == 1 && ran[1] == 2, "windows repaint back to front");
-        Expect(!GUIStyle.draws.Exists(d => d.on && d.style != null && d.style.name == "Window"),
+        Expect(GUIStyle.draws.FindAll(d => d.style == s_Skin.window).Count == 2 &&
+                   !GUIStyle.draws.Exists(d => d.on && d.style == s_Skin.window),
                "a click outside every window clears the focus");
 
         // A window function that lowers the other window: renumbering puts it last.
@@ -395,6 +411,16 @@ static partial class PlainGuiTests
         ran.Clear();
         frame(EventType.Repaint, 300, 300);
         Expect(ran.Count == 2 && ran[0] == 2, "a lowered window draws first, behind the others");
+
+        // A layout pass without window 1 drops it; registered again it comes back behind window 2.
+        GUI.BeginWindows(MakeEvent(EventType.Layout, 0, 0), 0);
+        GUIUtility.BeginGUI(MakeEvent(EventType.Layout, 0, 0), 0, kOwner, true);
+        GUI.Window(2, rectB, note, "b");
+        GUIUtility.EndGUI(true, true);
+        frame(EventType.Layout, 0, 0);
+        ran.Clear();
+        frame(EventType.Repaint, 300, 300);
+        Expect(ran.Count == 2 && ran[0] == 1, "a window dropped and registered again starts behind the others");
     }
 
     static void ScrollAreas()
