@@ -222,132 +222,88 @@ namespace ZelvoEngine
             return items[cursor++];
         }
 
+        // One axis at a time: horizontal is the width pass and placement, otherwise the height's. Along the
+        // stack's own direction the children follow each other; across it each spans the whole size.
+        static float MinAlong(GUILayoutItem item, bool horizontal)
+        {
+            return horizontal ? item.minWidth : item.minHeight;
+        }
+
+        static float MaxAlong(GUILayoutItem item, bool horizontal)
+        {
+            return horizontal ? item.maxWidth : item.maxHeight;
+        }
+
+        static int StretchAlong(GUILayoutItem item, bool horizontal)
+        {
+            return horizontal ? item.stretchWidth : item.stretchHeight;
+        }
+
+        static int NearEdge(RectOffset offsets, bool horizontal)
+        {
+            return horizontal ? offsets.left : offsets.top;
+        }
+
+        static int FarEdge(RectOffset offsets, bool horizontal)
+        {
+            return horizontal ? offsets.right : offsets.bottom;
+        }
+
+        static void Compute(GUILayoutItem item, bool horizontal)
+        {
+            if (horizontal)
+                item.ComputeWidth();
+            else
+                item.ComputeHeight();
+        }
+
+        static void Place(GUILayoutItem item, bool horizontal, float position, float size)
+        {
+            if (horizontal)
+                item.PlaceHorizontally(position, size);
+            else
+                item.PlaceVertically(position, size);
+        }
+
         public override void ComputeWidth()
         {
-            RectOffset padding = style.padding;
-            if (items.Count == 0)
-            {
-                minWidth = maxWidth = padding.left + padding.right;
-                return;
-            }
-            GUIStyle space = GUILayoutUtility.spaceStyle;
-            childMinWidth = childMaxWidth = 0;
-            stretchableCountX = 0;
-            int leftMargin = 0;
-            int rightMargin = 0;
-            bool first = true;
-            if (isVertical)
-            {
-                foreach (GUILayoutItem child in items)
-                {
-                    child.ComputeWidth();
-                    if (child.style != space)
-                    {
-                        RectOffset m = child.margin;
-                        if (first)
-                        {
-                            leftMargin = m.left;
-                            rightMargin = m.right;
-                            first = false;
-                        }
-                        else
-                        {
-                            leftMargin = Mathf.Min(m.left, leftMargin);
-                            rightMargin = Mathf.Min(m.right, rightMargin);
-                        }
-                        childMinWidth = Mathf.Max(child.minWidth + (m.left + m.right), childMinWidth);
-                        childMaxWidth = Mathf.Max(child.maxWidth + (m.left + m.right), childMaxWidth);
-                    }
-                    stretchableCountX += child.stretchWidth;
-                }
-                childMinWidth -= leftMargin + rightMargin;
-                childMaxWidth -= leftMargin + rightMargin;
-            }
-            else
-            {
-                int lastMargin = 0;
-                foreach (GUILayoutItem child in items)
-                {
-                    child.ComputeWidth();
-                    if (child.style == space)
-                    {
-                        childMinWidth += child.minWidth;
-                        childMaxWidth += child.maxWidth;
-                    }
-                    else
-                    {
-                        RectOffset m = child.margin;
-                        int gap = 0;
-                        if (first)
-                            first = false;
-                        else
-                            gap = Mathf.Max(lastMargin, m.left);
-                        childMinWidth += child.minWidth + spacing + gap;
-                        childMaxWidth += child.maxWidth + spacing + gap;
-                        lastMargin = m.right;
-                    }
-                    stretchableCountX += child.stretchWidth;
-                }
-                childMinWidth -= spacing;
-                childMaxWidth -= spacing;
-                leftMargin = items[0].margin.left;
-                rightMargin = lastMargin;
-            }
-            float leftPad;
-            float rightPad;
-            if (style != GUIStyle.none || heightOptionGiven)
-            {
-                leftPad = Mathf.Max(padding.left, leftMargin);
-                rightPad = Mathf.Max(padding.right, rightMargin);
-            }
-            else
-            {
-                ownMargin.left = leftMargin;
-                ownMargin.right = rightMargin;
-                leftPad = rightPad = 0;
-            }
-            minWidth = Mathf.Max(minWidth, childMinWidth + leftPad + rightPad);
-            if (maxWidth == 0)
-            {
-                stretchWidth += stretchableCountX + (style.stretchWidth ? 1 : 0);
-                maxWidth = childMaxWidth + leftPad + rightPad;
-            }
-            else
-            {
-                stretchWidth = 0;
-            }
-            maxWidth = Mathf.Max(maxWidth, minWidth);
-            if (style.fixedWidth != 0)
-            {
-                minWidth = maxWidth = style.fixedWidth;
-                stretchWidth = 0;
-            }
+            ComputeAlong(true);
         }
 
         public override void ComputeHeight()
         {
+            ComputeAlong(false);
+        }
+
+        void ComputeAlong(bool horizontal)
+        {
             RectOffset padding = style.padding;
             if (items.Count == 0)
             {
-                minHeight = maxHeight = padding.top + padding.bottom;
+                float edges = NearEdge(padding, horizontal) + FarEdge(padding, horizontal);
+                if (horizontal)
+                    minWidth = maxWidth = edges;
+                else
+                    minHeight = maxHeight = edges;
                 return;
             }
             GUIStyle space = GUILayoutUtility.spaceStyle;
-            childMinHeight = childMaxHeight = 0;
-            stretchableCountY = 0;
-            int topMargin = 0;
-            int bottomMargin = 0;
+            float childMin = 0;
+            float childMax = 0;
+            int stretchable = 0;
+            int nearMargin = 0;
+            int farMargin = 0;
             bool first = true;
-            if (isVertical)
+            if (isVertical != horizontal)
             {
                 int lastMargin = 0;
                 foreach (GUILayoutItem child in items)
                 {
-                    child.ComputeHeight();
+                    Compute(child, horizontal);
                     if (child.style == space)
                     {
-                        childMinHeight += child.minHeight;
-                        childMaxHeight += child.maxHeight;
+                        childMin += MinAlong(child, horizontal);
+                        childMax += MaxAlong(child, horizontal);
                     }
                     else
                     {
@@ -356,72 +312,115 @@ namespace ZelvoEngine
                         if (first)
                             first = false;
                         else
-                            gap = Mathf.Max(lastMargin, m.top);
-                        childMinHeight += child.minHeight + spacing + gap;
-                        childMaxHeight += child.maxHeight + spacing + gap;
-                        lastMargin = m.bottom;
+                            gap = Mathf.Max(lastMargin, NearEdge(m, horizontal));
+                        childMin += MinAlong(child, horizontal) + spacing + gap;
+                        childMax += MaxAlong(child, horizontal) + spacing + gap;
+                        lastMargin = FarEdge(m, horizontal);
                     }
-                    stretchableCountY += child.stretchHeight;
+                    stretchable += StretchAlong(child, horizontal);
                 }
-                childMinHeight -= spacing;
-                childMaxHeight -= spacing;
-                topMargin = items[0].margin.top;
-                bottomMargin = lastMargin;
+                childMin -= spacing;
+                childMax -= spacing;
+                nearMargin = NearEdge(items[0].margin, horizontal);
+                farMargin = lastMargin;
             }
             else
             {
-                // Side by side, each child spans the height: its margins do not enter the maxima.
                 foreach (GUILayoutItem child in items)
                 {
-                    child.ComputeHeight();
+                    Compute(child, horizontal);
                     if (child.style != space)
                     {
                         RectOffset m = child.margin;
                         if (first)
                         {
-                            topMargin = m.top;
-                            bottomMargin = m.bottom;
+                            nearMargin = NearEdge(m, horizontal);
+                            farMargin = FarEdge(m, horizontal);
                             first = false;
                         }
                         else
                         {
-                            topMargin = Mathf.Min(m.top, topMargin);
-                            bottomMargin = Mathf.Min(m.bottom, bottomMargin);
+                            nearMargin = Mathf.Min(NearEdge(m, horizontal), nearMargin);
+                            farMargin = Mathf.Min(FarEdge(m, horizontal), farMargin);
                         }
-                        childMinHeight = Mathf.Max(child.minHeight, childMinHeight);
-                        childMaxHeight = Mathf.Max(child.maxHeight, childMaxHeight);
+                        // Widths across a column count the children's margins; heights across a row do not.
+                        int edges = horizontal ? m.left + m.right : 0;
+                        childMin = Mathf.Max(MinAlong(child, horizontal) + edges, childMin);
+                        childMax = Mathf.Max(MaxAlong(child, horizontal) + edges, childMax);
                     }
-                    stretchableCountY += child.stretchHeight;
+                    stretchable += StretchAlong(child, horizontal);
+                }
+                if (horizontal)
+                {
+                    childMin -= nearMargin + farMargin;
+                    childMax -= nearMargin + farMargin;
                 }
             }
-            float topPad;
-            float bottomPad;
-            if (style != GUIStyle.none || widthOptionGiven)
+            if (horizontal)
             {
-                topPad = Mathf.Max(padding.top, topMargin);
-                bottomPad = Mathf.Max(padding.bottom, bottomMargin);
+                childMinWidth = childMin;
+                childMaxWidth = childMax;
+                stretchableCountX = stretchable;
             }
             else
             {
-                ownMargin.top = topMargin;
-                ownMargin.bottom = bottomMargin;
-                topPad = bottomPad = 0;
+                childMinHeight = childMin;
+                childMaxHeight = childMax;
+                stretchableCountY = stretchable;
             }
-            minHeight = Mathf.Max(minHeight, childMinHeight + topPad + bottomPad);
-            if (maxHeight == 0)
+
+            float nearPad;
+            float farPad;
+            if (style != GUIStyle.none || (horizontal ? heightOptionGiven : widthOptionGiven))
             {
-                stretchHeight += stretchableCountY + (style.stretchHeight ? 1 : 0);
-                maxHeight = childMaxHeight + topPad + bottomPad;
+                nearPad = Mathf.Max(NearEdge(padding, horizontal), nearMargin);
+                farPad = Mathf.Max(FarEdge(padding, horizontal), farMargin);
             }
             else
             {
-                stretchHeight = 0;
+                // The children's outer margins become the stack's own, for its parent to collapse.
+                if (horizontal)
+                {
+                    ownMargin.left = nearMargin;
+                    ownMargin.right = farMargin;
+                }
+                else
+                {
+                    ownMargin.top = nearMargin;
+                    ownMargin.bottom = farMargin;
+                }
+                nearPad = farPad = 0;
             }
-            maxHeight = Mathf.Max(maxHeight, minHeight);
-            if (style.fixedHeight != 0)
+            float min = Mathf.Max(MinAlong(this, horizontal), childMin + nearPad + farPad);
+            float max = MaxAlong(this, horizontal);
+            int stretch = StretchAlong(this, horizontal);
+            if (max == 0)
             {
-                minHeight = maxHeight = style.fixedHeight;
-                stretchHeight = 0;
+                stretch += stretchable + ((horizontal ? style.stretchWidth : style.stretchHeight) ? 1 : 0);
+                max = childMax + nearPad + farPad;
+            }
+            else
+            {
+                stretch = 0;
+            }
+            max = Mathf.Max(max, min);
+            float fixedSize = horizontal ? style.fixedWidth : style.fixedHeight;
+            if (fixedSize != 0)
+            {
+                min = max = fixedSize;
+                stretch = 0;
+            }
+            if (horizontal)
+            {
+                minWidth = min;
+                maxWidth = max;
+                stretchWidth = stretch;
+            }
+            else
+            {
+                minHeight = min;
+                maxHeight = max;
+                stretchHeight = stretch;
             }
         }
 
@@ -433,155 +432,97 @@ namespace ZelvoEngine
         public override void PlaceHorizontally(float x, float width)
         {
             base.PlaceHorizontally(x, width);
-            RectOffset padding = style.padding;
-            if (resetCoords)
-                x = 0;
-            if (isVertical)
-            {
-                if (style != GUIStyle.none)
-                {
-                    foreach (GUILayoutItem child in items)
-                    {
-                        RectOffset m = child.margin;
-                        float leftM = Mathf.Max(m.left, padding.left);
-                        float childX = x + leftM;
-                        float childW = width - Mathf.Max(m.right, padding.right) - leftM;
-                        SpanHorizontally(child, childX, childW);
-                    }
-                }
-                else
-                {
-                    RectOffset own = margin;
-                    float baseX = x - own.left;
-                    float baseW = width + own.left + own.right;
-                    foreach (GUILayoutItem child in items)
-                    {
-                        RectOffset m = child.margin;
-                        SpanHorizontally(child, baseX + m.left, baseW - (m.left + m.right));
-                    }
-                }
-                return;
-            }
-            if (style != GUIStyle.none)
-            {
-                float leftPad = padding.left;
-                float rightPad = padding.right;
-                if (items.Count != 0)
-                {
-                    leftPad = Mathf.Max(leftPad, items[0].margin.left);
-                    rightPad = Mathf.Max(rightPad, items[items.Count - 1].margin.right);
-                }
-                x += leftPad;
-                width -= leftPad + rightPad;
-            }
-            float available = width - spacing * (items.Count - 1);
-            float t = 0;
-            if (childMinWidth != childMaxWidth)
-                t = Mathf.Clamp((available - childMinWidth) / (childMaxWidth - childMinWidth), 0, 1);
-            float extra = 0;
-            if (available > childMaxWidth && stretchableCountX > 0)
-                extra = (available - childMaxWidth) / stretchableCountX;
-            GUIStyle space = GUILayoutUtility.spaceStyle;
-            int lastMargin = 0;
-            bool first = true;
-            foreach (GUILayoutItem child in items)
-            {
-                float w = Lerp(child.minWidth, child.maxWidth, t) + extra * child.stretchWidth;
-                if (child.style != space)
-                {
-                    RectOffset m = child.margin;
-                    if (first)
-                        first = false;
-                    else
-                        x += Mathf.Max(lastMargin, m.left);
-                    lastMargin = m.right;
-                }
-                child.PlaceHorizontally(Mathf.Round(x), Mathf.Round(w));
-                x += w + spacing;
-            }
-        }
-
-        static void SpanHorizontally(GUILayoutItem child, float x, float width)
-        {
-            if (child.stretchWidth != 0)
-                child.PlaceHorizontally(x, width);
-            else
-                child.PlaceHorizontally(x, Mathf.Clamp(width, child.minWidth, child.maxWidth));
-        }
-
-        static void SpanVertically(GUILayoutItem child, float y, float height)
-        {
-            if (child.stretchHeight != 0)
-                child.PlaceVertically(y, height);
-            else
-                child.PlaceVertically(y, Mathf.Clamp(height, child.minHeight, child.maxHeight));
+            PlaceAlong(true, x, width);
         }
 
         public override void PlaceVertically(float y, float height)
         {
             base.PlaceVertically(y, height);
-            if (items.Count == 0)
-                return;
+            if (items.Count != 0)
+                PlaceAlong(false, y, height);
+        }
+
+        static void Span(GUILayoutItem child, bool horizontal, float position, float size)
+        {
+            if (StretchAlong(child, horizontal) == 0)
+                size = Mathf.Clamp(size, MinAlong(child, horizontal), MaxAlong(child, horizontal));
+            Place(child, horizontal, position, size);
+        }
+
+        void PlaceAlong(bool horizontal, float position, float size)
+        {
             RectOffset padding = style.padding;
             if (resetCoords)
-                y = 0;
-            if (!isVertical)
+                position = 0;
+            if (isVertical == horizontal)
             {
                 if (style != GUIStyle.none)
                 {
                     foreach (GUILayoutItem child in items)
                     {
                         RectOffset m = child.margin;
-                        float topM = Mathf.Max(m.top, padding.top);
-                        SpanVertically(child, y + topM, height - Mathf.Max(m.bottom, padding.bottom) - topM);
+                        float near = Mathf.Max(NearEdge(m, horizontal), NearEdge(padding, horizontal));
+                        Span(child, horizontal, position + near,
+                             size - Mathf.Max(FarEdge(m, horizontal), FarEdge(padding, horizontal)) - near);
                     }
                 }
                 else
                 {
+                    // The stack's own margin came from its children: they reach out into it again.
                     RectOffset own = margin;
-                    float baseY = y - own.top;
-                    float baseH = height + own.top + own.bottom;
+                    float basePosition = position - NearEdge(own, horizontal);
+                    float baseSize = size + NearEdge(own, horizontal) + FarEdge(own, horizontal);
                     foreach (GUILayoutItem child in items)
                     {
                         RectOffset m = child.margin;
-                        SpanVertically(child, baseY + m.top, baseH - (m.top + m.bottom));
+                        Span(child, horizontal, basePosition + NearEdge(m, horizontal),
+                             baseSize - (NearEdge(m, horizontal) + FarEdge(m, horizontal)));
                     }
                 }
                 return;
             }
             if (style != GUIStyle.none)
             {
-                float topPad = padding.top;
-                float bottomPad = padding.bottom;
-                topPad = Mathf.Max(topPad, items[0].margin.top);
-                bottomPad = Mathf.Max(bottomPad, items[items.Count - 1].margin.bottom);
-                y += topPad;
-                height -= topPad + bottomPad;
+                float nearPad = NearEdge(padding, horizontal);
+                float farPad = FarEdge(padding, horizontal);
+                if (items.Count != 0)
+                {
+                    nearPad = Mathf.Max(nearPad, NearEdge(items[0].margin, horizontal));
+                    farPad = Mathf.Max(farPad, FarEdge(items[items.Count - 1].margin, horizontal));
+                }
+                position += nearPad;
+                size -= nearPad + farPad;
             }
-            float available = height - spacing * (items.Count - 1);
+            float childMin = horizontal ? childMinWidth : childMinHeight;
+            float childMax = horizontal ? childMaxWidth : childMaxHeight;
+            int stretchable = horizontal ? stretchableCountX : stretchableCountY;
+            // Every child gets its minimum, the same share t of its range, and equal parts per stretch weight
+            // of what exceeds the sum of the maxima.
+            float available = size - spacing * (items.Count - 1);
             float t = 0;
-            if (childMinHeight != childMaxHeight)
-                t = Mathf.Clamp((available - childMinHeight) / (childMaxHeight - childMinHeight), 0, 1);
+            if (childMin != childMax)
+                t = Mathf.Clamp((available - childMin) / (childMax - childMin), 0, 1);
             float extra = 0;
-            if (available > childMaxHeight && stretchableCountY > 0)
-                extra = (available - childMaxHeight) / stretchableCountY;
+            if (available > childMax && stretchable > 0)
+                extra = (available - childMax) / stretchable;
             GUIStyle space = GUILayoutUtility.spaceStyle;
             int lastMargin = 0;
             bool first = true;
             foreach (GUILayoutItem child in items)
             {
-                float h = Lerp(child.minHeight, child.maxHeight, t) + extra * child.stretchHeight;
+                float length = Lerp(MinAlong(child, horizontal), MaxAlong(child, horizontal), t) +
+                               extra * StretchAlong(child, horizontal);
                 if (child.style != space)
                 {
                     RectOffset m = child.margin;
                     if (first)
                         first = false;
                     else
-                        y += Mathf.Max(lastMargin, m.top);
-                    lastMargin = m.bottom;
+                        position += Mathf.Max(lastMargin, NearEdge(m, horizontal));
+                    lastMargin = FarEdge(m, horizontal);
                 }
-                child.PlaceVertically(Mathf.Round(y), Mathf.Round(h));
-                y += h + spacing;
+                Place(child, horizontal, Mathf.Round(position), Mathf.Round(length));
+                position += length + spacing;
             }
         }
 

@@ -147,6 +147,35 @@ static partial class PlainGuiTests
         Same(40, three.rect.x, "child with margin 3 starts at the stack's x");
         Same(42, five.rect.x, "child with margin 5 starts 2 further");
 
+        // The same along the height: bottom margin 4 against top margin 6 leaves 6 between two rows, and a row
+        // of children with top margins 3 and 5 takes 3 as its own top margin.
+        GUIStyle lower = Style(0, 0, false);
+        lower.margin.bottom = 4;
+        GUIStyle upper = Style(0, 0, false);
+        upper.margin.top = 6;
+        GUILayoutItem top = Item(10, 10, lower);
+        GUILayoutItem below = Item(10, 10, upper);
+        GUILayoutStack rows = new GUILayoutStack();
+        rows.items.Add(top);
+        rows.items.Add(below);
+        rows.ComputeWidth();
+        rows.ComputeHeight();
+        Same(26, rows.minHeight, "collapsed column height");
+        rows.PlaceVertically(0, 26);
+        Same(16, below.rect.y, "collapsed gap between rows");
+        GUIStyle three3 = Style(0, 0, false);
+        three3.margin.top = 3;
+        GUIStyle five5 = Style(0, 0, false);
+        five5.margin.top = 5;
+        GUILayoutItem shallow = Item(10, 10, three3);
+        GUILayoutItem deep = Item(10, 10, five5);
+        GUILayoutStack row2 = Row(shallow, deep);
+        row2.ComputeHeight();
+        Expect(row2.ownMargin.top == 3, "unstyled row takes top margin 3, got " + row2.ownMargin.top);
+        row2.PlaceVertically(50, 10);
+        Same(50, shallow.rect.y, "child with top margin 3 starts at the row's y");
+        Same(52, deep.rect.y, "child with top margin 5 starts 2 lower");
+
         // A styled stack keeps its padding and the children's margins inside.
         GUIStyle padded = new GUIStyle();
         padded.padding.left = 2;
