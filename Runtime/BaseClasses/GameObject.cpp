@@ -631,12 +631,60 @@ int GameObject::GetSupportedMessages()
     return mask;
 }
 
+namespace
+{
+struct DeferredSupportedMessages
+{
+    int depth = 0;
+    /// Instance IDs of the game objects to settle, each once.
+    std::vector<int> pending;
+    std::unordered_set<int> listed;
+};
+DeferredSupportedMessages& Deferred()
+{
+    static DeferredSupportedMessages deferred;
+    return deferred;
+}
+} // namespace
+
+SupportedMessagesBatch::SupportedMessagesBatch()
+{
+    ++Deferred().depth;
+}
+
+SupportedMessagesBatch::~SupportedMessagesBatch()
+{
+    DeferredSupportedMessages& deferred = Deferred();
+    if (deferred.depth > 1)
+    {
+        --deferred.depth;
+        return;
+    }
+    // Settling may load or wake more objects: those settle at once, or in a batch of their own.
+    deferred.depth = 0;
+    std::vector<int> pending;
+    pending.swap(deferred.pending);
+    deferred.listed.clear();
+    for (const int instanceID : pending)
+    {
+        if (auto* gameObject = dynamic_cast<GameObject*>(Object::LookupInstanceID(instanceID)))
+            gameObject->SetSupportedMessagesDirty();
+    }
+}
+
 void GameObject::SetSupportedMessagesDirty()
 {
     const int oldMask = m_SupportedMessages;
     m_SupportedMessages = -1;
     if (m_IsDestroying || !m_IsActive)
         return;
+    DeferredSupportedMessages& deferred = Deferred();
+    if (deferred.depth > 0)
+    {
+        if (deferred.listed.insert(GetInstanceID()).second)
+            deferred.pending.push_back(GetInstanceID());
+        return;
+    }
 
     ComponentWalk walk(*this);
     const int mask = GetSupportedMessages();

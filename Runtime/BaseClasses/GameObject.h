@@ -253,6 +253,19 @@ ActiveGameObjectLists& GetActiveGameObjectLists();
 void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
                                 const std::vector<Component*>& components);
 
+/// While one lives, a game object whose supported messages go dirty only marks them; when the outermost one
+/// ends, each such game object still alive settles its messages once. Loading wakes a game object's
+/// components one at a time, and settling at every wake-up would read the components not yet loaded on
+/// demand, each from inside the last one's wake-up: work and stack depth growing with the component list.
+class SupportedMessagesBatch
+{
+public:
+    SupportedMessagesBatch();
+    ~SupportedMessagesBatch();
+    SupportedMessagesBatch(const SupportedMessagesBatch&) = delete;
+    SupportedMessagesBatch& operator=(const SupportedMessagesBatch&) = delete;
+};
+
 } // namespace Zelvo
 
 /// Destroys the object after delay seconds (a delayed call of mode 3).

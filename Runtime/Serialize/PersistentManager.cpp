@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -284,6 +285,7 @@ Object* PersistentManager::LoadObject(int instanceID)
     SerializedFile* file = GetStreamEntry(key.fileIndex).stream.get();
     if (file == nullptr)
         return nullptr;
+    Zelvo::SupportedMessagesBatch messages;
     return ReadAndWake(key.fileIndex, *file, key.localID, instanceID);
 }
 
@@ -307,6 +309,7 @@ int PersistentManager::LoadFileCompletely(const std::string& path, const int* lo
 
     {
         ActiveFileScope scope(m_ActiveFileStack, fileIndex);
+        Zelvo::SupportedMessagesBatch messages;
         for (int i = 0; i < count; ++i)
         {
             const int instanceID = m_Remapper->GetOrCreateInstanceID(fileIndex, localIDs[i]);

@@ -12,7 +12,7 @@ namespace
 {
 // Rows of the class table whose class is not written yet. Whoever implements one removes it here.
 const int kNotYetImplemented[] = {
-    12,  15,  26,  57,  59,  64,  76,  87,  88,  96,  109, 119, 120, 121,
+    12,  15,  26,  57,  59,  64,  76,  87,  88,  96,  119, 120, 121,
     122, 123, 124, 127, 134, 137, 138, 140, 143, 144, 145, 146, 153,
 };
 

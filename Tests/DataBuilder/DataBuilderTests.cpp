@@ -1,5 +1,6 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Serialize/ZelvoWebStream.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/DataBuilder/BuilderTestClasses.h"
 #include "Tests/DataBuilder/BuiltFiles.h"
 #include "Tests/Support/LogCapture.h"
@@ -480,3 +481,29 @@ TEST_F(DataBuilderTest, AWebStreamPacksTheBuiltFilesByLevel)
     reader->Release();
 }
 } // namespace
+
+// A material's texture entry that gives only its texture keeps the entry type's scale of one, as one
+// added in code would; the text's own values still win.
+TEST_F(DataBuilderTest, NewMapElementsStartFromTheirTypesDefaults)
+{
+    DataBuildOptions options = Write({{"materials", R"({"objects": [
+  {"class": "Material", "name": "m", "m_Name": "m",
+   "m_SavedProperties": {"m_TexEnvs": [[{"name": "_MainTex"}, {"m_Texture": null}],
+                                       [{"name": "_BumpMap"}, {"m_Scale": [2, 3], "m_Offset": {"y": 0.5}}]]}}
+]})"}});
+    LogCapture log;
+    ASSERT_TRUE(BuildDataFiles(options)) << log.Take();
+    BuiltFiles files;
+    ASSERT_TRUE(files.Open((m_Output / "materials").string(), "materials"));
+    files.ReadAll();
+    auto* material = files.Get<Zelvo::Material>(0, 1);
+    ASSERT_NE(material, nullptr);
+    const ZelvoPropertySheet::TexEnvs& textures = material->GetSavedProperties().m_TexEnvs;
+    ASSERT_EQ(textures.size(), 2u);
+    for (const auto& [name, texture] : textures)
+    {
+        const bool main = name.GetName() == std::string("_MainTex");
+        EXPECT_EQ(texture.m_Scale, main ? Vector2f(1, 1) : Vector2f(2, 3)) << name.GetName();
+        EXPECT_EQ(texture.m_Offset, main ? Vector2f(0, 0) : Vector2f(0, 0.5f)) << name.GetName();
+    }
+}

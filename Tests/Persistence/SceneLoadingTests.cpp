@@ -538,3 +538,32 @@ TEST_F(SceneLoadingTest, WalksStayBoundedOnALoopMadeAtRunTime)
     delete names.at("c");
 }
 } // namespace
+
+// Each behaviour a load wakes marks its game object's messages dirty; settling them at every wake-up read
+// the behaviours not yet loaded on demand, each inside the last one's wake-up, until the stack ran out.
+// The load settles each game object once at its end, so the whole list arrives and messages are right.
+TEST_F(SceneLoadingTest, AGameObjectWithTensOfThousandsOfBehavioursLoads)
+{
+    constexpr int kBehaviours = 40000;
+    FileBuilder builder;
+    GameObject& holder = AddGameObject(builder, "Holder", 100);
+    SInt32 localID = 200;
+    {
+        Zelvo::SupportedMessagesBatch adding;
+        for (int i = 0; i < kBehaviours; ++i)
+        {
+            auto* behaviour = static_cast<Zelvo::Component*>(Object::Produce(ClassID(MonoBehaviour)));
+            holder.AddComponentInternal(behaviour);
+            builder.Add(*behaviour, localID++);
+        }
+    }
+    const int expectedMessages = holder.GetSupportedMessages();
+    Finish(builder, "level");
+
+    ASSERT_EQ(m_Manager->LoadFileCompletely("level", nullptr, -1), 0);
+    auto* loaded = dynamic_cast<GameObject*>(Object::LookupInstanceID(FileID("level", 100)));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetComponentCount(), kBehaviours + 1);
+    EXPECT_NE(loaded->GetComponentAtIndex(kBehaviours), nullptr);
+    EXPECT_EQ(loaded->GetSupportedMessages(), expectedMessages);
+}

@@ -385,8 +385,8 @@ TEST(PlayerProgram, ALogThatCannotBeWrittenFailsTheRun)
         << result.output;
 }
 
-// The fixture's first level has no camera; its script loads the second, whose camera clears to (0.2, 0.4,
-// 0.6): 51, 102, 153 in bytes. The damaged-level cases below rely on this load.
+// The fixture's first level has no camera; its script finds a built-in shader and loads the second, whose
+// camera clears to (0.2, 0.4, 0.6): 51, 102, 153 in bytes. The damaged-level cases below rely on this load.
 TEST(PlayerProgram, AScriptLoadsTheNextLevel)
 {
     TemporaryFolder folder;
@@ -395,6 +395,8 @@ TEST(PlayerProgram, AScriptLoadsTheNextLevel)
                                            " --frames 5 --fixed-fps 30 --write-frames " + frames,
                                        PreferencesIn(folder));
     ASSERT_EQ(result.exitCode, 0) << result.output;
+    // The running player registers its built-in resources, so scripts find them.
+    EXPECT_NE(result.output.find("built-in shader: Diffuse"), std::string::npos) << result.output;
     DecodedPNG last;
     ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00005.png", last));
     EXPECT_EQ(PixelAt(last, 160, 240), (std::vector<int>{51, 102, 153}));

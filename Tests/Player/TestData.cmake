@@ -10,7 +10,8 @@ if(TARGET PlayerTests)
                              "ZELVO_DEMO_INPUT_SCRIPT=\"${CMAKE_SOURCE_DIR}/Data/Demo/input.txt\"")
 endif()
 
-# Two levels: the first one's script loads the second, a small hierarchy the damaged-data test breaks.
+# Two levels: the first one's script finds a built-in shader and loads the second, a small hierarchy the
+# damaged-data test breaks; the player's built-in resources beside them.
 if(TARGET PlayerTests)
   set(player_next_level_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerFixtures/NextLevel")
   set(player_next_level_assembly "${player_next_level_folder}/Assembly - CSharp.dll")
@@ -27,6 +28,7 @@ if(TARGET PlayerTests)
   zelvo_build_data(TARGET PlayerNextLevelData OUTPUT_DIR "${player_next_level_folder}"
                    SOURCES "${CMAKE_CURRENT_LIST_DIR}/Fixtures/NextLevel/mainData.json"
                            "${CMAKE_CURRENT_LIST_DIR}/Fixtures/NextLevel/level0.json"
+                           "${CMAKE_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
                    OPTIONS --assemblies "${player_next_level_folder}"
                    DEPENDS PlayerNextLevelScript "${player_next_level_assembly}")
   add_dependencies(PlayerTests PlayerNextLevelData)

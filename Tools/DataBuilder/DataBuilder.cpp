@@ -44,6 +44,11 @@ std::vector<DataBuilderClassHooks>& ClassHooks()
     static std::vector<DataBuilderClassHooks> hooks;
     return hooks;
 }
+TextDefaultValues& DefaultValues()
+{
+    static TextDefaultValues values;
+    return values;
+}
 DataBuilderReferenceCheck gReferenceCheck = nullptr;
 void (*gObjectsMadeStep)() = nullptr;
 
@@ -487,7 +492,8 @@ private:
             std::vector<UInt8> current, patched;
             WriteObjectToMemory(live, current);
             problems.clear();
-            if (!ApplyTextToStream(tree, current, *object.text, ignoredKeys, resolver, patched, problems))
+            if (!ApplyTextToStream(tree, current, *object.text, ignoredKeys, resolver, patched, problems,
+                                   &DefaultValues()))
             {
                 Problem(document, object.text->line,
                         "the stream of " + live.GetClassName() + " does not follow its type tree");
@@ -892,6 +898,11 @@ bool BuildDataFiles(const DataBuildOptions& options)
     }
     DataBuild build;
     return build.Run(options);
+}
+
+void RegisterDataBuilderDefaultValue(const std::string& typeName, std::vector<UInt8> bytes)
+{
+    DefaultValues()[typeName] = std::move(bytes);
 }
 
 void RegisterDataBuilderClassHooks(const DataBuilderClassHooks& hooks)

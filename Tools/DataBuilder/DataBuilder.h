@@ -2,6 +2,8 @@
 // The data builder: turns text documents (Tools/README.md) into serialized files. Every document names
 // one output file (its own name without ".json"); all documents of one build are read together, so that
 // references between them resolve, and the files are written only when every document is sound.
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryWrite.h"
 #include "Tools/DataBuilder/TextToStream.h"
 
 #include <set>
@@ -56,6 +58,24 @@ struct DataBuilderClassHooks
     std::set<std::string> textKeys = {};
 };
 void RegisterDataBuilderClassHooks(const DataBuilderClassHooks& hooks);
+
+/// Array and map elements of typeName that a text adds start from bytes (a default value as stored), not
+/// from zero. Call from a static initialiser, usually through RegisterDataBuilderDefaultValue<T>().
+void RegisterDataBuilderDefaultValue(const std::string& typeName, std::vector<UInt8> bytes);
+
+template <class T>
+bool RegisterDataBuilderDefaultValue()
+{
+    std::vector<UInt8> bytes;
+    MemoryCacher cache(bytes, 0);
+    BinaryWrite writer(0);
+    writer.GetCache().InitWrite(cache, 0);
+    T value;
+    writer.Transfer(value, "Base");
+    writer.GetCache().End();
+    RegisterDataBuilderDefaultValue(T::GetTypeString(), std::move(bytes));
+    return true;
+}
 
 /// Checks a reference to a class that the class table does not name ("$Mover" for a field of a script
 /// class): target is the object named, null for an object of a file outside the build. Empty when the

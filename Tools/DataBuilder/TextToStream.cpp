@@ -10,8 +10,8 @@
 
 namespace
 {
-/// The stream being read: the object's current bytes, or none for values the text creates (new array
-/// elements), which start from zero.
+/// The stream being read: the object's current bytes, the default bytes of a new element's type, or none
+/// for new elements of other types, which start from zero.
 struct Input
 {
     const std::vector<UInt8>* bytes;
@@ -35,14 +35,23 @@ class StreamPatcher
 {
 public:
     StreamPatcher(const TextReferenceResolver& resolver, std::vector<UInt8>& output,
-                  std::vector<TextProblem>& problems)
-        : m_Resolver(resolver), m_Output(output), m_Problems(problems)
+                  std::vector<TextProblem>& problems, const TextDefaultValues* defaults)
+        : m_Resolver(resolver), m_Output(output), m_Problems(problems), m_Defaults(defaults)
     {
     }
 
     /// False when the input does not follow the tree.
     bool Walk(const TypeTree& node, Input* input, const TextValue* text, const std::string& path)
     {
+        if (input == nullptr && m_Defaults != nullptr && !node.m_Children.empty())
+        {
+            const auto found = m_Defaults->find(node.m_Type);
+            if (found != m_Defaults->end())
+            {
+                Input defaults{&found->second, 0};
+                return Walk(node, &defaults, text, path);
+            }
+        }
         bool ok;
         if (text != nullptr && IsReferenceNode(node))
             ok = Skip(node, input) && WriteReference(node, *text, path);
@@ -340,15 +349,17 @@ private:
     const TextReferenceResolver& m_Resolver;
     std::vector<UInt8>& m_Output;
     std::vector<TextProblem>& m_Problems;
+    const TextDefaultValues* m_Defaults;
 };
 } // namespace
 
 bool ApplyTextToStream(const TypeTree& root, const std::vector<UInt8>& input, const TextValue& objectText,
                        const std::set<std::string>& ignoredKeys, const TextReferenceResolver& resolver,
-                       std::vector<UInt8>& output, std::vector<TextProblem>& problems)
+                       std::vector<UInt8>& output, std::vector<TextProblem>& problems,
+                       const TextDefaultValues* defaults)
 {
     output.clear();
-    StreamPatcher patcher(resolver, output, problems);
+    StreamPatcher patcher(resolver, output, problems, defaults);
     Input cursor{&input, 0};
     return patcher.WalkObjectMembers(root, &cursor, objectText, &ignoredKeys, std::string());
 }

@@ -6,6 +6,7 @@
 #include "Tools/DataBuilder/TextValue.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,9 +23,14 @@ struct TextProblem
 using TextReferenceResolver = std::function<bool(const TextValue& text, const std::string& className,
                                                  SInt32& instanceID, std::string& error)>;
 
+/// The stored bytes of a freshly constructed value, by its type name ("ZelvoTexEnv"). An array or map
+/// element the text adds starts from these bytes when its type is listed, from zero otherwise.
+using TextDefaultValues = std::map<std::string, std::vector<UInt8>>;
+
 /// Writes into output the bytes of input (laid out by root) with the fields of objectText replaced. Keys
 /// of objectText listed in ignoredKeys are not fields. Problems with the text are appended to problems;
 /// false only when input does not follow root (then output is not usable).
 bool ApplyTextToStream(const TypeTree& root, const std::vector<UInt8>& input, const TextValue& objectText,
                        const std::set<std::string>& ignoredKeys, const TextReferenceResolver& resolver,
-                       std::vector<UInt8>& output, std::vector<TextProblem>& problems);
+                       std::vector<UInt8>& output, std::vector<TextProblem>& problems,
+                       const TextDefaultValues* defaults = nullptr);
