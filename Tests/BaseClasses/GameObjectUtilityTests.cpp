@@ -200,9 +200,8 @@ TEST_F(GameObjectUtilityTest, AddComponentRefusals)
         {kRecordingComponentClassID, "Can't add component 'RecordingComponent' to Hero because such a "
                                      "component is already added to the game "
                                      "object!"},
-        // In the class table but without code in this program.
-        {ClassID(MeshParticleEmitter),
-         "Can't add component because the component 'MeshParticleEmitter' can't be produced."},
+        // An abstract class: nothing of it can be produced.
+        {ClassID(Behaviour), "Can't add component because the component 'Behaviour' can't be produced."},
     };
     for (const Case& c : cases)
     {
@@ -227,8 +226,7 @@ TEST_F(GameObjectUtilityTest, RequiredComponentsComeFirst)
     // A required class that cannot be added is logged and the component is added all the same.
     LogCapture capture;
     Component* quiet = AddComponent(*go, kQuietComponentClassID, nullptr, &error);
-    EXPECT_TRUE(capture.Contains(
-        "Can't add component because the component 'MeshParticleEmitter' can't be produced."));
+    EXPECT_TRUE(capture.Contains("Can't add component because the component 'Behaviour' can't be produced."));
     EXPECT_NE(quiet, nullptr);
     EXPECT_EQ(go->GetComponentCount(), 3);
 }

@@ -96,7 +96,7 @@ void EnsureSceneInitialized()
     RegisterDefaultTagsAndLayers();
     ComponentRequirements::BuildTables();
     ComponentRequirements::AddRequirement("RequiringComponent", "RecordingComponent");
-    ComponentRequirements::AddRequirement("QuietComponent", "MeshParticleEmitter");
+    ComponentRequirements::AddRequirement("QuietComponent", "Behaviour");
     gInitializationLog = capture.Take();
 }
 

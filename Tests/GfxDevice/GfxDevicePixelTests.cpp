@@ -282,11 +282,12 @@ TEST(GfxDevicePixelHarness, FailedCheckWritesTheFrame)
     EXPECT_FALSE(result);
     EXPECT_NE(std::string(result.message()).find("GfxDevicePixelHarness.FailedCheckWritesTheFrame.png"),
               std::string::npos);
-    FILE* file = std::fopen("GfxDevicePixelHarness.FailedCheckWritesTheFrame.png", "rb");
+    const std::string path = TestOutputPath("GfxDevicePixelHarness.FailedCheckWritesTheFrame.png");
+    FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
     unsigned char signature[8] = {};
     EXPECT_EQ(std::fread(signature, 1, 8, file), 8u);
     std::fclose(file);
     EXPECT_EQ(signature[1], 'P');
-    std::remove("GfxDevicePixelHarness.FailedCheckWritesTheFrame.png");
+    std::remove(path.c_str());
 }

@@ -121,8 +121,8 @@ TEST_F(SceneLoadingTest, GlobalManagersAreReadFromTheirLocalIDsOrCreated)
     ASSERT_NE(Slot(kMonoManagerSlot), nullptr);
     EXPECT_LT(Slot(kMonoManagerSlot)->GetInstanceID(), 0);
     EXPECT_EQ(Slot(kMonoManagerSlot)->GetName(), "MonoManager");
-    // A slot whose class has no code stays empty and is not reported.
-    EXPECT_EQ(GetManagerSlotClassID(kHaloManagerSlot), -1);
+    // A level manager's slot stays empty until a level brings one, and is not reported.
+    EXPECT_EQ(GetManagerSlotClassID(kHaloManagerSlot), ClassID(HaloManager));
     EXPECT_EQ(Slot(kHaloManagerSlot), nullptr);
 }
 

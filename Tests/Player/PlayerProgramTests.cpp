@@ -194,12 +194,11 @@ TEST(PlayerProgram, WritesEveryNthFrameAndTheLastAsPNG)
         written.push_back(png);
     }
     // The demo's sky script turns the camera's background from day towards dusk: redder frame by frame. The
-    // sky is sampled near the bottom left, which the swaying camera's viewport always covers and the marker
-    // in the middle never does.
+    // sky is sampled near the top right, above the floor and the cube and clear of the frame counter.
     const auto sky = [](const DecodedPNG& png, int x, int y) { return png.rgba[(y * 320 + x) * 4]; };
-    EXPECT_LT(sky(written[0], 20, 460), sky(written[1], 20, 460));
-    EXPECT_LT(sky(written[1], 20, 460), sky(written[2], 20, 460));
-    EXPECT_EQ(sky(written[2], 20, 460), sky(written[2], 300, 470)) << "the clear covers the bottom row";
+    EXPECT_LT(sky(written[0], 300, 20), sky(written[1], 300, 20));
+    EXPECT_LT(sky(written[1], 300, 20), sky(written[2], 300, 20));
+    EXPECT_EQ(sky(written[2], 300, 20), sky(written[2], 20, 60)) << "the clear covers the top corners";
     DecodedPNG skipped;
     EXPECT_FALSE(DecodePNGFileForTest(frames + "/frame-00001.png", skipped));
 }
