@@ -1,6 +1,9 @@
 // Runs the managed tests inside the engine's runtime: every public static parameterless method whose name
 // starts with "Test" in the classes of namespace ZelvoTests of the given assembly. A test passes when it
 // returns and fails when it throws. Prints one line per failure and "N passed, N failed".
+// Script assemblies named after the test assembly (paths below the managed build folder) load before it, and
+// each behaviour class of them and of the test assembly gets a script asset, so tests can add those
+// behaviours to game objects.
 
 #include "Managed/Tests/Support/ScriptingTestHost.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -8,11 +11,41 @@
 #include <cstdio>
 #include <cstring>
 
+namespace
+{
+std::string FileName(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+bool IsBehaviourClass(MonoClass* klass, MonoClass* behaviour)
+{
+    for (MonoClass* parent = mono_class_get_parent(klass); parent != nullptr;
+         parent = mono_class_get_parent(parent))
+        if (parent == behaviour)
+            return true;
+    return false;
+}
+
+void RegisterBehaviourScripts(ScriptingTest::Scene& scene, MonoImage* image, const std::string& identifier)
+{
+    MonoClass* behaviour =
+        mono_class_from_name(scene.manager->GetEngineImage(), "ZelvoEngine", "MonoBehaviour");
+    const int types = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    for (int row = 1; row < types; ++row)
+    {
+        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | (row + 1));
+        if (klass != nullptr && behaviour != nullptr && IsBehaviourClass(klass, behaviour))
+            scene.Script(mono_class_get_name(klass), identifier);
+    }
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc < 2)
     {
-        std::fprintf(stderr, "usage: %s <test assembly>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <test assembly> [script assembly...]\n", argv[0]);
         return 2;
     }
     if (!ScriptingTest::StartOnce())
@@ -23,13 +56,25 @@ int main(int argc, char** argv)
     int passed = 0;
     int failed = 0;
     {
-        const std::string path = argv[1];
-        const std::string file = path.substr(path.find_last_of('/') + 1);
-        ScriptingTest::Scene scene({{file, file}});
-        MonoImage* image = scene.manager->GetAssemblyImage(2);
+        std::vector<std::pair<std::string, std::string>> assemblies;
+        for (int i = 2; i < argc; ++i)
+            assemblies.emplace_back(argv[i], FileName(argv[i]));
+        assemblies.emplace_back(FileName(argv[1]), FileName(argv[1]));
+        ScriptingTest::Scene scene(assemblies);
+        for (unsigned index = 2; index < assemblies.size() + 2; ++index)
+        {
+            MonoImage* scripts = scene.manager->GetAssemblyImage(index);
+            if (scripts == nullptr)
+            {
+                std::fprintf(stderr, "cannot load %s\n", assemblies[index - 2].first.c_str());
+                return 2;
+            }
+            RegisterBehaviourScripts(scene, scripts, assemblies[index - 2].second);
+        }
+        MonoImage* image = scene.manager->GetAssemblyImage(static_cast<unsigned>(assemblies.size() + 1));
         if (image == nullptr)
         {
-            std::fprintf(stderr, "cannot load %s\n", path.c_str());
+            std::fprintf(stderr, "cannot load %s\n", argv[1]);
             return 2;
         }
         const int types = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
