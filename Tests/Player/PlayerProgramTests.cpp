@@ -407,10 +407,10 @@ TEST(PlayerProgram, GUIControlsShowTheSkinAndATapClicksTheButton)
 {
     TemporaryFolder folder;
     const std::string frames = folder.Path() + "/frames";
-    const RunResult result =
-        RunPlayer(std::string("--data ") + ZELVO_PLAYER_GUI_DATA + " --frames 10 --fixed-fps 30 --input-script " +
-                      ZELVO_PLAYER_GUI_INPUT + " --write-frames " + frames + " --frame-interval 3",
-                  PreferencesIn(folder));
+    const RunResult result = RunPlayer(
+        std::string("--data ") + ZELVO_PLAYER_GUI_DATA + " --frames 10 --fixed-fps 30 --input-script " +
+            ZELVO_PLAYER_GUI_INPUT + " --write-frames " + frames + " --frame-interval 3",
+        PreferencesIn(folder));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     size_t clicks = 0;
     for (size_t at = result.output.find("button clicked"); at != std::string::npos;

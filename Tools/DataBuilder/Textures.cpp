@@ -250,7 +250,8 @@ std::string DrawPattern(const TextValue& pattern, Picture& picture)
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x)
             {
-                const int inset = std::min(std::min(x, picture.width - 1 - x), std::min(y, picture.height - 1 - y));
+                const int inset =
+                    std::min(std::min(x, picture.width - 1 - x), std::min(y, picture.height - 1 - y));
                 std::copy(inset < edge ? b : a, inset < edge ? b + 4 : a + 4, texel(x, y));
             }
         return std::string();
