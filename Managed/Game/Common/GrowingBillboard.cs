@@ -81,14 +81,9 @@ public class GrowingBillboard : MonoBehaviour
     // colour starts transparent black.
     public void ShowFrame(int frame)
     {
-        int columns = (int)(sheetWidth / frameWidth);
-        int rows = (int)(sheetHeight / frameHeight);
-        int column = frame % columns;
-        int row = frame / rows;
         Mesh mesh = QuadMeshUtility.FilterOf(gameObject).mesh;
         mesh.colors = new Color[mesh.vertices.Length];
-        mesh.uv = QuadMeshUtility.QuadUv(column * frameWidth / 1024, 1 - row * frameHeight / 1024, frameWidth / 1024,
-                                         frameHeight / 1024);
+        mesh.uv = QuadMeshUtility.SheetCellUv(frame, sheetWidth, sheetHeight, frameWidth, frameHeight);
     }
 
     // The two vertices at local x = -0.5 get the alpha; the others stay transparent, so the quad fades across

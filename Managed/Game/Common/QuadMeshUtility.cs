@@ -46,6 +46,18 @@ public class QuadMeshUtility : MonoBehaviour
         uv[3] = new Vector2(left, top);
     }
 
+    // The uv of frame f of a sheet of equal cells, counted along rows from the top-left cell; the cell count per
+    // row and the row count are cut to integers, and positions are taken on a 1024-pixel sheet.
+    public static Vector2[] SheetCellUv(int frame, float sheetWidth, float sheetHeight, float frameWidth,
+                                        float frameHeight)
+    {
+        int columns = (int)(sheetWidth / frameWidth);
+        int rows = (int)(sheetHeight / frameHeight);
+        int column = frame % columns;
+        int row = frame / rows;
+        return QuadUv(column * frameWidth / 1024, 1 - row * frameHeight / 1024, frameWidth / 1024, frameHeight / 1024);
+    }
+
     public static MeshFilter FilterOf(GameObject target)
     {
         return (MeshFilter)target.GetComponent(typeof(MeshFilter));

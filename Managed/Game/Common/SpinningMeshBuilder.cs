@@ -49,13 +49,8 @@ public class SpinningMeshBuilder : MonoBehaviour
 
     public void ShowFrame(int frame)
     {
-        int columns = (int)(sheetWidth / frameWidth);
-        int rows = (int)(sheetHeight / frameHeight);
-        int column = frame % columns;
-        int row = frame / rows;
         QuadMeshUtility.FilterOf(gameObject).mesh.uv =
-            QuadMeshUtility.QuadUv(column * frameWidth / 1024, 1 - row * frameHeight / 1024, frameWidth / 1024,
-                                   frameHeight / 1024);
+            QuadMeshUtility.SheetCellUv(frame, sheetWidth, sheetHeight, frameWidth, frameHeight);
     }
 
     public void Spin()

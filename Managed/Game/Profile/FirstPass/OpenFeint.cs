@@ -237,16 +237,8 @@ public class OpenFeint
 
     public static void GetChallengeDefinition(string definitionId, ChallengeDefinitionResultCallback callback)
     {
-        if (callback == null)
-        {
-            Debug.LogError(TextDefinitionNoCallback);
+        if (!MayWait(callback, pendingDefinitionCallback, TextDefinitionNoCallback, TextDefinitionPending))
             return;
-        }
-        if (pendingDefinitionCallback != null)
-        {
-            Debug.LogError(TextDefinitionPending);
-            return;
-        }
         pendingDefinitionCallback = callback;
         SendCommand(Command("GetChallengeDefinition", definitionId));
     }
@@ -266,32 +258,36 @@ public class OpenFeint
         SendCommand(Command("UploadBlobFromFile", blobKey, fileName));
     }
 
+    // The two downloads share one waiting caller.
     public static void DownloadBlobToPlayerPrefs(string blobKey, string[] keys, DownloadBlobResultCallback callback)
     {
-        if (AcceptDownload(callback, TextDownloadToPrefsNoCallback, TextDownloadToPrefsPending))
-            SendCommand(WithKeys(Command("DownloadBlobToPlayerPrefs", blobKey), keys));
+        if (!MayWait(callback, pendingDownloadCallback, TextDownloadToPrefsNoCallback, TextDownloadToPrefsPending))
+            return;
+        pendingDownloadCallback = callback;
+        SendCommand(WithKeys(Command("DownloadBlobToPlayerPrefs", blobKey), keys));
     }
 
     public static void DownloadBlobToFile(string blobKey, string fileName, DownloadBlobResultCallback callback)
     {
-        if (AcceptDownload(callback, TextDownloadToFileNoCallback, TextDownloadToFilePending))
-            SendCommand(Command("DownloadBlobToFile", blobKey, fileName));
+        if (!MayWait(callback, pendingDownloadCallback, TextDownloadToFileNoCallback, TextDownloadToFilePending))
+            return;
+        pendingDownloadCallback = callback;
+        SendCommand(Command("DownloadBlobToFile", blobKey, fileName));
     }
 
-    // The two downloads share one waiting caller.
-    static bool AcceptDownload(DownloadBlobResultCallback callback, string noCallback, string pending)
+    // A request that waits for its answer needs a callback and no other request of its kind still waiting.
+    static bool MayWait(System.Delegate callback, System.Delegate pending, string noCallback, string stillPending)
     {
         if (callback == null)
         {
             Debug.LogError(noCallback);
             return false;
         }
-        if (pendingDownloadCallback != null)
+        if (pending != null)
         {
-            Debug.LogError(pending);
+            Debug.LogError(stillPending);
             return false;
         }
-        pendingDownloadCallback = callback;
         return true;
     }
 
@@ -307,16 +303,8 @@ public class OpenFeint
 
     public static void IsLocalUserFollowingAnyone(FollowingResultCallback callback)
     {
-        if (callback == null)
-        {
-            Debug.LogError(TextFollowingNoCallback);
+        if (!MayWait(callback, pendingFollowingCallback, TextFollowingNoCallback, TextFollowingPending))
             return;
-        }
-        if (pendingFollowingCallback != null)
-        {
-            Debug.LogError(TextFollowingPending);
-            return;
-        }
         pendingFollowingCallback = callback;
         SendCommand("IsLocalUserFollowingAnyone");
     }
