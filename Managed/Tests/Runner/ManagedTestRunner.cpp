@@ -8,6 +8,7 @@
 #include "Managed/Tests/Support/ScriptingTestHost.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Mono/MonoUtility.h"
 
 #include <cstdio>
@@ -41,10 +42,12 @@ void RegisterBehaviourScripts(ScriptingTest::Scene& scene, MonoImage* image, con
             scene.Script(mono_class_get_name(klass), identifier);
     }
 }
+
 // ZelvoTests.Frames::Step(frames, framesPerSecond): whole frames as the player loop runs them, for tests of
-// behaviours that move with time. The first call puts a time manager (each frame 1 / framesPerSecond long)
-// and a physics manager into the manager table; every frame then takes its due fixed steps (FixedUpdate and a
-// physics step with its messages), Update, LateUpdate and the delayed calls and coroutines between them.
+// behaviours that move with time. The first call starts the touch input and puts a time manager (each frame 1
+// / framesPerSecond long) and a physics manager into the manager table; every frame then closes the touch
+// frame, takes its due fixed steps (FixedUpdate and a physics step with its messages), Update, LateUpdate and
+// the delayed calls and coroutines between them.
 void StepFrames(int frames, int framesPerSecond)
 {
     ManagerTable& table = GetManagerTable();
@@ -53,6 +56,7 @@ void StepFrames(int frames, int framesPerSecond)
     {
         time = static_cast<TimeManager*>(Object::Produce(ClassID(TimeManager)));
         table.m_Managers[kTimeManagerSlot] = time;
+        InitTouchInput();
     }
     if (GetPhysicsManagerPtr() == nullptr)
         table.m_Managers[kPhysicsManagerSlot] =
@@ -62,6 +66,7 @@ void StepFrames(int frames, int framesPerSecond)
     DelayedCallManager& delayed = *GetDelayedCallManager();
     for (int frame = 0; frame < frames; ++frame)
     {
+        AdvanceTouchFrame();
         time->Update();
         clock.frame++;
         clock.time = time->GetCurTime();
@@ -78,6 +83,12 @@ void StepFrames(int frames, int framesPerSecond)
         delayed.Update(DelayedCallManager::kRunAfterUpdate);
         delayed.Update(DelayedCallManager::kRunEndOfFrame);
     }
+}
+
+// ZelvoTests.Frames::Tilt(x, y, z): an accelerometer sample, as the platform delivers one between frames.
+void Tilt(float x, float y, float z)
+{
+    AddAccelerationSample(x, y, z, ScriptingTest::Clock().time);
 }
 
 // ZelvoTests.Frames::DefineTag(name): a project tag, as a level's tag manager would define it.
@@ -113,6 +124,7 @@ int main(int argc, char** argv)
         assemblies.emplace_back(FileName(argv[1]), FileName(argv[1]));
         ScriptingTest::Scene scene(assemblies);
         mono_add_internal_call("ZelvoTests.Frames::Step", reinterpret_cast<const void*>(&StepFrames));
+        mono_add_internal_call("ZelvoTests.Frames::Tilt", reinterpret_cast<const void*>(&Tilt));
         mono_add_internal_call("ZelvoTests.Frames::DefineTag", reinterpret_cast<const void*>(&DefineTag));
         for (unsigned index = 2; index < assemblies.size() + 2; ++index)
         {

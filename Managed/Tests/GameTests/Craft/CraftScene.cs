@@ -6,8 +6,8 @@ using Object = ZelvoEngine.Object;
 
 namespace ZelvoTests
 {
-    // Whole frames of the player loop, run by the test program (time, fixed steps with physics, Update,
-    // LateUpdate, coroutines).
+    // Whole frames of the player loop, run by the test program (input, time, fixed steps with physics,
+    // Update, LateUpdate, coroutines).
     public static class Frames
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -15,6 +15,10 @@ namespace ZelvoTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DefineTag(string name);
+
+        // An accelerometer sample that reaches the scripts with the next frame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Tilt(float x, float y, float z);
 
         public static void Step(int frames)
         {
