@@ -149,6 +149,38 @@ namespace ZelvoTests
             }
         }
 
+        public static void TestFiredShotReachesTheOpponentThroughItsHitZone()
+        {
+            using (CraftScene scene = new CraftScene())
+            {
+                Craft player = scene.Player();
+                GameObject gun = scene.Make("gun");
+                gun.transform.parent = player.transform;
+                ParticleEmitter emitter = gun.AddComponent("EllipsoidParticleEmitter") as ParticleEmitter;
+                emitter.emit = false;
+                emitter.minEnergy = emitter.maxEnergy = 1;
+                player.gunEmitters = new GameObject[] { gun };
+                player.Fire();
+                Check.Equal(1, emitter.particleCount, "one shot per gun");
+                Check.Equal(6.0f, player.heat, "the shot heats the guns");
+
+                Craft foe = scene.MakeCraft("Foe", false, new Vector3(0, 0, 300));
+                foe.evadeChance = 0;
+                GameObject zone = scene.Make("tail");
+                zone.transform.parent = foe.transform;
+                zone.AddComponent(typeof(CraftHitZone));
+                (zone.GetComponent(typeof(CraftHitZone)) as CraftHitZone).part = 3;
+                // What the particle collider sends to the object its particle hit.
+                zone.SendMessage("OnParticleCollision", gun);
+                Check.Equal(100 - player.gunDamage, foe.health, "the hit reaches the opponent's damage");
+                Check.Equal(50 - player.gunDamage, foe.part3Health, "on the zone's part");
+                GameObject loose = scene.Make("loose zone");
+                loose.AddComponent(typeof(CraftHitZone));
+                loose.SendMessage("OnParticleCollision", gun);
+                Check.Equal(100 - player.gunDamage, foe.health, "a zone without a craft ignores hits");
+            }
+        }
+
         public static void TestGunsOverheatAndCoolDown()
         {
             using (CraftScene scene = new CraftScene())
