@@ -1,31 +1,10 @@
 using System.Collections.Generic;
 using System.Reflection;
-using System.Runtime.CompilerServices;
 using ZelvoEngine;
 using Object = ZelvoEngine.Object;
 
 namespace ZelvoTests
 {
-    // Whole frames of the player loop, run by the test program (input, time, fixed steps with physics,
-    // Update, LateUpdate, coroutines).
-    public static class Frames
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void Step(int frames, int framesPerSecond);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void DefineTag(string name);
-
-        // An accelerometer sample that reaches the scripts with the next frame.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void Tilt(float x, float y, float z);
-
-        public static void Step(int frames)
-        {
-            Step(frames, 50);
-        }
-    }
-
     // The objects a craft finds at start-up and crafts made the way the level data makes them; Dispose
     // destroys everything it made, so the names are free again for the next test.
     public class CraftScene : System.IDisposable
