@@ -10,7 +10,7 @@ namespace ZelvoEngine
     public sealed class GUISkin : ScriptableObject, IEnumerable
     {
         // Filled from the skin asset.
-#pragma warning disable 649
+#pragma warning disable 649, 169
         Font m_Font;
         GUIStyle m_Box;
         GUIStyle m_Button;
@@ -32,7 +32,28 @@ namespace ZelvoEngine
         GUIStyle m_VerticalScrollbarUpButton;
         GUIStyle m_VerticalScrollbarDownButton;
         GUIStyle m_ScrollView;
-#pragma warning restore 649
+        // Twenty more styles the skin record carries and no control reads.
+        GUIStyle m_SpareStyle0;
+        GUIStyle m_SpareStyle1;
+        GUIStyle m_SpareStyle2;
+        GUIStyle m_SpareStyle3;
+        GUIStyle m_SpareStyle4;
+        GUIStyle m_SpareStyle5;
+        GUIStyle m_SpareStyle6;
+        GUIStyle m_SpareStyle7;
+        GUIStyle m_SpareStyle8;
+        GUIStyle m_SpareStyle9;
+        GUIStyle m_SpareStyle10;
+        GUIStyle m_SpareStyle11;
+        GUIStyle m_SpareStyle12;
+        GUIStyle m_SpareStyle13;
+        GUIStyle m_SpareStyle14;
+        GUIStyle m_SpareStyle15;
+        GUIStyle m_SpareStyle16;
+        GUIStyle m_SpareStyle17;
+        GUIStyle m_SpareStyle18;
+        GUIStyle m_SpareStyle19;
+#pragma warning restore 649, 169
         GUIStyle[] m_CustomStyles;
         GUISettings m_Settings;
         [NonSerialized]

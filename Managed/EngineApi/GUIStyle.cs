@@ -6,11 +6,14 @@ namespace ZelvoEngine
 {
     // How one state of a GUI style looks: a background image and a text colour. Changing either refreshes the
     // owning style's native record (the engine reads the first two fields by name).
+    [Serializable]
+    [SerializePrivateVariables]
     [StructLayout(LayoutKind.Sequential)]
     public sealed class GUIStyleAppearance
     {
         Texture2D m_Background;
         Color m_TextColor;
+        [NonSerialized]
         internal GUIStyle m_Owner;
 
         public GUIStyleAppearance()
@@ -42,10 +45,13 @@ namespace ZelvoEngine
     }
 
     // How one kind of GUI element looks and measures; every value the engine draws with is mirrored into a
-    // native record after each change.
+    // native record after each change. Skins store styles as serialized fields.
+    [Serializable]
+    [SerializePrivateVariables]
     [StructLayout(LayoutKind.Sequential)]
     public sealed class GUIStyle : IRectOffsetOwner
     {
+        [NonSerialized]
         internal IntPtr nativeStyle;
         string m_Name;
         GUIStyleAppearance m_Normal = new GUIStyleAppearance();
@@ -80,13 +86,28 @@ namespace ZelvoEngine
             m_ContentOffset = new Vector2(0, 0);
             m_StretchWidth = true;
             Init();
+            LinkOwners();
+            // The native record starts with the managed defaults.
+            ApplyToCache();
+        }
+
+        void LinkOwners()
+        {
             foreach (GUIStyleAppearance appearance in Appearances())
                 appearance.m_Owner = this;
             m_Border.m_SourceStyle = this;
             m_Padding.m_SourceStyle = this;
             m_Margin.m_SourceStyle = this;
             m_Overflow.m_SourceStyle = this;
-            // The native record starts with the managed defaults.
+        }
+
+        // The loader calls this once a style's fields are read from serialized data. A style read as an array
+        // element was made without its constructor, so it may have no native record and no owner links yet.
+        void Apply()
+        {
+            if (nativeStyle == IntPtr.Zero)
+                Init();
+            LinkOwners();
             ApplyToCache();
         }
 
@@ -165,7 +186,7 @@ namespace ZelvoEngine
 
         void IRectOffsetOwner.Apply()
         {
-            ApplyToCache();
+            Apply();
         }
 
         internal void ApplyToCache()
@@ -261,9 +282,11 @@ namespace ZelvoEngine
             INTERNAL_CALL_Init(this);
         }
 
+        // Runs at most once per record: a second call (a finalizer after an explicit clean-up) finds none.
         void Cleanup()
         {
             INTERNAL_CALL_Cleanup(this);
+            nativeStyle = IntPtr.Zero;
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.InteropServices;
 
 namespace ZelvoEngine
@@ -9,6 +10,8 @@ namespace ZelvoEngine
     }
 
     // Four integer offsets, for example a style's border or padding.
+    [Serializable]
+    [SerializePrivateVariables]
     [StructLayout(LayoutKind.Sequential)]
     public class RectOffset
     {
@@ -16,6 +19,7 @@ namespace ZelvoEngine
         int m_Right;
         int m_Top;
         int m_Bottom;
+        [NonSerialized]
         internal IRectOffsetOwner m_SourceStyle;
 
         public RectOffset()

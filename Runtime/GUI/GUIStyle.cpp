@@ -195,12 +195,12 @@ void EnsureClipTexture()
         InstallClipTexture(*texture);
 }
 
-Zelvo::Material* EnsureMaterial(PPtr<Zelvo::Material>& material, const char* text)
+Zelvo::Material* EnsureMaterial(PPtr<Zelvo::Material>& material, int localID, const char* text)
 {
     EnsureClipTexture();
     if (Zelvo::Material* found = material)
         return found;
-    material = Zelvo::Material::CreateMaterialFromShaderText(text, kClipHideFlags);
+    material = Zelvo::Material::CreateMaterialFromBuiltinShader(localID, text, kClipHideFlags);
     return material;
 }
 } // namespace
@@ -271,12 +271,12 @@ const Rectf& GUIClip::GetGUIClipRect()
 
 Zelvo::Material* GetGUITextureClipMaterial()
 {
-    return EnsureMaterial(gGUITextureClipMaterial, kGUITextureClipShaderText);
+    return EnsureMaterial(gGUITextureClipMaterial, kGUITextureClipShaderLocalID, kGUITextureClipShaderText);
 }
 
 Zelvo::Material* GetGUITextClipMaterial()
 {
-    return EnsureMaterial(gGUITextClipMaterial, kGUITextClipShaderText);
+    return EnsureMaterial(gGUITextClipMaterial, kGUITextClipShaderLocalID, kGUITextClipShaderText);
 }
 
 Texture* GetGUIClipTexture()

@@ -208,6 +208,21 @@ Object* GetBuiltinResource(BuiltinResourceTable& table, int classID, const std::
     return nullptr;
 }
 
+Object* GetBuiltinFileObject(int classID, int localID, int hideFlags)
+{
+    PersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr)
+        return nullptr;
+    const int instanceID = manager->GetInstanceIDFromPathAndLocalID(kResourcePath, localID);
+    Object* object = Object::LookupInstanceID(instanceID);
+    if (object == nullptr && manager->IsObjectAvailable(instanceID))
+        object = manager->LoadObject(instanceID);
+    if (!Object::DerivesFromClass(object, classID))
+        return nullptr;
+    object->SetHideFlags(hideFlags);
+    return object;
+}
+
 void RegisterBuiltinScripts(BuiltinResourceTable&)
 {
     CreateBuiltinScript(12000, "Terrain", "Zelvo Engine Special", false);

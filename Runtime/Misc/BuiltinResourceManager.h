@@ -11,6 +11,14 @@
 /// The path every lookup uses; the persistent manager's path remap redirects it to the data folder.
 inline constexpr const char* kResourcePath = "Library/zelvo default resources";
 
+/// Local IDs of the GUI shaders in the built-in file, which the table does not name: the clip shaders of GUI
+/// images and GUI text (both "__GUI_SHADER_TEXTURECLIP"), "__GUI_TEXTURE_2D_SHADER" and
+/// "__GUI_TEXTURE_RECT_SHADER".
+inline constexpr int kGUITextureClipShaderLocalID = 10600;
+inline constexpr int kGUITextClipShaderLocalID = 10601;
+inline constexpr int kGUITexture2DShaderLocalID = 10602;
+inline constexpr int kGUITextureRectShaderLocalID = 10603;
+
 struct BuiltinResourceEntry
 {
     int classID;
@@ -47,6 +55,11 @@ T* GetBuiltinResource(const std::string& name, int hideFlags)
 {
     return static_cast<T*>(GetBuiltinResource(GetBuiltinResourceTable(), T::kClassID, name, hideFlags));
 }
+
+/// The object the built-in file keeps at localID when it is of classID or a class derived from it, given
+/// hideFlags; null without a log when the file (or the object) is not there. For the engine's own objects of
+/// the file that the table does not name.
+Object* GetBuiltinFileObject(int classID, int localID, int hideFlags);
 
 /// Creates the two script objects of the built-in file ("Terrain" at 12000, "GUISkin" at 12001) in memory
 /// and makes them the file's objects at those local IDs, so references into the file resolve to them.

@@ -112,7 +112,7 @@ int MonoManager::ReloadAssemblies(DynamicBitset mask)
         MonoScript* script = static_cast<MonoScript*>(object);
         MonoClass* klass = FindClassInAssembly(script->GetScriptClassName(), GetScriptNamespace(*script),
                                                script->GetAssemblyIdentifier());
-        script->RebuildMethodCache(klass);
+        script->RebuildMethodCache(klass, this);
     }
     for (int instanceID : behaviours)
     {

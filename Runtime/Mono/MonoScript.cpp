@@ -148,7 +148,7 @@ MonoMethod* MonoScript::FindMethodByName(const char* name) const
     return it != m_MethodsByName.end() ? it->second : nullptr;
 }
 
-bool MonoScript::RebuildMethodCache(MonoClass* klass)
+bool MonoScript::RebuildMethodCache(MonoClass* klass, const MonoManager* manager)
 {
     m_ScriptClass = nullptr;
     m_MethodCache.clear();
@@ -167,7 +167,8 @@ bool MonoScript::RebuildMethodCache(MonoClass* klass)
     }
     m_ScriptClass = klass;
 
-    MonoManager* manager = GetMonoManagerOrNull();
+    if (manager == nullptr)
+        manager = GetMonoManagerOrNull();
     if (manager == nullptr)
     {
         m_ScriptClass = nullptr;

@@ -54,6 +54,8 @@ enum ScriptKind
     kScriptClassMissing = 4,
 };
 
+class MonoManager;
+
 class MonoScript : public TextAsset
 {
     DECLARE_OBJECT_CLASS(MonoScript, TextAsset)
@@ -72,8 +74,9 @@ public:
     void Init(const std::string& text, const std::string& className, const std::string& assemblyIdentifier,
               bool isEditorScript);
 
-    /// Builds the class's tables; false (with the tables empty) when the class is missing or unusable.
-    bool RebuildMethodCache(MonoClass* klass);
+    /// Builds the class's tables; false (with the tables empty) when the class is missing or unusable. The
+    /// manager is the running one unless given (a manager loading its assemblies is not yet the running one).
+    bool RebuildMethodCache(MonoClass* klass, const MonoManager* manager = nullptr);
     MonoMethod* FindMethodByName(const char* name) const;
 
     MonoClass* GetClass() const { return m_ScriptClass; }

@@ -167,6 +167,13 @@ Material* Material::CreateMaterialFromShaderText(const std::string& text, int hi
     return CreateMaterial(*shader, hideFlags);
 }
 
+Material* Material::CreateMaterialFromBuiltinShader(int localID, const std::string& text, int hideFlags)
+{
+    if (Shader* shader = static_cast<Shader*>(GetBuiltinFileObject(ClassID(Shader), localID, hideFlags)))
+        return CreateMaterial(*shader, hideFlags);
+    return CreateMaterialFromShaderText(text, hideFlags);
+}
+
 Material* Material::CreateMaterialCopy(const Material& source, int hideFlags)
 {
     Material* material = static_cast<Material*>(Object::Produce(ClassID(Material)));

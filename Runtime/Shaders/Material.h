@@ -34,6 +34,9 @@ public:
     /// A material named after the shader, starting from its stored defaults.
     static Material* CreateMaterial(Shader& shader, int hideFlags);
     static Material* CreateMaterialFromShaderText(const std::string& text, int hideFlags);
+    /// A material over the shader the built-in file keeps at localID; programs without that file (tools,
+    /// tests) get the same shader made from text.
+    static Material* CreateMaterialFromBuiltinShader(int localID, const std::string& text, int hideFlags);
     /// The source's name, shader and saved values; values set only at run time are not copied.
     static Material* CreateMaterialCopy(const Material& source, int hideFlags);
     /// The owner's own copy of material (the built-in "Default-Diffuse.mat" for null); an instance asked

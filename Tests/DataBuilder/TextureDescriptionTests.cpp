@@ -121,7 +121,9 @@ TEST_F(TextureDescription, PatternsAreDrawnAndCubemapsTakeSixFaces)
         {"class": "Cubemap", "localID": 6, "format": "RGB24", "mipmaps": false, "faces": [
          {"kind": "solid", "width": 4, "color": [1, 0, 0]}, {"kind": "solid", "width": 4, "color": [0, 1, 0]},
          {"kind": "solid", "width": 4, "color": [0, 0, 1]}, {"kind": "solid", "width": 4, "color": [1, 1, 0]},
-         {"kind": "solid", "width": 4, "color": [0, 1, 1]}, {"kind": "solid", "width": 4, "color": [1, 0, 1]}]})"));
+         {"kind": "solid", "width": 4, "color": [0, 1, 1]}, {"kind": "solid", "width": 4, "color": [1, 0, 1]}]},
+        {"class": "Texture2D", "localID": 7, "mipmaps": false,
+         "pattern": {"kind": "frame", "width": 6, "height": 5, "edge": 2, "colors": [[0, 0, 1], [1, 1, 1]]}})"));
     ASSERT_TRUE(Read());
 
     Texture2D* checker = m_Files.Get<Texture2D>(0, 1);
@@ -167,6 +169,13 @@ TEST_F(TextureDescription, PatternsAreDrawnAndCubemapsTakeSixFaces)
     EXPECT_EQ(cube->GetDimension(), 4);
     ExpectColor(cube->GetPixel(3, 2, 2), 1, 1, 0, 1, "face 3");
     ExpectColor(cube->GetPixel(5, 0, 3), 1, 0, 1, 1, "face 5");
+
+    Texture2D* frame = m_Files.Get<Texture2D>(0, 7);
+    ASSERT_NE(frame, nullptr);
+    ExpectColor(frame->GetPixel(0, 2, 2), 0, 0, 1, 1, "inside the rim");
+    ExpectColor(frame->GetPixel(0, 1, 2), 1, 1, 1, 1, "rim on the left");
+    ExpectColor(frame->GetPixel(0, 3, 3), 1, 1, 1, 1, "rim at the top");
+    ExpectColor(frame->GetPixel(0, 5, 4), 1, 1, 1, 1, "corner");
 }
 
 TEST_F(TextureDescription, BadDescriptionsAreReportedAndNothingIsWritten)

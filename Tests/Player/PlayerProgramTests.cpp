@@ -402,6 +402,52 @@ TEST(PlayerProgram, AScriptLoadsTheNextLevel)
     EXPECT_EQ(PixelAt(last, 160, 240), (std::vector<int>{51, 102, 153}));
 }
 
+// An OnGUI script draws its controls with the built-in skin; the tap of the input script clicks the button.
+TEST(PlayerProgram, GUIControlsShowTheSkinAndATapClicksTheButton)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result = RunPlayer(
+        std::string("--data ") + ZELVO_PLAYER_GUI_DATA + " --frames 10 --fixed-fps 30 --input-script " +
+            ZELVO_PLAYER_GUI_INPUT + " --write-frames " + frames + " --frame-interval 3",
+        PreferencesIn(folder));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    size_t clicks = 0;
+    for (size_t at = result.output.find("button clicked"); at != std::string::npos;
+         at = result.output.find("button clicked", at + 1))
+        ++clicks;
+    EXPECT_EQ(clicks, 1u) << result.output;
+    EXPECT_EQ(result.output.find("Exception"), std::string::npos) << result.output;
+    DecodedPNG before;
+    DecodedPNG after;
+    ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00003.png", before));
+    ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00010.png", after));
+    struct Sample
+    {
+        const char* what;
+        const DecodedPNG& frame;
+        int x, y;
+        std::vector<int> rgb;
+    };
+    const Sample samples[] = {
+        {"button", before, 28, 40, {61, 64, 77}},
+        {"button's rim", before, 20, 40, {153, 158, 173}},
+        {"button under the mouse after the tap", after, 28, 40, {82, 87, 102}},
+        {"toggle", before, 28, 104, {61, 64, 77}},
+        {"text field", before, 200, 190, {17, 20, 27}},
+        {"background", before, 250, 40, {51, 102, 153}},
+    };
+    for (const Sample& sample : samples)
+    {
+        const std::vector<int> pixel = PixelAt(sample.frame, sample.x, sample.y);
+        ASSERT_EQ(pixel.size(), 3u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel[c], sample.rgb[c], 3) << sample.what << " channel " << c;
+    }
+    // The window's background is blended over the camera's colour.
+    EXPECT_NE(PixelAt(before, 230, 400), PixelAt(before, 250, 40));
+}
+
 struct Damage
 {
     const char* name;

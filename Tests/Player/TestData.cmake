@@ -36,14 +36,43 @@ if(TARGET PlayerTests)
 endif()
 
 # A small lit scene (a directional and a point light, fog, a six-sided sky, textured meshes) for the golden
-# frame, with the engine's default resources beside it.
+# frame, with the engine's default resources beside it (their skin's fields come from the engine assembly; the
+# fixture's folder holds no script assemblies).
 if(TARGET PlayerTests)
   set(player_lit_scene_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerFixtures/LitScene")
   zelvo_build_data(TARGET PlayerLitSceneData OUTPUT_DIR "${player_lit_scene_folder}"
                    SOURCES "${CMAKE_CURRENT_LIST_DIR}/Fixtures/LitScene/mainData.json"
-                           "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json")
+                           "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
+                   OPTIONS --assemblies "${CMAKE_CURRENT_LIST_DIR}/Fixtures/LitScene"
+                   DEPENDS managed_ZelvoEngine)
   add_dependencies(PlayerTests PlayerLitSceneData)
   target_compile_definitions(PlayerTests PRIVATE
                              "ZELVO_PLAYER_LIT_SCENE_DATA=\"${player_lit_scene_folder}\""
                              "ZELVO_PLAYER_LIT_SCENE_GOLDEN=\"${CMAKE_CURRENT_LIST_DIR}/Fixtures/LitScene/golden.png\"")
+endif()
+
+# An OnGUI script that draws a button, a toggle, a slider, a text field and a window with the built-in skin of
+# the engine's default resources; its input script taps the button.
+if(TARGET PlayerTests)
+  set(player_gui_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerFixtures/GuiControls")
+  set(player_gui_assembly "${player_gui_folder}/Assembly - CSharp.dll")
+  set(player_gui_script "${CMAKE_CURRENT_LIST_DIR}/Fixtures/GuiControls/GuiControls.cs")
+  add_custom_command(
+    OUTPUT "${player_gui_assembly}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${player_gui_folder}"
+    COMMAND "${ZELVO_MCS}" -nologo -warnaserror+ -target:library "-out:${player_gui_assembly}"
+            "-r:${CMAKE_BINARY_DIR}/Managed/ZelvoEngine.dll" "${player_gui_script}"
+    DEPENDS "${player_gui_script}" managed_ZelvoEngine
+    COMMENT "Compiling the GUI fixture's script"
+    VERBATIM)
+  add_custom_target(PlayerGuiScript DEPENDS "${player_gui_assembly}")
+  zelvo_build_data(TARGET PlayerGuiData OUTPUT_DIR "${player_gui_folder}"
+                   SOURCES "${CMAKE_CURRENT_LIST_DIR}/Fixtures/GuiControls/mainData.json"
+                           "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
+                   OPTIONS --assemblies "${player_gui_folder}"
+                   DEPENDS PlayerGuiScript "${player_gui_assembly}")
+  add_dependencies(PlayerTests PlayerGuiData)
+  target_compile_definitions(PlayerTests PRIVATE
+                             "ZELVO_PLAYER_GUI_DATA=\"${player_gui_folder}\""
+                             "ZELVO_PLAYER_GUI_INPUT=\"${CMAKE_CURRENT_LIST_DIR}/Fixtures/GuiControls/input.txt\"")
 endif()

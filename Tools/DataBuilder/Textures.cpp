@@ -152,7 +152,7 @@ std::string DrawPattern(const TextValue& pattern, Picture& picture)
         return "\"pattern\" takes an object with \"kind\"";
     const TextValue* kind = pattern.Find("kind");
     if (kind == nullptr || kind->kind != TextValue::kString)
-        return "a pattern needs \"kind\": checker, gradient, solid, noise or radial";
+        return "a pattern needs \"kind\": checker, gradient, solid, noise, radial or frame";
     std::string error = ReadInt(pattern, "width", 1, kMaxPatternSide, 64, picture.width);
     if (error.empty())
         error = ReadInt(pattern, "height", 1, kMaxPatternSide, picture.width, picture.height);
@@ -241,7 +241,22 @@ std::string DrawPattern(const TextValue& pattern, Picture& picture)
             }
         return std::string();
     }
-    return "unknown pattern \"" + kind->string + "\": checker, gradient, solid, noise or radial";
+    if (kind->string == "frame")
+    {
+        // The first colour inside a rim of "edge" texels in the second: backgrounds of GUI elements.
+        int edge = 0;
+        if (!(error = ReadInt(pattern, "edge", 1, kMaxPatternSide, 1, edge)).empty())
+            return error;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+            {
+                const int inset =
+                    std::min(std::min(x, picture.width - 1 - x), std::min(y, picture.height - 1 - y));
+                std::copy(inset < edge ? b : a, inset < edge ? b + 4 : a + 4, texel(x, y));
+            }
+        return std::string();
+    }
+    return "unknown pattern \"" + kind->string + "\": checker, gradient, solid, noise, radial or frame";
 }
 
 std::string ImagePath(const std::string& name)

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -51,14 +52,16 @@ void EnsureSharedResources()
 {
     if (gGUITexture2DMaterial == nullptr)
     {
-        gGUITexture2DMaterial = Zelvo::Material::CreateMaterialFromShaderText(
-            Format(kGUITextureShader, "__GUI_TEXTURE_2D_SHADER", "2D"), kHideAndDontSave);
+        gGUITexture2DMaterial = Zelvo::Material::CreateMaterialFromBuiltinShader(
+            kGUITexture2DShaderLocalID, Format(kGUITextureShader, "__GUI_TEXTURE_2D_SHADER", "2D"),
+            kHideAndDontSave);
         gGUITexture2DShader = gGUITexture2DMaterial != nullptr ? gGUITexture2DMaterial->GetShader() : nullptr;
     }
     if (gGUITextureRectShader == nullptr)
     {
-        Zelvo::Material* rect = Zelvo::Material::CreateMaterialFromShaderText(
-            Format(kGUITextureShader, "__GUI_TEXTURE_RECT_SHADER", "RECT"), kHideAndDontSave);
+        Zelvo::Material* rect = Zelvo::Material::CreateMaterialFromBuiltinShader(
+            kGUITextureRectShaderLocalID, Format(kGUITextureShader, "__GUI_TEXTURE_RECT_SHADER", "RECT"),
+            kHideAndDontSave);
         gGUITextureRectShader = rect != nullptr ? rect->GetShader() : nullptr;
     }
 }

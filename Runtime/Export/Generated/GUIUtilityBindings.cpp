@@ -168,6 +168,7 @@ void GUIStyle_Cleanup(MonoObject* self)
         return;
     }
     delete static_cast<GUIStyle*>(*slot);
+    *slot = nullptr;
 }
 
 float GUIStyle_GetLineHeight(void* target)
