@@ -6,6 +6,9 @@
 // behaviours to game objects.
 
 #include "Managed/Tests/Support/ScriptingTestHost.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Mono/MonoUtility.h"
 
 #include <cstdio>
@@ -39,6 +42,65 @@ void RegisterBehaviourScripts(ScriptingTest::Scene& scene, MonoImage* image, con
             scene.Script(mono_class_get_name(klass), identifier);
     }
 }
+
+// ZelvoTests.Frames::Step(frames, framesPerSecond): whole frames as the player loop runs them, for tests of
+// behaviours that move with time. The first call starts the touch input and puts a time manager (each frame 1
+// / framesPerSecond long) and a physics manager into the manager table; every frame then closes the touch
+// frame, takes its due fixed steps (FixedUpdate and a physics step with its messages), Update, LateUpdate and
+// the delayed calls and coroutines between them.
+void StepFrames(int frames, int framesPerSecond)
+{
+    ManagerTable& table = GetManagerTable();
+    TimeManager* time = GetTimeManager();
+    if (time == nullptr)
+    {
+        time = static_cast<TimeManager*>(Object::Produce(ClassID(TimeManager)));
+        table.m_Managers[kTimeManagerSlot] = time;
+        InitTouchInput();
+    }
+    if (GetPhysicsManagerPtr() == nullptr)
+        table.m_Managers[kPhysicsManagerSlot] =
+            static_cast<PhysicsManager*>(Object::Produce(ClassID(PhysicsManager)));
+    time->SetCaptureFramerate(framesPerSecond > 0 ? framesPerSecond : 50);
+    ScriptingTest::TestClock& clock = ScriptingTest::Clock();
+    DelayedCallManager& delayed = *GetDelayedCallManager();
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        AdvanceTouchFrame();
+        time->Update();
+        clock.frame++;
+        clock.time = time->GetCurTime();
+        delayed.Update(DelayedCallManager::kRunStartOfFrame);
+        while (time->StepFixedTime())
+        {
+            GetFixedBehaviourManager()->Update();
+            delayed.Update(DelayedCallManager::kRunAfterFixedStep);
+            GetPhysicsManager().Simulate(time->GetFixedDeltaTime());
+        }
+        GetBehaviourManager()->Update();
+        delayed.Update(DelayedCallManager::kRunAfterUpdate);
+        GetLateBehaviourManager()->Update();
+        delayed.Update(DelayedCallManager::kRunAfterUpdate);
+        delayed.Update(DelayedCallManager::kRunEndOfFrame);
+    }
+}
+
+// ZelvoTests.Frames::Tilt(x, y, z): an accelerometer sample, as the platform delivers one between frames.
+void Tilt(float x, float y, float z)
+{
+    AddAccelerationSample(x, y, z, ScriptingTest::Clock().time);
+}
+
+// ZelvoTests.Frames::DefineTag(name): a project tag, as a level's tag manager would define it.
+void DefineTag(MonoString* name)
+{
+    char* text = mono_string_to_utf8(name);
+    std::vector<std::string> names;
+    GetUserTagNames(names);
+    if (StringToTag(text) < 0)
+        RegisterTag(kFirstUserTag + static_cast<uint32_t>(names.size()), text);
+    mono_free(text);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,6 +123,9 @@ int main(int argc, char** argv)
             assemblies.emplace_back(argv[i], FileName(argv[i]));
         assemblies.emplace_back(FileName(argv[1]), FileName(argv[1]));
         ScriptingTest::Scene scene(assemblies);
+        mono_add_internal_call("ZelvoTests.Frames::Step", reinterpret_cast<const void*>(&StepFrames));
+        mono_add_internal_call("ZelvoTests.Frames::Tilt", reinterpret_cast<const void*>(&Tilt));
+        mono_add_internal_call("ZelvoTests.Frames::DefineTag", reinterpret_cast<const void*>(&DefineTag));
         for (unsigned index = 2; index < assemblies.size() + 2; ++index)
         {
             MonoImage* scripts = scene.manager->GetAssemblyImage(index);

@@ -1,0 +1,6 @@
+using ZelvoEngine;
+
+public class GrowingBillboard : MonoBehaviour
+{
+    public bool endAfterCycle;
+}

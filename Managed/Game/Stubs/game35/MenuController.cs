@@ -1,0 +1,8 @@
+using ZelvoEngine;
+
+public class MenuController : MonoBehaviour
+{
+    public void PlaceCamera(int n)
+    {
+    }
+}

@@ -1,0 +1,5 @@
+using ZelvoEngine;
+
+public class UvScroller : MonoBehaviour
+{
+}

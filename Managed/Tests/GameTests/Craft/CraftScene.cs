@@ -1,0 +1,89 @@
+using System.Collections.Generic;
+using System.Reflection;
+using ZelvoEngine;
+using Object = ZelvoEngine.Object;
+
+namespace ZelvoTests
+{
+    // The objects a craft finds at start-up and crafts made the way the level data makes them; Dispose
+    // destroys everything it made, so the names are free again for the next test.
+    public class CraftScene : System.IDisposable
+    {
+        readonly List<GameObject> made = new List<GameObject>();
+        public HudController hud;
+        public CraftStatusOverlay overlay;
+        public MissionDirector mission;
+        public ProfileStore profile;
+
+        public CraftScene()
+        {
+            Frames.DefineTag(Literals.TagCraft);
+            Frames.DefineTag(Literals.TagDestroyed);
+            GameObject camera = Make("GameCamera");
+            camera.AddComponent(typeof(Camera));
+            Make("CameraRig");
+            GameObject hudObject = Make("Hud");
+            hud = hudObject.AddComponent(typeof(HudController)) as HudController;
+            overlay = hudObject.AddComponent(typeof(CraftStatusOverlay)) as CraftStatusOverlay;
+            hud.abilityCosts = new float[] { 10, 20, 30, 40, 50 };
+            GameObject controller = Make(Literals.ObjectNameGameController);
+            mission = controller.AddComponent(typeof(MissionDirector)) as MissionDirector;
+            profile = controller.AddComponent(typeof(ProfileStore)) as ProfileStore;
+            profile.multipliers = new float[] { 1, 1, 1, 1, 1, 1, 1, 1, 1 };
+            mission.profile = profile;
+        }
+
+        public GameObject Make(string name)
+        {
+            GameObject go = new GameObject(name);
+            made.Add(go);
+            return go;
+        }
+
+        // A craft with its body, force, audio and manoeuvre sequencer, started by one frame.
+        public Craft MakeCraft(string name, bool isPlayer, Vector3 position)
+        {
+            GameObject go = Make(name);
+            go.transform.position = position;
+            Rigidbody body = go.AddComponent(typeof(Rigidbody)) as Rigidbody;
+            body.useGravity = false;
+            go.AddComponent(typeof(ConstantForce));
+            go.AddComponent(typeof(AudioSource));
+            go.AddComponent(typeof(ManeuverSequencer));
+            Craft craft = go.AddComponent(typeof(Craft)) as Craft;
+            craft.isPlayer = isPlayer;
+            go.tag = Literals.TagCraft;
+            Frames.Step(1);
+            return craft;
+        }
+
+        public Craft Player()
+        {
+            Craft player = MakeCraft(Literals.ObjectNamePlayer, true, Vector3.zero);
+            mission.playerCraft = player;
+            return player;
+        }
+
+        public void Dispose()
+        {
+            foreach (GameObject go in GameObject.FindGameObjectsWithTag(Literals.TagCraft))
+                made.Add(go);
+            foreach (GameObject go in GameObject.FindGameObjectsWithTag(Literals.TagDestroyed))
+                made.Add(go);
+            for (int i = made.Count - 1; i >= 0; --i)
+                if (made[i] != null)
+                    Object.DestroyImmediate(made[i]);
+        }
+
+        // A touch record as the engine hands it out.
+        public static iPhoneTouch Touch(int finger, float x, float y, iPhoneTouchPhase phase)
+        {
+            object touch = new iPhoneTouch();
+            BindingFlags flags = BindingFlags.NonPublic | BindingFlags.Instance;
+            typeof(iPhoneTouch).GetField("m_FingerId", flags).SetValue(touch, finger);
+            typeof(iPhoneTouch).GetField("m_Position", flags).SetValue(touch, new Vector2(x, y));
+            typeof(iPhoneTouch).GetField("m_Phase", flags).SetValue(touch, phase);
+            return (iPhoneTouch)touch;
+        }
+    }
+}
