@@ -686,6 +686,11 @@ public class MissionDirector : MonoBehaviour
         burstsDirty = true;
     }
 
+    public static bool InImpactReach(Vector3 burst, Vector3 craft, float impact)
+    {
+        return Vector3.Distance(burst, craft) < kImpactRadius && impact > 0;
+    }
+
     // Each burst of the last refresh damages each craft within reach once, with the impact it carries now.
     public void ApplyBurstImpacts()
     {
@@ -699,10 +704,7 @@ public class MissionDirector : MonoBehaviour
                 BurstEffect effect = (BurstEffect)burst.GetComponent(typeof(BurstEffect));
                 foreach (GameObject target in targets)
                 {
-                    if (!target)
-                        continue;
-                    if (Vector3.Distance(burst.transform.position, target.transform.position) < kImpactRadius &&
-                        effect.impact > 0)
+                    if (target && InImpactReach(burst.transform.position, target.transform.position, effect.impact))
                         ((Craft)target.GetComponent(typeof(Craft))).TakeDamage(0, effect.impact, false);
                 }
             }

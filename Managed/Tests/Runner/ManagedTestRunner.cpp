@@ -39,6 +39,25 @@ void RegisterBehaviourScripts(ScriptingTest::Scene& scene, MonoImage* image, con
             scene.Script(mono_class_get_name(klass), identifier);
     }
 }
+// The game's tags are its literal table's constants named Tag...: the levels define them, so the runner does.
+void RegisterLiteralTags(MonoImage* image, uint32_t& nextTag)
+{
+    MonoClass* literals = mono_class_from_name(image, "", "Literals");
+    if (literals == nullptr)
+        return;
+    MonoVTable* table = mono_class_vtable(mono_domain_get(), literals);
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(literals, &iterator))
+    {
+        if (std::strncmp(mono_field_get_name(field), "Tag", 3) != 0 ||
+            (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) == 0)
+            continue;
+        MonoString* text = nullptr;
+        mono_field_static_get_value(table, field, &text);
+        if (text != nullptr)
+            RegisterTag(nextTag++, MonoStringToStdString(text));
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,6 +80,7 @@ int main(int argc, char** argv)
             assemblies.emplace_back(argv[i], FileName(argv[i]));
         assemblies.emplace_back(FileName(argv[1]), FileName(argv[1]));
         ScriptingTest::Scene scene(assemblies);
+        uint32_t nextTag = kFirstUserTag;
         for (unsigned index = 2; index < assemblies.size() + 2; ++index)
         {
             MonoImage* scripts = scene.manager->GetAssemblyImage(index);
@@ -70,6 +90,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             RegisterBehaviourScripts(scene, scripts, assemblies[index - 2].second);
+            RegisterLiteralTags(scripts, nextTag);
         }
         MonoImage* image = scene.manager->GetAssemblyImage(static_cast<unsigned>(assemblies.size() + 1));
         if (image == nullptr)
