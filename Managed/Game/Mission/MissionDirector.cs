@@ -184,10 +184,15 @@ public class MissionDirector : MonoBehaviour
         if (spawnRoot)
             foreach (Transform child in spawnRoot.transform)
                 Destroy(child.gameObject);
-        // Before the first session nothing has filled the list yet.
+        // Before the first session nothing has filled the list yet. The old crafts go out of the scene at once:
+        // until the end of the frame they would still be found by name and tag as the new session's crafts.
         if (crafts != null)
             foreach (GameObject craft in crafts)
-                Destroy(craft);
+                if (craft)
+                {
+                    craft.active = false;
+                    Destroy(craft);
+                }
         foreach (GameObject wreck in GameObject.FindGameObjectsWithTag(TagDestroyed))
             Destroy(wreck);
 

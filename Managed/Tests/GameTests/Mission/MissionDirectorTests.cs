@@ -26,6 +26,22 @@ namespace ZelvoTests
             }
         }
 
+        public static void TestNewSessionInTheFrameOfTheOldOneFollowsTheNewCraft()
+        {
+            using (MissionScene scene = new MissionScene())
+            {
+                scene.director.StartTimedMode();
+                scene.director.playerCraft.gameObject.tag = TagCraft;
+                scene.director.crafts = GameObject.FindGameObjectsWithTag(TagCraft);
+                Transform old = scene.director.playerTransform;
+                // The old craft is destroyed at the end of the frame; until then it still carries its name.
+                scene.director.StartWaveMode();
+                Check.True(scene.director.playerTransform != old, "a new craft");
+                Check.True(scene.chaseCamera.target == scene.director.playerTransform, "the camera follows it");
+                Check.Equal(0, scene.director.crafts.Length, "the old craft is not counted in the new session");
+            }
+        }
+
         public static void TestFailMissionWithoutMenuPivotEndsTheSession()
         {
             using (MissionScene scene = new MissionScene())

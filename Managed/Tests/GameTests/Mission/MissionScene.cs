@@ -84,7 +84,7 @@ namespace ZelvoTests
             foreach (GameObject owner in m_MayBeInactive)
                 Object.DestroyImmediate(owner);
             // Destroy waits for the end of a frame, which the test runner never reaches: remove everything now.
-            foreach (Object found in Object.FindObjectsOfType(typeof(Transform)))
+            foreach (Object found in Object.FindObjectsOfTypeAll(typeof(Transform)))
             {
                 Transform t = (Transform)found;
                 if (t && t.parent == null)
