@@ -9,8 +9,8 @@ public static partial class Literals
     public const string ObjectNameOpponentPrefix = "Opponent";
     public const string ObjectNameOpponentSeparator = "_";
     public const string ObjectNameMarker = "Marker";
-    public const string ObjectNameMarkerFrame = "Frame";
-    public const string ObjectNameMarkerIcon = "Icon";
+    public const string ObjectNameMarkerFrame = "MarkerFrame";
+    public const string ObjectNameMarkerIcon = "MarkerIcon";
 
     public const string UserKeyManoeuvreFlag1 = "ManoeuvreFlag1";
     public const string UserKeyManoeuvreFlag2 = "ManoeuvreFlag2";

@@ -235,13 +235,13 @@ public class MissionDirector : MonoBehaviour
         quickKillTimer = 0;
         quickKills = 0;
         shatteredCount = 0;
-        if (profile.GetUserInt(UserKeyManoeuvreFlag1) == 1)
+        if (ProfileStore.GetUserInt(UserKeyManoeuvreFlag1) == 1)
             manoeuvreFlag1 = true;
-        if (profile.GetUserInt(UserKeyManoeuvreFlag2) == 1)
+        if (ProfileStore.GetUserInt(UserKeyManoeuvreFlag2) == 1)
             manoeuvreFlag2 = true;
-        if (profile.GetUserInt(UserKeyManoeuvreFlag3) == 1)
+        if (ProfileStore.GetUserInt(UserKeyManoeuvreFlag3) == 1)
             manoeuvreFlag3 = true;
-        if (profile.GetUserInt(UserKeyManoeuvreFlag4) == 1)
+        if (ProfileStore.GetUserInt(UserKeyManoeuvreFlag4) == 1)
             manoeuvreFlag4 = true;
     }
 
@@ -313,13 +313,13 @@ public class MissionDirector : MonoBehaviour
                 profile.progressTotal = 1;
         }
         if (manoeuvreFlag1)
-            profile.SetUserInt(UserKeyManoeuvreFlag1, 1);
+            ProfileStore.SetUserInt(UserKeyManoeuvreFlag1, 1);
         if (manoeuvreFlag2)
-            profile.SetUserInt(UserKeyManoeuvreFlag2, 1);
+            ProfileStore.SetUserInt(UserKeyManoeuvreFlag2, 1);
         if (manoeuvreFlag3)
-            profile.SetUserInt(UserKeyManoeuvreFlag3, 1);
+            ProfileStore.SetUserInt(UserKeyManoeuvreFlag3, 1);
         if (manoeuvreFlag4)
-            profile.SetUserInt(UserKeyManoeuvreFlag4, 1);
+            ProfileStore.SetUserInt(UserKeyManoeuvreFlag4, 1);
         profile.sessionsEnded += 1;
         profile.SaveAll();
         foreach (GameObject craft in GameObject.FindGameObjectsWithTag(TagCraft))
@@ -584,10 +584,10 @@ public class MissionDirector : MonoBehaviour
             Destroy(craftObject, delay);
             killsLeft -= 1;
             string key = KillCounterKey(craft.mode);
-            int kills = profile.GetUserInt(key) + 1;
-            profile.SetUserInt(key, kills);
+            int kills = ProfileStore.GetUserInt(key) + 1;
+            ProfileStore.SetUserInt(key, kills);
             if (kills == 100)
-                profile.UnlockEarnedAchievements(craft.mode);
+                ProfileStore.UnlockEarnedAchievements(craft.mode);
             if (profile.totalD == 0)
                 OpenFeint.UnlockAchievementNumber(475434);
             quickKills += 1;

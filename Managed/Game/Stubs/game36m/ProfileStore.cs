@@ -37,16 +37,16 @@ public class ProfileStore : MonoBehaviour
         return "";
     }
 
-    public int GetUserInt(string name)
+    public static int GetUserInt(string name)
     {
         return 0;
     }
 
-    public void SetUserInt(string name, int value)
+    public static void SetUserInt(string name, int value)
     {
     }
 
-    public void UnlockEarnedAchievements(int kind)
+    public static void UnlockEarnedAchievements(int kind)
     {
     }
 }

@@ -10,7 +10,6 @@ namespace ZelvoTests
         {
             MissionScene scene = new MissionScene();
             scene.director.StartTimedMode();
-            scene.director.CloseMenu();
             return scene;
         }
 

@@ -44,7 +44,7 @@ namespace ZelvoTests
 
         public static void TestFailMissionWithoutMenuPivotEndsTheSession()
         {
-            using (MissionScene scene = new MissionScene())
+            using (MissionScene scene = new MissionScene().WithMenu())
             {
                 scene.profile.stage = 1;
                 scene.profile.progressTotal = 0;
@@ -79,7 +79,7 @@ namespace ZelvoTests
 
         public static void TestMenuPausesOnlyWhatItShould()
         {
-            using (MissionScene scene = new MissionScene())
+            using (MissionScene scene = new MissionScene().WithMenu())
             {
                 MissionDirector director = scene.director;
                 Check.True(director.menuShown && scene.chaseCamera.orbiting, "Start shows the menu, the camera orbits");
@@ -108,7 +108,6 @@ namespace ZelvoTests
             using (MissionScene scene = new MissionScene())
             {
                 scene.director.StartTimedMode();
-                scene.director.CloseMenu();
                 scene.menu.busy = true;
                 IEnumerator show = scene.director.ShowMenuRoutine();
                 Check.True(show.MoveNext(), "waits while the menu slides");

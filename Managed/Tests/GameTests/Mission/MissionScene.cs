@@ -18,6 +18,7 @@ namespace ZelvoTests
         public readonly GameObject playerPrefab;
         public readonly GameObject burstPrefab;
         readonly GameObject[] m_MayBeInactive;
+        readonly System.Collections.Generic.List<Material> m_Materials = new System.Collections.Generic.List<Material>();
 
         public MissionScene()
         {
@@ -33,9 +34,9 @@ namespace ZelvoTests
             director.soundBank = (SoundBank)controller.AddComponent(typeof(SoundBank));
             director.audioDirector = (AudioDirector)controller.AddComponent(typeof(AudioDirector));
             director.audioDirector.mainSource = (AudioSource)controller.AddComponent(typeof(AudioSource));
-            director.banner = (WaveBanner)controller.AddComponent(typeof(WaveBanner));
+            director.banner = MakeBanner();
 
-            director.hudObject = new GameObject("Hud").AddComponent(typeof(HudController));
+            director.hudObject = MakeHud();
             GameObject menuObject = new GameObject("Menu");
             director.menuObject = menuObject.AddComponent(typeof(MenuController));
             menuObject.AddComponent(typeof(ResultsScreen));
@@ -43,7 +44,7 @@ namespace ZelvoTests
             director.followerTransform = new GameObject("Follower").transform;
             director.headingPointer = new GameObject("Heading").transform;
             director.markerParent = new GameObject("Markers").transform;
-            new GameObject(ObjectNameEnvironment).AddComponent(typeof(EnvironmentTheme));
+            MakeEnvironment();
             new GameObject(ObjectNameSpawnRoot);
             director.opponentPrefabs = new Transform[0];
             director.waveTable = new string[] { "2,25,25,25,25" };
@@ -58,16 +59,118 @@ namespace ZelvoTests
             playerPrefab.AddComponent(typeof(ManeuverSequencer));
             playerPrefab.AddComponent(typeof(Rigidbody));
             director.playerPrefab = playerPrefab;
-            burstPrefab = new GameObject("BurstPrefab");
+            burstPrefab = new GameObject("BurstPrefab", typeof(MeshFilter), typeof(MeshRenderer));
+            ((MeshFilter)burstPrefab.GetComponent(typeof(MeshFilter))).mesh = new Mesh();
             burstPrefab.AddComponent(typeof(BurstEffect));
             director.burstPrefab = burstPrefab;
 
             controller.active = true;
-            director.Start();
+            director.hud = (HudController)director.hudObject;
+            director.menu = (MenuController)director.menuObject;
+            director.input = (PlayerInputController)controller.GetComponent(typeof(PlayerInputController));
+            director.hudObject.gameObject.active = false;
             chaseCamera = (ChaseCamera)director.cameraObject;
             chaseCamera.director = director;
             menu = director.menu;
             m_MayBeInactive = new GameObject[] { director.hudObject.gameObject, menuObject };
+        }
+
+        // The level's first menu, as the director's Start brings it up.
+        public MissionScene WithMenu()
+        {
+            director.Start();
+            return this;
+        }
+
+        // The HUD with the templates its set-up copies; the templates' classes are named, not typed, so the
+        // scene also builds where they are not part of the game yet.
+        static Component MakeHud()
+        {
+            GameObject quad = new GameObject("HudQuad", typeof(MeshFilter), typeof(MeshRenderer));
+            ((MeshFilter)quad.GetComponent(typeof(MeshFilter))).mesh = new Mesh();
+            GameObject digits = new GameObject("HudDigits");
+            digits.AddComponent("DigitRow");
+            GameObject lamp = new GameObject("HudLamp");
+            lamp.AddComponent("FillGauge");
+            GameObject note = new GameObject("HudNote");
+            note.AddComponent("FloatingNote");
+            GameObject marker = new GameObject("HudMarker");
+            foreach (GameObject template in new GameObject[] { quad, digits, lamp, note, marker })
+                template.transform.position = new Vector3(-30000, 0, -30000);
+
+            GameObject hudObject = new GameObject("Hud", typeof(Camera));
+            HudController hud = (HudController)hudObject.AddComponent(typeof(HudController));
+            Wire(hud, "hudRoot", new GameObject("HudRoot").transform);
+            Wire(hud, "quadPrefab", quad);
+            Wire(hud, "digitDisplayPrefab", digits);
+            Wire(hud, "lampPrefab", lamp);
+            Wire(hud, "markerPrefab", marker.transform);
+            Wire(hud, "notePrefab", note);
+            Wire(hud, "abilityCosts", new float[] { 10, 20, 30, 40, 50 });
+            Component overlay = hudObject.AddComponent("CraftStatusOverlay");
+            if (overlay != null)
+                Wire(overlay, "hud", hud);
+            return hud;
+        }
+
+        // The banner's three lines of text, each with its renderer.
+        WaveBanner MakeBanner()
+        {
+            WaveBanner banner = (WaveBanner)new GameObject("Banner").AddComponent(typeof(WaveBanner));
+            TextMesh[] lines = new TextMesh[3];
+            for (int i = 0; i < lines.Length; i++)
+            {
+                GameObject line = new GameObject("BannerLine" + i, typeof(MeshRenderer));
+                line.transform.parent = banner.transform;
+                Material material = new Material(kPlainShader);
+                m_Materials.Add(material);
+                ((Renderer)line.GetComponent(typeof(MeshRenderer))).sharedMaterial = material;
+                lines[i] = (TextMesh)line.AddComponent(typeof(TextMesh));
+            }
+            Wire(banner, "lines", lines);
+            System.Reflection.MethodInfo start = banner.GetType().GetMethod("Start");
+            if (start != null)
+                start.Invoke(banner, null);
+            return banner;
+        }
+
+        const string kPlainShader = "Shader \"Tests/MissionPlain\" {\n" +
+                                    "  Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n" +
+                                    "  SubShader { Pass { SetTexture [_MainTex] { combine texture } } }\n" + "}";
+
+        // The ground with its theme: the sheets and materials a theme change swaps, its camera, shower and streaks.
+        void MakeEnvironment()
+        {
+            GameObject ground = new GameObject(ObjectNameEnvironment);
+            EnvironmentTheme theme = (EnvironmentTheme)ground.AddComponent(typeof(EnvironmentTheme));
+            Wire(theme, "variantTextures", new Texture[3]);
+            Wire(theme, "alternateVariantTextures", new Texture[3]);
+            foreach (string material in new string[] { "variantMaterial", "sceneryMaterial1", "sceneryMaterial2",
+                                                       "sceneryMaterial3", "sceneryMaterial4" })
+            {
+                Material made = new Material(kPlainShader);
+                m_Materials.Add(made);
+                Wire(theme, material, made);
+            }
+            Wire(theme, "viewCamera", ground.AddComponent(typeof(Camera)));
+            Wire(theme, "followTarget", ground.transform);
+            Wire(theme, "shower", ground.AddComponent("ScreenShower"));
+            GameObject streaks = new GameObject("Streaks");
+            streaks.transform.parent = ground.transform;
+            Component field = streaks.AddComponent("StreakField");
+            if (field != null)
+            {
+                Wire(field, "anchor", ground.transform);
+                Wire(field, "streakPrefab", new GameObject("Streak"));
+                Wire(theme, "streakField", field);
+            }
+        }
+
+        static void Wire(object target, string field, object value)
+        {
+            System.Reflection.FieldInfo info = target.GetType().GetField(field);
+            if (info != null)
+                info.SetValue(target, value);
         }
 
         // A craft object that the director counts as one of its crafts.
@@ -90,6 +193,8 @@ namespace ZelvoTests
                 if (t && t.parent == null)
                     Object.DestroyImmediate(t.gameObject);
             }
+            foreach (Material material in m_Materials)
+                Object.DestroyImmediate(material);
             PlayerPrefs.DeleteKey("OFCommand");
         }
 
