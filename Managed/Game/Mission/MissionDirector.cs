@@ -722,27 +722,38 @@ public class MissionDirector : MonoBehaviour
         get { return (ChaseCamera)cameraObject.GetComponent(typeof(ChaseCamera)); }
     }
 
-    // The menu comes up: first step inside the starting call, then it waits for the menu's slide to end.
-    public class MenuShowRoutine : IEnumerator
+    // A coroutine of the director, stepped by hand: the step it has reached and what it waits for.
+    public abstract class DirectorRoutine : IEnumerator
     {
-        readonly MissionDirector m_Director;
-        int m_Step;
+        protected readonly MissionDirector m_Director;
+        protected int m_Step;
+        protected object m_Current;
 
-        public MenuShowRoutine(MissionDirector director)
+        protected DirectorRoutine(MissionDirector director)
         {
             m_Director = director;
         }
 
         public object Current
         {
-            get { return null; }
+            get { return m_Current; }
         }
 
         public void Reset()
         {
         }
 
-        public bool MoveNext()
+        public abstract bool MoveNext();
+    }
+
+    // The menu comes up: first step inside the starting call, then it waits for the menu's slide to end.
+    public class MenuShowRoutine : DirectorRoutine
+    {
+        public MenuShowRoutine(MissionDirector director) : base(director)
+        {
+        }
+
+        public override bool MoveNext()
         {
             MissionDirector d = m_Director;
             if (m_Step == 0)
@@ -794,26 +805,13 @@ public class MissionDirector : MonoBehaviour
     }
 
     // The menu goes away: time runs again once the slide has started, the session resumes when it ends.
-    public class MenuHideRoutine : IEnumerator
+    public class MenuHideRoutine : DirectorRoutine
     {
-        readonly MissionDirector m_Director;
-        int m_Step;
-
-        public MenuHideRoutine(MissionDirector director)
-        {
-            m_Director = director;
-        }
-
-        public object Current
-        {
-            get { return null; }
-        }
-
-        public void Reset()
+        public MenuHideRoutine(MissionDirector director) : base(director)
         {
         }
 
-        public bool MoveNext()
+        public override bool MoveNext()
         {
             MissionDirector d = m_Director;
             if (m_Step == 0)
@@ -838,29 +836,16 @@ public class MissionDirector : MonoBehaviour
         }
     }
     // The announcement of wave w: achievements, the wave's row, the refill of the player's craft, the banner.
-    public class WaveAnnouncementRoutine : IEnumerator
+    public class WaveAnnouncementRoutine : DirectorRoutine
     {
-        readonly MissionDirector m_Director;
         int m_Wave;
-        int m_Step;
-        object m_Current;
 
-        public WaveAnnouncementRoutine(MissionDirector director, int wave)
+        public WaveAnnouncementRoutine(MissionDirector director, int wave) : base(director)
         {
-            m_Director = director;
             m_Wave = wave;
         }
 
-        public object Current
-        {
-            get { return m_Current; }
-        }
-
-        public void Reset()
-        {
-        }
-
-        public bool MoveNext()
+        public override bool MoveNext()
         {
             MissionDirector d = m_Director;
             if (m_Step == 1)
