@@ -339,6 +339,30 @@ namespace ZelvoTests
             }
         }
 
+        public static void TestScoreAddsUpAndRefusesToOverflow()
+        {
+            using (MissionScene scene = new MissionScene())
+            {
+                scene.director.StartWaveMode();
+                scene.director.AddScore(25);
+                scene.director.AddScore(40);
+                Check.Equal(65, scene.director.score, "points add up");
+                Check.Equal((float)scene.profile.experience, scene.director.hud.experienceTarget, "the HUD follows");
+                scene.director.score = int.MaxValue - 10;
+                bool raised = false;
+                try
+                {
+                    scene.director.AddScore(11);
+                }
+                catch (OverflowException)
+                {
+                    raised = true;
+                }
+                Check.True(raised, "an overflow raises");
+                Check.Equal(int.MaxValue - 10, scene.director.score, "and keeps the score");
+            }
+        }
+
         public static void TestMeanOpponentDistanceCountsLiveOpponents()
         {
             using (MissionScene scene = new MissionScene())
