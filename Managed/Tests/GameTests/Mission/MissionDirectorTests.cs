@@ -344,6 +344,8 @@ namespace ZelvoTests
             using (MissionScene scene = new MissionScene())
             {
                 scene.director.StartWaveMode();
+                // No level is gained on the way.
+                scene.profile.nextLevelExperience = 1000000;
                 scene.director.AddScore(25);
                 scene.director.AddScore(40);
                 Check.Equal(65, scene.director.score, "points add up");

@@ -56,6 +56,7 @@ namespace ZelvoTests
             Craft craft = (Craft)playerPrefab.AddComponent(typeof(Craft));
             craft.isPlayer = true;
             craft.ambienceSource = (AudioSource)playerPrefab.AddComponent(typeof(AudioSource));
+            craft.audioDirector = (AudioDirector)playerPrefab.AddComponent(typeof(AudioDirector));
             playerPrefab.AddComponent(typeof(ManeuverSequencer));
             playerPrefab.AddComponent(typeof(Rigidbody));
             director.playerPrefab = playerPrefab;
