@@ -39,6 +39,7 @@ void RegisterBehaviourScripts(ScriptingTest::Scene& scene, MonoImage* image, con
             scene.Script(mono_class_get_name(klass), identifier);
     }
 }
+
 // The game's tags are its literal table's constants named Tag...: the levels define them, so the runner does.
 void RegisterLiteralTags(MonoImage* image, uint32_t& nextTag)
 {
