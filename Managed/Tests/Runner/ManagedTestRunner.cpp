@@ -101,6 +101,25 @@ void DefineTag(MonoString* name)
         RegisterTag(kFirstUserTag + static_cast<uint32_t>(names.size()), text);
     mono_free(text);
 }
+// The game's tags are its literal table's constants named Tag...: the levels define them, so the runner does.
+void RegisterLiteralTags(MonoImage* image, uint32_t& nextTag)
+{
+    MonoClass* literals = mono_class_from_name(image, "", "Literals");
+    if (literals == nullptr)
+        return;
+    MonoVTable* table = mono_class_vtable(mono_domain_get(), literals);
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(literals, &iterator))
+    {
+        if (std::strncmp(mono_field_get_name(field), "Tag", 3) != 0 ||
+            (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) == 0)
+            continue;
+        MonoString* text = nullptr;
+        mono_field_static_get_value(table, field, &text);
+        if (text != nullptr)
+            RegisterTag(nextTag++, MonoStringToStdString(text));
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,6 +145,7 @@ int main(int argc, char** argv)
         mono_add_internal_call("ZelvoTests.Frames::Step", reinterpret_cast<const void*>(&StepFrames));
         mono_add_internal_call("ZelvoTests.Frames::Tilt", reinterpret_cast<const void*>(&Tilt));
         mono_add_internal_call("ZelvoTests.Frames::DefineTag", reinterpret_cast<const void*>(&DefineTag));
+        uint32_t nextTag = kFirstUserTag;
         for (unsigned index = 2; index < assemblies.size() + 2; ++index)
         {
             MonoImage* scripts = scene.manager->GetAssemblyImage(index);
@@ -135,6 +155,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             RegisterBehaviourScripts(scene, scripts, assemblies[index - 2].second);
+            RegisterLiteralTags(scripts, nextTag);
         }
         MonoImage* image = scene.manager->GetAssemblyImage(static_cast<unsigned>(assemblies.size() + 1));
         if (image == nullptr)

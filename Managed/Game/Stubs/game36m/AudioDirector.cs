@@ -1,0 +1,10 @@
+using ZelvoEngine;
+
+public class AudioDirector : MonoBehaviour
+{
+    public AudioSource mainSource;
+
+    public void PlayLevelUp()
+    {
+    }
+}

@@ -1,0 +1,8 @@
+using ZelvoEngine;
+
+public class EnvironmentTheme : MonoBehaviour
+{
+    public void ApplyTheme(int index, bool alternate)
+    {
+    }
+}

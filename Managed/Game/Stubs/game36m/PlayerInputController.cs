@@ -1,0 +1,7 @@
+using ZelvoEngine;
+
+public class PlayerInputController : MonoBehaviour
+{
+    public Transform playerTransform;
+    public Craft craft;
+}

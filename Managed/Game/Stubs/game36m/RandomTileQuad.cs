@@ -1,0 +1,12 @@
+using ZelvoEngine;
+
+public class RandomTileQuad : MonoBehaviour
+{
+    public void BuildTileQuad()
+    {
+    }
+
+    public void PickRandomTile(int kind)
+    {
+    }
+}
