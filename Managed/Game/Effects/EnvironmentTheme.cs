@@ -1,0 +1,69 @@
+using ZelvoEngine;
+
+// Puts one of three scenery variants in the normal or the alternate theme on the scenery materials and the
+// camera, and keeps its own object, the ground, on the grid point nearest to the followed object.
+public class EnvironmentTheme : MonoBehaviour
+{
+    public Camera viewCamera;
+    public Texture alternateSceneryTexture2;
+    public Texture sceneryTexture2;
+    public Texture alternateSceneryTexture1;
+    public Texture sceneryTexture1;
+    public Texture alternateSceneryTexture3;
+    public Texture sceneryTexture3;
+    public Texture[] variantTextures = new Texture[0];
+    public Texture[] alternateVariantTextures = new Texture[0];
+    public Material sceneryMaterial4;
+    public Material variantMaterial;
+    public Material sceneryMaterial1;
+    public Material sceneryMaterial2;
+    public Material sceneryMaterial3;
+    public Component followTarget;
+    public StreakField streakField;
+    public ScreenShower shower;
+    public float cellSize;
+    public float groundHeight;
+    public Color normalBackground;
+    public Color alternateBackground;
+    public bool alternateTheme;
+    public int lastCellX;
+    public int lastCellZ;
+
+    public void ApplyTheme(int index, bool alternate)
+    {
+        if (!alternate)
+        {
+            variantMaterial.mainTexture = variantTextures[index];
+            sceneryMaterial1.mainTexture = sceneryTexture1;
+            sceneryMaterial2.mainTexture = sceneryTexture2;
+            sceneryMaterial3.mainTexture = sceneryTexture3;
+            sceneryMaterial4.mainTexture = sceneryTexture3;
+            viewCamera.backgroundColor = normalBackground;
+            shower.active = false;
+        }
+        else
+        {
+            variantMaterial.mainTexture = alternateVariantTextures[index];
+            sceneryMaterial1.mainTexture = alternateSceneryTexture1;
+            sceneryMaterial2.mainTexture = alternateSceneryTexture2;
+            sceneryMaterial3.mainTexture = alternateSceneryTexture3;
+            sceneryMaterial4.mainTexture = alternateSceneryTexture3;
+            viewCamera.backgroundColor = alternateBackground;
+            shower.active = true;
+        }
+        streakField.ClearChildren();
+        streakField.enabled = false;
+        alternateTheme = alternate;
+    }
+
+    public void Update()
+    {
+        Vector3 p = followTarget.transform.position;
+        int cx = Mathf.RoundToInt(p.x / cellSize);
+        int cz = Mathf.RoundToInt(p.z / cellSize);
+        if (cx != lastCellX || cz != lastCellZ)
+            transform.position = new Vector3(cx * cellSize, groundHeight, cz * cellSize);
+        lastCellX = cx;
+        lastCellZ = cz;
+    }
+}
