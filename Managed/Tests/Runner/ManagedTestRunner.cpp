@@ -3,8 +3,9 @@
 // returns and fails when it throws. Prints one line per failure and "N passed, N failed".
 // Script assemblies named after the test assembly (paths below the managed build folder) load before it, and
 // each behaviour class of them and of the test assembly gets a script asset, so tests can add those
-// behaviours to game objects.
+// behaviours to game objects. Frames, game time and the heard mix come from GameFrames.
 
+#include "Managed/Tests/Runner/GameFrames.h"
 #include "Managed/Tests/Support/ScriptingTestHost.h"
 #include "Runtime/Mono/MonoUtility.h"
 
@@ -61,6 +62,11 @@ int main(int argc, char** argv)
             assemblies.emplace_back(argv[i], FileName(argv[i]));
         assemblies.emplace_back(FileName(argv[1]), FileName(argv[1]));
         ScriptingTest::Scene scene(assemblies);
+        GameFrames::Install(scene);
+        struct FramesGuard
+        {
+            ~FramesGuard() { GameFrames::Uninstall(); }
+        } framesGuard;
         for (unsigned index = 2; index < assemblies.size() + 2; ++index)
         {
             MonoImage* scripts = scene.manager->GetAssemblyImage(index);
