@@ -13,6 +13,10 @@ namespace ZelvoTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AudioClip MakeToneClip(float frequency, float seconds);
 
+        // Gives a tag name a number, as the levels' tag manager does for the game's tags.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterTag(string name);
+
         // Root mean square of the mix over the next seconds (no frames are stepped).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float HeardLevel(float seconds);

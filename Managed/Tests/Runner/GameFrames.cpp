@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioLoopback.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioQueuePlayer.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoUtility.h"
 
@@ -72,6 +73,21 @@ float Frames_HeardLevel(float seconds)
         sum += static_cast<double>(sample) * sample;
     return mixed.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / mixed.size()));
 }
+// The levels' tag manager names the game's tags; a test names those it uses.
+void Frames_RegisterTag(MonoString* name)
+{
+    const std::string text = MonoStringToStdString(name);
+    if (StringToTag(text) != -1)
+        return;
+    for (uint32_t tag = kFirstUserTag; tag < kLastUserTag; ++tag)
+    {
+        if (TagToName(tag).empty())
+        {
+            RegisterTag(tag, text);
+            return;
+        }
+    }
+}
 } // namespace
 
 namespace GameFrames
@@ -92,6 +108,8 @@ void Install(ScriptingTest::Scene& scene)
     mono_add_internal_call("ZelvoTests.Frames::Step", reinterpret_cast<const void*>(&Frames_Step));
     mono_add_internal_call("ZelvoTests.Frames::MakeToneClip",
                            reinterpret_cast<const void*>(&Frames_MakeToneClip));
+    mono_add_internal_call("ZelvoTests.Frames::RegisterTag",
+                           reinterpret_cast<const void*>(&Frames_RegisterTag));
     mono_add_internal_call("ZelvoTests.Frames::HeardLevel",
                            reinterpret_cast<const void*>(&Frames_HeardLevel));
 }
