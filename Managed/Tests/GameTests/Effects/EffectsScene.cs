@@ -62,6 +62,15 @@ namespace ZelvoTests
                     Object.DestroyImmediate(made[i]);
         }
 
+        public const string TintedShader =
+            "Shader \"Tests/EffectsTinted\" {\n" +
+            "  Properties {\n" +
+            "    _Color (\"Main Color\", Color) = (1,1,1,1)\n" +
+            "    _MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n" +
+            "  }\n" +
+            "  SubShader { Pass { SetTexture [_MainTex] { constantColor [_Color] combine texture * constant } } }\n" +
+            "}";
+
         public static void Near(float expected, float actual, string what, float tolerance = 1e-4f)
         {
             if (Math.Abs(expected - actual) > tolerance)
