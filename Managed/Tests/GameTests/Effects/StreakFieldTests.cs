@@ -68,7 +68,7 @@ namespace ZelvoTests
                     Vector3 p = child.localPosition;
                     Check.True(p.x >= -60f && p.x <= 60f && p.y >= -13f && p.y <= 250f && p.z >= -60f && p.z <= 60f, "placed: " + p);
                     Check.True(field.streakSpeeds[i] >= 450f && field.streakSpeeds[i] <= 650f, "speed");
-                    child.localPosition = new Vector3(p.x, i % 2 == 0 ? -240f : 100f, p.z);
+                    child.localPosition = new Vector3(p.x, i % 2 == 0 ? -245f : 100f, p.z);
                     before[i++] = child.localPosition;
                 }
                 Frames.Step(1);
