@@ -3,10 +3,11 @@
 // returns and fails when it throws. Prints one line per failure and "N passed, N failed".
 // Script assemblies named after the test assembly (paths below the managed build folder) load before it, and
 // each behaviour class of them and of the test assembly gets a script asset, so tests can add those
-// behaviours to game objects. Frames, game time and the heard mix come from GameFrames.
+// behaviours to game objects.
 
-#include "Managed/Tests/Runner/GameFrames.h"
 #include "Managed/Tests/Support/ScriptingTestHost.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoUtility.h"
 
 #include <cstdio>
@@ -40,6 +41,55 @@ void RegisterBehaviourScripts(ScriptingTest::Scene& scene, MonoImage* image, con
             scene.Script(mono_class_get_name(klass), identifier);
     }
 }
+// ZelvoTests.Frames::Step(frames, framesPerSecond): whole frames as the player loop runs them, for tests of
+// behaviours that move with time. The first call puts a time manager (each frame 1 / framesPerSecond long)
+// and a physics manager into the manager table; every frame then takes its due fixed steps (FixedUpdate and a
+// physics step with its messages), Update, LateUpdate and the delayed calls and coroutines between them.
+void StepFrames(int frames, int framesPerSecond)
+{
+    ManagerTable& table = GetManagerTable();
+    TimeManager* time = GetTimeManager();
+    if (time == nullptr)
+    {
+        time = static_cast<TimeManager*>(Object::Produce(ClassID(TimeManager)));
+        table.m_Managers[kTimeManagerSlot] = time;
+    }
+    if (GetPhysicsManagerPtr() == nullptr)
+        table.m_Managers[kPhysicsManagerSlot] =
+            static_cast<PhysicsManager*>(Object::Produce(ClassID(PhysicsManager)));
+    time->SetCaptureFramerate(framesPerSecond > 0 ? framesPerSecond : 50);
+    ScriptingTest::TestClock& clock = ScriptingTest::Clock();
+    DelayedCallManager& delayed = *GetDelayedCallManager();
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        time->Update();
+        clock.frame++;
+        clock.time = time->GetCurTime();
+        delayed.Update(DelayedCallManager::kRunStartOfFrame);
+        while (time->StepFixedTime())
+        {
+            GetFixedBehaviourManager()->Update();
+            delayed.Update(DelayedCallManager::kRunAfterFixedStep);
+            GetPhysicsManager().Simulate(time->GetFixedDeltaTime());
+        }
+        GetBehaviourManager()->Update();
+        delayed.Update(DelayedCallManager::kRunAfterUpdate);
+        GetLateBehaviourManager()->Update();
+        delayed.Update(DelayedCallManager::kRunAfterUpdate);
+        delayed.Update(DelayedCallManager::kRunEndOfFrame);
+    }
+}
+
+// ZelvoTests.Frames::DefineTag(name): a project tag, as a level's tag manager would define it.
+void DefineTag(MonoString* name)
+{
+    char* text = mono_string_to_utf8(name);
+    std::vector<std::string> names;
+    GetUserTagNames(names);
+    if (StringToTag(text) < 0)
+        RegisterTag(kFirstUserTag + static_cast<uint32_t>(names.size()), text);
+    mono_free(text);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,11 +112,8 @@ int main(int argc, char** argv)
             assemblies.emplace_back(argv[i], FileName(argv[i]));
         assemblies.emplace_back(FileName(argv[1]), FileName(argv[1]));
         ScriptingTest::Scene scene(assemblies);
-        GameFrames::Install(scene);
-        struct FramesGuard
-        {
-            ~FramesGuard() { GameFrames::Uninstall(); }
-        } framesGuard;
+        mono_add_internal_call("ZelvoTests.Frames::Step", reinterpret_cast<const void*>(&StepFrames));
+        mono_add_internal_call("ZelvoTests.Frames::DefineTag", reinterpret_cast<const void*>(&DefineTag));
         for (unsigned index = 2; index < assemblies.size() + 2; ++index)
         {
             MonoImage* scripts = scene.manager->GetAssemblyImage(index);

@@ -39,8 +39,8 @@ namespace ZelvoTests
                 using (EffectsScene scene = new EffectsScene())
                 {
                     string what = "busy " + string.Join(",", c.busy) + " priority " + c.priority;
-                    AudioClip busyClip = Frames.MakeToneClip(440f, 5f);
-                    AudioClip clip = Frames.MakeToneClip(660f, 1f);
+                    AudioClip busyClip = Loopback.MakeToneClip(440f, 5f);
+                    AudioClip clip = Loopback.MakeToneClip(660f, 1f);
                     AudioDirector director = PoolOf(scene, busyClip, c.busy);
                     bool played = director.PlayOnSource(clip, c.priority, false, 0f, 0.5f, 0.25f, 0.1f);
                     Check.Equal(c.taken >= 0, played, what + ": result");
@@ -71,7 +71,7 @@ namespace ZelvoTests
                 Check.Equal("10,10,10", string.Join(",", Array.ConvertAll(director.sourcePriorities, p => p.ToString())),
                             "priorities");
                 Check.True(director.soundBank == scene.bank, "the bank of the game controller");
-                Check.True(!director.PlayOnSource(Frames.MakeToneClip(440f, 1f), 0, false, 0f, 1f, 0f, 0f),
+                Check.True(!director.PlayOnSource(Loopback.MakeToneClip(440f, 1f), 0, false, 0f, 1f, 0f, 0f),
                            "a closed gate refuses");
                 Check.True(!director.effectSources[0].isPlaying, "nothing plays behind a closed gate");
             }
@@ -102,7 +102,7 @@ namespace ZelvoTests
                     SoundBank bank = scene.bank;
                     AudioClip[] clips = new AudioClip[12];
                     for (int i = 0; i < clips.Length; ++i)
-                        clips[i] = Frames.MakeToneClip(200f + 50f * i, 1f);
+                        clips[i] = Loopback.MakeToneClip(200f + 50f * i, 1f);
                     bank.spareClips = new[] { clips[0] };
                     bank.shotClips = new[] { clips[1] };
                     bank.shotHitClips = new[] { clips[2] };
@@ -143,14 +143,14 @@ namespace ZelvoTests
         {
             using (EffectsScene scene = new EffectsScene())
             {
-                scene.bank.shotHitClips = new[] { Frames.MakeToneClip(440f, 2f) };
-                scene.bank.shotClips = new[] { Frames.MakeToneClip(440f, 2f) };
+                scene.bank.shotHitClips = new[] { Loopback.MakeToneClip(440f, 2f) };
+                scene.bank.shotClips = new[] { Loopback.MakeToneClip(440f, 2f) };
                 AudioDirector director = scene.MakeDirector("director", 1);
                 Frames.Step(1);
                 director.PlayShot();
-                EffectsScene.Near(0f, Frames.HeardLevel(0.2f), "a shot behind the closed gate is silent");
+                EffectsScene.Near(0f, Loopback.HeardLevel(0.2f), "a shot behind the closed gate is silent");
                 director.PlayShotHit();
-                Check.True(Frames.HeardLevel(0.2f) > 0.05f, "the hit is heard");
+                Check.True(Loopback.HeardLevel(0.2f) > 0.05f, "the hit is heard");
             }
         }
 
@@ -173,7 +173,7 @@ namespace ZelvoTests
             {
                 AudioDirector director = scene.MakeDirector("director", 1);
                 Frames.Step(1);
-                director.effectSources[0].clip = Frames.MakeToneClip(440f, 5f);
+                director.effectSources[0].clip = Loopback.MakeToneClip(440f, 5f);
                 director.effectSources[0].Play();
                 director.sourcePriorities[0] = 2;
                 director.PlayRam();
@@ -188,7 +188,7 @@ namespace ZelvoTests
             using (EffectsScene scene = new EffectsScene())
             {
                 AudioDirector director = scene.MakeDirector("director", 0);
-                AudioClip music = Frames.MakeToneClip(330f, 3f);
+                AudioClip music = Loopback.MakeToneClip(330f, 3f);
                 Frames.Step(1);
                 director.PlayLooped(music, false, true);
                 AudioSource main = director.mainSource;
@@ -213,7 +213,7 @@ namespace ZelvoTests
             {
                 AudioDirector director = scene.MakeDirector("director", 0);
                 Frames.Step(1);
-                director.PlayLooped(Frames.MakeToneClip(330f, 5f), false, true);
+                director.PlayLooped(Loopback.MakeToneClip(330f, 5f), false, true);
                 director.mainSource.volume = 0.3f;
                 director.StartFadeOut(0.7f);
                 EffectsScene.Near(0.986f, director.mainSource.volume, "one step below 1");
@@ -224,7 +224,7 @@ namespace ZelvoTests
                 Check.True(director.mainSource.volume <= 0f, "last volume at or below 0");
                 // The volume below 0 leaves nothing behind that keeps the next source from playing.
                 AudioSource next = scene.MakeSource("next");
-                next.clip = Frames.MakeToneClip(440f, 1f);
+                next.clip = Loopback.MakeToneClip(440f, 1f);
                 next.Play();
                 Check.True(next.isPlaying, "a source after the fade plays");
             }
@@ -237,7 +237,7 @@ namespace ZelvoTests
                 AudioDirector director = scene.MakeDirector("director", 0);
                 director.mainSource = null;
                 Frames.Step(1);
-                director.PlayLooped(Frames.MakeToneClip(330f, 1f), true, true);
+                director.PlayLooped(Loopback.MakeToneClip(330f, 1f), true, true);
                 director.StartFadeOut(0.7f);
                 Frames.Step(2);
             }
@@ -248,7 +248,7 @@ namespace ZelvoTests
             using (EffectsScene scene = new EffectsScene())
             {
                 AudioDirector director = scene.MakeDirector("director", 2);
-                AudioClip clip = Frames.MakeToneClip(330f, 3f);
+                AudioClip clip = Loopback.MakeToneClip(330f, 3f);
                 Frames.Step(1);
                 director.effectSources[0].clip = clip;
                 director.effectSources[1].clip = clip;

@@ -128,8 +128,8 @@ namespace ZelvoTests
         // advance and is spent in the update of the second.
         public static void TestImpactLastsUntilTheSecondFrameStep()
         {
-            Frames.RegisterTag(Literals.TagImpactBurst);
-            Frames.RegisterTag(Literals.TagSpentBurst);
+            Frames.DefineTag(Literals.TagImpactBurst);
+            Frames.DefineTag(Literals.TagSpentBurst);
             using (EffectsScene scene = new EffectsScene())
             {
                 BurstEffect effect = MakeEffect(scene);
@@ -159,8 +159,8 @@ namespace ZelvoTests
             using (EffectsScene scene = new EffectsScene())
             {
                 BurstEffect effect = MakeEffect(scene);
-                scene.bank.explosionClips = new[] { Frames.MakeToneClip(300f, 2f) };
-                scene.bank.impactClips = new[] { Frames.MakeToneClip(500f, 2f) };
+                scene.bank.explosionClips = new[] { Loopback.MakeToneClip(300f, 2f) };
+                scene.bank.impactClips = new[] { Loopback.MakeToneClip(500f, 2f) };
                 Frames.Step(1);
                 AudioDirector shared = effect.sharedAudio;
                 Check.True(effect.transform.parent == scene.spawnRoot.transform, "below the spawn root");
@@ -183,8 +183,8 @@ namespace ZelvoTests
             using (EffectsScene scene = new EffectsScene())
             {
                 BurstEffect effect = MakeEffect(scene);
-                scene.bank.explosionClips = new[] { Frames.MakeToneClip(300f, 2f) };
-                scene.bank.impactClips = new[] { Frames.MakeToneClip(500f, 2f) };
+                scene.bank.explosionClips = new[] { Loopback.MakeToneClip(300f, 2f) };
+                scene.bank.impactClips = new[] { Loopback.MakeToneClip(500f, 2f) };
                 effect.sharedSoundVariant = true;
                 Frames.Step(1);
                 Check.True(effect.sharedAudio.effectSources[0].clip == scene.bank.impactClips[0], "the shared impact");

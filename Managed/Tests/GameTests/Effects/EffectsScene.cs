@@ -17,6 +17,7 @@ namespace ZelvoTests
 
         public EffectsScene()
         {
+            Loopback.Open();
             Time.timeScale = 1f;
             GameObject controller = Make(Literals.ObjectNameGameController);
             bank = controller.AddComponent(typeof(SoundBank)) as SoundBank;

@@ -69,12 +69,12 @@ namespace ZelvoTests
             using (EffectsScene scene = new EffectsScene())
             {
                 SoundBank bank = scene.bank;
-                AudioClip only = Frames.MakeToneClip(440f, 0.1f);
+                AudioClip only = Loopback.MakeToneClip(440f, 0.1f);
                 for (int i = 0; i < 5; ++i)
                     Check.True(bank.PickRandom(new[] { only }) == only, "a one-clip set gives its clip");
                 Check.True(bank.PickRandom(new AudioClip[0]) == null, "an empty set gives null");
-                AudioClip a = Frames.MakeToneClip(440f, 0.1f);
-                AudioClip b = Frames.MakeToneClip(550f, 0.1f);
+                AudioClip a = Loopback.MakeToneClip(440f, 0.1f);
+                AudioClip b = Loopback.MakeToneClip(550f, 0.1f);
                 bool sawA = false, sawB = false;
                 for (int i = 0; i < 64; ++i)
                 {
@@ -84,9 +84,9 @@ namespace ZelvoTests
                 }
                 Check.True(sawA && sawB, "both clips of a set come up");
 
-                bank.lockOnCue = Frames.MakeToneClip(300f, 0.1f);
-                bank.shieldCue = Frames.MakeToneClip(310f, 0.1f);
-                bank.ramShieldCue = Frames.MakeToneClip(320f, 0.1f);
+                bank.lockOnCue = Loopback.MakeToneClip(300f, 0.1f);
+                bank.shieldCue = Loopback.MakeToneClip(310f, 0.1f);
+                bank.ramShieldCue = Loopback.MakeToneClip(320f, 0.1f);
                 Check.True(bank.SpecialCue(0) == bank.lockOnCue, "0 lock-on");
                 Check.True(bank.SpecialCue(1) == bank.shieldCue, "1 shield");
                 Check.True(bank.SpecialCue(2) == bank.ramShieldCue, "2 ram shield");
@@ -100,8 +100,8 @@ namespace ZelvoTests
             using (EffectsScene scene = new EffectsScene())
             {
                 Frames.Step(1);
-                scene.bank.missionMusic = Frames.MakeToneClip(300f, 0.1f);
-                scene.bank.alternateMissionMusic = Frames.MakeToneClip(400f, 0.1f);
+                scene.bank.missionMusic = Loopback.MakeToneClip(300f, 0.1f);
+                scene.bank.alternateMissionMusic = Loopback.MakeToneClip(400f, 0.1f);
                 scene.environment.alternateTheme = false;
                 Check.True(scene.bank.CurrentMissionMusic() == scene.bank.missionMusic, "normal");
                 scene.environment.alternateTheme = true;
