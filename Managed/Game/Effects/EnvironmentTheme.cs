@@ -31,29 +31,26 @@ public class EnvironmentTheme : MonoBehaviour
 
     public void ApplyTheme(int index, bool alternate)
     {
-        if (!alternate)
-        {
-            variantMaterial.mainTexture = variantTextures[index];
-            sceneryMaterial1.mainTexture = sceneryTexture1;
-            sceneryMaterial2.mainTexture = sceneryTexture2;
-            sceneryMaterial3.mainTexture = sceneryTexture3;
-            sceneryMaterial4.mainTexture = sceneryTexture3;
-            viewCamera.backgroundColor = normalBackground;
-            shower.active = false;
-        }
+        if (alternate)
+            PutOnScenery(alternateVariantTextures[index], alternateSceneryTexture1, alternateSceneryTexture2,
+                         alternateSceneryTexture3, alternateBackground);
         else
-        {
-            variantMaterial.mainTexture = alternateVariantTextures[index];
-            sceneryMaterial1.mainTexture = alternateSceneryTexture1;
-            sceneryMaterial2.mainTexture = alternateSceneryTexture2;
-            sceneryMaterial3.mainTexture = alternateSceneryTexture3;
-            sceneryMaterial4.mainTexture = alternateSceneryTexture3;
-            viewCamera.backgroundColor = alternateBackground;
-            shower.active = true;
-        }
+            PutOnScenery(variantTextures[index], sceneryTexture1, sceneryTexture2, sceneryTexture3,
+                         normalBackground);
+        shower.active = alternate;
         streakField.ClearChildren();
         streakField.enabled = false;
         alternateTheme = alternate;
+    }
+
+    void PutOnScenery(Texture variant, Texture scenery1, Texture scenery2, Texture scenery3, Color background)
+    {
+        variantMaterial.mainTexture = variant;
+        sceneryMaterial1.mainTexture = scenery1;
+        sceneryMaterial2.mainTexture = scenery2;
+        sceneryMaterial3.mainTexture = scenery3;
+        sceneryMaterial4.mainTexture = scenery3;
+        viewCamera.backgroundColor = background;
     }
 
     public void Update()
