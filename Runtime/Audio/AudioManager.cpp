@@ -377,6 +377,8 @@ unsigned TakePooledSource()
         return source;
     }
     ALuint source = 0;
+    // An error an earlier call left behind must not be taken for a failure of this one.
+    alGetError();
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR)
         return 0;

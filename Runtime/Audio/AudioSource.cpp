@@ -27,6 +27,18 @@ float ClampPitch(float pitch)
     return pitch;
 }
 
+// OpenAL refuses a negative gain and minimum or maximum gains outside [0, 1], keeping the old value and
+// leaving an error behind; a volume that a fade took below 0 is silence.
+float OpenALGain(float gain)
+{
+    return gain < 0.0f ? 0.0f : gain;
+}
+
+float OpenALGainBound(float gain)
+{
+    return gain < 0.0f ? 0.0f : (gain > 1.0f ? 1.0f : gain);
+}
+
 float InverseDeltaTime()
 {
     TimeManager* time = GetTimeManager();
@@ -88,9 +100,9 @@ void AudioSource::ApplySettings(AudioChannel& channel, float volume, bool loop)
 {
     channel.SetVolume(ChannelVolume(volume));
     const unsigned source = channel.GetSource();
-    alSourcef(source, AL_GAIN, volume * ListenerFactor());
-    alSourcef(source, AL_MIN_GAIN, m_MinVolume * ListenerFactor());
-    alSourcef(source, AL_MAX_GAIN, m_MaxVolume * ListenerFactor());
+    alSourcef(source, AL_GAIN, OpenALGain(volume * ListenerFactor()));
+    alSourcef(source, AL_MIN_GAIN, OpenALGainBound(m_MinVolume * ListenerFactor()));
+    alSourcef(source, AL_MAX_GAIN, OpenALGainBound(m_MaxVolume * ListenerFactor()));
     alSourcef(source, AL_ROLLOFF_FACTOR, m_RolloffFactor);
     alSourcef(source, AL_PITCH, m_Pitch);
     channel.SetLoop(loop);
@@ -215,13 +227,13 @@ void AudioSource::SetVolume(float volume)
 {
     m_Channel.SetVolume(ChannelVolume(volume));
     if (m_Channel.GetSource() != 0)
-        alSourcef(m_Channel.GetSource(), AL_GAIN, volume * ListenerFactor());
+        alSourcef(m_Channel.GetSource(), AL_GAIN, OpenALGain(volume * ListenerFactor()));
     for (OneShot* oneShot : m_OneShots)
     {
         const float nominal = volume * oneShot->volumeScale;
         oneShot->channel.SetVolume(ChannelVolume(nominal));
         if (oneShot->channel.GetSource() != 0)
-            alSourcef(oneShot->channel.GetSource(), AL_GAIN, nominal * ListenerFactor());
+            alSourcef(oneShot->channel.GetSource(), AL_GAIN, OpenALGain(nominal * ListenerFactor()));
     }
     m_Volume = volume;
     SetDirty();
@@ -235,9 +247,9 @@ void AudioSource::ApplyVolume()
         const unsigned source = channel.GetSource();
         if (source == 0)
             return;
-        alSourcef(source, AL_GAIN, nominal * ListenerFactor());
-        alSourcef(source, AL_MIN_GAIN, m_MinVolume * ListenerFactor());
-        alSourcef(source, AL_MAX_GAIN, m_MaxVolume * ListenerFactor());
+        alSourcef(source, AL_GAIN, OpenALGain(nominal * ListenerFactor()));
+        alSourcef(source, AL_MIN_GAIN, OpenALGainBound(m_MinVolume * ListenerFactor()));
+        alSourcef(source, AL_MAX_GAIN, OpenALGainBound(m_MaxVolume * ListenerFactor()));
     };
     apply(m_Channel, m_Volume);
     for (OneShot* oneShot : m_OneShots)

@@ -255,6 +255,24 @@ TEST(AudioChannel, AReleasedSourceIsReusedOnlyAfterTheNextUpdate)
     nextFrame.Stop();
 }
 
+// A fade's last step can take the volume below 0: that is silence, and the next source still gets a channel.
+TEST(AudioSource, VolumeBelowZeroIsSilenceAndLeavesNoErrorForTheNextSource)
+{
+    AudioTestScene scene;
+    AudioSource& fading = scene.AddSource(Vector3f(0, 0, 1), &scene.MakeToneClip(kTone, 2.0f));
+    fading.Play();
+    fading.SetVolume(0.5f);
+    fading.SetVolume(-0.01f);
+    EXPECT_FLOAT_EQ(fading.GetVolume(), -0.01f);
+    EXPECT_FLOAT_EQ(AudioTestScene::RMS(scene.Render(0.2f)), 0.0f);
+    fading.Stop();
+
+    AudioSource& next = scene.AddSource(Vector3f(0, 0, 1), &scene.MakeToneClip(kTone, 2.0f));
+    next.Play();
+    EXPECT_TRUE(next.IsPlaying());
+    EXPECT_GT(AudioTestScene::RMS(scene.Render(0.2f)), 0.1f);
+}
+
 TEST(AudioClip, DestroyingAPlayingClipStopsItsChannelsAndFreesTheBuffer)
 {
     AudioTestScene scene;
