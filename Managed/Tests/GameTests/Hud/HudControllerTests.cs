@@ -365,5 +365,58 @@ namespace ZelvoTests
                 Check.True(!hud.hundredthsDisplay.active && hud.waveDisplay.active, "counter displays");
             }
         }
+
+        // No game time passes here, so the amplitudes stay as set.
+        public static void TestShakeJoltsTheCameraOnlyWithBothAmplitudes()
+        {
+            using (HudScene scene = new HudScene().Built())
+            {
+                HudController hud = scene.hud;
+                Transform camera = scene.hudObject.transform;
+                hud.AddShake(3.5f, 7);
+                hud.AddShake(5, 7);
+                Check.True(hud.shakeX == 7 && hud.shakeZ == 7, "the jolt is capped");
+                for (int frame = 0; frame < 20; ++frame)
+                {
+                    hud.Update();
+                    float dx = Mathf.Abs(camera.localPosition.x + 10000), dz = Mathf.Abs(camera.localPosition.z + 10000);
+                    Check.True(dx >= 0.49f && dx <= 7.01f && dz >= 0.49f && dz <= 7.01f,
+                               "jolt of at least a half and at most the amplitude: " + camera.localPosition);
+                    Check.Equal(0f, camera.localPosition.y, "no jolt across the view");
+                }
+                hud.shakeZ = 0;
+                hud.Update();
+                Check.True(Near(new Vector3(-10000, 0, -10000), camera.localPosition), "one amplitude alone is still");
+            }
+        }
+
+        public static void TestFadeStartsByNameAndHoldsTheLamps()
+        {
+            using (HudScene scene = new HudScene().Built())
+            {
+                scene.hud.FadeOut();
+                Check.True(!scene.hud.lampsEnabled, "a fade holds the lamps from its first step");
+            }
+        }
+
+        public static void TestTreeAlphaAndActivationReachTheirLevels()
+        {
+            using (HudScene scene = new HudScene())
+            {
+                HudController hud = scene.hud;
+                GameObject top = hud.CreateQuadElement("HudProbeTop", 0, 0, 8, 8, 0, 0, 1);
+                GameObject middle = hud.CreateQuadElement("HudProbeMiddle", 0, 0, 8, 8, 0, 0, 1);
+                GameObject leaf = hud.CreateQuadElement("HudProbeLeaf", 0, 0, 8, 8, 0, 0, 1);
+                middle.transform.parent = top.transform;
+                leaf.transform.parent = middle.transform;
+                hud.SetTreeAlpha(top.transform, 0.25f);
+                Check.Equal(1f, MeshOf(top).colors[0].a, "the parent keeps its alpha");
+                Check.True(NearColor(0.25f, MeshOf(middle).colors[0].a), "child");
+                Check.True(NearColor(0.25f, MeshOf(leaf).colors[0].a), "grandchild");
+                hud.SetActiveWithChildren(top, false);
+                Check.True(!top.active && !middle.active, "target and child");
+                Check.True(leaf.active, "grandchildren are not visited");
+            }
+        }
     }
 }
