@@ -1,0 +1,6 @@
+using ZelvoEngine;
+
+public class ManeuverSequencer : MonoBehaviour
+{
+    public bool busy;
+}

@@ -1,0 +1,6 @@
+using ZelvoEngine;
+
+public class PlayerInputController : MonoBehaviour
+{
+    public float sliderY;
+}

@@ -1,0 +1,6 @@
+using ZelvoEngine;
+
+public class ProfileStore : MonoBehaviour
+{
+    public int appearance;
+}
