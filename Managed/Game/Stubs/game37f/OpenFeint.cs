@@ -1,4 +1,4 @@
-public class OpenFeint
+internal class OpenFeint
 {
     public static void UnlockAchievementNumber(long achievementId)
     {
