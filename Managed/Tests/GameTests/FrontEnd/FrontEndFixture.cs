@@ -32,6 +32,12 @@ namespace ZelvoTests
             return made;
         }
 
+        public GameObject Track(GameObject made)
+        {
+            m_Roots.Add(made);
+            return made;
+        }
+
         public static void CallEvent(MonoBehaviour behaviour, string name)
         {
             behaviour.GetType()
