@@ -143,10 +143,8 @@ public class CardCarousel : MonoBehaviour
         {
             banner = CreateQuad(bannerMaterial, ObjectNameCarouselBanner, new Vector2(2f, 2f), 446f, 82f,
                                 new Vector3(0f, 0f, 0.5f));
-            Vector3 position = banner.transform.localPosition;
-            position.y = 0.2f;
-            position.z = -122f;
-            banner.transform.localPosition = position;
+            SheetQuad.SetLocalY(banner, 0.2f);
+            SheetQuad.SetLocalZ(banner, -122f);
             banner.active = show;
         }
         bannerShown = show;

@@ -115,7 +115,7 @@ public class HelpPager : MonoBehaviour
             progress += 2.5f * (now - last);
             if (progress > 1f)
             {
-                SetLocalX(scrolled, to);
+                SheetQuad.SetLocalX(scrolled, to);
                 progress = 1f;
             }
             if (targetX != seen)
@@ -125,17 +125,10 @@ public class HelpPager : MonoBehaviour
                 progress = 0f;
             }
             current = Mathf.Lerp(from, to, progress);
-            SetLocalX(scrolled, current);
+            SheetQuad.SetLocalX(scrolled, current);
             seen = targetX;
             last = now;
             yield return null;
         }
-    }
-
-    static void SetLocalX(GameObject scrolled, float x)
-    {
-        Vector3 position = scrolled.transform.localPosition;
-        position.x = x;
-        scrolled.transform.localPosition = position;
     }
 }

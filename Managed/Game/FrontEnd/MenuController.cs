@@ -518,14 +518,7 @@ public class MenuController : MonoBehaviour
         quadTransform.parent = menuRoot;
         quadTransform.rotation = Quaternion.AngleAxis(180f, Vector3.forward);
         quadTransform.localPosition = new Vector3(x, y, z);
-        mesh.Clear();
-        mesh.vertices = new Vector3[] {
-            new Vector3(-width / 2f, 0f, -height / 2f), new Vector3(width / 2f, 0f, -height / 2f),
-            new Vector3(-width / 2f, 0f, height / 2f), new Vector3(width / 2f, 0f, height / 2f)};
-        mesh.triangles = new int[] {0, 1, 2, 3, 2, 1};
-        mesh.uv = new Vector2[] {new Vector2(u + w, v - h), new Vector2(u, v - h), new Vector2(u + w, v),
-                                 new Vector2(u, v)};
-        mesh.RecalculateBounds();
+        SheetQuad.Build(mesh, width, height, u, v, w, h, false);
         quad.layer = kMenuLayer;
         return quad;
     }
@@ -585,13 +578,6 @@ public class MenuController : MonoBehaviour
         mesh.colors = colors;
     }
 
-    static void SetLocalZ(GameObject quad, float z)
-    {
-        Vector3 position = quad.transform.localPosition;
-        position.z = z;
-        quad.transform.localPosition = position;
-    }
-
     void AppendProfileButton(GameObject quad)
     {
         profileButtons[profileButtonCount++] = quad;
@@ -606,7 +592,7 @@ public class MenuController : MonoBehaviour
         spareCount = 0;
         BuildSlotPanel();
 
-        SetLocalZ(AddSheetBQuad(ObjectNameResultsQuad6, 350, 302, 160, 34, 0, -22), 0.8f);
+        SheetQuad.SetLocalZ(AddSheetBQuad(ObjectNameResultsQuad6, 350, 302, 160, 34, 0, -22), 0.8f);
         AddSheetBQuad(ObjectNameMenuBanner, 270, 202, 240, 62, 0, 144);
         menuBadge = AddSheetAQuad(ObjectNameMenuBadge, 134, 159, 39, 39, -218, -138);
         AddSheetAQuad(ObjectNameMenuCorner, 134, 2, 64, 64, -149, 128);
@@ -675,7 +661,7 @@ public class MenuController : MonoBehaviour
         codeViewMark = AddSheetAQuad(ObjectNameCodeViewMark, 398, 2, 64, 64, 209, -190);
         codeChooseMark = AddSheetAQuad(ObjectNameCodeChooseMark, 2, 68, 64, 64, 209, -190);
         AddSheetBQuad(ObjectNameCodeBanner, 270, 202, 240, 62, 0, -177);
-        SetLocalZ(AddSheetBQuad(ObjectNameCodeFrame, 302, 266, 208, 34, 0, -342), 0.8f);
+        SheetQuad.SetLocalZ(AddSheetBQuad(ObjectNameCodeFrame, 302, 266, 208, 34, 0, -342), 0.8f);
         AddSheetBQuad(ObjectNameCodeDivider, 2, 2, 480, 108, 0, -417);
         AddSheetAQuad(ObjectNameArrowBack, 80, 228, 42, 56, -94, -266);
         codeLeftArrow = AddSheetAQuad(ObjectNameArrowLeft, 172, 228, 26, 40, -90, -266);
@@ -827,15 +813,8 @@ public class MenuController : MonoBehaviour
         float ratio = (float)profile.experience / (float)profile.nextLevelExperience;
         float scale = 17f * ratio;
         barFill.transform.localScale = new Vector3(scale, 1f, 1f);
-        SetLocalX(barFill, 3f * scale - 52f);
-        SetLocalX(barEnd, 104f * ratio - 52f);
-    }
-
-    static void SetLocalX(GameObject quad, float x)
-    {
-        Vector3 position = quad.transform.localPosition;
-        position.x = x;
-        quad.transform.localPosition = position;
+        SheetQuad.SetLocalX(barFill, 3f * scale - 52f);
+        SheetQuad.SetLocalX(barEnd, 104f * ratio - 52f);
     }
 
     // --- Pilot profiles, unlock codes and name entry ---

@@ -73,10 +73,7 @@ public class ModeSelectPanel : MonoBehaviour
         AddSheetAQuad(ObjectNameArrowBack, 80, 228, 42, 56, 87, 48);
         AddSheetAQuad(ObjectNameArrowRight, 200, 228, 26, 40, 87, 48);
         modeHighlight = AddSheetAQuad(ObjectNameModeHighlight, 442, 234, 68, 68, 0, 47);
-        GameObject corner = AddSheetBQuad(ObjectNameResultsQuad6, 350, 302, 160, 34, 0, -22);
-        Vector3 cornerPosition = corner.transform.localPosition;
-        cornerPosition.z = 0.9f;
-        corner.transform.localPosition = cornerPosition;
+        SheetQuad.SetLocalZ(AddSheetBQuad(ObjectNameResultsQuad6, 350, 302, 160, 34, 0, -22), 0.9f);
 
         GameObject copy = (GameObject)Object.Instantiate(selectorPrefab);
         copy.name = ObjectNameModeSelector;

@@ -87,14 +87,7 @@ public class TitleSequence : MonoBehaviour
         quadTransform.parent = quadParent;
         quadTransform.rotation = Quaternion.Euler(270f, 180f, 0f);
         quadTransform.localPosition = new Vector3(x, y, z);
-        mesh.Clear();
-        mesh.vertices = new Vector3[] {new Vector3(-w / 2f, 0f, -h / 2f), new Vector3(w / 2f, 0f, -h / 2f),
-                                       new Vector3(-w / 2f, 0f, h / 2f), new Vector3(w / 2f, 0f, h / 2f)};
-        mesh.triangles = new int[] {0, 1, 2, 3, 2, 1};
-        mesh.uv = new Vector2[] {new Vector2(uLeft + uWidth, vTop - vHeight), new Vector2(uLeft, vTop - vHeight),
-                                 new Vector2(uLeft + uWidth, vTop), new Vector2(uLeft, vTop)};
-        mesh.colors = new Color[] {Color.white, Color.white, Color.white, Color.white};
-        mesh.RecalculateBounds();
+        SheetQuad.Build(mesh, w, h, uLeft, vTop, uWidth, vHeight, true);
         quad.layer = kMenuLayer;
         return quad;
     }
@@ -372,7 +365,7 @@ public class TitleSequence : MonoBehaviour
         for (IEnumerator wait = DarkenAndWait(); wait.MoveNext();)
             yield return wait.Current;
         panel.active = true;
-        SetPanelY(-kPanelEnd);
+        SheetQuad.SetLocalY(panel, -kPanelEnd);
         panelShown = true;
         StartCoroutineByName(MethodNameLighten);
         float timer = 0f;
@@ -390,7 +383,7 @@ public class TitleSequence : MonoBehaviour
                     nextMove = timer + 3f;
                     speed = 0f;
                 }
-                SetPanelY(Mathf.Clamp(y, -kPanelEnd, kPanelEnd));
+                SheetQuad.SetLocalY(panel, Mathf.Clamp(y, -kPanelEnd, kPanelEnd));
                 speed = Mathf.Clamp(speed + 25f * Time.deltaTime, 0f, 20f);
             }
             timer += Time.deltaTime;
@@ -398,13 +391,6 @@ public class TitleSequence : MonoBehaviour
         }
         panel.active = false;
         StartCoroutineByName(MethodNameLighten);
-    }
-
-    void SetPanelY(float y)
-    {
-        Vector3 position = panel.transform.localPosition;
-        position.y = y;
-        panel.transform.localPosition = position;
     }
 
     public IEnumerator PressPulse(GameObject quad)

@@ -199,15 +199,8 @@ public class ResultsScreen : MonoBehaviour
         ProfileStore profile = Director().profile;
         float ratio = (float)profile.experience / (float)profile.nextLevelExperience;
         barFill.transform.localScale = new Vector3(17f * ratio, 1f, 1f);
-        SetLocalX(barFill, 51f * ratio - 52f);
-        SetLocalX(barEnd, 104f * ratio - 52f);
-    }
-
-    static void SetLocalX(GameObject quad, float x)
-    {
-        Vector3 position = quad.transform.localPosition;
-        position.x = x;
-        quad.transform.localPosition = position;
+        SheetQuad.SetLocalX(barFill, 51f * ratio - 52f);
+        SheetQuad.SetLocalX(barEnd, 104f * ratio - 52f);
     }
 
     public void SetStageGroupActive(bool active)

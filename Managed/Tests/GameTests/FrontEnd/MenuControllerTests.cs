@@ -219,5 +219,30 @@ namespace ZelvoTests
                 Check.Equal(new Vector3(-20000f, 0f, -20000f + 640f), camera.position, "placed two rows on");
             }
         }
+
+        public static void TestSheetQuadsCutTheirRectangle()
+        {
+            using (FrontEndScene scene = FrontEndScene.Menu())
+            {
+                GameObject quad = scene.menu.CreateSheetQuad(scene.quadPrefab, 512f, "digit", 2, 300, 17, 30, 5, 6, 0.4f);
+                Mesh mesh = ((MeshFilter)quad.GetComponent(typeof(MeshFilter))).mesh;
+                Check.Equal(new Vector3(-8.5f, 0f, -15f), mesh.vertices[0], "vertex 0");
+                Check.Equal(new Vector3(8.5f, 0f, 15f), mesh.vertices[3], "vertex 3");
+                Vector2[] uv = mesh.uv;
+                Vector2[] expected = {new Vector2(19f / 512f, 1f - 330f / 512f), new Vector2(2f / 512f, 1f - 330f / 512f),
+                                      new Vector2(19f / 512f, 1f - 300f / 512f), new Vector2(2f / 512f, 1f - 300f / 512f)};
+                for (int i = 0; i < 4; i++)
+                    Check.True(Vector2.Distance(expected[i], uv[i]) < 1e-6f, "uv " + i);
+                Check.Equal(0, mesh.colors.Length, "no colours");
+                Check.True(Vector3.Distance(new Vector3(-1f, 0f, 0f), quad.transform.rotation * Vector3.right) < 1e-5f &&
+                               Vector3.Distance(new Vector3(0f, -1f, 0f), quad.transform.rotation * Vector3.up) < 1e-5f,
+                           "turned half about z");
+                Check.Equal(new Vector3(5f, 6f, 0.4f), quad.transform.localPosition, "placed");
+                Check.Equal(10, quad.layer, "menu layer");
+                scene.menu.SetQuadAlpha(quad, 0.5f);
+                Color color = mesh.colors[3];
+                Check.True(color.r == 1f && Mathf.Abs(color.a - 0.5f) < 0.01f, "alpha per vertex (kept in bytes)");
+            }
+        }
     }
 }
