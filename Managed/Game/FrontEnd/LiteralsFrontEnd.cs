@@ -101,14 +101,14 @@ public static partial class Literals
     public const string LiteralKeyWreck = "k";
     public const string LiteralKeySpecial = "s";
     public const string LiteralKeyNextPage = "n";
-    public const string LiteralCode8 = "8";
-    public const string LiteralCode9 = "9";
-    public const string LiteralCode10 = "a";
-    public const string LiteralCode18 = "i";
-    public const string LiteralCode24 = "o";
+    public const string LiteralCode8 = "C";
+    public const string LiteralCode9 = "D";
+    public const string LiteralCode10 = "E";
+    public const string LiteralCode18 = "J";
+    public const string LiteralCode24 = "M";
     public const string LiteralModeWaves = "waves";
     public const string LiteralModeTimed = "timed";
     public const string LiteralNoCodesEntry = "none";
-    public const string LiteralFixedCountCodes = "89a";
+    public const string LiteralFixedCountCodes = "CDE";
     public const string LiteralOverlayColorProperty = "_Color";
 }

@@ -111,8 +111,15 @@ public class MenuController : MonoBehaviour
             return;
         AudioDirector audioDirector = director.audioDirector;
         if (!audioDirector.mainSource.isPlaying)
-            audioDirector.PlayLooped(director.soundBank.menuMusic, false, true);
+            audioDirector.PlayLooped(audioDirector.soundBank.menuMusic, false, true);
         HandleInput();
+        if (Application.IsNotPlayer)
+            DevelopmentKeys();
+    }
+
+    // The keys of the authoring tool; on the device none of them can go up.
+    void DevelopmentKeys()
+    {
         if (Input.GetKeyUp(LiteralCode9))
         {
             if (choosingCode)
@@ -144,7 +151,7 @@ public class MenuController : MonoBehaviour
 
     public void HandleInput()
     {
-        if (!busy && Input.GetKeyUp(LiteralKeyQuickStart) && !director.running)
+        if (!busy && Application.IsNotPlayer && Input.GetKeyUp(LiteralKeyQuickStart) && !director.running)
         {
             director.StartWaveMode();
             director.CloseMenu();
@@ -910,12 +917,12 @@ public class MenuController : MonoBehaviour
         SelectSlot();
         StartCoroutine_Auto(SlideToRow(0));
         OpenFeint.UnlockAchievementNumber(475354);
-        string taken = profile.GetUserString(UserKeyAppearancesTaken);
+        string taken = ProfileStore.GetUserString(UserKeyAppearancesTaken);
         string appearance = profile.appearance.ToString();
         if (taken.IndexOf(appearance) == -1)
         {
             taken += appearance;
-            profile.SetUserString(UserKeyAppearancesTaken, taken);
+            ProfileStore.SetUserString(UserKeyAppearancesTaken, taken);
             if (taken.Length == 3)
                 OpenFeint.UnlockAchievementNumber(475424);
         }
@@ -969,7 +976,7 @@ public class MenuController : MonoBehaviour
             return -1;
         if (LiteralFixedCountCodes.Contains(front))
             return 0;
-        return Mathf.Min(profile.CountCode(front, taken) + (choosingCode ? 1 : 0), 3);
+        return Mathf.Min(ProfileStore.CountCode(front, taken) + (choosingCode ? 1 : 0), 3);
     }
 
     public void UpdateCodeCountMarks()
@@ -981,7 +988,7 @@ public class MenuController : MonoBehaviour
 
     public void AcceptCode()
     {
-        string taken = profile.GetUserString(UserKeyCodesTaken);
+        string taken = ProfileStore.GetUserString(UserKeyCodesTaken);
         string code = CodeCarousel().cardLabels[0];
         profile.unlockCodes = profile.unlockCodes + code;
         profile.SaveAll();
@@ -989,7 +996,7 @@ public class MenuController : MonoBehaviour
         if (taken.IndexOf(code) == -1)
         {
             taken += code;
-            profile.SetUserString(UserKeyCodesTaken, taken);
+            ProfileStore.SetUserString(UserKeyCodesTaken, taken);
             if (taken.Length == 20)
                 OpenFeint.UnlockAchievementNumber(475604);
         }

@@ -184,7 +184,7 @@ public class ResultsScreen : MonoBehaviour
             OpenFeint.UnlockAchievementNumber(475594);
         if (profile.playSeconds > 14400f)
             OpenFeint.UnlockAchievementNumber(475614);
-        if (profile.GetUserInt(UserKeyStageFlag) == 1 && profile.GetUserInt(UserKeyTimeFlag) == 1)
+        if (ProfileStore.GetUserInt(UserKeyStageFlag) == 1 && ProfileStore.GetUserInt(UserKeyTimeFlag) == 1)
             OpenFeint.UnlockAchievementNumber(475544);
         if (profile.totalD > 499)
             OpenFeint.UnlockAchievementNumber(475564);
@@ -250,7 +250,7 @@ public class ResultsScreen : MonoBehaviour
         if (profile.stage > 9)
         {
             OpenFeint.UnlockAchievementNumber(475504);
-            profile.SetUserInt(UserKeyStageFlag, 1);
+            ProfileStore.SetUserInt(UserKeyStageFlag, 1);
         }
         float score = StageScore(profile.stage, profile.progressTotal, profile.counterA);
         string display = Mathf.Round(score).ToString() + TextStageScorePart1 + profile.stage + TextStageScorePart2 +
@@ -285,7 +285,7 @@ public class ResultsScreen : MonoBehaviour
         if (time > 600f)
         {
             OpenFeint.UnlockAchievementNumber(475484);
-            profile.SetUserInt(UserKeyTimeFlag, 1);
+            ProfileStore.SetUserInt(UserKeyTimeFlag, 1);
         }
         OpenFeint.SubmitHighScoreWithLeaderboardNumber((long)time, TimeText(time), kTimeLeaderboard, false);
     }
@@ -307,6 +307,8 @@ public class ResultsScreen : MonoBehaviour
         if (!inputActive)
             return;
         HandleInput();
+        if (!Application.IsNotPlayer)
+            return;
         if (Input.GetKeyUp(KeyNameResultsLeft))
             LeftButton();
         if (Input.GetKeyUp(KeyNameResultsRight))

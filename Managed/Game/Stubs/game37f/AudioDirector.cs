@@ -2,6 +2,7 @@ using ZelvoEngine;
 
 public class AudioDirector : MonoBehaviour
 {
+    public SoundBank soundBank;
     public AudioSource mainSource;
 
     public bool PlayOnSource(AudioClip clip, int priority, bool loop, float time, float volume, float rolloff,

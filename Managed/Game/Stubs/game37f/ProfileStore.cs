@@ -59,26 +59,26 @@ public class ProfileStore : MonoBehaviour
         return -1;
     }
 
-    public int CountCode(string code, string codes)
+    public static int CountCode(string code, string codes)
     {
         return 0;
     }
 
-    public int GetUserInt(string name)
+    public static int GetUserInt(string name)
     {
         return 0;
     }
 
-    public void SetUserInt(string name, int value)
+    public static void SetUserInt(string name, int value)
     {
     }
 
-    public string GetUserString(string name)
+    public static string GetUserString(string name)
     {
         return "";
     }
 
-    public void SetUserString(string name, string value)
+    public static void SetUserString(string name, string value)
     {
     }
 }
