@@ -85,6 +85,12 @@ namespace ZelvoTests
                 Check.True(!results.inputActive && scene.menu.inputEnabled, "back to the menus");
                 Check.True(scene.menu.busy && scene.menu.currentRow == 0, "the menu slides to row 0");
                 Check.Equal(-20320f, scene.menuCamera.transform.position.z, "from the row below");
+                results.Activate();
+                Check.True(results.HandlePress(450f * sx, 300f * sy) && results.inputActive,
+                           "the right button waits while the menu slides");
+                scene.menu.busy = false;
+                Check.True(results.HandlePress(450f * sx, 300f * sy) && !results.inputActive,
+                           "the right button hands back to the session");
             }
         }
     }
