@@ -1,0 +1,11 @@
+using ZelvoEngine;
+
+public class SoundBank : MonoBehaviour
+{
+    public AudioClip menuMusic;
+
+    public AudioClip SpecialCue(int special)
+    {
+        return null;
+    }
+}
