@@ -2,7 +2,6 @@
 public static partial class Literals
 {
     public const string ObjectNamePlayer = "Player";
-    public const string ObjectNameCamera = "GameCamera";
     public const string ObjectNameCameraRig = "CameraRig";
     public const string ObjectNameHud = "Hud";
     public const string ObjectNamePart1 = "Part1";
@@ -25,10 +24,6 @@ public static partial class Literals
     public const string TextUnknownManeuverSuffix = " cannot be aborted";
 
     // Swipe gestures: down, up, left, right, each with an alternative name.
-    public const string LiteralCode22 = "SwipeDown";
-    public const string LiteralCode15 = "SwipeUp";
-    public const string LiteralCode6 = "SwipeLeft";
-    public const string LiteralCode7 = "SwipeRight";
     public const string LiteralGestureAlt1 = "down";
     public const string LiteralGestureAlt3 = "up";
     public const string LiteralGestureAlt2 = "left";
@@ -41,8 +36,6 @@ public static partial class Literals
     public const string LiteralKeyFailMission = "f";
     public const string LiteralKeySpecial = "s";
     public const string LiteralKeyScratch = "d";
-    public const string LiteralCode9 = "l";
-    public const string LiteralCode10 = "t";
     public const string LiteralKeySliderUp = "up";
     public const string LiteralKeySliderDown = "down";
 

@@ -1,9 +1,6 @@
 // Literal texts of the effects and the sound.
 public static partial class Literals
 {
-    public const string ObjectNameEnvironment = "Environment";
-    public const string ObjectNameSpawnRoot = "SpawnRoot";
-    public const string ObjectNameCamera = "Main Camera";
 
     public const string MethodNameFadeIn = nameof(AudioDirector.FadeIn);
     public const string MethodNameFadeOut = nameof(AudioDirector.FadeOut);

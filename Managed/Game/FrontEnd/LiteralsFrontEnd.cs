@@ -98,14 +98,7 @@ public static partial class Literals
 
     public const string LiteralKeyQuickStart = "q";
     public const string LiteralKeyMenuPolled = "m";
-    public const string LiteralKeyWreck = "k";
-    public const string LiteralKeySpecial = "s";
     public const string LiteralKeyNextPage = "n";
-    public const string LiteralCode8 = "C";
-    public const string LiteralCode9 = "D";
-    public const string LiteralCode10 = "E";
-    public const string LiteralCode18 = "J";
-    public const string LiteralCode24 = "M";
     public const string LiteralModeWaves = "waves";
     public const string LiteralModeTimed = "timed";
     public const string LiteralNoCodesEntry = "none";

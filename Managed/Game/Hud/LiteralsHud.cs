@@ -1,10 +1,6 @@
 // Names of the HUD's objects: the HUD itself, the objects it looks up, and every quad it builds.
 public static partial class Literals
 {
-    public const string ObjectNameHud = "HUD";
-    public const string ObjectNamePlayer = "Player";
-    public const string ObjectNameCamera = "Main Camera";
-    public const string ObjectNameDigit = "Digit";
 
     public const string ObjectNameHudSpareQuad = "HudSpareQuad";
     public const string ObjectNameHeatPanelCool = "HeatPanelCool";
@@ -47,8 +43,6 @@ public static partial class Literals
     public const string ObjectNameSharedA = "SharedA";
     public const string ObjectNameSharedB = "SharedB";
     public const string ObjectNameSharedC = "SharedC";
-    public const string ObjectNameMarkerFrame = "MarkerFrame";
-    public const string ObjectNameMarkerIcon = "MarkerIcon";
     public const string ObjectNameLockReticle = "LockReticle";
     public const string ObjectNameTimerSpinner = "TimerSpinner";
 

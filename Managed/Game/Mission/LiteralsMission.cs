@@ -1,9 +1,7 @@
 // The mission's texts: scene objects it finds or names, per-user keys, coroutine names and the banner's words.
 public static partial class Literals
 {
-    public const string ObjectNameSpawnRoot = "SpawnRoot";
     public const string ObjectNameSceneryRoot = "SceneryRoot";
-    public const string ObjectNamePlayer = "Player";
     public const string ObjectNameEnvironment = "Environment";
     public const string ObjectNameMenuPivot = "MenuPivot";
     public const string ObjectNameOpponentPrefix = "Opponent";
@@ -30,7 +28,6 @@ public static partial class Literals
     public const string LiteralKeyHideBanner = "v";
     public const string LiteralTableSeparator = ",";
 
-    public const string TextStageScoreEnd = "";
     public const string TextWeightsBelowOne = "Spawn weights add up to less than 1: ";
     public const string TextNoOpponentSpawned = "No opponent spawned";
     public const string TextNoSpawnRoot = "No spawn root in the scene";

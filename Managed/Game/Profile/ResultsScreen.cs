@@ -1,4 +1,3 @@
-#pragma warning disable 436
 using ZelvoEngine;
 using static Literals;
 

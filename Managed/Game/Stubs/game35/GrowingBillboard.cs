@@ -1,6 +1,0 @@
-using ZelvoEngine;
-
-public class GrowingBillboard : MonoBehaviour
-{
-    public bool endAfterCycle;
-}

@@ -1,8 +1,0 @@
-using ZelvoEngine;
-
-public class MenuController : MonoBehaviour
-{
-    public void PlaceCamera(int n)
-    {
-    }
-}

@@ -1,8 +1,0 @@
-using ZelvoEngine;
-
-public class RandomSpawner : MonoBehaviour
-{
-    public Vector3 driftDirection;
-    public float driftSpeed;
-    public bool drift;
-}

@@ -1,5 +1,0 @@
-using ZelvoEngine;
-
-public class UvScroller : MonoBehaviour
-{
-}

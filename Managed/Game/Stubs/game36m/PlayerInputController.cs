@@ -1,7 +1,0 @@
-using ZelvoEngine;
-
-public class PlayerInputController : MonoBehaviour
-{
-    public Transform playerTransform;
-    public Craft craft;
-}

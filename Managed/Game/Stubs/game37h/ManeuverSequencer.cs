@@ -1,6 +1,0 @@
-using ZelvoEngine;
-
-public class ManeuverSequencer : MonoBehaviour
-{
-    public bool busy;
-}

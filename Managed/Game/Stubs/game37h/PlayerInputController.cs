@@ -1,6 +1,0 @@
-using ZelvoEngine;
-
-public class PlayerInputController : MonoBehaviour
-{
-    public float sliderY;
-}

@@ -1,6 +1,0 @@
-using ZelvoEngine;
-
-public class ProfileStore : MonoBehaviour
-{
-    public int appearance;
-}
