@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -134,6 +135,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the managed runtime did not start\n");
         return 2;
     }
+    // ZELVO_TEST_CLASS=part of a class name runs only the tests of the classes whose names hold it.
+    const char* filter = std::getenv("ZELVO_TEST_CLASS");
     int passed = 0;
     int failed = 0;
     {
@@ -175,6 +178,8 @@ int main(int argc, char** argv)
                 const char* name = mono_method_get_name(method);
                 if (std::strncmp(name, "Test", 4) != 0 || !IsMethodStatic(method) ||
                     GetMethodParameterCount(method) != 0)
+                    continue;
+                if (filter != nullptr && std::strstr(mono_class_get_name(klass), filter) == nullptr)
                     continue;
                 MonoObject* exception = nullptr;
                 mono_runtime_invoke(method, nullptr, nullptr, &exception);
