@@ -102,6 +102,6 @@ public static partial class Literals
     public const string LiteralModeWaves = "waves";
     public const string LiteralModeTimed = "timed";
     public const string LiteralNoCodesEntry = "none";
-    public const string LiteralFixedCountCodes = "CDE";
+    public const string LiteralFixedCountCodes = LiteralCode8 + LiteralCode9 + LiteralCode10;
     public const string LiteralOverlayColorProperty = "_Color";
 }

@@ -78,15 +78,29 @@ namespace ZelvoTests
         public static FrontEndScene Menu()
         {
             FrontEndScene scene = Carousel();
-            GameObject controller = scene.Make(Literals.ObjectNameGameController, typeof(MissionDirector),
-                                               typeof(ProfileStore), typeof(AudioDirector), typeof(SoundBank));
+            // The director's Awake loads the profile, so the controller is built inactive and woken once its
+            // fields are set, as the level gives them.
+            GameObject controller = scene.Make(Literals.ObjectNameGameController);
+            controller.active = false;
+            controller.AddComponent(typeof(MissionDirector));
+            controller.AddComponent(typeof(ProfileStore));
+            controller.AddComponent(typeof(AudioDirector));
+            controller.AddComponent(typeof(SoundBank));
             scene.director = (MissionDirector)controller.GetComponent(typeof(MissionDirector));
             scene.profile = (ProfileStore)controller.GetComponent(typeof(ProfileStore));
             scene.director.profile = scene.profile;
             scene.director.audioDirector = (AudioDirector)controller.GetComponent(typeof(AudioDirector));
             scene.director.soundBank = (SoundBank)controller.GetComponent(typeof(SoundBank));
-            scene.profile.experience = 10;
-            scene.profile.nextLevelExperience = 100;
+            // Level data: 100 experience per level and no progress texts, so no codes are on offer.
+            for (int i = 0; i < scene.profile.progressMessages.Length; i++)
+            {
+                scene.profile.levelThresholds[i] = 100 * i;
+                scene.profile.progressMessages[i] = "";
+            }
+            // The preference file outlives a test: the menu's three slots start empty.
+            for (int slot = 0; slot < 3; slot++)
+                scene.profile.DeleteSlot(slot);
+            controller.active = true;
             scene.Make(Literals.ObjectNameSlotCaption, typeof(TextMesh));
             scene.Make(Literals.ObjectNameCodeCaption, typeof(TextMesh));
 
