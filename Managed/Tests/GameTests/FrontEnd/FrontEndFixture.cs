@@ -6,9 +6,9 @@ using Object = ZelvoEngine.Object;
 
 namespace ZelvoTests
 {
-    // A front-end scene for the tests: the game controller with its stores, quad and carousel templates, the
-    // captions, the help pager and the menu object with its controller and mode panel, built as the level
-    // would give them. Dispose removes every object made.
+    // A front-end scene for the tests: quad and carousel templates and, for the menus, the mission scene's game
+    // controller with its stores, the captions, the help pager and the menu object with its controller and mode
+    // panel, built as the level would give them. Dispose removes every object made.
     public sealed class FrontEndScene : IDisposable
     {
         readonly List<GameObject> m_Roots = new List<GameObject>();
@@ -18,6 +18,7 @@ namespace ZelvoTests
         public GameObject menuObject;
         public MenuController menu;
         public ModeSelectPanel modePanel;
+        internal MissionScene mission;
         public MissionDirector director;
         public ProfileStore profile;
         public HelpPager pager;
@@ -78,19 +79,13 @@ namespace ZelvoTests
         public static FrontEndScene Menu()
         {
             FrontEndScene scene = Carousel();
-            // The director's Awake loads the profile, so the controller is built inactive and woken once its
-            // fields are set, as the level gives them.
-            GameObject controller = scene.Make(Literals.ObjectNameGameController);
-            controller.active = false;
-            controller.AddComponent(typeof(MissionDirector));
-            controller.AddComponent(typeof(ProfileStore));
-            controller.AddComponent(typeof(AudioDirector));
-            controller.AddComponent(typeof(SoundBank));
-            scene.director = (MissionDirector)controller.GetComponent(typeof(MissionDirector));
-            scene.profile = (ProfileStore)controller.GetComponent(typeof(ProfileStore));
-            scene.director.profile = scene.profile;
-            scene.director.audioDirector = (AudioDirector)controller.GetComponent(typeof(AudioDirector));
-            scene.director.soundBank = (SoundBank)controller.GetComponent(typeof(SoundBank));
+            // The game controller with everything a session needs; its bare menu makes way for the front end's.
+            scene.mission = new MissionScene();
+            scene.director = scene.mission.director;
+            scene.profile = scene.mission.profile;
+            GameObject bareMenu = scene.mission.menu.gameObject;
+            bareMenu.name = "bare menu";
+            bareMenu.active = false;
             // Level data: 100 experience per level and no progress texts, so no codes are on offer.
             for (int i = 0; i < scene.profile.progressMessages.Length; i++)
             {
@@ -100,7 +95,6 @@ namespace ZelvoTests
             // The preference file outlives a test: the menu's three slots start empty.
             for (int slot = 0; slot < 3; slot++)
                 scene.profile.DeleteSlot(slot);
-            controller.active = true;
             scene.Make(Literals.ObjectNameSlotCaption, typeof(TextMesh));
             scene.Make(Literals.ObjectNameCodeCaption, typeof(TextMesh));
 
@@ -138,6 +132,8 @@ namespace ZelvoTests
             panel.pictureSheetPrefab = scene.quadPrefab;
             panel.modeLabel = scene.Make("mode label", typeof(TextMesh));
             scene.menuObject.active = true;
+            scene.director.menuObject = scene.menu;
+            scene.director.menu = scene.menu;
             CallEvent(menu, "Start");
             CallEvent(panel, "Start");
             return scene;
@@ -165,6 +161,8 @@ namespace ZelvoTests
                 if (root)
                     Object.DestroyImmediate(root);
             m_Roots.Clear();
+            if (mission != null)
+                mission.Dispose();
         }
     }
 }
