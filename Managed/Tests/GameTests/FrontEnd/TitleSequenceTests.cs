@@ -123,22 +123,25 @@ namespace ZelvoTests
             using (FrontEndScene scene = new FrontEndScene())
             {
                 TitleSequence title = MakeTitle(scene, 2);
+                // Start, where the update leaves it before its drift after the wrap, and that drift's speed: A wraps
+                // after its own drift, B stays on screen and only drifts. Once the runner has stepped a frame the
+                // drift is not zero.
                 object[][] cases = {
-                    new object[] {title.drifterA, new Vector3(-300f, -200f, 5f), new Vector3(210f, 325f, 5f)},
-                    new object[] {title.drifterF, new Vector3(330f, 290f, 5f), new Vector3(-176f, -217f, 5f)},
-                    new object[] {title.drifterC, new Vector3(-360f, 150f, 5f), new Vector3(76f, 278f, 5f)},
-                    new object[] {title.drifterD, new Vector3(260f, 290f, 5f), new Vector3(-198f, -169f, 5f)},
-                    new object[] {title.drifterE, new Vector3(-200f, -200f, 5f), new Vector3(277f, 277f, 5f)},
-                    new object[] {title.drifterB, new Vector3(-300f, 0f, 5f), new Vector3(-300f, 0f, 5f)},
+                    new object[] {title.drifterA, new Vector3(-300f, -200f, 5f), new Vector3(210f, 325f, 5f), 0f},
+                    new object[] {title.drifterF, new Vector3(330f, 290f, 5f), new Vector3(-176f, -217f, 5f), -6.4f},
+                    new object[] {title.drifterC, new Vector3(-360f, 150f, 5f), new Vector3(76f, 278f, 5f), 18f},
+                    new object[] {title.drifterD, new Vector3(260f, 290f, 5f), new Vector3(-198f, -169f, 5f), -9.4f},
+                    new object[] {title.drifterE, new Vector3(-200f, -200f, 5f), new Vector3(277f, 277f, 5f), 12.4f},
+                    new object[] {title.drifterB, new Vector3(-300f, 0f, 5f), new Vector3(-300f, 0f, 5f), 11f},
                 };
                 foreach (object[] row in cases)
                     ((GameObject)row[0]).transform.position = (Vector3)row[1];
                 FrontEndScene.CallEvent(title, "Update");
                 foreach (object[] row in cases)
                 {
-                    Vector3 got = ((GameObject)row[0]).transform.position;
-                    Vector3 want = (Vector3)row[2];
-                    Check.True(Vector3.Distance(got, want) < 0.001f, ((GameObject)row[0]).name + " at " + got);
+                    Transform drifter = ((GameObject)row[0]).transform;
+                    Vector3 want = (Vector3)row[2] + drifter.right * ((float)row[3] * Time.deltaTime);
+                    Check.True(Vector3.Distance(drifter.position, want) < 0.001f, drifter.name + " at " + drifter.position);
                 }
             }
         }

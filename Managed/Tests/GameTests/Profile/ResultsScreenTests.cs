@@ -84,7 +84,9 @@ namespace ZelvoTests
                 Check.True(results.HandlePress(30f * sx, 300f * sy), "the left button");
                 Check.True(!results.inputActive && scene.menu.inputEnabled, "back to the menus");
                 Check.True(scene.menu.busy && scene.menu.currentRow == 0, "the menu slides to row 0");
-                Check.Equal(-20320f, scene.menuCamera.transform.position.z, "from the row below");
+                // The slide's first step already moved by the real time it took.
+                float z = scene.menuCamera.transform.position.z;
+                Check.True(Mathf.Abs(-20320f - z) < 10f, "from the row below, at " + z);
                 results.Activate();
                 Check.True(results.HandlePress(450f * sx, 300f * sy) && results.inputActive,
                            "the right button waits while the menu slides");
