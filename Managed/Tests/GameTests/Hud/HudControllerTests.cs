@@ -68,11 +68,12 @@ namespace ZelvoTests
                 for (int i = 0; i < 5; ++i)
                     Check.True(hud.abilityLamps[i].transform.parent == scene.root, "lamp " + i + " below the root");
                 Check.Equal(Literals.ObjectNameModeBadge1, hud.modeBadge.name, "badge of appearance 1");
+                // A lamp's gauge moves its lit quad onto the dim one and the dim one 0.1 below.
                 Transform modeLit = scene.root.Find(Literals.ObjectNameSharedB);
-                Check.True(Near(new Vector3(115, 136, Depth(38)), modeLit.localPosition), "lit mode lamp");
+                Check.True(Near(new Vector3(115, 136, Depth(37)), modeLit.localPosition), "lit mode lamp");
                 Check.True(Near(0.68f, modeLit.localScale.x), "lit mode lamp scale");
                 Transform lamp2 = scene.root.Find(Literals.ObjectNameLamp2Dim);
-                Check.True(Near(new Vector3(163, 136, Depth(29)), lamp2.localPosition), "dim lamp 2");
+                Check.True(Near(new Vector3(163, 135.9f, Depth(29)), lamp2.localPosition), "dim lamp 2");
                 Check.Equal(1 - 2f / 512, MeshOf(lamp2.gameObject).uv[3].y, "dim lamps on the top row");
 
                 Check.True(scene.hud.hudCamera == scene.hudObject.GetComponent(typeof(Camera)), "HUD camera");
@@ -221,11 +222,15 @@ namespace ZelvoTests
             using (HudScene scene = new HudScene().Built())
             {
                 HudController hud = scene.hud;
+                Craft craft = scene.craft;
+                craft.isPlayer = true;
+                // The completed gesture draws the hazard: no boost, and the hit cuts the top thrust by a fifth.
+                craft.hazardChance = 2;
                 var rows = new[] {
                     new {slider = 150f, value = 104f, step = 1, window = 1f, thrust = 3000f},
                     new {slider = -50f, value = -31f, step = 2, window = 1.5f, thrust = 750f},
                     new {slider = 36.5f, value = 36.5f, step = 2, window = 1.5f, thrust = 1875f},
-                    new {slider = 104f, value = 104f, step = 2, window = 1.5f, thrust = 3000f},
+                    new {slider = 104f, value = 104f, step = 2, window = 1.5f, thrust = 2400f},
                 };
                 foreach (var row in rows)
                 {
@@ -235,23 +240,33 @@ namespace ZelvoTests
                     Check.Equal(row.value, scene.input.sliderY, "slider held at " + row.value);
                     Check.Equal(row.step, hud.gestureStep, "gesture step at " + row.slider);
                     Check.Equal(row.window, hud.gestureWindow, "gesture window at " + row.slider);
-                    Check.True(Near(row.thrust, scene.craft.targetThrust), "thrust at " + row.slider);
+                    Check.True(Near(row.thrust, craft.targetThrust), "thrust at " + row.slider + ": " + craft.targetThrust);
                     Check.Equal(row.value, hud.throttleKnob.transform.localPosition.y, "knob follows");
                     Check.Equal(-300f, hud.boostKnob.transform.localPosition.y, "boost knob hidden");
                 }
+                Check.Equal(0f, hud.boostTimer, "the hazard starts no boost");
+                Check.True(craft.health < 100, "the hazard hurts the craft");
 
                 hud.gestureWindow = -0.1f;
                 hud.Update();
                 Check.Equal(1, hud.gestureStep, "a lapsed window starts over");
 
                 scene.sequencer.busy = true;
-                scene.craft.targetThrust = 5;
+                craft.targetThrust = 5;
                 scene.input.sliderY = 0;
                 hud.Update();
-                Check.Equal(5f, scene.craft.targetThrust, "a manoeuvre keeps its own thrust");
+                Check.Equal(5f, craft.targetThrust, "a manoeuvre keeps its own thrust");
                 scene.sequencer.busy = false;
 
-                hud.boostTimer = 1;
+                // Top, bottom, top again within the windows: this time the craft boosts.
+                craft.hazardChance = -1;
+                foreach (float slider in new[] {104f, -31f, 104f})
+                {
+                    scene.input.sliderY = slider;
+                    hud.Update();
+                }
+                Check.Equal(craft.boostTime, hud.boostTimer, "the HUD's boost lasts as long as the craft's");
+                Check.Equal(craft.boostTime, craft.boostTimer, "the craft boosts");
                 scene.input.sliderY = 10;
                 hud.Update();
                 Check.Equal(119f, scene.input.sliderY, "the slider reads 119 during a boost");

@@ -34,11 +34,14 @@ namespace ZelvoTests
             player = new GameObject(Literals.ObjectNamePlayer, typeof(Rigidbody));
             craft = (Craft)player.AddComponent(typeof(Craft));
             sequencer = (ManeuverSequencer)player.AddComponent(typeof(ManeuverSequencer));
+            // The director wakes up reading its profile, so the profile is wired while the object sleeps.
             GameObject controller = new GameObject(Literals.ObjectNameGameController);
+            controller.active = false;
             director = (MissionDirector)controller.AddComponent(typeof(MissionDirector));
             director.profile = (ProfileStore)controller.AddComponent(typeof(ProfileStore));
-            director.profile.appearance = appearance;
             input = (PlayerInputController)controller.AddComponent(typeof(PlayerInputController));
+            controller.active = true;
+            director.profile.appearance = appearance;
             GameObject mainCamera = new GameObject(Literals.ObjectNameCamera, typeof(Camera));
             mainCamera.transform.position = new Vector3(0, 0, -50);
 
