@@ -240,7 +240,8 @@ namespace ZelvoTests
                     Check.Equal(row.value, scene.input.sliderY, "slider held at " + row.value);
                     Check.Equal(row.step, hud.gestureStep, "gesture step at " + row.slider);
                     Check.Equal(row.window, hud.gestureWindow, "gesture window at " + row.slider);
-                    Check.True(Near(row.thrust, craft.targetThrust), "thrust at " + row.slider + ", " + craft.targetThrust);
+                    Check.True(Near(row.thrust, craft.targetThrust),
+                               "thrust at " + row.slider + ", found " + craft.targetThrust);
                     Check.Equal(row.value, hud.throttleKnob.transform.localPosition.y, "knob follows");
                     Check.Equal(-300f, hud.boostKnob.transform.localPosition.y, "boost knob hidden");
                 }
