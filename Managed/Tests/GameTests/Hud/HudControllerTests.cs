@@ -382,6 +382,48 @@ namespace ZelvoTests
             }
         }
 
+        // The digits a display shows, read back from the atlas frames of its places (frame 10 is a blank).
+        static string Shown(GameObject display)
+        {
+            string text = "";
+            foreach (GameObject place in ((DigitRow)display.GetComponent(typeof(DigitRow))).digits)
+            {
+                int frame = Mathf.RoundToInt((MeshOf(place).uv[1].x * 512 - 426) / 7);
+                text += frame == 10 ? " " : frame.ToString();
+            }
+            return text;
+        }
+
+        // Seconds and hundredths are truncated, never rounded. A new display starts at 00 and keeps it for 0.
+        public static void TestReadoutsShowTheDirectorsTimeAndCounters()
+        {
+            using (HudScene scene = new HudScene().Built())
+            {
+                HudController hud = scene.hud;
+                hud.ShowTimePanel();
+                var rows = new[] {new {elapsed = 59.99f, minutes = "00", seconds = "59", hundredths = "99"},
+                                  new {elapsed = 125.5f, minutes = " 2", seconds = " 5", hundredths = "50"}};
+                foreach (var row in rows)
+                {
+                    scene.director.elapsed = row.elapsed;
+                    hud.ShowCountersAndTime();
+                    Check.Equal(row.minutes, Shown(hud.minutesDisplay), "minutes at " + row.elapsed);
+                    Check.Equal(row.seconds, Shown(hud.secondsDisplay), "seconds at " + row.elapsed);
+                    Check.Equal(row.hundredths, Shown(hud.hundredthsDisplay), "hundredths at " + row.elapsed);
+                }
+                Check.Equal("00", Shown(hud.waveDisplay), "counters wait while the time is shown");
+
+                hud.ShowCounterPanel();
+                scene.director.wave = 3;
+                scene.director.killsLeft = 12;
+                scene.director.elapsed = 0;
+                hud.ShowCountersAndTime();
+                Check.Equal(" 3", Shown(hud.waveDisplay), "wave");
+                Check.Equal("12", Shown(hud.killsDisplay), "kills left");
+                Check.Equal(" 2", Shown(hud.minutesDisplay), "the time waits while the counters are shown");
+            }
+        }
+
         // No game time passes here, so the amplitudes stay as set.
         public static void TestShakeJoltsTheCameraOnlyWithBothAmplitudes()
         {
