@@ -208,6 +208,8 @@ namespace ZelvoTests
                     Check.True(NearColor(row.lamp3, MeshOf(hud.lamp3Badge).colors[0].a), "lamp 3 badge at " + row.energy);
                     Check.True(NearColor(row.lamp4, MeshOf(hud.lamp4Frame).colors[0].a), "lamp 4 frame at " + row.energy);
                     Check.True(NearColor(row.lamp4, MeshOf(hud.modeBadge).colors[0].a), "lamp 4 badge at " + row.energy);
+                    FillGauge gauge = (FillGauge)hud.abilityLamps[4].GetComponent(typeof(FillGauge));
+                    Check.True(Near(Mathf.Min(1, row.energy / 50), gauge.fill), "lamp 4 fills to " + gauge.fill);
                 }
                 hud.lampsEnabled = false;
                 hud.energyShown = 100;
