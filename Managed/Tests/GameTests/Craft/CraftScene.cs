@@ -23,6 +23,7 @@ namespace ZelvoTests
             camera.AddComponent(typeof(Camera));
             Make(Literals.ObjectNameCameraRig);
             Make(Literals.ObjectNameSpawnRoot);
+            Make(Literals.ObjectNameEnvironment);
             MakeHud();
             // The director is given its profile before it wakes, as the level gives it; it stays disabled,
             // so no mission runs around the crafts under test.
@@ -32,11 +33,14 @@ namespace ZelvoTests
             mission = controller.AddComponent(typeof(MissionDirector)) as MissionDirector;
             mission.profile = profile;
             mission.enabled = false;
+            controller.AddComponent(typeof(SoundBank));
             GameObject burst = Make("CraftProbeBurst");
             burst.AddComponent(typeof(MeshFilter));
             burst.AddComponent(typeof(MeshRenderer));
             ((MeshFilter)burst.GetComponent(typeof(MeshFilter))).mesh = new Mesh();
-            burst.AddComponent(typeof(BurstEffect));
+            BurstEffect effect = burst.AddComponent(typeof(BurstEffect)) as BurstEffect;
+            burst.AddComponent(typeof(AudioDirector));
+            effect.sharedAudio = controller.AddComponent(typeof(AudioDirector)) as AudioDirector;
             mission.burstPrefab = burst;
             hud.throttleInput = controller.AddComponent(typeof(PlayerInputController)) as PlayerInputController;
             controller.active = true;
@@ -56,7 +60,9 @@ namespace ZelvoTests
             digits.AddComponent(typeof(DigitRow));
             GameObject lamp = Make("CraftProbeLamp");
             lamp.AddComponent(typeof(FillGauge));
+            // Inactive, as a template outside the scene: an active note would run and remove itself.
             GameObject note = Make("CraftProbeNote");
+            note.active = false;
             note.AddComponent(typeof(FloatingNote));
             // Inactive until the player exists, as the mission shows it only once it has a player.
             GameObject hudObject = Make(Literals.ObjectNameHud);
@@ -95,6 +101,7 @@ namespace ZelvoTests
             go.AddComponent(typeof(ManeuverSequencer));
             Craft craft = go.AddComponent(typeof(Craft)) as Craft;
             craft.isPlayer = isPlayer;
+            craft.audioDirector = go.AddComponent(typeof(AudioDirector)) as AudioDirector;
             go.tag = Literals.TagCraft;
             if (isPlayer)
             {
@@ -123,13 +130,13 @@ namespace ZelvoTests
                     Object.DestroyImmediate(made[i]);
         }
 
-        // A touch record as the engine hands it out.
+        // A touch record as the engine hands it out, at a point of the 480 x 320 layout (in screen pixels).
         public static iPhoneTouch Touch(int finger, float x, float y, iPhoneTouchPhase phase)
         {
             object touch = new iPhoneTouch();
             BindingFlags flags = BindingFlags.NonPublic | BindingFlags.Instance;
             typeof(iPhoneTouch).GetField("m_FingerId", flags).SetValue(touch, finger);
-            typeof(iPhoneTouch).GetField("m_Position", flags).SetValue(touch, new Vector2(x, y));
+            typeof(iPhoneTouch).GetField("m_Position", flags).SetValue(touch, new Vector2(x * Screen.width / 480f, y * Screen.height / 320f));
             typeof(iPhoneTouch).GetField("m_Phase", flags).SetValue(touch, phase);
             return (iPhoneTouch)touch;
         }
