@@ -19,7 +19,8 @@ namespace
 {
 ReleaseQueue<CoroutineRecord>& GetQueuedReleases()
 {
-    static ReleaseQueue<CoroutineRecord> queue;
+    // Never destroyed: the finalizer thread and the clean-up at exit drain it after static destructors ran.
+    static ReleaseQueue<CoroutineRecord>& queue = *new ReleaseQueue<CoroutineRecord>();
     return queue;
 }
 

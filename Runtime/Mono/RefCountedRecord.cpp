@@ -11,7 +11,8 @@ namespace
 {
 ReleaseQueue<RefCountedRecord>& GetQueuedReleases()
 {
-    static ReleaseQueue<RefCountedRecord> queue;
+    // Never destroyed: the finalizer thread and the clean-up at exit drain it after static destructors ran.
+    static ReleaseQueue<RefCountedRecord>& queue = *new ReleaseQueue<RefCountedRecord>();
     return queue;
 }
 

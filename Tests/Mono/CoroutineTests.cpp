@@ -3,6 +3,8 @@
 #include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Mono/Coroutine.h"
 
+#include <cstdlib>
+
 class Coroutines : public ScriptTest
 {
 protected:
@@ -175,4 +177,26 @@ TEST_F(Coroutines, StartingAMissingMethodIsRefused)
     Call(*m_Runner, "Run", "NoSuchCoroutine");
     EXPECT_TRUE(capture.Contains("Coroutine 'NoSuchCoroutine' couldn't be started!"));
     EXPECT_EQ(TakeLog(), "null-handle");
+}
+
+// The runtime's clean-up at exit drains the release queue after the static destructors of everything made
+// later than its own registration; the queue must still be there then.
+TEST(CoroutineReleaseQueueDeathTest, DrainsInACleanUpAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(
+                []
+                {
+                    CoroutineRecord::ProcessQueuedReleases();
+                    std::_Exit(0);
+                });
+            CoroutineRecord* record = new CoroutineRecord();
+            record->heldByCoroutineObject = true;
+            record->refCount = 0;
+            CoroutineRecord::QueueReleaseFromScript(record);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "");
 }

@@ -19,18 +19,67 @@ namespace ZelvoTests
         {
             Frames.DefineTag(Literals.TagCraft);
             Frames.DefineTag(Literals.TagDestroyed);
-            GameObject camera = Make("GameCamera");
+            GameObject camera = Make(Literals.ObjectNameCamera);
             camera.AddComponent(typeof(Camera));
-            Make("CameraRig");
-            GameObject hudObject = Make("Hud");
+            Make(Literals.ObjectNameCameraRig);
+            Make(Literals.ObjectNameSpawnRoot);
+            Make(Literals.ObjectNameEnvironment);
+            MakeHud();
+            // The director is given its profile before it wakes, as the level gives it; it stays disabled,
+            // so no mission runs around the crafts under test.
+            GameObject controller = Make(Literals.ObjectNameGameController);
+            controller.active = false;
+            profile = controller.AddComponent(typeof(ProfileStore)) as ProfileStore;
+            mission = controller.AddComponent(typeof(MissionDirector)) as MissionDirector;
+            mission.profile = profile;
+            mission.enabled = false;
+            controller.AddComponent(typeof(SoundBank));
+            GameObject burst = Make("CraftProbeBurst");
+            burst.AddComponent(typeof(MeshFilter));
+            burst.AddComponent(typeof(MeshRenderer));
+            ((MeshFilter)burst.GetComponent(typeof(MeshFilter))).mesh = new Mesh();
+            BurstEffect effect = burst.AddComponent(typeof(BurstEffect)) as BurstEffect;
+            burst.AddComponent(typeof(AudioDirector));
+            effect.sharedAudio = controller.AddComponent(typeof(AudioDirector)) as AudioDirector;
+            mission.burstPrefab = burst;
+            hud.throttleInput = controller.AddComponent(typeof(PlayerInputController)) as PlayerInputController;
+            controller.active = true;
+            mission.hud = hud;
+            profile.ResetDefaults();
+            profile.multipliers = new float[] { 1, 1, 1, 1, 1, 1, 1, 1, 1 };
+        }
+
+        // The HUD with the templates it builds its instruments from; it is built once the player exists.
+        void MakeHud()
+        {
+            GameObject quad = Make("CraftProbeQuad");
+            quad.AddComponent(typeof(MeshFilter));
+            quad.AddComponent(typeof(MeshRenderer));
+            ((MeshFilter)quad.GetComponent(typeof(MeshFilter))).mesh = new Mesh();
+            GameObject digits = Make("CraftProbeDigits");
+            digits.AddComponent(typeof(DigitRow));
+            GameObject lamp = Make("CraftProbeLamp");
+            lamp.AddComponent(typeof(FillGauge));
+            // Inactive, as a template outside the scene: an active note would run and remove itself.
+            GameObject note = Make("CraftProbeNote");
+            note.active = false;
+            note.AddComponent(typeof(FloatingNote));
+            // Inactive until the player exists, as the mission shows it only once it has a player.
+            GameObject hudObject = Make(Literals.ObjectNameHud);
+            hudObject.active = false;
+            hudObject.transform.position = new Vector3(-10000, 0, -10000);
+            hudObject.AddComponent(typeof(Camera));
             hud = hudObject.AddComponent(typeof(HudController)) as HudController;
             overlay = hudObject.AddComponent(typeof(CraftStatusOverlay)) as CraftStatusOverlay;
+            overlay.hud = hud;
+            hud.hudRoot = Make("CraftProbeHudRoot").transform;
+            hud.quadPrefab = quad;
+            hud.digitDisplayPrefab = digits;
+            hud.lampPrefab = lamp;
+            hud.markerPrefab = Make("CraftProbeMarker").transform;
+            hud.notePrefab = note;
             hud.abilityCosts = new float[] { 10, 20, 30, 40, 50 };
-            GameObject controller = Make(Literals.ObjectNameGameController);
-            mission = controller.AddComponent(typeof(MissionDirector)) as MissionDirector;
-            profile = controller.AddComponent(typeof(ProfileStore)) as ProfileStore;
-            profile.multipliers = new float[] { 1, 1, 1, 1, 1, 1, 1, 1, 1 };
-            mission.profile = profile;
+            hud.healthMax = 100;
         }
 
         public GameObject Make(string name)
@@ -52,7 +101,13 @@ namespace ZelvoTests
             go.AddComponent(typeof(ManeuverSequencer));
             Craft craft = go.AddComponent(typeof(Craft)) as Craft;
             craft.isPlayer = isPlayer;
+            craft.audioDirector = go.AddComponent(typeof(AudioDirector)) as AudioDirector;
             go.tag = Literals.TagCraft;
+            if (isPlayer)
+            {
+                hud.gameObject.active = true;
+                hud.Setup();
+            }
             Frames.Step(1);
             return craft;
         }
@@ -75,13 +130,13 @@ namespace ZelvoTests
                     Object.DestroyImmediate(made[i]);
         }
 
-        // A touch record as the engine hands it out.
+        // A touch record as the engine hands it out, at a point of the 480 x 320 layout (in screen pixels).
         public static iPhoneTouch Touch(int finger, float x, float y, iPhoneTouchPhase phase)
         {
             object touch = new iPhoneTouch();
             BindingFlags flags = BindingFlags.NonPublic | BindingFlags.Instance;
             typeof(iPhoneTouch).GetField("m_FingerId", flags).SetValue(touch, finger);
-            typeof(iPhoneTouch).GetField("m_Position", flags).SetValue(touch, new Vector2(x, y));
+            typeof(iPhoneTouch).GetField("m_Position", flags).SetValue(touch, new Vector2(x * Screen.width / 480f, y * Screen.height / 320f));
             typeof(iPhoneTouch).GetField("m_Phase", flags).SetValue(touch, phase);
             return (iPhoneTouch)touch;
         }

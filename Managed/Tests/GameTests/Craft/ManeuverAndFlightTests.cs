@@ -100,6 +100,8 @@ namespace ZelvoTests
         {
             using (CraftScene scene = new CraftScene())
             {
+                // The player scores the kill the obstacle makes.
+                scene.Player();
                 Craft foe = scene.MakeCraft("Foe", false, Vector3.zero);
                 GameObject zone = scene.Make("zone");
                 zone.transform.parent = foe.transform;
@@ -127,7 +129,8 @@ namespace ZelvoTests
             for (int seed = 1; seed <= 4; ++seed)
                 using (CraftScene scene = new CraftScene())
                 {
-                    Craft foe = scene.MakeCraft("Foe", false, Vector3.zero);
+                    scene.Player();
+                    Craft foe = scene.MakeCraft("Foe", false, new Vector3(0, 0, 300));
                     foreach (string suffix in new string[] { Literals.ObjectNameSuffixRearPart,
                                                              Literals.ObjectNameSuffixLeftPart,
                                                              Literals.ObjectNameSuffixRightPart,
@@ -173,7 +176,8 @@ namespace ZelvoTests
                     Check.Equal(row[2], player.lastGesture, "swipe to " + row[0] + ", " + row[1]);
                     Check.Equal(-1, input.trailFinger, "the trail is reset");
                 }
-                input.HandleTouch(CraftScene.Touch(4, 100, 300, iPhoneTouchPhase.Began));
+                // Below the pause button and above the throttle's reach.
+                input.HandleTouch(CraftScene.Touch(4, 100, 260, iPhoneTouchPhase.Began));
                 Check.Equal(-1, input.trailFinger, "a touch on the left edge never starts a swipe");
             }
         }

@@ -68,11 +68,12 @@ namespace ZelvoTests
                 for (int i = 0; i < 5; ++i)
                     Check.True(hud.abilityLamps[i].transform.parent == scene.root, "lamp " + i + " below the root");
                 Check.Equal(Literals.ObjectNameModeBadge1, hud.modeBadge.name, "badge of appearance 1");
+                // A lamp's gauge moves its lit quad onto the dim one and the dim one 0.1 below.
                 Transform modeLit = scene.root.Find(Literals.ObjectNameSharedB);
-                Check.True(Near(new Vector3(115, 136, Depth(38)), modeLit.localPosition), "lit mode lamp");
+                Check.True(Near(new Vector3(115, 136, Depth(37)), modeLit.localPosition), "lit mode lamp");
                 Check.True(Near(0.68f, modeLit.localScale.x), "lit mode lamp scale");
                 Transform lamp2 = scene.root.Find(Literals.ObjectNameLamp2Dim);
-                Check.True(Near(new Vector3(163, 136, Depth(29)), lamp2.localPosition), "dim lamp 2");
+                Check.True(Near(new Vector3(163, 135.9f, Depth(29)), lamp2.localPosition), "dim lamp 2");
                 Check.Equal(1 - 2f / 512, MeshOf(lamp2.gameObject).uv[3].y, "dim lamps on the top row");
 
                 Check.True(scene.hud.hudCamera == scene.hudObject.GetComponent(typeof(Camera)), "HUD camera");
@@ -207,6 +208,8 @@ namespace ZelvoTests
                     Check.True(NearColor(row.lamp3, MeshOf(hud.lamp3Badge).colors[0].a), "lamp 3 badge at " + row.energy);
                     Check.True(NearColor(row.lamp4, MeshOf(hud.lamp4Frame).colors[0].a), "lamp 4 frame at " + row.energy);
                     Check.True(NearColor(row.lamp4, MeshOf(hud.modeBadge).colors[0].a), "lamp 4 badge at " + row.energy);
+                    FillGauge gauge = (FillGauge)hud.abilityLamps[4].GetComponent(typeof(FillGauge));
+                    Check.True(Near(Mathf.Min(1, row.energy / 50), gauge.fill), "lamp 4 fills to " + gauge.fill);
                 }
                 hud.lampsEnabled = false;
                 hud.energyShown = 100;
@@ -221,11 +224,15 @@ namespace ZelvoTests
             using (HudScene scene = new HudScene().Built())
             {
                 HudController hud = scene.hud;
+                Craft craft = scene.craft;
+                craft.isPlayer = true;
+                // The completed gesture draws the hazard: no boost, and the hit cuts the top thrust by a fifth.
+                craft.hazardChance = 2;
                 var rows = new[] {
                     new {slider = 150f, value = 104f, step = 1, window = 1f, thrust = 3000f},
                     new {slider = -50f, value = -31f, step = 2, window = 1.5f, thrust = 750f},
                     new {slider = 36.5f, value = 36.5f, step = 2, window = 1.5f, thrust = 1875f},
-                    new {slider = 104f, value = 104f, step = 2, window = 1.5f, thrust = 3000f},
+                    new {slider = 104f, value = 104f, step = 2, window = 1.5f, thrust = 2400f},
                 };
                 foreach (var row in rows)
                 {
@@ -235,23 +242,34 @@ namespace ZelvoTests
                     Check.Equal(row.value, scene.input.sliderY, "slider held at " + row.value);
                     Check.Equal(row.step, hud.gestureStep, "gesture step at " + row.slider);
                     Check.Equal(row.window, hud.gestureWindow, "gesture window at " + row.slider);
-                    Check.True(Near(row.thrust, scene.craft.targetThrust), "thrust at " + row.slider);
+                    Check.True(Near(row.thrust, craft.targetThrust),
+                               "thrust at " + row.slider + ", found " + craft.targetThrust);
                     Check.Equal(row.value, hud.throttleKnob.transform.localPosition.y, "knob follows");
                     Check.Equal(-300f, hud.boostKnob.transform.localPosition.y, "boost knob hidden");
                 }
+                Check.Equal(0f, hud.boostTimer, "the hazard starts no boost");
+                Check.True(craft.health < 100, "the hazard hurts the craft");
 
                 hud.gestureWindow = -0.1f;
                 hud.Update();
                 Check.Equal(1, hud.gestureStep, "a lapsed window starts over");
 
                 scene.sequencer.busy = true;
-                scene.craft.targetThrust = 5;
+                craft.targetThrust = 5;
                 scene.input.sliderY = 0;
                 hud.Update();
-                Check.Equal(5f, scene.craft.targetThrust, "a manoeuvre keeps its own thrust");
+                Check.Equal(5f, craft.targetThrust, "a manoeuvre keeps its own thrust");
                 scene.sequencer.busy = false;
 
-                hud.boostTimer = 1;
+                // Top, bottom, top again within the windows: this time the craft boosts.
+                craft.hazardChance = -1;
+                foreach (float slider in new[] {104f, -31f, 104f})
+                {
+                    scene.input.sliderY = slider;
+                    hud.Update();
+                }
+                Check.Equal(craft.boostTime, hud.boostTimer, "the HUD's boost lasts as long as the craft's");
+                Check.Equal(craft.boostTime, craft.boostTimer, "the craft boosts");
                 scene.input.sliderY = 10;
                 hud.Update();
                 Check.Equal(119f, scene.input.sliderY, "the slider reads 119 during a boost");
@@ -363,6 +381,48 @@ namespace ZelvoTests
                 Check.True(!hud.showTime && hud.showCounters, "counters shown");
                 Check.True(!hud.timePanel.active && hud.counterPanel.active, "counter panel");
                 Check.True(!hud.hundredthsDisplay.active && hud.waveDisplay.active, "counter displays");
+            }
+        }
+
+        // The digits a display shows, read back from the atlas frames of its places (frame 10 is a blank).
+        static string Shown(GameObject display)
+        {
+            string text = "";
+            foreach (GameObject place in ((DigitRow)display.GetComponent(typeof(DigitRow))).digits)
+            {
+                int frame = Mathf.RoundToInt((MeshOf(place).uv[1].x * 512 - 426) / 7);
+                text += frame == 10 ? " " : frame.ToString();
+            }
+            return text;
+        }
+
+        // Seconds and hundredths are truncated, never rounded. A new display starts at 00 and keeps it for 0.
+        public static void TestReadoutsShowTheDirectorsTimeAndCounters()
+        {
+            using (HudScene scene = new HudScene().Built())
+            {
+                HudController hud = scene.hud;
+                hud.ShowTimePanel();
+                var rows = new[] {new {elapsed = 59.99f, minutes = "00", seconds = "59", hundredths = "99"},
+                                  new {elapsed = 125.5f, minutes = " 2", seconds = " 5", hundredths = "50"}};
+                foreach (var row in rows)
+                {
+                    scene.director.elapsed = row.elapsed;
+                    hud.ShowCountersAndTime();
+                    Check.Equal(row.minutes, Shown(hud.minutesDisplay), "minutes at " + row.elapsed);
+                    Check.Equal(row.seconds, Shown(hud.secondsDisplay), "seconds at " + row.elapsed);
+                    Check.Equal(row.hundredths, Shown(hud.hundredthsDisplay), "hundredths at " + row.elapsed);
+                }
+                Check.Equal("00", Shown(hud.waveDisplay), "counters wait while the time is shown");
+
+                hud.ShowCounterPanel();
+                scene.director.wave = 3;
+                scene.director.killsLeft = 12;
+                scene.director.elapsed = 0;
+                hud.ShowCountersAndTime();
+                Check.Equal(" 3", Shown(hud.waveDisplay), "wave");
+                Check.Equal("12", Shown(hud.killsDisplay), "kills left");
+                Check.Equal(" 2", Shown(hud.minutesDisplay), "the time waits while the counters are shown");
             }
         }
 

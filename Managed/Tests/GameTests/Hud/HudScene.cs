@@ -4,8 +4,8 @@ using Object = ZelvoEngine.Object;
 
 namespace ZelvoTests
 {
-    // A mission scene as the HUD needs it: the player's craft, the director with its profile, the prefabs,
-    // the HUD object with its camera at (-10000, 0, -10000) and a HUD root at the origin.
+    // A mission scene as the HUD needs it, with no game time passing: the player's craft, the director with its
+    // profile, the prefabs, the HUD object with its camera at (-10000, 0, -10000) and a HUD root at the origin.
     sealed class HudScene : IDisposable
     {
         public readonly GameObject hudObject;
@@ -21,6 +21,13 @@ namespace ZelvoTests
 
         public HudScene(int appearance = 0)
         {
+            // The tests run with the game clock stopped: a frame at time scale 0 leaves the frame time at 0,
+            // whatever frames earlier tests have stepped.
+            float timeScale = Time.timeScale;
+            Time.timeScale = 0;
+            Frames.Step(1);
+            Time.timeScale = timeScale;
+
             GameObject quad = new GameObject("HudProbeQuad", typeof(MeshFilter), typeof(MeshRenderer));
             ((MeshFilter)quad.GetComponent(typeof(MeshFilter))).mesh = new Mesh();
             GameObject digits = new GameObject("HudProbeDigits");
@@ -34,11 +41,14 @@ namespace ZelvoTests
             player = new GameObject(Literals.ObjectNamePlayer, typeof(Rigidbody));
             craft = (Craft)player.AddComponent(typeof(Craft));
             sequencer = (ManeuverSequencer)player.AddComponent(typeof(ManeuverSequencer));
+            // The director wakes up reading its profile, so the profile is wired while the object sleeps.
             GameObject controller = new GameObject(Literals.ObjectNameGameController);
+            controller.active = false;
             director = (MissionDirector)controller.AddComponent(typeof(MissionDirector));
             director.profile = (ProfileStore)controller.AddComponent(typeof(ProfileStore));
-            director.profile.appearance = appearance;
             input = (PlayerInputController)controller.AddComponent(typeof(PlayerInputController));
+            controller.active = true;
+            director.profile.appearance = appearance;
             GameObject mainCamera = new GameObject(Literals.ObjectNameCamera, typeof(Camera));
             mainCamera.transform.position = new Vector3(0, 0, -50);
 
