@@ -90,6 +90,7 @@ namespace ZelvoTests
                 director.CloseMenu();
                 scene.FinishSlides();
                 Check.True(!director.menuShown && !scene.chaseCamera.orbiting, "resumed");
+                Check.True(director.running && director.playerCraft, "the session runs on");
                 Check.True(director.hudObject.gameObject.active, "HUD back");
                 Check.True(director.input.enabled, "input back");
 
