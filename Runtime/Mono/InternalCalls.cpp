@@ -28,15 +28,19 @@ void AddInternalCallRegistrar(InternalCallSlot slot, InternalCallRegistrar regis
     GetRegistrarTable().slots[slot][tableName] = registrar;
 }
 
+void AddInternalCallWithoutTransition(const char* name, const void* function)
+{
+    mono_dangerous_add_raw_internal_call(name, function);
+}
+
 void RegisterInternalCalls(const InternalCallEntry* entries, std::size_t count)
 {
     std::vector<std::string>& names = GetRegistrarTable().names;
     for (std::size_t i = 0; i < count; ++i)
     {
-        if (entries[i].kind == InternalCallKind::kRaw)
-            mono_dangerous_add_raw_internal_call(entries[i].name, entries[i].function);
-        else
-            mono_add_internal_call(entries[i].name, entries[i].function);
+        // The plain registration runs an embedder's call in GC-safe mode; a collection that one of our
+        // allocations starts there aborts the runtime, so no entry takes that transition.
+        AddInternalCallWithoutTransition(entries[i].name, entries[i].function);
         names.push_back(entries[i].name);
     }
 }

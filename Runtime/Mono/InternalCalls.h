@@ -6,8 +6,9 @@
 // slot is a group of binding files: object, game object, transform, time, ... all belong to the base
 // classes); the runtime start runs the slots in ascending order, the tables of one slot by name, once. An
 // entry is "raw" when its function is a leaf that never blocks, never allocates managed objects, never calls
-// back into managed code and never raises: such calls skip the runtime's GC-safe transition. Every other
-// entry is a normal internal call.
+// back into managed code and never raises; every other entry is a normal internal call. Both kinds run in the
+// runtime's GC-unsafe mode, as its own internal calls do: they read and write managed objects and allocate
+// wrappers, which the collector must not find in a thread that it counts as outside managed code.
 
 #include <cstddef>
 #include <string>
@@ -49,6 +50,9 @@ using InternalCallRegistrar = void (*)();
 /// Records the registrar of one binding file under its slot (static initializers only). A second registrar
 /// of the same name in a slot replaces the first.
 void AddInternalCallRegistrar(InternalCallSlot slot, InternalCallRegistrar registrar, const char* tableName);
+
+/// Registers one internal call that runs in the runtime's GC-unsafe mode (every engine call is one).
+void AddInternalCallWithoutTransition(const char* name, const void* function);
 
 /// Hands a table to the runtime, in table order. Called by registrars.
 void RegisterInternalCalls(const InternalCallEntry* entries, std::size_t count);

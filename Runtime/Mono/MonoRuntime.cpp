@@ -124,8 +124,8 @@ bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engi
     InstallMonoComponentSupport(true);
     SetScriptHierarchy(&GetTransformScriptHierarchy());
 
-    mono_add_internal_call("ZelvoEngine.ZelvoDomainLoad::RegisterDomainAndLoadAssemblies",
-                           reinterpret_cast<const void*>(&RecordLoadedDomainCall));
+    AddInternalCallWithoutTransition("ZelvoEngine.ZelvoDomainLoad::RegisterDomainAndLoadAssemblies",
+                                     reinterpret_cast<const void*>(&RecordLoadedDomainCall));
     RunInternalCallRegistrars();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoUtility.h"
 
 #include <cstdio>
@@ -145,9 +146,11 @@ int main(int argc, char** argv)
             assemblies.emplace_back(argv[i], FileName(argv[i]));
         assemblies.emplace_back(FileName(argv[1]), FileName(argv[1]));
         ScriptingTest::Scene scene(assemblies);
-        mono_add_internal_call("ZelvoTests.Frames::Step", reinterpret_cast<const void*>(&StepFrames));
-        mono_add_internal_call("ZelvoTests.Frames::Tilt", reinterpret_cast<const void*>(&Tilt));
-        mono_add_internal_call("ZelvoTests.Frames::DefineTag", reinterpret_cast<const void*>(&DefineTag));
+        AddInternalCallWithoutTransition("ZelvoTests.Frames::Step",
+                                         reinterpret_cast<const void*>(&StepFrames));
+        AddInternalCallWithoutTransition("ZelvoTests.Frames::Tilt", reinterpret_cast<const void*>(&Tilt));
+        AddInternalCallWithoutTransition("ZelvoTests.Frames::DefineTag",
+                                         reinterpret_cast<const void*>(&DefineTag));
         uint32_t nextTag = kFirstUserTag;
         for (unsigned index = 2; index < assemblies.size() + 2; ++index)
         {

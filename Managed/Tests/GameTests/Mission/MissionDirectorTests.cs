@@ -88,14 +88,18 @@ namespace ZelvoTests
 
                 director.StartTimedMode();
                 director.CloseMenu();
+                scene.FinishSlides();
                 Check.True(!director.menuShown && !scene.chaseCamera.orbiting, "resumed");
-                Check.True(director.hudObject.gameObject.active && director.input.enabled, "HUD and input back");
+                Check.True(director.running && director.playerCraft, "the session runs on");
+                Check.True(director.hudObject.gameObject.active, "HUD back");
+                Check.True(director.input.enabled, "input back");
 
                 scene.menu.busy = true;
                 director.OpenMenu();
                 Check.True(!director.menuShown, "no menu while the menu is busy");
                 scene.menu.busy = false;
                 director.OpenMenu();
+                scene.FinishSlides();
                 Check.True(director.menuShown && scene.chaseCamera.orbiting && !director.input.enabled, "paused");
                 Check.True(director.running, "the session waits under the menu");
                 director.OpenMenu();

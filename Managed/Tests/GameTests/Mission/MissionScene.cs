@@ -30,6 +30,9 @@ namespace ZelvoTests
             flak.director = director;
             controller.AddComponent(typeof(PlayerInputController));
             profile = (ProfileStore)controller.AddComponent(typeof(ProfileStore));
+            // The level's texts: none offers an unlock code, so the menu stays on its first row.
+            for (int i = 0; i < profile.progressMessages.Length; i++)
+                profile.progressMessages[i] = "";
             director.profile = profile;
             director.soundBank = (SoundBank)controller.AddComponent(typeof(SoundBank));
             director.audioDirector = (AudioDirector)controller.AddComponent(typeof(AudioDirector));
@@ -37,10 +40,9 @@ namespace ZelvoTests
             director.banner = MakeBanner();
 
             director.hudObject = MakeHud();
-            GameObject menuObject = new GameObject("Menu");
-            director.menuObject = menuObject.AddComponent(typeof(MenuController));
-            menuObject.AddComponent(typeof(ResultsScreen));
-            director.cameraObject = new GameObject("Camera").AddComponent(typeof(ChaseCamera));
+            GameObject menuObject = MakeMenu(controller);
+            director.menuObject = menuObject.GetComponent(typeof(MenuController));
+            director.cameraObject = new GameObject(ObjectNameCamera, typeof(Camera)).AddComponent(typeof(ChaseCamera));
             director.followerTransform = new GameObject("Follower").transform;
             director.headingPointer = new GameObject("Heading").transform;
             director.markerParent = new GameObject("Markers").transform;
@@ -66,6 +68,9 @@ namespace ZelvoTests
             director.burstPrefab = burstPrefab;
 
             controller.active = true;
+            // The menu's Awake finds the game controller, so it wakes once the controller is active.
+            menuObject.active = true;
+            CallStart(menuObject.GetComponent(typeof(ResultsScreen)));
             director.hud = (HudController)director.hudObject;
             director.menu = (MenuController)director.menuObject;
             director.input = (PlayerInputController)controller.GetComponent(typeof(PlayerInputController));
@@ -114,6 +119,72 @@ namespace ZelvoTests
             return hud;
         }
 
+        // The menu's slides count real time and end within a little over a second: frames until it rests.
+        public void FinishSlides()
+        {
+            float until = Time.realtimeSinceStartup + 3;
+            while (menu.busy && Time.realtimeSinceStartup < until)
+                Frames.Step(1);
+            Check.True(!menu.busy, "the menu's slide ended");
+        }
+
+        // The menu object as the level gives it (inactive, so it wakes after the game controller): the menu
+        // controller and the results screen with the templates they copy, the captions and the help pager.
+        static GameObject MakeMenu(GameObject controller)
+        {
+            GameObject quad = new GameObject("MenuQuad", typeof(MeshFilter), typeof(MeshRenderer),
+                                             typeof(UiPanelAnimator));
+            ((MeshFilter)quad.GetComponent(typeof(MeshFilter))).mesh = new Mesh();
+            new GameObject(ObjectNameCarouselLabel, typeof(TextMesh));
+            GameObject carouselObject = new GameObject("MenuCarousel", typeof(CardCarousel));
+            CardCarousel carousel = (CardCarousel)carouselObject.GetComponent(typeof(CardCarousel));
+            carousel.cardMaterial = quad;
+            carousel.bannerMaterial = quad;
+            carousel.idTexts = new string[64];
+            carousel.Clear();
+            GameObject counter = new GameObject("MenuCounter", typeof(DigitRow));
+            foreach (GameObject template in new GameObject[] { quad, carouselObject, counter })
+                template.transform.position = new Vector3(-30000, 0, -30000);
+            new GameObject(ObjectNameSlotCaption, typeof(TextMesh));
+            new GameObject(ObjectNameCodeCaption, typeof(TextMesh));
+            new GameObject(ObjectNameResultsTitle, typeof(TextMesh));
+
+            HelpPager pager = (HelpPager)new GameObject(ObjectNameHelpPager).AddComponent(typeof(HelpPager));
+            pager.pageRoot = new GameObject("HelpPages");
+            pager.pagerCamera = (Behaviour)new GameObject("HelpCamera").AddComponent(typeof(Camera));
+            pager.hiddenWhileOpen = new Component[] { new GameObject("HiddenWhileHelpOpen").transform };
+            pager.pages = new GameObject[4];
+            pager.pageSheetPrefab = quad;
+
+            // The menus lie far from the play area; the camera starts on the first row, so no slide is due.
+            Transform menuCamera = new GameObject("MenuCamera").transform;
+            menuCamera.position = new Vector3(-20000, 0, -20000);
+            GameObject menuObject = new GameObject(ObjectNameMenuObject);
+            menuObject.active = false;
+            MenuController menu = (MenuController)menuObject.AddComponent(typeof(MenuController));
+            menu.sheetAPrefab = quad;
+            menu.sheetBPrefab = quad;
+            menu.largeSheetPrefab = quad;
+            menu.slotPanelPrefab = carouselObject;
+            menu.counterPrefab = counter;
+            menu.menuCamera = menuCamera;
+            menu.menuRoot = new GameObject("MenuRoot").transform;
+            menu.menuRoot.position = menuCamera.position;
+            menu.pilotNameLabel = new GameObject("PilotName", typeof(TextMesh));
+            menu.defaultPilotNames = new string[] { "pilot" };
+            ResultsScreen results = (ResultsScreen)menuObject.AddComponent(typeof(ResultsScreen));
+            results.resultsCamera = menuCamera;
+            results.layoutRoot = new GameObject("ResultsRoot");
+            results.layoutRoot.transform.position = menuCamera.position;
+            results.sheetA = quad;
+            results.sheetB = quad;
+            results.pictureSheet = quad;
+            results.digitPrefab = counter;
+            results.sessionObject = controller;
+            results.nameText = (TextMesh)new GameObject("ResultsName").AddComponent(typeof(TextMesh));
+            return menuObject;
+        }
+
         // The banner's three lines of text, each with its renderer.
         WaveBanner MakeBanner()
         {
@@ -129,9 +200,7 @@ namespace ZelvoTests
                 lines[i] = (TextMesh)line.AddComponent(typeof(TextMesh));
             }
             Wire(banner, "lines", lines);
-            System.Reflection.MethodInfo start = banner.GetType().GetMethod("Start");
-            if (start != null)
-                start.Invoke(banner, null);
+            CallStart(banner);
             return banner;
         }
 
@@ -165,6 +234,16 @@ namespace ZelvoTests
                 Wire(field, "streakPrefab", new GameObject("Streak"));
                 Wire(theme, "streakField", field);
             }
+        }
+
+        // The start event the level's first frame would send.
+        static void CallStart(Component behaviour)
+        {
+            System.Reflection.MethodInfo start = behaviour.GetType().GetMethod(
+                "Start", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Public |
+                             System.Reflection.BindingFlags.NonPublic);
+            if (start != null)
+                start.Invoke(behaviour, null);
         }
 
         static void Wire(object target, string field, object value)
