@@ -18,6 +18,10 @@ namespace ZelvoTests
             Step(frames, 50);
         }
 
+        // The behaviour's Start, as its first frame calls it; frames after this one do not call it again.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Start(MonoBehaviour behaviour);
+
         // An accelerometer sample that reaches the scripts with the next frame.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Tilt(float x, float y, float z);

@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoUtility.h"
 
 #include <cstdio>
@@ -93,6 +94,14 @@ void Tilt(float x, float y, float z)
     AddAccelerationSample(x, y, z, ScriptingTest::Clock().time);
 }
 
+// ZelvoTests.Frames::Start(behaviour): the behaviour's Start, once, as its first frame would call it; a later
+// frame does not call it again. Tests use it to set up a scene that has just woken.
+void StartBehaviour(MonoObject* behaviour)
+{
+    if (MonoBehaviour* native = WrapperToNativeOrThrow<MonoBehaviour>(behaviour))
+        native->CallStartIfNeeded();
+}
+
 // ZelvoTests.Frames::DefineTag(name): a project tag, as a level's tag manager would define it.
 void DefineTag(MonoString* name)
 {
@@ -149,6 +158,8 @@ int main(int argc, char** argv)
         AddInternalCallWithoutTransition("ZelvoTests.Frames::Step",
                                          reinterpret_cast<const void*>(&StepFrames));
         AddInternalCallWithoutTransition("ZelvoTests.Frames::Tilt", reinterpret_cast<const void*>(&Tilt));
+        AddInternalCallWithoutTransition("ZelvoTests.Frames::Start",
+                                         reinterpret_cast<const void*>(&StartBehaviour));
         AddInternalCallWithoutTransition("ZelvoTests.Frames::DefineTag",
                                          reinterpret_cast<const void*>(&DefineTag));
         uint32_t nextTag = kFirstUserTag;

@@ -79,13 +79,17 @@ namespace ZelvoTests
         public static FrontEndScene Menu()
         {
             FrontEndScene scene = Carousel();
-            // The game controller with everything a session needs; its bare menu makes way for the front end's.
+            // The game controller with everything a session needs; its bare menu and help pager make way for the
+            // front end's.
             scene.mission = new MissionScene();
             scene.director = scene.mission.director;
             scene.profile = scene.mission.profile;
             GameObject bareMenu = scene.mission.menu.gameObject;
             bareMenu.name = "bare menu";
             bareMenu.active = false;
+            GameObject barePager = GameObject.Find(Literals.ObjectNameHelpPager);
+            barePager.name = "bare help pager";
+            barePager.active = false;
             // Level data: 100 experience per level and no progress texts, so no codes are on offer.
             for (int i = 0; i < scene.profile.progressMessages.Length; i++)
             {
@@ -134,8 +138,8 @@ namespace ZelvoTests
             scene.menuObject.active = true;
             scene.director.menuObject = scene.menu;
             scene.director.menu = scene.menu;
-            CallEvent(menu, "Start");
-            CallEvent(panel, "Start");
+            Frames.Start(menu);
+            Frames.Start(panel);
             return scene;
         }
 

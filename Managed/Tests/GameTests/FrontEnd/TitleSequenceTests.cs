@@ -27,7 +27,7 @@ namespace ZelvoTests
             title.buttons = new GameObject[4];
             title.buttonRects = new Rect[0];
             owner.active = true;
-            FrontEndScene.CallEvent(title, "Start");
+            Frames.Start(title);
             GameObject music = GameObject.Find(Literals.ObjectNameMusic);
             if (music)
                 scene.Track(music);

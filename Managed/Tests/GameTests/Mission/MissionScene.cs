@@ -64,13 +64,16 @@ namespace ZelvoTests
             director.playerPrefab = playerPrefab;
             burstPrefab = new GameObject("BurstPrefab", typeof(MeshFilter), typeof(MeshRenderer));
             ((MeshFilter)burstPrefab.GetComponent(typeof(MeshFilter))).mesh = new Mesh();
-            burstPrefab.AddComponent(typeof(BurstEffect));
+            // The level gives the effect its own sound and the shared one.
+            BurstEffect burst = (BurstEffect)burstPrefab.AddComponent(typeof(BurstEffect));
+            burstPrefab.AddComponent(typeof(AudioDirector));
+            burst.sharedAudio = director.audioDirector;
             director.burstPrefab = burstPrefab;
 
             controller.active = true;
             // The menu's Awake finds the game controller, so it wakes once the controller is active.
             menuObject.active = true;
-            CallStart(menuObject.GetComponent(typeof(ResultsScreen)));
+            Frames.Start((MonoBehaviour)menuObject.GetComponent(typeof(ResultsScreen)));
             director.hud = (HudController)director.hudObject;
             director.menu = (MenuController)director.menuObject;
             director.input = (PlayerInputController)controller.GetComponent(typeof(PlayerInputController));
@@ -84,7 +87,7 @@ namespace ZelvoTests
         // The level's first menu, as the director's Start brings it up.
         public MissionScene WithMenu()
         {
-            director.Start();
+            Frames.Start(director);
             return this;
         }
 
@@ -200,7 +203,7 @@ namespace ZelvoTests
                 lines[i] = (TextMesh)line.AddComponent(typeof(TextMesh));
             }
             Wire(banner, "lines", lines);
-            CallStart(banner);
+            Frames.Start(banner);
             return banner;
         }
 
@@ -237,15 +240,6 @@ namespace ZelvoTests
         }
 
         // The start event the level's first frame would send.
-        static void CallStart(Component behaviour)
-        {
-            System.Reflection.MethodInfo start = behaviour.GetType().GetMethod(
-                "Start", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Public |
-                             System.Reflection.BindingFlags.NonPublic);
-            if (start != null)
-                start.Invoke(behaviour, null);
-        }
-
         static void Wire(object target, string field, object value)
         {
             System.Reflection.FieldInfo info = target.GetType().GetField(field);

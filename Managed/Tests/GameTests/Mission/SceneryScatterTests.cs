@@ -10,10 +10,9 @@ namespace ZelvoTests
         public static void TestLayersLieAtTheirHeights()
         {
             GameObject prefab = new GameObject("SceneryPrefab");
-            prefab.AddComponent(typeof(MeshFilter));
             prefab.AddComponent(typeof(MeshRenderer));
             prefab.AddComponent(typeof(RandomTileQuad));
-            GameObject owner = new GameObject("Scatter");
+            GameObject owner = new GameObject("Scatter", typeof(MeshFilter), typeof(MeshRenderer));
             owner.transform.position = new Vector3(100, -50, 200);
             SceneryScatter scatter = (SceneryScatter)owner.AddComponent(typeof(SceneryScatter));
             scatter.sceneryPrefab = prefab.transform;

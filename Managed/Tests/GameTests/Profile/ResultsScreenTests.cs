@@ -17,7 +17,7 @@ namespace ZelvoTests
             results.digitPrefab = scene.menu.counterPrefab;
             results.sessionObject = scene.director.gameObject;
             results.nameText = (TextMesh)scene.Make("results name", typeof(TextMesh)).GetComponent(typeof(TextMesh));
-            FrontEndScene.CallEvent(results, "Start");
+            Frames.Start(results);
             return results;
         }
 
