@@ -217,7 +217,17 @@ void SocialGamingBridge::UnarchiveToKeys(const std::string& data, const std::vec
     if (values.size() != keys.size())
         WarningString(Format(warning, static_cast<int>(keys.size()), static_cast<int>(values.size())));
     for (size_t i = 0; i < keys.size() && i < values.size(); ++i)
+    {
+        // The "OF" keys are the bridge's own: a command written there would run, a result be forged.
+        if (keys[i].compare(0, 2, "OF") == 0)
+        {
+            ErrorString(
+                Format("OpenFeint error: the key '%s' belongs to the bridge; the value is not written",
+                       keys[i].c_str()));
+            continue;
+        }
         m_Store.SetValue(keys[i], values[i]);
+    }
 }
 
 void SocialGamingBridge::HandleCommand()
@@ -291,9 +301,9 @@ void SocialGamingBridge::HandleCommand()
                 {
                     const SocialChallengeDefinition& definition = definitions.front();
                     m_Store.SetString("OFChallengeDefinition_title", definition.title);
-                    m_Store.SetInt("OFChallengeDefinition_challengeId",
-                                   static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(
-                                       ParseCommandInt64(definition.resourceId)))));
+                    // As decimal text: an integer value would keep only 32 of the id's 64 bits.
+                    m_Store.SetString("OFChallengeDefinition_challengeId",
+                                      std::to_string(ParseCommandInt64(definition.resourceId)));
                     m_Store.SetString("OFChallengeDefinition_iconUrl", definition.iconUrl);
                     m_Store.SetInt("OFChallengeDefinition_multiAttempt", definition.multiAttempt ? 1 : 0);
                 }

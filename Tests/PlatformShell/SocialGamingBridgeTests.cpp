@@ -212,6 +212,28 @@ TEST_F(SocialGamingBridgeTest, BlobsTravelBetweenKeysWithTheirTypes)
     EXPECT_FALSE(std::ifstream(m_Documents + "/never.dat").good());
 }
 
+TEST_F(SocialGamingBridgeTest, ValuesAreNeverWrittenToTheBridgesOwnKeys)
+{
+    m_Store->SetInt("coins", 12);
+    m_Store->SetString("name", "LocalUserID");
+    m_Store->SetString("score", "3");
+    SendAndAnswer("UploadBlobFromPlayerPrefs|save|coins|name|score");
+    LogCapture log;
+    EXPECT_EQ(SendAndAnswer("DownloadBlobToPlayerPrefs|save|a|OFCommand|OFResult"),
+              std::vector<std::string>{"download 1"});
+    EXPECT_TRUE(log.Contains("the key 'OFCommand' belongs to the bridge"));
+    EXPECT_TRUE(log.Contains("the key 'OFResult' belongs to the bridge"));
+    std::string text;
+    EXPECT_TRUE(m_Store->GetText("a", text) && text == "12");
+    EXPECT_TRUE(m_Store->GetText("OFCommand", text) &&
+                text == "DownloadBlobToPlayerPrefs|save|a|OFCommand|OFResult");
+    EXPECT_FALSE(m_Store->HasKey("OFResult"));
+
+    WriteDocument("OFChallengeData.dat", ArchiveValueList({{PreferenceValue::kInt, "0"}}));
+    Send("GetChallengeDataToPlayerPrefs|OFAllowNotifications");
+    EXPECT_TRUE(m_Store->GetText("OFAllowNotifications", text) && text == "1");
+}
+
 TEST_F(SocialGamingBridgeTest, ChallengeLaunchKeepsItsFilesForTheChallengeCommands)
 {
     SocialChallengeToUser challenge;
@@ -267,8 +289,11 @@ TEST_F(SocialGamingBridgeTest, DefinitionAnswerWritesItsKeys)
     EXPECT_EQ(SendAndAnswer("GetChallengeDefinition|def-2"), std::vector<std::string>{"definition 1"});
     std::string text;
     EXPECT_TRUE(m_Store->GetText("OFChallengeDefinition_title", text) && text == "Sprint");
-    // 4294967301 = 2^32 + 5: the low 32 bits are kept.
-    EXPECT_TRUE(m_Store->GetText("OFChallengeDefinition_challengeId", text) && text == "5");
+    // 4294967301 = 2^32 + 5: all 64 bits are kept, as text.
+    PreferenceValue id;
+    ASSERT_TRUE(m_Store->GetValue("OFChallengeDefinition_challengeId", id));
+    EXPECT_EQ(id.type, PreferenceValue::kString);
+    EXPECT_EQ(id.text, "4294967301");
     EXPECT_TRUE(m_Store->GetText("OFChallengeDefinition_iconUrl", text) && text == "http://i/2");
     EXPECT_TRUE(m_Store->GetText("OFChallengeDefinition_multiAttempt", text) && text == "1");
     EXPECT_EQ(SendAndAnswer("GetChallengeDefinition|unknown"), std::vector<std::string>{"definition 0"});

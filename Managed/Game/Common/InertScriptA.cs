@@ -1,0 +1,11 @@
+using ZelvoEngine;
+
+// Carried by scene objects for the value the scene gives it; does nothing.
+public class InertScriptA : MonoBehaviour
+{
+    public float value;
+
+    void Start()
+    {
+    }
+}

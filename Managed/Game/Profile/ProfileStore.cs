@@ -1,0 +1,379 @@
+using System;
+using System.Globalization;
+using ZelvoEngine;
+using static Literals;
+
+// The player's profile: one numbered save slot of values in the preference store (each under its value name,
+// the separator and the slot number), the pilot level with its experience, the unlock codes and the bonus
+// multipliers they give, running totals and per-user values under the social-service user id.
+//
+// Numbers are stored as floats. An integer a float cannot hold exactly (beyond 2^24) is stored as an integer
+// instead, so large counters keep counting; both forms read back through their text. A value that is present
+// but unreadable fails the load: the store then refuses to save over that slot until it is loaded again or
+// deleted, so a damaged slot is never replaced by defaults behind the player's back.
+public class ProfileStore : MonoBehaviour
+{
+    public int[] levelThresholds = new int[30];
+    public string[] progressMessages = new string[30];
+    public string pilotName;
+    public string unlockCodes;
+    public int maxLevel = 20;
+    public int slot;
+    public int appearance;
+    public int slotUsed;
+    public int stage;
+    public int bestStage;
+    public int stageLimit;
+    public int counterA;
+    public int progressTotal;
+    public int level;
+    public int experience;
+    public int nextLevelExperience;
+    public int totalA;
+    public int totalB;
+    public int totalC;
+    public int sessionsEnded;
+    public int totalD;
+    public int totalE;
+    public float playSeconds;
+    public float bestResult;
+    public float[] multipliers = new float[9];
+    public bool timingActive;
+    // The last LoadAll met a stored value it could not read (told apart from an empty slot, which reads as
+    // false with this clear); while set, SaveAll writes nothing.
+    public bool loadFailed;
+
+    static readonly string[] MultiplierKeys = {
+        PrefKeyMultiplier1, PrefKeyMultiplier2, PrefKeyMultiplier3, PrefKeyMultiplier4, PrefKeyMultiplier5,
+        PrefKeyMultiplier6, PrefKeyMultiplier7, PrefKeyMultiplier8, PrefKeyMultiplier9,
+    };
+
+    // The codes in the order CodeCell tests them, with their cells.
+    static readonly string[] CellCodes = {
+        LiteralCode6,  LiteralCode7,  LiteralCode15, LiteralCode22, LiteralCode23, LiteralCode14, LiteralCode30,
+        LiteralCode31, LiteralCode8,  LiteralCode9,  LiteralCode10, LiteralCode16, LiteralCode17, LiteralCode18,
+        LiteralCode24, LiteralCode25, LiteralCode26, LiteralCode32, LiteralCode33, LiteralCode34,
+    };
+    static readonly int[] Cells = { 6, 7, 15, 22, 23, 14, 30, 31, 8, 9, 10, 16, 17, 18, 24, 25, 26, 32, 33, 34 };
+
+    // The codes that carry a bonus: the multiplier (1 to 8) and the bonus per occurrence.
+    static readonly string[] BonusCodes = {
+        LiteralCode6, LiteralCode7, LiteralCode15, LiteralCode22, LiteralCode23, LiteralCode14, LiteralCode30,
+        LiteralCode31,
+    };
+    static readonly float[] Bonuses = { 0.1f, 0.05f, 0.1f, 0.1f, 0.1f, 0.2f, 0.1f, 0.1f };
+
+    // A stored value that is there but cannot be taken as the field's value.
+    class UnreadableValueException : Exception
+    {
+    }
+
+    void Start()
+    {
+        timingActive = false;
+        stageLimit = 30;
+    }
+
+    void Update()
+    {
+        if (timingActive)
+            playSeconds += Time.deltaTime;
+    }
+
+    // Every stored value is read before the level is checked, so a level gained while loading saves the loaded
+    // totals, not the ones held before.
+    public bool LoadAll(int slot)
+    {
+        this.slot = slot;
+        loadFailed = false;
+        try
+        {
+            slotUsed = LoadInt(PrefKeySlotUsed);
+            if (slotUsed == 0)
+            {
+                ResetDefaults();
+                return false;
+            }
+            stage = LoadInt(PrefKeyStage);
+            bestStage = LoadInt(PrefKeyBestStage);
+            progressTotal = LoadInt(PrefKeyProgressTotal);
+            counterA = LoadInt(PrefKeyCounterA);
+            pilotName = LoadString(PrefKeyPilotName);
+            appearance = LoadInt(PrefKeyAppearance);
+            stage = Mathf.Clamp(stage, 1, 30);
+            level = LoadInt(PrefKeyLevel);
+            experience = LoadInt(PrefKeyExperience);
+            nextLevelExperience = LoadInt(PrefKeyNextLevelExperience);
+            totalA = LoadInt(PrefKeyTotalA);
+            totalB = LoadInt(PrefKeyTotalB);
+            totalC = LoadInt(PrefKeyTotalC);
+            sessionsEnded = LoadInt(PrefKeySessionsEnded);
+            totalD = LoadInt(PrefKeyTotalD);
+            totalE = LoadInt(PrefKeyTotalE);
+            playSeconds = (float)LoadNumber(PrefKeyPlaySeconds);
+            bestResult = (float)LoadNumber(PrefKeyBestResult);
+            unlockCodes = LoadString(PrefKeyUnlockCodes);
+            RecomputeMultipliers();
+            AddExperience(0);
+            return true;
+        }
+        catch (Exception)
+        {
+            loadFailed = true;
+            PrintToLog(TextProfileLoadFailed);
+            return false;
+        }
+    }
+
+    public void SaveAll()
+    {
+        if (loadFailed)
+        {
+            Debug.LogError(TextProfileSaveRefused);
+            return;
+        }
+        SaveInt(PrefKeyAppearance, appearance);
+        SaveString(PrefKeyPilotName, pilotName);
+        SaveInt(PrefKeyStage, stage);
+        SaveInt(PrefKeyBestStage, bestStage);
+        SaveInt(PrefKeyProgressTotal, progressTotal);
+        SaveInt(PrefKeyCounterA, counterA);
+        SaveInt(PrefKeyLevel, level);
+        SaveInt(PrefKeyExperience, experience);
+        SaveInt(PrefKeyNextLevelExperience, nextLevelExperience);
+        SaveInt(PrefKeyTotalA, totalA);
+        SaveInt(PrefKeyTotalB, totalB);
+        SaveInt(PrefKeyTotalC, totalC);
+        SaveInt(PrefKeySessionsEnded, sessionsEnded);
+        SaveInt(PrefKeyTotalD, totalD);
+        SaveInt(PrefKeyTotalE, totalE);
+        SaveFloat(PrefKeyPlaySeconds, playSeconds);
+        SaveFloat(PrefKeyBestResult, bestResult);
+        SaveInt(PrefKeySlotUsed, slotUsed);
+        for (int i = 0; i < MultiplierKeys.Length; i++)
+            SaveFloat(MultiplierKeys[i], multipliers[i]);
+        SaveString(PrefKeyUnlockCodes, unlockCodes);
+    }
+
+    // A slot whose used flag is there but unreadable exists: it holds something that must not be overwritten.
+    public bool SlotExists(int slot)
+    {
+        string text = PlayerPrefs.GetString(SlotKey(PrefKeySlotUsed, slot));
+        if (text.Length == 0)
+            return false;
+        double used;
+        return !TryParseNumber(text, out used) || used > 0;
+    }
+
+    public void DeleteSlot(int slot)
+    {
+        if (!SlotExists(slot))
+            return;
+        LoadAll(slot);
+        ResetDefaults();
+        loadFailed = false;
+        SaveAll();
+        SaveFloat(PrefKeySlotUsed, 0);
+    }
+
+    public void ResetDefaults()
+    {
+        appearance = 0;
+        level = 1;
+        pilotName = "";
+        stage = 1;
+        bestStage = 1;
+        stageLimit = 18;
+        counterA = 0;
+        progressTotal = 0;
+        experience = 0;
+        nextLevelExperience = levelThresholds[1];
+        totalA = 0;
+        totalB = 0;
+        totalC = 0;
+        sessionsEnded = 0;
+        totalD = 0;
+        totalE = 0;
+        playSeconds = 0;
+        bestResult = 0;
+        unlockCodes = "";
+        slotUsed = 0;
+        ResetMultipliers();
+    }
+
+    // At most one level per call; true when one was gained.
+    public bool AddExperience(int points)
+    {
+        if (level < maxLevel)
+            experience += points;
+        if (experience < nextLevelExperience)
+            return false;
+        LevelUp();
+        return true;
+    }
+
+    public void LevelUp()
+    {
+        level += 1;
+        nextLevelExperience = level == maxLevel ? 999999 : levelThresholds[level];
+        SaveAll();
+    }
+
+    public bool HasUnlockCode(string code)
+    {
+        return unlockCodes != null && unlockCodes.Contains(code);
+    }
+
+    // The grid cell of a one-character code; -1 for any other text but the empty one.
+    public int CodeCell(string code)
+    {
+        if (code.Length > 1)
+            return -1;
+        char first = code[0];
+        for (int i = 0; i < CellCodes.Length; i++)
+            if (CellCodes[i][0] == first)
+                return Cells[i];
+        return -1;
+    }
+
+    public string ProgressMessage()
+    {
+        int taken = unlockCodes.Length;
+        if (level - taken - 1 <= 0)
+            return progressMessages[1];
+        return progressMessages[taken + 2];
+    }
+
+    public void ResetMultipliers()
+    {
+        for (int i = 0; i < multipliers.Length; i++)
+            multipliers[i] = 1.0f;
+    }
+
+    public void RecomputeMultipliers()
+    {
+        ResetMultipliers();
+        foreach (char c in unlockCodes)
+            for (int i = 0; i < BonusCodes.Length; i++)
+                if (BonusCodes[i][0] == c)
+                    multipliers[i] += Bonuses[i];
+    }
+
+    public void ApplyKindModifiers(int kind)
+    {
+        if (kind == 0)
+        {
+            multipliers[7] = 0.9f;
+        }
+        else if (kind == 2)
+        {
+            multipliers[8] = 0.75f;
+            multipliers[1] = 0.9f;
+        }
+    }
+
+    public float LoadFloat(string name)
+    {
+        return PlayerPrefs.GetFloat(SlotKey(name, slot));
+    }
+
+    public string LoadString(string name)
+    {
+        return PlayerPrefs.GetString(SlotKey(name, slot));
+    }
+
+    public void SaveFloat(string name, float value)
+    {
+        PlayerPrefs.SetFloat(SlotKey(name, slot), value);
+    }
+
+    public void SaveString(string name, string value)
+    {
+        PlayerPrefs.SetString(SlotKey(name, slot), value);
+    }
+
+    public static int GetUserInt(string name)
+    {
+        return PlayerPrefs.GetInt(UserKey(name));
+    }
+
+    public static void SetUserInt(string name, int value)
+    {
+        PlayerPrefs.SetInt(UserKey(name), value);
+    }
+
+    public static string GetUserString(string name)
+    {
+        return PlayerPrefs.GetString(UserKey(name));
+    }
+
+    public static void SetUserString(string name, string value)
+    {
+        PlayerPrefs.SetString(UserKey(name), value);
+    }
+
+    public static int CountCode(string code, string codes)
+    {
+        int count = 0;
+        foreach (char c in codes)
+            if (c == code[0])
+                count++;
+        return count;
+    }
+
+    public static void UnlockEarnedAchievements(int kind)
+    {
+        if (kind == 1)
+            OpenFeint.UnlockAchievementNumber(475574);
+        else if (kind == 2)
+            OpenFeint.UnlockAchievementNumber(475554);
+        else if (kind == 4)
+            OpenFeint.UnlockAchievementNumber(475534);
+    }
+
+    static string SlotKey(string name, int slot)
+    {
+        return name + LiteralKeySeparator + slot.ToString(CultureInfo.InvariantCulture);
+    }
+
+    // Each call asks the bridge for the user id anew.
+    static string UserKey(string name)
+    {
+        return OpenFeint.LocalUserID() + LiteralKeySeparator + name;
+    }
+
+    static bool TryParseNumber(string text, out double value)
+    {
+        return double.TryParse(text, NumberStyles.Float, CultureInfo.InvariantCulture, out value) &&
+               !double.IsNaN(value) && !double.IsInfinity(value);
+    }
+
+    // A stored number of the current slot, 0 when absent; unreadable text throws.
+    double LoadNumber(string name)
+    {
+        string text = LoadString(name);
+        if (text.Length == 0)
+            return 0;
+        double value;
+        if (!TryParseNumber(text, out value))
+            throw new UnreadableValueException();
+        return value;
+    }
+
+    // Truncated toward zero; a number outside the int range throws.
+    int LoadInt(string name)
+    {
+        double value = Math.Truncate(LoadNumber(name));
+        if (value < int.MinValue || value > int.MaxValue)
+            throw new UnreadableValueException();
+        return (int)value;
+    }
+
+    void SaveInt(string name, int value)
+    {
+        if ((double)(float)value == value)
+            SaveFloat(name, value);
+        else
+            PlayerPrefs.SetInt(SlotKey(name, slot), value);
+    }
+}
