@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 
 namespace BenchmarkSupport
 {
@@ -28,6 +29,39 @@ double FastestSeconds(Work work, int rounds = 50)
         best = std::min(best, ThreadCPUSeconds() - start);
     }
     return best;
+}
+
+/// The fastest of `rounds` runs of `work(scene)`, each on a fresh `Scene` made from `arguments`; making and
+/// destroying the scene are not timed.
+template <class Scene, class Work, class... Arguments>
+double FastestSecondsOnFreshScenes(int rounds, Work work, const Arguments&... arguments)
+{
+    double best = 1e9;
+    for (int round = 0; round < rounds; ++round)
+    {
+        Scene scene(arguments...);
+        const double start = ThreadCPUSeconds();
+        work(scene);
+        best = std::min(best, ThreadCPUSeconds() - start);
+    }
+    return best;
+}
+
+/// Each iteration of the benchmark runs `work(scene)` on a fresh `Scene` made from `arguments`; making and
+/// destroying the scene are not timed.
+template <class Scene, class Work, class... Arguments>
+void TimeOnFreshScenes(benchmark::State& state, Work work, const Arguments&... arguments)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(arguments...);
+        state.ResumeTiming();
+        work(*scene);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
 }
 
 /// The baseline's seconds over the benchmark's CPU seconds per iteration.

@@ -201,51 +201,30 @@ struct BareScene
     }
 };
 
+template <class Scene>
+void RunFrames(Scene& scene)
+{
+    for (int step = 0; step < kSteps; ++step)
+        scene.Frame(step);
+}
+
 double BareSeconds()
 {
-    double best = 1e9;
-    for (int round = 0; round < 3; ++round)
-    {
-        BareScene scene;
-        const double start = BenchmarkSupport::ThreadCPUSeconds();
-        for (int step = 0; step < kSteps; ++step)
-            scene.Frame(step);
-        best = std::min(best, BenchmarkSupport::ThreadCPUSeconds() - start);
-    }
-    return best;
+    return BenchmarkSupport::FastestSecondsOnFreshScenes<BareScene>(3, [](BareScene& scene)
+                                                                    { RunFrames(scene); });
 }
 } // namespace
 
 static void CharacterControllers50Moving(benchmark::State& state)
 {
     static const double bare = BareSeconds();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto scene = std::make_unique<EngineScene>();
-        state.ResumeTiming();
-        for (int step = 0; step < kSteps; ++step)
-            scene->Frame(step);
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
+    BenchmarkSupport::TimeOnFreshScenes<EngineScene>(state, [](EngineScene& scene) { RunFrames(scene); });
     state.counters["ratio"] = BenchmarkSupport::Ratio(bare);
 }
 BENCHMARK(CharacterControllers50Moving)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BareBulletSweeps50Capsules(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto scene = std::make_unique<BareScene>();
-        state.ResumeTiming();
-        for (int step = 0; step < kSteps; ++step)
-            scene->Frame(step);
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
+    BenchmarkSupport::TimeOnFreshScenes<BareScene>(state, [](BareScene& scene) { RunFrames(scene); });
 }
 BENCHMARK(BareBulletSweeps50Capsules)->Unit(benchmark::kMillisecond)->Iterations(5);

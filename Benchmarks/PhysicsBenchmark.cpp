@@ -124,50 +124,40 @@ struct BareScene
 
 double BareStepSeconds()
 {
-    double best = 1e9;
-    for (int round = 0; round < 3; ++round)
-    {
-        BareScene scene(kBodies, true);
-        const double start = BenchmarkSupport::ThreadCPUSeconds();
-        for (int step = 0; step < kSteps; ++step)
-            scene.world.stepSimulation(kDt, 0, kDt);
-        best = std::min(best, BenchmarkSupport::ThreadCPUSeconds() - start);
-    }
-    return best;
+    return BenchmarkSupport::FastestSecondsOnFreshScenes<BareScene>(
+        3,
+        [](BareScene& scene)
+        {
+            for (int step = 0; step < kSteps; ++step)
+                scene.world.stepSimulation(kDt, 0, kDt);
+        },
+        kBodies, true);
 }
 } // namespace
 
 static void PhysicsManagerStep1000Bodies(benchmark::State& state)
 {
     static const double bare = BareStepSeconds();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto scene = std::make_unique<EngineScene>();
-        state.ResumeTiming();
-        for (int step = 0; step < kSteps; ++step)
-            GetPhysicsManager().Simulate(kDt);
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
+    BenchmarkSupport::TimeOnFreshScenes<EngineScene>(state,
+                                                     [](EngineScene&)
+                                                     {
+                                                         for (int step = 0; step < kSteps; ++step)
+                                                             GetPhysicsManager().Simulate(kDt);
+                                                     });
     state.counters["ratio"] = BenchmarkSupport::Ratio(bare);
 }
 BENCHMARK(PhysicsManagerStep1000Bodies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BareBulletStep1000Bodies(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto scene = std::make_unique<BareScene>(kBodies, true);
-        state.ResumeTiming();
-        for (int step = 0; step < kSteps; ++step)
-            scene->world.stepSimulation(kDt, 0, kDt);
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
+    BenchmarkSupport::TimeOnFreshScenes<BareScene>(
+        state,
+        [](BareScene& scene)
+        {
+            for (int step = 0; step < kSteps; ++step)
+                scene.world.stepSimulation(kDt, 0, kDt);
+        },
+        kBodies, true);
 }
 BENCHMARK(BareBulletStep1000Bodies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -273,30 +263,19 @@ struct BareChain
 
 static void PhysicsManagerHingeChain20(benchmark::State& state)
 {
-    static const double bare = []
-    {
-        double best = 1e9;
-        for (int round = 0; round < 5; ++round)
+    static const double bare = BenchmarkSupport::FastestSecondsOnFreshScenes<BareChain>(
+        5,
+        [](BareChain& chain)
         {
-            BareChain chain;
-            const double start = BenchmarkSupport::ThreadCPUSeconds();
             for (int step = 0; step < kChainSteps; ++step)
                 chain.scene.world.stepSimulation(kDt, 0, kDt);
-            best = std::min(best, BenchmarkSupport::ThreadCPUSeconds() - start);
-        }
-        return best;
-    }();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto chain = std::make_unique<EngineChain>();
-        state.ResumeTiming();
-        for (int step = 0; step < kChainSteps; ++step)
-            GetPhysicsManager().Simulate(kDt);
-        state.PauseTiming();
-        chain.reset();
-        state.ResumeTiming();
-    }
+        });
+    BenchmarkSupport::TimeOnFreshScenes<EngineChain>(state,
+                                                     [](EngineChain&)
+                                                     {
+                                                         for (int step = 0; step < kChainSteps; ++step)
+                                                             GetPhysicsManager().Simulate(kDt);
+                                                     });
     state.counters["ratio"] = BenchmarkSupport::Ratio(bare);
 }
 BENCHMARK(PhysicsManagerHingeChain20)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1123,7 +1123,12 @@ void Actor::SaveBodyToDesc(BodyDesc& desc) const
 Scene::Scene(const SceneDesc& desc) : m_Gravity(desc.gravity)
 {
     std::fill(std::begin(m_GroupCollision), std::end(m_GroupCollision), 0xFFFFFFFFu);
-    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Pools of a sixteenth of the kit's default size: a new scene clears its pools, which dominated start-up;
+    // contacts past the pool are allocated from the heap.
+    btDefaultCollisionConstructionInfo construction;
+    construction.m_defaultMaxPersistentManifoldPoolSize = 256;
+    construction.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>(construction);
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -97,6 +97,25 @@ protected:
     bool m_IsTrigger = false;
 };
 
+/// The head every shape collider shares: the class, its serialization, its transform-change registration
+/// and the shape hooks it overrides.
+#define DECLARE_SHAPE_COLLIDER(name)                                                                         \
+    DECLARE_OBJECT_CLASS(name, Collider)                                                                     \
+    DECLARE_OBJECT_SERIALIZE(name)                                                                           \
+                                                                                                             \
+public:                                                                                                      \
+    explicit name(int mode) : Super(mode) {}                                                                 \
+    static void InitializeClass()                                                                            \
+    {                                                                                                        \
+        RegisterTransformChangedHandler(ClassID(name));                                                      \
+    }                                                                                                        \
+    static void CleanupClass() {}                                                                            \
+    void Reset() override;                                                                                   \
+    void Create() override;                                                                                  \
+    void ScaleChanged() override;                                                                            \
+    bool GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out) override;                 \
+    void TransformChanged() override;
+
 /// The pose of (position, rotation) seen from (bodyPosition, bodyRotation); false when not finite.
 bool RelativePose(const Vector3f& bodyPosition, const Quaternionf& bodyRotation, const Vector3f& position,
                   const Quaternionf& rotation, tumble::Pose& out);

@@ -7,18 +7,7 @@
 
 class BoxCollider : public Collider
 {
-    DECLARE_OBJECT_CLASS(BoxCollider, Collider)
-    DECLARE_OBJECT_SERIALIZE(BoxCollider)
-
-public:
-    explicit BoxCollider(int mode) : Super(mode) {}
-    static void InitializeClass() { RegisterTransformChangedHandler(ClassID(BoxCollider)); }
-    static void CleanupClass() {}
-    void Reset() override;
-    void Create() override;
-    void ScaleChanged() override;
-    bool GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out) override;
-    void TransformChanged() override;
+    DECLARE_SHAPE_COLLIDER(BoxCollider)
 
     const Vector3f& GetSize() const { return m_Size; }
     void SetSize(const Vector3f& size);
@@ -33,18 +22,7 @@ private:
 
 class SphereCollider : public Collider
 {
-    DECLARE_OBJECT_CLASS(SphereCollider, Collider)
-    DECLARE_OBJECT_SERIALIZE(SphereCollider)
-
-public:
-    explicit SphereCollider(int mode) : Super(mode) {}
-    static void InitializeClass() { RegisterTransformChangedHandler(ClassID(SphereCollider)); }
-    static void CleanupClass() {}
-    void Reset() override;
-    void Create() override;
-    void ScaleChanged() override;
-    bool GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out) override;
-    void TransformChanged() override;
+    DECLARE_SHAPE_COLLIDER(SphereCollider)
 
     float GetRadius() const { return m_Radius; }
     void SetRadius(float radius);
@@ -59,18 +37,7 @@ private:
 
 class CapsuleCollider : public Collider
 {
-    DECLARE_OBJECT_CLASS(CapsuleCollider, Collider)
-    DECLARE_OBJECT_SERIALIZE(CapsuleCollider)
-
-public:
-    explicit CapsuleCollider(int mode) : Super(mode) {}
-    static void InitializeClass() { RegisterTransformChangedHandler(ClassID(CapsuleCollider)); }
-    static void CleanupClass() {}
-    void Reset() override;
-    void Create() override;
-    void ScaleChanged() override;
-    bool GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out) override;
-    void TransformChanged() override;
+    DECLARE_SHAPE_COLLIDER(CapsuleCollider)
 
     float GetRadius() const { return m_Radius; }
     void SetRadius(float radius);

@@ -6,19 +6,7 @@
 
 class RaycastCollider : public Collider
 {
-    DECLARE_OBJECT_CLASS(RaycastCollider, Collider)
-    DECLARE_OBJECT_SERIALIZE(RaycastCollider)
-
-public:
-    explicit RaycastCollider(int mode) : Super(mode) {}
-    static void InitializeClass() { RegisterTransformChangedHandler(ClassID(RaycastCollider)); }
-    static void CleanupClass() {}
-
-    void Reset() override;
-    void Create() override;
-    void ScaleChanged() override;
-    bool GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out) override;
-    void TransformChanged() override;
+    DECLARE_SHAPE_COLLIDER(RaycastCollider)
 
     const Vector3f& GetCenter() const { return m_Center; }
     void SetCenter(const Vector3f& center) { StoreCenter(m_Center, center); }

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/WheelCollider.h"
+#include "Runtime/Export/Generated/PropertyBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -170,18 +171,6 @@ void CharacterController_set_detectCollisions(MonoObject* self, ScriptingBool va
         controller->SetDetectCollisions(value != 0);
 }
 
-#define COMPONENT_PROPERTY(Class, Type, Name, Getter, Setter)                                                \
-    Type Class##_get_##Name(MonoObject* self)                                                                \
-    {                                                                                                        \
-        Class* object = WrapperToNativeOrThrow<Class>(self);                                                 \
-        return object != nullptr ? (Type)object->Getter() : Type();                                          \
-    }                                                                                                        \
-    void Class##_set_##Name(MonoObject* self, Type value)                                                    \
-    {                                                                                                        \
-        if (Class* object = WrapperToNativeOrThrow<Class>(self))                                             \
-            object->Setter(value);                                                                           \
-    }
-
 COMPONENT_PROPERTY(CharacterController, float, radius, GetRadius, SetRadius)
 COMPONENT_PROPERTY(CharacterController, float, height, GetHeight, SetHeight)
 COMPONENT_PROPERTY(CharacterController, Vector3f, center, GetCenter, SetCenter)
@@ -201,7 +190,6 @@ COMPONENT_PROPERTY(WheelCollider, WheelFrictionCurve, sidewaysFriction, GetSidew
 COMPONENT_PROPERTY(WheelCollider, float, motorTorque, GetMotorTorque, SetMotorTorque)
 COMPONENT_PROPERTY(WheelCollider, float, brakeTorque, GetBrakeTorque, SetBrakeTorque)
 COMPONENT_PROPERTY(WheelCollider, float, steerAngle, GetSteerAngle, SetSteerAngle)
-#undef COMPONENT_PROPERTY
 
 float WheelCollider_get_rpm(MonoObject* self)
 {
@@ -232,10 +220,6 @@ ScriptingBool WheelCollider_GetGroundHit(MonoObject* self, char* managed)
     mono_gc_wbarrier_generic_store(managed + layout.collider, GetMonoWrapper(hit.collider));
     return true;
 }
-
-#define PROPERTY_ENTRIES(Class, Name)                                                                        \
-    ZELVO_ICALL(#Class "::get_" #Name, Class##_get_##Name),                                                  \
-        ZELVO_ICALL(#Class "::set_" #Name, Class##_set_##Name)
 
 const InternalCallEntry kControllerBindings[] = {
     ZELVO_ICALL("CharacterController::INTERNAL_CALL_Move", CharacterController_Move),

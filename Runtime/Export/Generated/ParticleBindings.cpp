@@ -5,6 +5,7 @@
 // Particles cross element by element: the engine keeps them split into positions and compact records with
 // integer energy and byte colours. Tile rectangles move in one block.
 
+#include "Runtime/Export/Generated/PropertyBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -35,6 +36,18 @@ const CommonScriptingClasses& Classes()
             target->Field = value;                                                                           \
     }
 
+#define PLAIN_BOOL_FIELD(Class, Name, Field)                                                                 \
+    ScriptingBool Class##_get_##Name(MonoObject* self)                                                       \
+    {                                                                                                        \
+        Class* target = WrapperToNativeOrThrow<Class>(self);                                                 \
+        return target != nullptr && target->Field;                                                           \
+    }                                                                                                        \
+    void Class##_set_##Name(MonoObject* self, ScriptingBool value)                                           \
+    {                                                                                                        \
+        if (Class* target = WrapperToNativeOrThrow<Class>(self))                                             \
+            target->Field = value != 0;                                                                      \
+    }
+
 template <class T>
 T* ArrayElements(MonoArray* array)
 {
@@ -60,29 +73,9 @@ PLAIN_FIELD(ParticleEmitter, Vector3f, worldVelocity, m_WorldVelocity)
 PLAIN_FIELD(ParticleEmitter, Vector3f, localVelocity, m_LocalVelocity)
 PLAIN_FIELD(ParticleEmitter, Vector3f, rndVelocity, m_RndVelocity)
 
-ScriptingBool ParticleEmitter_get_emit(MonoObject* self)
-{
-    ParticleEmitter* emitter = Emitter(self);
-    return emitter != nullptr && emitter->GetEmit();
-}
+COMPONENT_BOOL_PROPERTY(ParticleEmitter, emit, GetEmit, SetEmit)
 
-void ParticleEmitter_set_emit(MonoObject* self, ScriptingBool value)
-{
-    if (ParticleEmitter* emitter = Emitter(self))
-        emitter->SetEmit(value != 0);
-}
-
-ScriptingBool ParticleEmitter_get_useWorldSpace(MonoObject* self)
-{
-    ParticleEmitter* emitter = Emitter(self);
-    return emitter != nullptr && emitter->m_UseWorldSpace;
-}
-
-void ParticleEmitter_set_useWorldSpace(MonoObject* self, ScriptingBool value)
-{
-    if (ParticleEmitter* emitter = Emitter(self))
-        emitter->m_UseWorldSpace = value != 0;
-}
+PLAIN_BOOL_FIELD(ParticleEmitter, useWorldSpace, m_UseWorldSpace)
 
 MonoArray* ParticleEmitter_get_particles(MonoObject* self)
 {
@@ -145,29 +138,9 @@ PLAIN_FIELD(ParticleAnimator, Vector3f, rndForce, m_RndForce)
 PLAIN_FIELD(ParticleAnimator, Vector3f, force, m_Force)
 PLAIN_FIELD(ParticleAnimator, float, damping, m_Damping)
 
-ScriptingBool ParticleAnimator_get_doesAnimateColor(MonoObject* self)
-{
-    ParticleAnimator* animator = Animator(self);
-    return animator != nullptr && animator->m_DoesAnimateColor;
-}
+PLAIN_BOOL_FIELD(ParticleAnimator, doesAnimateColor, m_DoesAnimateColor)
 
-void ParticleAnimator_set_doesAnimateColor(MonoObject* self, ScriptingBool value)
-{
-    if (ParticleAnimator* animator = Animator(self))
-        animator->m_DoesAnimateColor = value != 0;
-}
-
-ScriptingBool ParticleAnimator_get_autodestruct(MonoObject* self)
-{
-    ParticleAnimator* animator = Animator(self);
-    return animator != nullptr && animator->GetAutodestruct();
-}
-
-void ParticleAnimator_set_autodestruct(MonoObject* self, ScriptingBool value)
-{
-    if (ParticleAnimator* animator = Animator(self))
-        animator->SetAutodestruct(value != 0);
-}
+COMPONENT_BOOL_PROPERTY(ParticleAnimator, autodestruct, GetAutodestruct, SetAutodestruct)
 
 MonoArray* ParticleAnimator_get_colorAnimation(MonoObject* self)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The accessor pair of a component property in the physics binding files: the getter reads through the
+// The accessor pair of a component property in the binding files: the getter reads through the
 // engine getter, the setter calls the engine setter; both resolve "self" first. BOOL_PROPERTY crosses
 // managed booleans; PROPERTY_ENTRIES makes the two table entries.
 
