@@ -262,6 +262,22 @@ namespace ZelvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Render(Camera self);
 
+        public bool RenderToCubemap(Cubemap cubemap, int faceMask)
+        {
+            return INTERNAL_CALL_Internal_RenderToCubemapTexture(this, cubemap, faceMask);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_Internal_RenderToCubemapTexture(Camera self, Cubemap cubemap, int faceMask);
+
+        public bool RenderToCubemap(RenderTexture cubemap, int faceMask)
+        {
+            return INTERNAL_CALL_Internal_RenderToCubemapRT(this, cubemap, faceMask);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_Internal_RenderToCubemapRT(Camera self, RenderTexture cubemap, int faceMask);
+
         public void RenderWithShader(Shader shader, string replacementTag)
         {
             INTERNAL_CALL_RenderWithShader(this, shader, replacementTag);

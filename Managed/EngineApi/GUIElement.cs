@@ -55,6 +55,14 @@ namespace ZelvoEngine
             set;
         }
 
+        public extern Texture texture
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public extern Rect pixelInset
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -68,6 +76,14 @@ namespace ZelvoEngine
     public sealed class GUIText : GUIElement
     {
         public extern string text
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Material material
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -143,6 +159,14 @@ namespace ZelvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_HasCharacter(Font self, char c);
+
+        public extern Material material
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
 
         public extern Vector2 hackedOffset
         {

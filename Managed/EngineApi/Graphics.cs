@@ -94,5 +94,13 @@ namespace ZelvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh mesh, ref Matrix4x4 matrix);
+
+        public static void SetupVertexLights(Light[] lights)
+        {
+            INTERNAL_CALL_SetupVertexLights(lights);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetupVertexLights(Light[] lights);
     }
 }

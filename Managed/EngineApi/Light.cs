@@ -109,6 +109,14 @@ namespace ZelvoEngine
             set;
         }
 
+        public extern Flare flare
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public static extern int pixelLightCount
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

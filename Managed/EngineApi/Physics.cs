@@ -90,8 +90,13 @@ namespace ZelvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Collider[] INTERNAL_CALL_OverlapSphere(ref Vector3 position, float radius, int layermask);
 
+        public static void IgnoreCollision(Collider collider1, Collider collider2, bool ignore)
+        {
+            INTERNAL_CALL_IgnoreCollision(collider1, collider2, ignore);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void IgnoreCollision(Collider collider1, Collider collider2, bool ignore);
+        static extern void INTERNAL_CALL_IgnoreCollision(Collider collider1, Collider collider2, bool ignore);
 
         public static void IgnoreCollision(Collider collider1, Collider collider2)
         {

@@ -12,6 +12,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -68,6 +69,12 @@ public:
     friend bool operator==(const PPtr& a, const PPtr& b) { return a.m_InstanceID == b.m_InstanceID; }
     friend bool operator!=(const PPtr& a, const PPtr& b) { return a.m_InstanceID != b.m_InstanceID; }
     friend bool operator<(const PPtr& a, const PPtr& b) { return a.m_InstanceID < b.m_InstanceID; }
+    // Without this, pairs and tuples holding a reference would order by the conversion to T*: by address,
+    // and with a load from file for each comparison.
+    friend std::strong_ordering operator<=>(const PPtr& a, const PPtr& b)
+    {
+        return a.m_InstanceID <=> b.m_InstanceID;
+    }
 
     /// The serialized type name, "PPtr<" + class name + ">", built once per class.
     static const char* GetTypeString()

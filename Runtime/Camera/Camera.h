@@ -25,6 +25,7 @@
 #include <vector>
 
 class BaseRenderer;
+class Cubemap;
 class CameraRenderable;
 class Culler;
 struct CullNode;
@@ -97,6 +98,11 @@ public:
     void SetupCurrent();
     void SaveRenderState();
     void RestoreRenderState();
+    /// Renders the faces of the six low bits of the mask into a cube map texture of format ARGB32 or RGB24,
+    /// through a temporary render texture; false (logged) when it cannot.
+    bool RenderToCubemap(Cubemap* cubemap, int faceMask);
+    /// The same straight into the faces of a cube render texture.
+    bool RenderToCubemapRT(RenderTexture* cubemap, int faceMask);
 
     // Matrices.
     const Matrix4x4f& GetWorldToCameraMatrix() const;
@@ -185,6 +191,9 @@ public:
 
 private:
     void ConvertLegacyClearFlags();
+    /// Renders the masked faces into target (a cube render texture, or the square that each face of copyInto
+    /// is read back from).
+    void RenderCubeFaces(RenderTexture& target, Cubemap* copyInto, int faceMask);
     Vector2f GetTargetSize() const;
 
     unsigned int m_ClearFlags;

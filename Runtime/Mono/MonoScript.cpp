@@ -206,14 +206,14 @@ bool MonoScript::RebuildMethodCache(MonoClass* klass, const MonoManager* manager
         kMessageSlotBase + static_cast<std::size_t>(GetMessageHandler().GetMessageCount());
     m_MethodCache.assign(slotCount, nullptr);
     m_MethodThunks.assign(slotCount, nullptr);
-    CacheFixedSlots();
-    CacheMessageSlots();
+    CacheFixedSlots(*manager);
+    CacheMessageSlots(*manager);
     return true;
 }
 
-void MonoScript::CacheFixedSlots()
+void MonoScript::CacheFixedSlots(const MonoManager& manager)
 {
-    const CommonScriptingClasses& common = GetMonoManager().GetCommonClasses();
+    const CommonScriptingClasses& common = manager.GetCommonClasses();
     for (int slot = 0; slot < kMessageSlotBase; ++slot)
     {
         const char* name = kFixedSlotNames[slot];
@@ -311,9 +311,8 @@ void MonoScript::CacheFixedSlots()
     }
 }
 
-void MonoScript::CacheMessageSlots()
+void MonoScript::CacheMessageSlots(const MonoManager& manager)
 {
-    MonoManager& manager = GetMonoManager();
     const CommonScriptingClasses& common = manager.GetCommonClasses();
     const MessageHandler& handler = GetMessageHandler();
     for (int index = 0; index < handler.GetMessageCount(); ++index)

@@ -90,8 +90,8 @@ public:
     const std::map<std::string, MonoMethod*>& GetMethodsByName() const { return m_MethodsByName; }
 
 private:
-    void CacheFixedSlots();
-    void CacheMessageSlots();
+    void CacheFixedSlots(const MonoManager& manager);
+    void CacheMessageSlots(const MonoManager& manager);
 
     MonoClass* m_ScriptClass;
     std::vector<MonoMethod*> m_MethodCache;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -56,6 +59,16 @@ TEST_F(PPtrTest, ComparesByInstanceID)
     b = nullptr;
     EXPECT_TRUE(a != b);
     EXPECT_TRUE(a < b);
+
+    // Inside pairs too: neither by address nor by following the references (2042 and 2044 load nothing).
+    const std::set<std::pair<int, PPtr<Object>>> sorted = {{1, PPtr<Object>::FromInstanceID(2044)},
+                                                           {1, PPtr<Object>::FromInstanceID(2042)},
+                                                           {0, PPtr<Object>::FromInstanceID(2046)}};
+    std::vector<int> order;
+    for (const auto& entry : sorted)
+        order.push_back(entry.second.GetInstanceID());
+    EXPECT_EQ(order, (std::vector<int>{2046, 2042, 2044}));
+    EXPECT_TRUE(hooks.loads.empty());
 }
 
 TEST_F(PPtrTest, TypeStringIsBuiltOncePerClass)

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLayers/Projector.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -42,14 +43,6 @@ const char* kSolidShader = "Shader \"Test/Solid\" {\n"
 const char* kVertexColorShader = "Shader \"Test/VertexColor\" { SubShader { Pass { Cull Off ZTest Always\n"
                                  "  BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color } } } }";
 
-bool gFlareBlocked = false;
-int gOcclusionRays = 0;
-bool FakeOcclusion(const Vector3f&, const Vector3f&, float, uint32_t)
-{
-    ++gOcclusionRays;
-    return gFlareBlocked;
-}
-
 class RecordingFilter : public ImageFilter
 {
 public:
@@ -81,18 +74,18 @@ protected:
         m_Quad = NewTestQuad();
         m_White = NewWhiteTexture();
         Tintvault::GetGlobalPropertySheet(0)->SetTexture(Prop("_HaloFalloff"), m_White->GetInstanceID());
-        FlareManager::SetOcclusionTest(&FakeOcclusion);
-        gFlareBlocked = false;
-        gOcclusionRays = 0;
+        m_Physics = static_cast<PhysicsManager*>(Object::Produce(ClassID(PhysicsManager)));
+        GetManagerTable().m_Managers[kPhysicsManagerSlot] = m_Physics;
         // The built-in materials outlive the device of each test: their pass must be sent afresh.
         Tintvault::gCurrentPass = nullptr;
     }
     void TearDown() override
     {
-        FlareManager::SetOcclusionTest(nullptr);
         SetCameraCopyNeeded(false);
         for (int id : m_Objects)
             DeleteObject(Object::LookupInstanceID(id));
+        GetManagerTable().m_Managers[kPhysicsManagerSlot] = nullptr;
+        DeleteObject(m_Physics);
         GetManagerTable().m_Managers[kSceneSlot] = nullptr;
         DeleteObject(m_Scene);
         DeleteObject(m_Halos);
@@ -137,6 +130,12 @@ protected:
         return camera;
     }
 
+    /// A unit box collider: it blocks rays, draws nothing.
+    void AddOccluder(const Vector3f& position, int layer)
+    {
+        Add("occluder", {"Transform", "BoxCollider"}, position).SetLayer(layer);
+    }
+
     Halo& AddHalo(const Vector3f& position, ColorRGBA32 color, float size)
     {
         Zelvo::GameObject& go = Add("halo", {"Transform"}, position);
@@ -173,6 +172,7 @@ protected:
     CameraTestScene engine;
     Zelvo::Scene* m_Scene = nullptr;
     HaloManager* m_Halos = nullptr;
+    PhysicsManager* m_Physics = nullptr;
     TimeManager* m_Time = nullptr;
     Mesh* m_Quad = nullptr;
     Texture2D* m_White = nullptr;
@@ -222,6 +222,9 @@ TEST_F(EffectFrames, LensFlareFadesInAndHidesBehindAnOccluder)
     auto* lens = static_cast<LensFlare*>(AddComponent(source, ClassID(LensFlare), nullptr, nullptr));
     // Size 20 at depth 5: a quad of half-size 0.01 * 5 * 20 = 1 world unit round the screen centre.
     lens->SetFlare(PPtr<Flare>(&NewFlare(20.0f)));
+    // Neither a collider beyond the flare nor one on the layer flares see through blocks the ray.
+    AddOccluder({0, 0, 8}, 0);
+    AddOccluder({0, 0, 2.5f}, 1);
     RenderFrame();
     const std::vector<float>* seen = FlareManager::Get().GetVisibilities(camera);
     ASSERT_NE(seen, nullptr);
@@ -235,8 +238,8 @@ TEST_F(EffectFrames, LensFlareFadesInAndHidesBehindAnOccluder)
     EXPECT_FLOAT_EQ((*FlareManager::Get().GetVisibilities(camera))[0], 1.0f);
     EXPECT_TRUE(harness.PixelNear(32, 32, {255, 255, 255, 255}));
 
-    // Blocked: it fades out at half the rate, 1 - 0.15 per frame.
-    gFlareBlocked = true;
+    // A collider between camera and flare: it fades out at half the rate, 1 - 0.15 per frame.
+    AddOccluder({0, 0, 2.5f}, 0);
     RenderFrame();
     EXPECT_NEAR((*FlareManager::Get().GetVisibilities(camera))[0], 0.85f, 1e-5f);
     for (int i = 0; i < 6; ++i)
@@ -257,10 +260,16 @@ TEST_F(EffectFrames, DirectionalFlareIsLookedForWhereItIsDrawn)
     auto* lens = static_cast<LensFlare*>(AddComponent(source, ClassID(LensFlare), nullptr, nullptr));
     lens->SetDirectional(true);
     lens->SetFlare(PPtr<Flare>(&NewFlare(2000.0f)));
+    // Behind the camera, towards where the light shines: no occluder of this flare.
+    AddOccluder({0, 0, -5}, 0);
     RenderFrame();
-    EXPECT_EQ(gOcclusionRays, 1);
     EXPECT_NEAR((*FlareManager::Get().GetVisibilities(camera))[0], 0.3f, 1e-5f);
     EXPECT_TRUE(harness.PixelNear(32, 32, {77, 77, 77, 255}, 3));
+    // Far ahead on the way to the flare: hidden, 0.3 - 0.15.
+    AddOccluder({0, 0, 500}, 0);
+    RenderFrame();
+    EXPECT_NEAR((*FlareManager::Get().GetVisibilities(camera))[0], 0.15f, 1e-5f);
+    EXPECT_TRUE(harness.PixelNear(32, 32, {38, 38, 38, 255}, 3));
     lens->SetEnabled(false);
 }
 

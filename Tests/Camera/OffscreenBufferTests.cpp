@@ -112,13 +112,13 @@ TEST_F(BufferPool, OldestReleaseIsTakenFirstThenLowerInstanceID)
     pool.GarbageCollect();
     pool.ReleaseTempBuffer(b);
     EXPECT_EQ(Take(16, 16), a); // a's release is older now
-    // Given back in the same frame, both wait; the next two requests take them both.
+    // Given back in the same frame, the lower instance ID goes first, whatever the order of release.
     RenderTexture* c = Take(16, 16);
     pool.ReleaseTempBuffer(c);
     pool.ReleaseTempBuffer(a);
-    RenderTexture* first = Take(16, 16);
-    RenderTexture* second = Take(16, 16);
-    EXPECT_TRUE((first == a && second == c) || (first == c && second == a));
+    RenderTexture* lower = a->GetInstanceID() < c->GetInstanceID() ? a : c;
+    EXPECT_EQ(Take(16, 16), lower);
+    EXPECT_EQ(Take(16, 16), lower == a ? c : a);
 }
 
 TEST_F(BufferPool, ReleasingWhatWasNotLentLogsOnceAndChangesNothing)

@@ -42,13 +42,12 @@ const FastPropertyName kFlareTexture("_FlareTexture");
 Zelvo::Material* gFlareMaterial = nullptr;
 FlareManager* gFlareManager = nullptr;
 
-bool PhysicsOcclusionTest(const Vector3f& origin, const Vector3f& direction, float distance, uint32_t mask)
+// Whether a collider blocks the line of sight from the camera to a flare; without physics nothing does.
+bool IsOccluded(const Vector3f& origin, const Vector3f& direction, float distance, uint32_t mask)
 {
     PhysicsManager* physics = GetPhysicsManagerPtr();
     return physics != nullptr && physics->RaycastTest(origin, direction, distance, mask);
 }
-
-FlareOcclusionTest gOcclusionTest = &PhysicsOcclusionTest;
 
 Camera* CameraOf(Zelvo::Component& component)
 {
@@ -364,11 +363,6 @@ Zelvo::Material* FlareManager::GetFlareMaterial()
     return gFlareMaterial;
 }
 
-void FlareManager::SetOcclusionTest(FlareOcclusionTest test)
-{
-    gOcclusionTest = test != nullptr ? test : &PhysicsOcclusionTest;
-}
-
 int FlareManager::AddFlare()
 {
     FlareEntry entry;
@@ -454,12 +448,12 @@ void FlareManager::UpdateVisibility()
         {
             bool hit;
             if (entry.directional)
-                hit = gOcclusionTest(origin, -entry.position, 10000.0f, 0xFFFFFFFDu);
+                hit = IsOccluded(origin, -entry.position, 10000.0f, 0xFFFFFFFDu);
             else
             {
                 const Vector3f toFlare = entry.position - origin;
                 const float distance = Magnitude(toFlare);
-                hit = distance > 0.0f && gOcclusionTest(origin, toFlare / distance, distance, 0xFFFFFFFDu);
+                hit = distance > 0.0f && IsOccluded(origin, toFlare / distance, distance, 0xFFFFFFFDu);
             }
             target = hit ? 0.0f : 1.0f;
         }

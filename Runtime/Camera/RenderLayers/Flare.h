@@ -144,10 +144,6 @@ struct FlareEntry
     bool directional = false;
 };
 
-/// Whether something blocks the line of sight from the camera to a flare; the physics scene answers it.
-using FlareOcclusionTest = bool (*)(const Vector3f& origin, const Vector3f& direction, float distance,
-                                    uint32_t layerMask);
-
 class FlareManager
 {
 public:
@@ -170,8 +166,6 @@ public:
     /// The camera's visibilities, one per entry; null for a camera that is not registered.
     const std::vector<float>* GetVisibilities(Camera& camera) const;
     static Zelvo::Material* GetFlareMaterial();
-    /// Replaces the physics ray test (tests; null restores it).
-    static void SetOcclusionTest(FlareOcclusionTest test);
 
 private:
     // Keyed by the camera's instance ID, so that a camera destroyed without leaving cannot be mistaken for

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTargetHooks.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Plane.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
 
@@ -149,6 +151,30 @@ void Camera_SetupCurrent(MonoObject* camera)
     SetActiveRenderTexture(nullptr);
 }
 
+// The texture first: without one, the camera is not even looked at.
+template <class Target, bool (Camera::*Render)(Target*, int)>
+ScriptingBool Camera_RenderToCubemap(MonoObject* self, MonoObject* texture, int faceMask)
+{
+    Target* target = WrapperToNativeOptional<Target>(texture);
+    if (target == nullptr)
+    {
+        ErrorString("Cubemap must not be null");
+        return false;
+    }
+    Camera* camera = Self(self);
+    return camera != nullptr && (camera->*Render)(target, faceMask);
+}
+
+ScriptingBool Camera_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
+{
+    return Camera_RenderToCubemap<RenderTexture, &Camera::RenderToCubemapRT>(self, texture, faceMask);
+}
+
+ScriptingBool Camera_RenderToCubemapTexture(MonoObject* self, MonoObject* texture, int faceMask)
+{
+    return Camera_RenderToCubemap<Cubemap, &Camera::RenderToCubemap>(self, texture, faceMask);
+}
+
 MonoArray* Camera_get_layerCullDistances(MonoObject* self)
 {
     Camera* camera = Self(self);
@@ -228,6 +254,8 @@ const InternalCallEntry kCameraRenderBindings[] = {
     ZELVO_ICALL("Camera::get_layerCullDistances", Camera_get_layerCullDistances),
     ZELVO_ICALL("Camera::set_layerCullDistances", Camera_set_layerCullDistances),
     ZELVO_ICALL("Camera::INTERNAL_CALL_CopyFrom", Camera_CopyFrom),
+    ZELVO_ICALL("Camera::INTERNAL_CALL_Internal_RenderToCubemapRT", Camera_RenderToCubemapRT),
+    ZELVO_ICALL("Camera::INTERNAL_CALL_Internal_RenderToCubemapTexture", Camera_RenderToCubemapTexture),
     ZELVO_ICALL("GeometryUtility::INTERNAL_CALL_Internal_ExtractPlanes", GeometryUtility_ExtractPlanes),
     ZELVO_ICALL("GeometryUtility::INTERNAL_CALL_TestPlanesAABB", GeometryUtility_TestPlanesAABB),
 };

@@ -8,11 +8,14 @@
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {
@@ -73,7 +76,45 @@ void GUITexture_set_pixelInset(MonoObject* self, Rectf inset)
         texture->m_PixelInset = inset;
 }
 
+MonoObject* GUITexture_get_texture(MonoObject* self)
+{
+    GUITexture* texture = WrapperToNativeOrThrow<GUITexture>(self);
+    return texture != nullptr ? GetMonoWrapper(texture->GetTexture()) : nullptr;
+}
+
+void GUITexture_set_texture(MonoObject* self, MonoObject* value)
+{
+    Texture* image = WrapperToNativeOptional<Texture>(value);
+    if (GUITexture* texture = WrapperToNativeOrThrow<GUITexture>(self))
+        texture->SetTexture(image);
+}
+
 // GUIText
+
+/// The text's own copy of its material, made (and set on the text) on first access.
+MonoObject* GUIText_get_material(MonoObject* self)
+{
+    GUIText* text = WrapperToNativeOrThrow<GUIText>(self);
+    if (text == nullptr)
+        return nullptr;
+    Zelvo::Material* shared = text->GetMaterial();
+    if (shared == nullptr)
+        shared = GetBuiltinResource<Zelvo::Material>("Font.mat", 15);
+    // Without either there is nothing to copy: no stand-in material is made up.
+    if (shared == nullptr)
+        return nullptr;
+    Zelvo::Material* copy = Zelvo::Material::InstantiateForOwner(shared, text);
+    if (copy != shared)
+        text->SetMaterial(copy);
+    return GetMonoWrapper(copy);
+}
+
+void GUIText_set_material(MonoObject* self, MonoObject* value)
+{
+    Zelvo::Material* material = WrapperToNativeOptional<Zelvo::Material>(value);
+    if (GUIText* text = WrapperToNativeOrThrow<GUIText>(self))
+        text->SetMaterial(material);
+}
 
 MonoString* GUIText_get_text(MonoObject* self)
 {
@@ -150,6 +191,19 @@ bool Font_HasCharacter(MonoObject* self, uint16_t character)
     return font != nullptr && font->HasCharacter(static_cast<signed char>(character & 0xFF));
 }
 
+MonoObject* Font_get_material(MonoObject* self)
+{
+    Font* font = WrapperToNativeOrThrow<Font>(self);
+    return font != nullptr ? GetMonoWrapper(font->GetMaterial().Get()) : nullptr;
+}
+
+void Font_set_material(MonoObject* self, MonoObject* value)
+{
+    const int id = InstanceIDOf(value);
+    if (Font* font = WrapperToNativeOrThrow<Font>(self))
+        font->SetMaterial(PPtr<Zelvo::Material>::FromInstanceID(id));
+}
+
 Vector2f Font_get_hackedOffset(MonoObject* self)
 {
     Font* font = WrapperToNativeOrThrow<Font>(self);
@@ -198,9 +252,13 @@ const InternalCallEntry kGUIElementBindings[] = {
     ZELVO_ICALL("GUITexture::get_color", GUITexture_get_color),
     ZELVO_ICALL("GUITexture::set_color", GUITexture_set_color),
     ZELVO_ICALL("GUITexture::get_pixelInset", GUITexture_get_pixelInset),
+    ZELVO_ICALL("GUITexture::get_texture", GUITexture_get_texture),
+    ZELVO_ICALL("GUITexture::set_texture", GUITexture_set_texture),
     ZELVO_ICALL("GUITexture::set_pixelInset", GUITexture_set_pixelInset),
     ZELVO_ICALL("GUIText::get_text", GUIText_get_text),
     ZELVO_ICALL("GUIText::set_text", GUIText_set_text),
+    ZELVO_ICALL("GUIText::get_material", GUIText_get_material),
+    ZELVO_ICALL("GUIText::set_material", GUIText_set_material),
     ZELVO_ICALL("GUIText::INTERNAL_CALL_Internal_GetPixelOffset", GUIText_GetPixelOffset),
     ZELVO_ICALL("GUIText::INTERNAL_CALL_Internal_SetPixelOffset", GUIText_SetPixelOffset),
     ZELVO_ICALL("GUIText::get_font", GUIText_get_font),
@@ -213,6 +271,8 @@ const InternalCallEntry kGUIElementBindings[] = {
     ZELVO_ICALL("GUIText::set_lineSpacing", GUIText_set_lineSpacing),
     ZELVO_ICALL("GUIText::get_tabSize", GUIText_get_tabSize),
     ZELVO_ICALL("GUIText::set_tabSize", GUIText_set_tabSize),
+    ZELVO_ICALL("Font::get_material", Font_get_material),
+    ZELVO_ICALL("Font::set_material", Font_set_material),
     ZELVO_ICALL("Font::INTERNAL_CALL_HasCharacter", Font_HasCharacter),
     ZELVO_ICALL("Font::get_hackedOffset", Font_get_hackedOffset),
     ZELVO_ICALL("Font::set_hackedOffset", Font_set_hackedOffset),

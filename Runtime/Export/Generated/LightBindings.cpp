@@ -3,9 +3,12 @@
 // level's settings, and a camera's own sky.
 
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderLayers/Flare.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -62,6 +66,20 @@ void Light_set_cookie(MonoObject* self, MonoObject* cookie)
         light->SetCookie(texture != nullptr ? texture->GetInstanceID() : 0);
 }
 
+MonoObject* Light_get_flare(MonoObject* self)
+{
+    Light* light = Self(self);
+    return light != nullptr ? GetMonoWrapper(PPtr<Flare>::FromInstanceID(light->GetFlareID()).Get())
+                            : nullptr;
+}
+
+void Light_set_flare(MonoObject* self, MonoObject* value)
+{
+    Flare* flare = WrapperToNativeOptional<Flare>(value);
+    if (Light* light = Self(self))
+        light->SetFlare(flare != nullptr ? flare->GetInstanceID() : 0);
+}
+
 int Quality_get_pixelLightCount()
 {
     QualitySettings* quality = GetQualitySettings();
@@ -92,6 +110,53 @@ MonoArray* Light_GetLights(int type, int layer)
             if (matches(*entry.first) && index < count)
                 mono_array_setref(array, index++, GetMonoWrapper(entry.first));
     return array;
+}
+
+// A "LightmapPack" holds its lightmap texture in its first field.
+MonoObject*& PackedLightmap(MonoObject* pack)
+{
+    return *reinterpret_cast<MonoObject**>(reinterpret_cast<char*>(pack) + GetFirstFieldOffset());
+}
+
+MonoArray* LightmapSettings_get_lightmaps()
+{
+    MonoClass* packClass = GetMonoManager().GetEngineClass("LightmapPack");
+    LightmapSettings* settings = GetLightmapSettings();
+    if (packClass == nullptr)
+        return nullptr;
+    const size_t count = settings != nullptr ? settings->GetLightmaps().size() : 0;
+    MonoArray* array = mono_array_new(mono_domain_get(), packClass, static_cast<uintptr_t>(count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        MonoObject* pack = mono_object_new(mono_domain_get(), packClass);
+        mono_gc_wbarrier_generic_store(&PackedLightmap(pack),
+                                       GetMonoWrapper(settings->GetLightmaps()[i].m_Lightmap.Get()));
+        mono_array_setref(array, i, pack);
+    }
+    return array;
+}
+
+void LightmapSettings_set_lightmaps(MonoArray* packs)
+{
+    if (packs == nullptr)
+    {
+        RaiseNullReferenceException();
+        return;
+    }
+    std::vector<LightmapData> lightmaps(mono_array_length(packs));
+    for (size_t i = 0; i < lightmaps.size(); ++i)
+    {
+        MonoObject* pack = mono_array_get(packs, MonoObject*, i);
+        if (pack == nullptr)
+        {
+            RaiseNullReferenceException();
+            return;
+        }
+        Texture2D* texture = WrapperToNativeOptional<Texture2D>(PackedLightmap(pack));
+        lightmaps[i].m_Lightmap = PPtr<Texture2D>(texture);
+    }
+    if (LightmapSettings* settings = GetLightmapSettings())
+        settings->SetLightmaps(lightmaps);
 }
 
 #define RENDER_SETTINGS_PROPERTY(Type, Name, Getter, Setter)                                                 \
@@ -238,6 +303,10 @@ const InternalCallEntry kLightBindings[] = {
     ZELVO_ICALL("Light::set_cullingMask", Light_set_cullingMask),
     ZELVO_ICALL("Light::get_cookie", Light_get_cookie),
     ZELVO_ICALL("Light::set_cookie", Light_set_cookie),
+    ZELVO_ICALL("Light::get_flare", Light_get_flare),
+    ZELVO_ICALL("LightmapSettings::get_lightmaps", LightmapSettings_get_lightmaps),
+    ZELVO_ICALL("LightmapSettings::set_lightmaps", LightmapSettings_set_lightmaps),
+    ZELVO_ICALL("Light::set_flare", Light_set_flare),
     ZELVO_ICALL("Light::get_pixelLightCount", Quality_get_pixelLightCount),
     ZELVO_ICALL("Light::set_pixelLightCount", Quality_set_pixelLightCount),
     ZELVO_ICALL("Light::INTERNAL_CALL_GetLights", Light_GetLights),

@@ -610,7 +610,7 @@ const InternalCallEntry kPhysicsBindings[] = {
     ZELVO_ICALL("Physics::INTERNAL_CALL_CheckSphere", Physics_CheckSphere),
     ZELVO_ICALL("Physics::INTERNAL_CALL_CheckCapsule", Physics_CheckCapsule),
     ZELVO_ICALL("Physics::INTERNAL_CALL_OverlapSphere", Physics_OverlapSphere),
-    ZELVO_ICALL("Physics::IgnoreCollision", Physics_IgnoreCollision),
+    ZELVO_ICALL("Physics::INTERNAL_CALL_IgnoreCollision", Physics_IgnoreCollision),
     PROPERTY_ENTRIES(Collider, isTrigger),
     ZELVO_ICALL("Collider::get_attachedRigidbody", Collider_get_attachedRigidbody),
     ZELVO_ICALL("Collider::INTERNAL_CALL_Internal_Raycast", Collider_Internal_Raycast),

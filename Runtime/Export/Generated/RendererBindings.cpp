@@ -75,9 +75,8 @@ void Renderer_set_staticBatchRootTransform(MonoObject* self, MonoObject* root)
 
 int Renderer_get_staticBatchIndex(MonoObject* self)
 {
-    // Renderers are never combined into static batches in this player.
-    Self(self);
-    return 0;
+    Renderer* renderer = Self(self);
+    return renderer != nullptr ? renderer->GetStaticBatchKey() : 0;
 }
 
 int Renderer_get_subsetIndex(MonoObject* self)

@@ -538,6 +538,30 @@ Vector2f RenderTexture_Internal_GetTexelOffset(MonoObject* texture)
     return Vector2f(0.5f / static_cast<float>(rt->GetWidth()), 0.5f / static_cast<float>(rt->GetHeight()));
 }
 
+// Movies are not played in this player: a live movie texture answers false or null and does nothing; there
+// is no engine class of its own, so the target is resolved as the texture it is.
+void MovieTexture_Nothing(MonoObject* self)
+{
+    WrapperToNativeOrThrow<Texture>(self);
+}
+
+void MovieTexture_set_loop(MonoObject* self, ScriptingBool)
+{
+    WrapperToNativeOrThrow<Texture>(self);
+}
+
+ScriptingBool MovieTexture_False(MonoObject* self)
+{
+    WrapperToNativeOrThrow<Texture>(self);
+    return false;
+}
+
+MonoObject* MovieTexture_get_audioClip(MonoObject* self)
+{
+    WrapperToNativeOrThrow<Texture>(self);
+    return nullptr;
+}
+
 const InternalCallEntry kTextureBindings[] = {
     ZELVO_ICALL("Texture::get_masterTextureLimit", Texture_get_masterTextureLimit),
     ZELVO_ICALL("Texture::set_masterTextureLimit", Texture_set_masterTextureLimit),
@@ -603,6 +627,14 @@ const InternalCallEntry kTextureBindings[] = {
     ZELVO_ICALL("RenderTexture::set_enabled", RenderTexture_set_enabled),
     ZELVO_ICALL("RenderTexture::INTERNAL_CALL_Internal_GetTexelOffset",
                 RenderTexture_Internal_GetTexelOffset),
+    ZELVO_ICALL("MovieTexture::INTERNAL_CALL_Play", MovieTexture_Nothing),
+    ZELVO_ICALL("MovieTexture::INTERNAL_CALL_Stop", MovieTexture_Nothing),
+    ZELVO_ICALL("MovieTexture::INTERNAL_CALL_Pause", MovieTexture_Nothing),
+    ZELVO_ICALL("MovieTexture::set_loop", MovieTexture_set_loop),
+    ZELVO_ICALL("MovieTexture::get_loop", MovieTexture_False),
+    ZELVO_ICALL("MovieTexture::get_isPlaying", MovieTexture_False),
+    ZELVO_ICALL("MovieTexture::get_isReadyToPlay", MovieTexture_False),
+    ZELVO_ICALL("MovieTexture::get_audioClip", MovieTexture_get_audioClip),
 };
 } // namespace
 

@@ -1,0 +1,58 @@
+using System.Runtime.CompilerServices;
+
+namespace ZelvoEngine
+{
+    // A texture that plays a movie; movies are not played in this player.
+    public sealed class MovieTexture : Texture
+    {
+        public void Play()
+        {
+            INTERNAL_CALL_Play(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Play(MovieTexture self);
+
+        public void Stop()
+        {
+            INTERNAL_CALL_Stop(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Stop(MovieTexture self);
+
+        public void Pause()
+        {
+            INTERNAL_CALL_Pause(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Pause(MovieTexture self);
+
+        public extern AudioClip audioClip
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern bool loop
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern bool isPlaying
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern bool isReadyToPlay
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+    }
+}
