@@ -4,14 +4,12 @@
 // the Texture2D its "m_Texture" names (an object of the build) receives the atlas. A file name without a
 // folder is looked up among the installed DejaVu fonts.
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Utilities/UTF8.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/Glyphs/GlyphRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +19,6 @@
 
 namespace
 {
-const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr int kAtlasWidth = 256;
 constexpr int kPadding = 1;
 
@@ -46,11 +43,6 @@ struct AtlasRequest
     }
 };
 
-std::string FontPath(const std::string& name)
-{
-    return name.find('/') == std::string::npos ? kFontFolder + name : name;
-}
-
 int NextPowerOfTwo(int v)
 {
     int p = 1;
@@ -61,55 +53,30 @@ int NextPowerOfTwo(int v)
 
 std::string Rasterise(const AtlasRequest& request, FontAtlas& atlas)
 {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return "FreeType could not start";
-    std::unique_ptr<FT_LibraryRec_, FT_Error (*)(FT_Library)> libraryGuard(library, &FT_Done_FreeType);
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, request.path.c_str(), 0, &face) != 0)
-        return "'" + request.path + "' is not a font file FreeType can read";
-    std::unique_ptr<FT_FaceRec_, FT_Error (*)(FT_Face)> faceGuard(face, &FT_Done_Face);
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(request.size)) != 0)
-        return "the font has no size " + std::to_string(request.size);
-    const float ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
-    atlas.lineSpacing = std::round(static_cast<float>(face->size->metrics.height) / 64.0f);
+    RasterisedGlyphs glyphs;
+    const std::string error = RasteriseGlyphs(request.path, request.size, request.characters, glyphs);
+    if (!error.empty())
+        return error;
+    const float ascender = glyphs.ascender;
+    atlas.lineSpacing = std::round(glyphs.lineHeight);
 
     struct Bitmap
     {
-        uint16_t code;
-        int width, rows, left, top;
-        float advance;
-        std::vector<UInt8> pixels; // rows top-down
-        int x = 0, y = 0;          // bottom-left in the atlas, rows bottom-up
+        const GlyphBitmap* glyph;
+        int x = 0, y = 0; // bottom-left in the atlas, rows bottom-up
     };
     std::vector<Bitmap> bitmaps;
-    for (uint16_t code : request.characters)
-    {
-        const FT_UInt glyph = FT_Get_Char_Index(face, code);
-        if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0)
-            continue;
-        const FT_GlyphSlot slot = face->glyph;
-        Bitmap b{code,
-                 static_cast<int>(slot->bitmap.width),
-                 static_cast<int>(slot->bitmap.rows),
-                 slot->bitmap_left,
-                 slot->bitmap_top,
-                 static_cast<float>(slot->advance.x) / 64.0f,
-                 {}};
-        b.pixels.resize(static_cast<size_t>(b.width) * b.rows);
-        for (int r = 0; r < b.rows; ++r)
-            std::copy_n(slot->bitmap.buffer + r * slot->bitmap.pitch, b.width,
-                        b.pixels.begin() + r * b.width);
-        bitmaps.push_back(std::move(b));
-    }
+    for (const GlyphBitmap& glyph : glyphs.glyphs)
+        bitmaps.push_back({&glyph});
 
     // Shelves from the bottom row up.
     int x = kPadding, y = kPadding, shelf = 0;
     for (Bitmap& b : bitmaps)
     {
-        if (b.width + 2 * kPadding > kAtlasWidth)
+        const GlyphBitmap& g = *b.glyph;
+        if (g.width + 2 * kPadding > kAtlasWidth)
             return "a glyph is wider than the atlas";
-        if (x + b.width + kPadding > kAtlasWidth)
+        if (x + g.width + kPadding > kAtlasWidth)
         {
             x = kPadding;
             y += shelf + kPadding;
@@ -117,8 +84,8 @@ std::string Rasterise(const AtlasRequest& request, FontAtlas& atlas)
         }
         b.x = x;
         b.y = y;
-        x += b.width + kPadding;
-        shelf = std::max(shelf, b.rows);
+        x += g.width + kPadding;
+        shelf = std::max(shelf, g.rows);
     }
     atlas.width = kAtlasWidth;
     atlas.height = NextPowerOfTwo(y + shelf + kPadding);
@@ -126,34 +93,23 @@ std::string Rasterise(const AtlasRequest& request, FontAtlas& atlas)
     const float w = static_cast<float>(atlas.width), h = static_cast<float>(atlas.height);
     for (const Bitmap& b : bitmaps)
     {
-        for (int r = 0; r < b.rows; ++r)
+        const GlyphBitmap& g = *b.glyph;
+        for (int r = 0; r < g.rows; ++r)
         {
-            const int row = b.y + b.rows - 1 - r;
-            std::copy_n(b.pixels.begin() + r * b.width, b.width,
+            const int row = b.y + g.rows - 1 - r;
+            std::copy_n(g.pixels.begin() + r * g.width, g.width,
                         atlas.alpha.begin() + row * atlas.width + b.x);
         }
         CharacterInfo info;
-        info.index = b.code;
-        info.uv = Rectf(b.x / w, b.y / h, b.width / w, b.rows / h);
-        info.vert = Rectf(static_cast<float>(b.left), static_cast<float>(b.top) - ascender,
-                          static_cast<float>(b.width), -static_cast<float>(b.rows));
-        info.width = b.advance;
+        info.index = g.code;
+        info.uv = Rectf(b.x / w, b.y / h, g.width / w, g.rows / h);
+        info.vert = Rectf(static_cast<float>(g.left), static_cast<float>(g.top) - ascender,
+                          static_cast<float>(g.width), -static_cast<float>(g.rows));
+        info.width = g.advance;
         atlas.glyphs.push_back(info);
     }
-    if (FT_HAS_KERNING(face))
-    {
-        for (uint16_t first : request.characters)
-        {
-            for (uint16_t second : request.characters)
-            {
-                FT_Vector delta;
-                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, first), FT_Get_Char_Index(face, second),
-                                   FT_KERNING_DEFAULT, &delta) == 0 &&
-                    delta.x != 0)
-                    atlas.kerning.push_back({{first, second}, static_cast<float>(delta.x) / 64.0f});
-            }
-        }
-    }
+    for (const auto& pair : glyphs.kerning)
+        atlas.kerning.push_back({pair.first, pair.second});
     return std::string();
 }
 
@@ -182,7 +138,7 @@ std::string ReadRequest(const TextValue& text, AtlasRequest& request)
         return "\"ttf\" takes the name of a TrueType font file";
     if (size == nullptr || size->kind != TextValue::kInteger || size->integer < 4 || size->integer > 128)
         return "\"size\" takes a pixel size from 4 to 128";
-    request.path = FontPath(file->string);
+    request.path = InstalledFontPath(file->string);
     request.size = static_cast<int>(size->integer);
     const TextValue* characters = text.Find("characters");
     if (characters != nullptr)

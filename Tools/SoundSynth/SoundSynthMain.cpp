@@ -10,26 +10,24 @@
 #include <vector>
 
 #include "Runtime/Audio/WavFile.h"
+#include "Tools/SoundSynth/Synth.h"
 
 namespace
 {
-const double kTwoPi = 6.283185307179586;
+using Synth::kTwoPi;
 
 std::vector<std::int16_t> Ambient()
 {
     // 4 s at 22050 Hz; every partial and the swell complete whole cycles, so the end meets the start.
     const int rate = 22050;
     const int frames = rate * 4;
-    const double partials[][2] = {{110.0, 0.30}, {165.0, 0.20}, {220.0, 0.12}, {275.0, 0.06}};
+    const std::vector<Synth::Partial> partials = {{110.0, 0.30}, {165.0, 0.20}, {220.0, 0.12}, {275.0, 0.06}};
     std::vector<float> mix(frames);
     for (int i = 0; i < frames; ++i)
     {
         const double t = static_cast<double>(i) / rate;
-        double value = 0.0;
-        for (const auto& partial : partials)
-            value += partial[1] * std::sin(kTwoPi * partial[0] * t);
         const double swell = 0.75 + 0.25 * std::sin(kTwoPi * 0.25 * t);
-        mix[i] = static_cast<float>(value * swell * 0.8);
+        mix[i] = static_cast<float>(Synth::SumPartials(partials, t) * swell * 0.8);
     }
     return FloatToPCM16(mix);
 }
@@ -39,15 +37,8 @@ std::vector<std::int16_t> Chime()
     const int rate = 44100;
     const int frames = rate * 8 / 10;
     std::vector<float> mix(frames);
-    for (int i = 0; i < frames; ++i)
-    {
-        const double t = static_cast<double>(i) / rate;
-        const double attack = std::min(1.0, t / 0.005);
-        const double value = 0.5 * std::sin(kTwoPi * 880.0 * t) * std::exp(-4.0 * t) +
-                             0.25 * std::sin(kTwoPi * 1320.0 * t) * std::exp(-6.0 * t) +
-                             0.12 * std::sin(kTwoPi * 2640.0 * t) * std::exp(-9.0 * t);
-        mix[i] = static_cast<float>(value * attack);
-    }
+    Synth::AddStruck(mix, rate, 0.0, 0.0, 0.005,
+                     {{880.0, 0.5, 4.0}, {1320.0, 0.25, 6.0}, {2640.0, 0.12, 9.0}});
     return FloatToPCM16(mix);
 }
 

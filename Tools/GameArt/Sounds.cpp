@@ -1,0 +1,8 @@
+#include "Tools/GameArt/Sounds.h"
+namespace GameArt
+{
+std::vector<Sound> AllSounds()
+{
+    return {};
+}
+} // namespace GameArt
