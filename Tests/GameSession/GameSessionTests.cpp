@@ -123,6 +123,9 @@ TEST_F(GameSession, StoresTheNewPilotAndTheEndedSessionInTheProfile)
     EXPECT_GE(std::stoi(text), 1);
     // Slots that were never created stay empty.
     EXPECT_FALSE(store.HasKey("SlotUsed_1"));
+    // The game's default screen is 480 x 320: it was launched in landscape, which the screen manager keeps.
+    ASSERT_TRUE(store.GetText("Screenmanager Resolution Width", text));
+    EXPECT_EQ(text, "480");
 }
 
 // How many different colours a frame shows (a blank or single-colour frame shows one).
