@@ -162,6 +162,9 @@ namespace GameContent
                 .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(material)}}});
             craft.Component(82, "AudioSource", "Engine", new JObject {{"m_Enabled", true},
                 {"m_audioClip", assets.ClipRef("engine_loop.wav", false)}, {"m_PlayOnAwake", true}, {"m_Volume", player ? 0.35 : 0.25}, {"Loop", true}});
+            // The ambience of the session's theme: the director gives it its clip.
+            craft.Component(82, "AudioSource", "Ambience", new JObject {{"m_Enabled", true}, {"m_PlayOnAwake", false},
+                                                                        {"m_Volume", 0.4}, {"Loop", true}});
             List<object> pool = new List<object>();
             for (int i = 0; i < 3; i++)
             {
@@ -209,6 +212,7 @@ namespace GameContent
                 {"gunEmitters", guns},
                 {"audioDirector", Refs.To(key + "/AudioDirector")},
                 {"engineSound", Refs.To(key + "/Engine")},
+                {"ambienceSource", Refs.To(key + "/Ambience")},
                 {"damagedEngineClip", assets.ClipRef("engine_damaged.wav", false)},
                 {"crashEffectPrefab", Refs.To("DebrisSpawner")},
                 {"smokePrefab", Refs.To("SmokeTemplate")}});
@@ -320,8 +324,10 @@ namespace GameContent
 
             // The menu camera looks straight down at the menu's x-z plane: one 480 x 320 screen fills its view;
             // screens lie 480 apart along x and 320 apart along z.
+            // It clears depth only: the play area, where the chase camera orbits while the menu is up, shows
+            // around the menu's quads, and the session row (-1) is empty, so the menu steps aside for play.
             doc.Object("MenuCamera").At(MenuOrigin, 0, MenuOrigin).Pitched(90)
-                .With(20, "Camera", new JObject {{"m_ClearFlags", 2}, {"m_BackGroundColor", Refs.V(0.05, 0.07, 0.12, 1)},
+                .With(20, "Camera", new JObject {{"m_ClearFlags", 3}, {"m_BackGroundColor", Refs.V(0.05, 0.07, 0.12, 1)},
                                                  {"near clip plane", 0.01}, {"far clip plane", 60},
                                                  {"orthographic", true}, {"orthographic size", 160}, {"m_Depth", 1},
                                                  {"m_CullingMask", new JObject {{"m_Bits", 1 << MenuLayer}}}});
