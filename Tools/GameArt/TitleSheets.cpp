@@ -49,7 +49,7 @@ void Craft(Canvas& c, const Box& b, const Color& color)
     c.Fill(b, Polygon(body), VerticalGradient(cy - s, cy + s, Mix(color, kWhite, 0.5f), color.Scaled(0.55f)));
     c.Fill(b, RoundedBox({cx - 0.08f * s, cy - 0.55f * s, 0.16f * s, 0.4f * s}, 0.08f * s),
            Solid(Rgb(40, 180, 240)));
-    c.Fill(b, Segment(cx - 0.85f * s, cy + 0.42f, cx + 0.85f * s, cy + 0.42f, 0.02f * s + 0.6f),
+    c.Fill(b, Segment(cx - 0.85f * s, cy + 0.42f * s, cx + 0.85f * s, cy + 0.42f * s, 0.02f * s + 0.6f),
            Solid(kWhite.WithAlpha(0.6f)));
 }
 
