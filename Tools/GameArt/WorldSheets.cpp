@@ -58,9 +58,8 @@ void Puff(Canvas& c, const Box& b, const Color& inner, const Color& outer, float
         b,
         [=](float x, float y)
         {
-            const float wobble =
-                (PeriodicNoise(std::atan2(y - cy, x - cx) * 1.3f + 8, seed * 0.37f, 64, seed) - 0.5f) *
-                radius * 0.5f;
+            const float a = std::atan2(y - cy, x - cx);
+            const float wobble = (std::sin(3 * a + seed) + std::sin(5 * a + 2.3f * seed)) * radius * 0.08f;
             return (std::hypot(x - cx, y - cy) - radius - wobble) / (radius * 0.35f + 1.0f);
         },
         RadialGradient(cx, cy, radius * 1.2f, inner, outer));
@@ -70,7 +69,7 @@ void ExplosionFrame(Canvas& c, const Box& b, int variant, int frame)
 {
     // Eight frames: a white flash, a growing fireball, then smoke that thins out.
     const float t = frame / 7.0f;
-    const float radius = b.w * (0.16f + 0.3f * std::sqrt(t));
+    const float radius = b.w * (0.22f + 0.22f * std::sqrt(t));
     const Color fire = Mix(Mix(kWhite, kAmber, t * 3), kOrange, t * 1.5f);
     const Color smoke = Rgb(70, 60, 56, 0.9f - 0.75f * t);
     if (frame < 4)
