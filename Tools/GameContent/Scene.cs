@@ -215,7 +215,7 @@ namespace GameContent
             Type type = Doc.Scripts.Behaviour(className);
             JObject values = new JObject();
             values.Add("m_Enabled", true);
-            values.Add("m_Script", Refs.In("mainData", "Script " + className));
+            values.Add("m_Script", Refs.In(Scripts.FileName, "Script " + className));
             if (fields != null)
                 foreach (KeyValuePair<string, object> entry in fields)
                 {
