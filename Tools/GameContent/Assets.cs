@@ -30,7 +30,8 @@ namespace GameContent
         {
             if (m_ArtFolder != null && File.Exists(Path.Combine(m_ArtFolder, file)))
                 return true;
-            Missing.Add(file);
+            if (!Missing.Contains(file))
+                Missing.Add(file);
             return false;
         }
 

@@ -12,6 +12,8 @@ namespace GameContent
         const int HelpLayer = 11;
         const double MenuOrigin = -20000;
         const double HudOrigin = -10000;
+        // Templates lie this far below everything the cameras see.
+        const double TemplateDepth = -100000;
 
         static ScriptCatalog s_Scripts;
 
@@ -86,7 +88,7 @@ namespace GameContent
             string sceneryMaterial2 = assets.Material("Scenery Material 2", Assets.ShaderDiffuse, assets.Texture("scenery.png", true, new double[] {0.55, 0.5, 0.45, 1}), new double[] {1, 1, 1, 1}, 1);
             string sceneryMaterial3 = assets.Material("Scenery Material 3", Assets.ShaderVertexColored, scenery, new double[] {1, 1, 1, 1}, 1);
             string sceneryMaterial4 = assets.Material("Scenery Material 4", Assets.ShaderVertexColored, scenery, new double[] {1, 1, 1, 1}, 1);
-            Entity streakTemplate = doc.Object("StreakTemplate").Template().At(0, -10000, 0)
+            Entity streakTemplate = doc.Object("StreakTemplate").Template().At(0, TemplateDepth, 1200)
                 .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(assets.QuadMesh())}})
                 .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {
                     Refs.To(assets.Material("Streak Material", Assets.ShaderVertexColored, assets.Texture("streak.png", true, new double[] {0.8, 0.85, 1, 0.5}), new double[] {1, 1, 1, 0.6}, 1))}}})
@@ -117,7 +119,7 @@ namespace GameContent
 
             // Scenery: tile quads scattered below the flight plane, seen from above.
             // The tile quad adds its own mesh filter when it is copied.
-            Entity sceneryTemplate = doc.Object("SceneryTemplate").Template().At(0, -10000, 0)
+            Entity sceneryTemplate = doc.Object("SceneryTemplate").Template().At(0, TemplateDepth, 1250)
                 .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(sceneryMaterial1)}}})
                 .Script("RandomTileQuad", null);
             doc.Object("SceneryScatter").At(0, -2100, 0)
@@ -153,7 +155,10 @@ namespace GameContent
             string material = doc.Has("Material " + texture) ? "Material " + texture : assets.Material("Material " + texture, Assets.ShaderDiffuse,
                                               assets.Texture(texture, false, player ? new double[] {0.85, 0.8, 0.3, 1} : new double[] {0.8, 0.25, 0.2, 1}),
                                               new double[] {1, 1, 1, 1}, 1);
-            Entity craft = doc.Object(key).Template().At(5000, 0, z).Tagged(L("TagCraft")).Scaled(1.6, 1.6, 1.6)
+            // The player's copy starts where its template lies (the director places only the opponents): the
+            // player template lies at the start of the flight plane, the opponents' far below it.
+            Entity craft = doc.Object(key).Template().At(0, player ? 0 : TemplateDepth, z).Tagged(L("TagCraft"))
+                .Scaled(1.6, 1.6, 1.6)
                 .With(54, "Rigidbody", new JObject {{"m_Mass", 1}, {"m_Drag", 1}, {"m_AngularDrag", 5}, {"m_UseGravity", false},
                                                     {"m_FreezeRotation", true}})
                 .With(75, "ConstantForce", null)
@@ -162,6 +167,9 @@ namespace GameContent
                 .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(material)}}});
             craft.Component(82, "AudioSource", "Engine", new JObject {{"m_Enabled", true},
                 {"m_audioClip", assets.ClipRef("engine_loop.wav", false)}, {"m_PlayOnAwake", true}, {"m_Volume", player ? 0.35 : 0.25}, {"Loop", true}});
+            // The ambience of the session's theme: the director gives it its clip.
+            craft.Component(82, "AudioSource", "Ambience", new JObject {{"m_Enabled", true}, {"m_PlayOnAwake", false},
+                                                                        {"m_Volume", 0.4}, {"Loop", true}});
             List<object> pool = new List<object>();
             for (int i = 0; i < 3; i++)
             {
@@ -209,6 +217,7 @@ namespace GameContent
                 {"gunEmitters", guns},
                 {"audioDirector", Refs.To(key + "/AudioDirector")},
                 {"engineSound", Refs.To(key + "/Engine")},
+                {"ambienceSource", Refs.To(key + "/Ambience")},
                 {"damagedEngineClip", assets.ClipRef("engine_damaged.wav", false)},
                 {"crashEffectPrefab", Refs.To("DebrisSpawner")},
                 {"smokePrefab", Refs.To("SmokeTemplate")}});
@@ -234,7 +243,7 @@ namespace GameContent
             string effects = assets.SheetMaterial("effects_sheet.png");
             string debris = assets.Material("Debris Material", Assets.ShaderVertexColored,
                                             assets.Texture("debris_sheet.png", true, new double[] {0.4, 0.35, 0.3, 1}), new double[] {1, 1, 1, 1}, 1);
-            doc.Object("DebrisPiece").Template().At(6000, 0, 0)
+            doc.Object("DebrisPiece").Template().At(0, TemplateDepth, 1000)
                 .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(assets.QuadMesh())}})
                 .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(debris)}}})
                 .Script("RandomBlobMesh", new JObject {{"minSize", 2}, {"maxSize", 5}, {"randomSize", true}, {"sheetSize", 1024},
@@ -242,13 +251,13 @@ namespace GameContent
                     {"randomYaw", true}, {"randomMove", true}, {"spin", true}, {"randomSpin", true}, {"minSpinRate", 90}, {"maxSpinRate", 360},
                     {"moving", true}, {"minMoveSpeed", 10}, {"maxMoveSpeed", 40}, {"slowWithLife", true}})
                 .Script("PieceLifetime", null);
-            doc.Object("DebrisSpawner").Template().At(6000, 0, 50)
+            doc.Object("DebrisSpawner").Template().At(0, TemplateDepth, 1050)
                 .Script("RandomSpawner", new JObject {{"piecePrefab", Refs.To("DebrisPiece")}, {"intervalMin", 0.02}, {"intervalMax", 0.08},
                     {"randomInterval", true}, {"limitTotal", true}, {"maxCount", 12}, {"lifeMin", 0.8}, {"lifeMax", 1.6}, {"randomLife", true}});
-            doc.Object("SmokeTemplate").Template().At(6000, 0, 100)
+            doc.Object("SmokeTemplate").Template().At(0, TemplateDepth, 1100)
                 .Script("RandomSpawner", new JObject {{"piecePrefab", Refs.To("DebrisPiece")}, {"intervalMin", 0.1}, {"intervalMax", 0.2},
                     {"randomInterval", true}, {"maxCount", 6}, {"lifeMin", 0.6}, {"lifeMax", 1.0}, {"randomLife", true}});
-            doc.Object("BurstPrefab").Template().At(6000, 0, 150)
+            doc.Object("BurstPrefab").Template().At(0, TemplateDepth, 1150)
                 .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(assets.QuadMesh())}})
                 .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(effects)}}})
                 .With(82, "AudioSource", new JObject {{"m_Enabled", true}, {"m_PlayOnAwake", false},
@@ -320,8 +329,10 @@ namespace GameContent
 
             // The menu camera looks straight down at the menu's x-z plane: one 480 x 320 screen fills its view;
             // screens lie 480 apart along x and 320 apart along z.
+            // It clears depth only: the play area, where the chase camera orbits while the menu is up, shows
+            // around the menu's quads, and the session row (-1) is empty, so the menu steps aside for play.
             doc.Object("MenuCamera").At(MenuOrigin, 0, MenuOrigin).Pitched(90)
-                .With(20, "Camera", new JObject {{"m_ClearFlags", 2}, {"m_BackGroundColor", Refs.V(0.05, 0.07, 0.12, 1)},
+                .With(20, "Camera", new JObject {{"m_ClearFlags", 3}, {"m_BackGroundColor", Refs.V(0.05, 0.07, 0.12, 1)},
                                                  {"near clip plane", 0.01}, {"far clip plane", 60},
                                                  {"orthographic", true}, {"orthographic size", 160}, {"m_Depth", 1},
                                                  {"m_CullingMask", new JObject {{"m_Bits", 1 << MenuLayer}}}});
@@ -373,7 +384,7 @@ namespace GameContent
             JObject go = doc.Objects.Find(o => (string)o["name"] == key);
             // The carousel's quads carry the real-time panel animator beside their mesh.
             doc.Add("MonoBehaviour", key + "/UiPanelAnimator", new JObject {
-                {"m_GameObject", Refs.To(key)}, {"m_Enabled", true}, {"m_Script", Refs.In("mainData", "Script UiPanelAnimator")}});
+                {"m_GameObject", Refs.To(key)}, {"m_Enabled", true}, {"m_Script", Refs.In(Scripts.FileName, "Script UiPanelAnimator")}});
             ((List<object>)go["m_Component"]).Add(new object[] {114, Refs.To(key + "/UiPanelAnimator")});
         }
 

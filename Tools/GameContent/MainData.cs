@@ -36,7 +36,7 @@ namespace GameContent
             List<string> names = new List<string>(scripts.BehaviourNames);
             names.Sort(System.StringComparer.Ordinal);
             foreach (string name in names)
-                scriptRefs.Add(Refs.To("Script " + name));
+                scriptRefs.Add(Refs.In(Scripts.FileName, "Script " + name));
             doc.AddAt(6, "MonoManager", new JObject {
                 {"m_Scripts", scriptRefs},
                 {"m_AssemblyNames", new object[] {"ZelvoEngine.dll", "", ScriptCatalog.FirstPassAssembly,
@@ -61,10 +61,6 @@ namespace GameContent
             doc.AddAt(22, "UpdateManager", null);
             doc.AddAt(23, "RenderSettings", new JObject {{"m_AmbientLight", Refs.V(0.45, 0.45, 0.5, 1)}});
             doc.AddAt(24, "LightmapSettings", null);
-
-            foreach (string name in names)
-                doc.Add("MonoScript", "Script " + name, new JObject {{"m_Name", name}, {"m_ClassName", name},
-                                                                     {"m_AssemblyIdentifier", scripts.AssemblyOf(name)}});
 
             BuildTitle(doc, assets);
             Program.ReportMissing(assets);

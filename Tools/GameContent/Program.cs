@@ -5,7 +5,7 @@ using System.IO;
 namespace GameContent
 {
     // ZelvoGameContent --assemblies DIR --engine ZelvoEngine.dll [--art DIR] --output DIR
-    // Writes the data builder's documents of the game: mainData.json and level0.json.
+    // Writes the data builder's documents of the game: gamescripts.json, mainData.json and level0.json.
     public static class Program
     {
         static bool s_Quiet;
@@ -37,9 +37,11 @@ namespace GameContent
             {
                 ScriptCatalog scripts = new ScriptCatalog(assemblies, engine);
                 Dictionary<string, int> tags = Tags(scripts);
+                Document assets = Scripts.Build(scripts, tags);
                 Document main = MainData.Build(scripts, tags, art);
                 Document level = Level0.Build(scripts, tags, art);
                 Directory.CreateDirectory(output);
+                Write(output, assets);
                 Write(output, main);
                 Write(output, level);
                 return 0;

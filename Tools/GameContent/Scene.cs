@@ -215,7 +215,7 @@ namespace GameContent
             Type type = Doc.Scripts.Behaviour(className);
             JObject values = new JObject();
             values.Add("m_Enabled", true);
-            values.Add("m_Script", Refs.In("mainData", "Script " + className));
+            values.Add("m_Script", Refs.In(Scripts.FileName, "Script " + className));
             if (fields != null)
                 foreach (KeyValuePair<string, object> entry in fields)
                 {
@@ -225,8 +225,11 @@ namespace GameContent
                     CheckKind(field, entry.Value);
                     values.Add(entry.Key, entry.Value);
                 }
+            // Arrays the class starts null are written empty, so the game never meets a null array; the ones
+            // its initialisers size keep their size.
+            HashSet<string> initialised = Doc.Scripts.InitialisedFields(type);
             foreach (FieldInfo field in Doc.Scripts.SerializedFields(type))
-                if (field.FieldType.IsArray && !values.Has(field.Name))
+                if (field.FieldType.IsArray && !values.Has(field.Name) && !initialised.Contains(field.Name))
                     values.Add(field.Name, new object[0]);
             Component(114, "MonoBehaviour", className, values);
             return this;

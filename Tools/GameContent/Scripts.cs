@@ -110,6 +110,40 @@ namespace GameContent
             return type.IsSerializable || (type.IsValueType && type.Namespace == "ZelvoEngine");
         }
 
+        // The fields a class's constructors store (its field initialisers compile into them): read from their
+        // IL, so that no engine object is made. The builder keeps these defaults for fields the level leaves
+        // out; the others start null.
+        public HashSet<string> InitialisedFields(Type type)
+        {
+            HashSet<string> stored = new HashSet<string>();
+            const byte storeField = 0x7D;
+            for (Type t = type; t != null && t != m_MonoBehaviour; t = t.BaseType)
+                foreach (ConstructorInfo constructor in t.GetConstructors(BindingFlags.Instance | BindingFlags.Public |
+                                                                          BindingFlags.NonPublic | BindingFlags.DeclaredOnly))
+                {
+                    MethodBody body = constructor.GetMethodBody();
+                    byte[] code = body != null ? body.GetILAsByteArray() : new byte[0];
+                    // An operand byte may look like the opcode: a token that names no field is skipped, and one
+                    // that happens to name a field only keeps that field's default.
+                    for (int i = 0; i + 4 < code.Length; i++)
+                    {
+                        if (code[i] != storeField)
+                            continue;
+                        int token = BitConverter.ToInt32(code, i + 1);
+                        try
+                        {
+                            FieldInfo field = t.Module.ResolveField(token);
+                            if (field != null)
+                                stored.Add(field.Name);
+                        }
+                        catch (ArgumentException)
+                        {
+                        }
+                    }
+                }
+            return stored;
+        }
+
         public bool IsEngineObject(Type type)
         {
             return m_EngineObject.IsAssignableFrom(type);
