@@ -12,6 +12,8 @@ namespace GameContent
         const int HelpLayer = 11;
         const double MenuOrigin = -20000;
         const double HudOrigin = -10000;
+        const double RowHeight = 320;
+        const double ColumnWidth = 480;
         // Templates lie this far below everything the cameras see.
         const double TemplateDepth = -100000;
 
@@ -327,25 +329,35 @@ namespace GameContent
                     {"cards", new object[0]}, {"cardIds", new object[0]}, {"cardLabels", new object[0]}});
             doc.Object("MenuCounter").Template().At(MenuOrigin, -10000, MenuOrigin).Script("DigitRow", null);
 
-            // The menu camera looks straight down at the menu's x-z plane: one 480 x 320 screen fills its view;
-            // screens lie 480 apart along x and 320 apart along z.
+            // The menu lies in the x-z plane, seen by an orthographic camera looking straight down: one 480 x 320
+            // screen fills its view, layout x is world x, layout y world z, and a smaller depth is nearer. The
+            // slides and the results move the camera's rig; the camera sits one row (320) above the rig along
+            // z, as the results screen places the rig one row short of its layout. So menu row r (layout
+            // y = -320 r) is seen with the rig at z = -20000 - 320 r, the menu's root one row up at -20000 + 320,
+            // column c (layout x = -480 c, the mode panel at c = -1) with the rig at x = -20000 - 480 c.
+            Entity rig = doc.Object("MenuCameraRig").At(MenuOrigin, 0, MenuOrigin);
             // It clears depth only: the play area, where the chase camera orbits while the menu is up, shows
             // around the menu's quads, and the session row (-1) is empty, so the menu steps aside for play.
-            doc.Object("MenuCamera").At(MenuOrigin, 0, MenuOrigin).Pitched(90)
+            Entity menuCamera = doc.Object("MenuCamera").At(MenuOrigin, 0, MenuOrigin + RowHeight).Pitched(90)
                 .With(20, "Camera", new JObject {{"m_ClearFlags", 3}, {"m_BackGroundColor", Refs.V(0.05, 0.07, 0.12, 1)},
                                                  {"near clip plane", 0.01}, {"far clip plane", 60},
                                                  {"orthographic", true}, {"orthographic size", 160}, {"m_Depth", 1},
                                                  {"m_CullingMask", new JObject {{"m_Bits", 1 << MenuLayer}}}});
-            Entity menuRoot = doc.Object("MenuRoot").At(MenuOrigin, 0, MenuOrigin).Pitched(90);
-            Entity resultsRoot = doc.Object("ResultsRoot").At(MenuOrigin, 0, MenuOrigin).Pitched(90);
-            // Captions and labels lie flat in the menu plane, facing the camera above.
-            double[][] places = {new double[] {0, -1.5, 110}, new double[] {0, -1.5, -130}, new double[] {0, -1.5, 120},
-                                 new double[] {0, -1.5, -120}, new double[] {0, -1.5, 100}, new double[] {-480, -1.5, -120},
-                                 new double[] {0, -1.5, 80}};
-            string[] labels = {L("ObjectNameSlotCaption"), L("ObjectNameCodeCaption"), L("ObjectNameResultsTitle"),
-                               L("ObjectNameCarouselLabel"), "PilotName", "ModeLabel", "ResultsName"};
-            for (int i = 0; i < labels.Length; i++)
-                Label(doc, labels[i], "", 9, MenuLayer).At(MenuOrigin + places[i][0], places[i][1], MenuOrigin + places[i][2]).Pitched(90);
+            rig.Child(menuCamera);
+            menuCamera.Transform["m_LocalPosition"] = Refs.V(0, 0, RowHeight);
+            Entity menuRoot = doc.Object("MenuRoot").At(MenuOrigin, 0, MenuOrigin + RowHeight).Pitched(90);
+            Entity modeRoot = doc.Object("ModePanelRoot").At(MenuOrigin + ColumnWidth, 0, MenuOrigin + RowHeight).Pitched(90);
+            // The results have a screen of their own, three rows above the menu's first.
+            Entity resultsRoot = doc.Object("ResultsRoot").At(MenuOrigin, 0, MenuOrigin + 4 * RowHeight).Pitched(90);
+            // Captions and labels lie flat in the menu plane, facing the camera above, in the free bands of
+            // their screens (layout points of their roots).
+            MenuLabel(doc, L("ObjectNameSlotCaption"), menuRoot, 0, 103, 6);
+            MenuLabel(doc, "PilotName", menuRoot, 0, -36, 6);
+            MenuLabel(doc, L("ObjectNameCodeCaption"), menuRoot, 0, -218, 6);
+            MenuLabel(doc, L("ObjectNameCarouselLabel"), menuRoot, 0, -342, 5);
+            MenuLabel(doc, "ModeLabel", modeRoot, 0, -22, 6);
+            MenuLabel(doc, L("ObjectNameResultsTitle"), resultsRoot, 0, 88, 7);
+            MenuLabel(doc, "ResultsName", resultsRoot, 0, -52, 6);
 
             // The help pages, under a camera of their own drawn over the menu while the pager is open.
             doc.Object("HelpCamera").At(MenuOrigin, 10, MenuOrigin - 2000).Pitched(90)
@@ -364,19 +376,27 @@ namespace GameContent
                 .Script("MenuController", new JObject {
                     {"sheetAPrefab", Refs.To("MenuSheetA")}, {"sheetBPrefab", Refs.To("MenuSheetB")},
                     {"largeSheetPrefab", Refs.To("MenuLargeSheet")}, {"slotPanelPrefab", Refs.To("CarouselTemplate")},
-                    {"counterPrefab", Refs.To("MenuCounter")}, {"menuCamera", Refs.To("MenuCamera/Transform")},
+                    {"counterPrefab", Refs.To("MenuCounter")}, {"menuCamera", Refs.To("MenuCameraRig/Transform")},
                     {"menuRoot", menuRoot.TransformRef}, {"pilotNameLabel", Refs.To("PilotName")},
                     {"codeCountMarks", new object[] {null, null, null, null}},
                     {"defaultPilotNames", new object[] {"Ace", "Falcon", "Kestrel", "Merlin", "Osprey", "Harrier"}}})
                 .Script("ModeSelectPanel", new JObject {
-                    {"panelRoot", menuRoot.Ref}, {"sheetAPrefab", Refs.To("MenuSheetA")}, {"sheetBPrefab", Refs.To("MenuSheetB")},
+                    {"panelRoot", modeRoot.Ref}, {"sheetAPrefab", Refs.To("MenuSheetA")}, {"sheetBPrefab", Refs.To("MenuSheetB")},
                     {"selectorPrefab", Refs.To("CarouselTemplate")}, {"pictureSheetPrefab", Refs.To("ModePictureSheet")},
                     {"modeLabel", Refs.To("ModeLabel")}})
                 .Script("ResultsScreen", new JObject {
-                    {"resultsCamera", Refs.To("MenuCamera/Transform")}, {"layoutRoot", resultsRoot.Ref},
+                    {"resultsCamera", Refs.To("MenuCameraRig/Transform")}, {"layoutRoot", resultsRoot.Ref},
                     {"sheetA", Refs.To("MenuSheetA")}, {"sheetB", Refs.To("MenuSheetB")}, {"pictureSheet", Refs.To("PilotPictureSheet")},
                     {"digitPrefab", Refs.To("MenuCounter")}, {"sessionObject", Refs.To(L("ObjectNameGameController"))},
                     {"nameText", Refs.To("ResultsName/TextMesh")}});
+        }
+
+        // A text of the menu at a layout point (x, y) of a screen's root, just in front of its quads.
+        static void MenuLabel(Document doc, string name, Entity root, double x, double y, double size)
+        {
+            object[] origin = (object[])root.Transform["m_LocalPosition"];
+            Label(doc, name, "", size, MenuLayer)
+                .At((double)origin[0] + x, -0.05, (double)origin[2] + y).Pitched(90);
         }
 
         static void AddAnimator(Document doc, string key)
