@@ -160,7 +160,7 @@ namespace GameContent
             // The player's copy starts where its template lies (the director places only the opponents): the
             // player template lies at the start of the flight plane, the opponents' far below it.
             Entity craft = doc.Object(key).Template().At(0, player ? 0 : TemplateDepth, z).Tagged(L("TagCraft"))
-                .Scaled(1.6, 1.6, 1.6)
+                .Scaled(1.2, 1.2, 1.2)
                 .With(54, "Rigidbody", new JObject {{"m_Mass", 1}, {"m_Drag", 1}, {"m_AngularDrag", 5}, {"m_UseGravity", false},
                                                     {"m_FreezeRotation", true}})
                 .With(75, "ConstantForce", null)
@@ -287,7 +287,7 @@ namespace GameContent
             string[] texts = {"WAVE", "", ""};
             for (int i = 0; i < 3; i++)
             {
-                Entity line = Label(doc, "BannerLine" + i, texts[i], 3.2, HudLayer).At(0, -26 * i, 0);
+                Entity line = Label(doc, "BannerLine" + i, texts[i], 6, HudLayer).At(0, -34 * i, 0);
                 banner.Child(line);
                 lines.Add(Refs.To("BannerLine" + i + "/TextMesh"));
             }
