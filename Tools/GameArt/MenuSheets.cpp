@@ -497,8 +497,9 @@ Sheet HelpPages()
 {
     Sheet sheet{"help_pages.png", 1024, 1024, nullptr, {}};
     auto& s = sheet.sprites;
-    s.push_back({"HelpPage1",
-                 {483, 2, 480, 320},
+    // The pager opens on the page at (1, 2) (its entry 1, at x 0): the flying page comes first.
+    s.push_back({"HelpPage2",
+                 {1, 2, 480, 320},
                  [](Canvas& c, const Box& b)
                  {
                      HelpPanel(c, b, "FLYING",
@@ -506,11 +507,11 @@ Sheet HelpPages()
                                 {Icon::kArrowUp, "Slide the left edge: throttle"},
                                 {Icon::kCrosshair, "Press FIRE to shoot; guns heat up"},
                                 {Icon::kPause, "Tap the pause area at the top to pause"},
-                                {Icon::kQuestion, "Swipe right for the next page"}},
+                                {Icon::kQuestion, "Tap for the next page"}},
                                48);
                  }});
-    s.push_back({"HelpPage2",
-                 {1, 2, 480, 320},
+    s.push_back({"HelpPage1",
+                 {483, 2, 480, 320},
                  [](Canvas& c, const Box& b)
                  {
                      HelpPanel(c, b, "MANOEUVRES",
