@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the engine, the game and its data, and plays headless on the built data.
-# Extra arguments go to the player (see README.md, "Running the player").
+# Installs what is missing, builds the engine, the game and its data, and plays the game on the built data
+# (build/default/Game): headless by default, with the checked-in session (Data/Game/session.txt) at a fixed
+# 30 frames a second, writing frames, the mixed audio and the log; `--window` lets a person play it in a
+# desktop window instead, for as long as they like. Other arguments go to the player (README.md, "Running the
+# player").
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -8,10 +11,27 @@ bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 build="$root/build/default"
-rm -rf "$build/run/frames"
 mkdir -p "$build/run"
-"$build/Player/Dravenholt" --headless --data "$build/Data" --frames 300 --fixed-fps 30 \
+window=0
+for argument in "$@"; do
+  if [ "$argument" = "--window" ]; then
+    window=1
+  fi
+done
+if [ "$window" = 1 ]; then
+  "$build/Player/Dravenholt" --data "$build/Game" --log-file "$build/run/player.log" "$@"
+  echo "player log: $build/run/player.log"
+  exit 0
+fi
+session="$root/Data/Game/session.txt"
+input=()
+if [ -f "$session" ]; then
+  input=(--input-script "$session")
+fi
+rm -rf "$build/run/frames"
+"$build/Player/Dravenholt" --headless --data "$build/Game" --frames 1800 --fixed-fps 30 \
   --write-frames "$build/run/frames" --frame-interval 30 --log-file "$build/run/player.log" \
-  --input-script "$root/Data/Demo/input.txt" "$@"
+  --write-audio "$build/run/audio.wav" "${input[@]}" "$@"
 echo "player log: $build/run/player.log"
 echo "frames: $build/run/frames"
+echo "audio: $build/run/audio.wav"

@@ -1,0 +1,271 @@
+// The game's built data (Tools/GameContent): it runs in the real player, it holds every object and tag the
+// game's scripts look up, and a damaged level fails with a logged error instead of a crash.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string BuildFolder()
+{
+    // This program is <build>/Tests/GameDataTests; the player is <build>/Player/Dravenholt.
+    return fs::canonical("/proc/self/exe").parent_path().parent_path().string();
+}
+
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+    {
+        char pattern[] = "/tmp/zelvo-game-data-XXXXXX";
+        m_Path = mkdtemp(pattern) != nullptr ? pattern : "";
+    }
+    ~TemporaryFolder()
+    {
+        if (!m_Path.empty())
+            fs::remove_all(m_Path);
+    }
+    fs::path Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+struct PlayerRun
+{
+    bool exitedNormally = false;
+    int exitCode = -1;
+    std::string log;
+};
+
+// Plays the data folder headless at a fixed rate with the title's start tap, its preferences in a fresh
+// folder (so an earlier run's pilots do not change this one), and returns the player's log.
+PlayerRun PlayGame(const fs::path& data, const fs::path& scratch, int frames)
+{
+    const fs::path log = scratch / "player.log";
+    const std::string command =
+        "XDG_DATA_HOME='" + (scratch / "home").string() + "' ASAN_OPTIONS=detect_leaks=0 '" + BuildFolder() +
+        "/Player/Dravenholt' --headless --data '" + data.string() + "' --frames " + std::to_string(frames) +
+        " --fixed-fps 30 --input-script '" ZELVO_GAME_START_SCRIPT "' --log-file '" + log.string() +
+        "' --write-audio '" + (scratch / "audio.wav").string() + "' >/dev/null 2>&1";
+    PlayerRun run;
+    const int status = std::system(command.c_str());
+    run.exitedNormally = status != -1 && WIFEXITED(status);
+    run.exitCode = run.exitedNormally ? WEXITSTATUS(status) : -1;
+    run.log = ReadFile(log);
+    return run;
+}
+
+// Lines of the log that report a fault: script exceptions and the engine's logged errors. The engine's note
+// that the managed API lacks some optional classes is written on every start and is no fault of the data.
+std::vector<std::string> FaultLines(const std::string& log)
+{
+    std::vector<std::string> faults;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.rfind("Mono Class ", 0) == 0)
+            continue;
+        if (line.find("Exception") != std::string::npos || line.find("(Filename:") != std::string::npos)
+            faults.push_back(line);
+    }
+    return faults;
+}
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += line + "\n";
+    return joined;
+}
+
+TEST(GameData, TitleHandsOverToTheGameLevelWithoutFaults)
+{
+    TemporaryFolder scratch;
+    // 300 frames at 30 fps: the intro fades (about 1.2 s), the tap at frame 70 darkens the title for 0.6 s
+    // and loads the game level, whose menu then runs for about six seconds.
+    const PlayerRun run = PlayGame(ZELVO_GAME_DATA_DIR, scratch.Path(), 300);
+    ASSERT_TRUE(run.exitedNormally);
+    EXPECT_EQ(0, run.exitCode) << run.log;
+    EXPECT_EQ(Join({}), Join(FaultLines(run.log)));
+    // Two files loaded: mainData with the title, then level0.
+    size_t loads = 0;
+    for (size_t at = run.log.find("End Load File completely"); at != std::string::npos;
+         at = run.log.find("End Load File completely", at + 1))
+        ++loads;
+    EXPECT_EQ(2u, loads) << run.log;
+    // The pilot store was written by the game level's profile (its first start saves the defaults).
+    EXPECT_NE(std::string::npos,
+              ReadFile(scratch.Path() / "home" / "Dravenholt" / "preferences").find("PilotName"));
+}
+
+// The game's literal constants (Literals*.cs): name -> text.
+std::map<std::string, std::string> GameLiterals()
+{
+    std::map<std::string, std::string> literals;
+    const std::regex constant(R"re(const\s+string\s+(\w+)\s*=\s*"([^"]*)")re");
+    for (const auto& entry : fs::recursive_directory_iterator(ZELVO_GAME_SOURCE_DIR))
+    {
+        if (entry.path().extension() != ".cs")
+            continue;
+        const std::string text = ReadFile(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it)
+            literals[(*it)[1]] = (*it)[2];
+    }
+    return literals;
+}
+
+// Every literal the game's scripts pass to the given call, less those the scripts give objects themselves
+// (`x.name = ObjectName...`: the copies they make).
+std::set<std::string> LookedUp(const std::string& call, const std::string& prefix)
+{
+    std::set<std::string> found;
+    std::set<std::string> given;
+    const std::regex lookup(call + R"re(\s*\(\s*()re" + prefix + R"re(\w+)\s*\))re");
+    const std::regex naming(R"re(\.name\s*=\s*()re" + prefix + R"re(\w+)\s*;)re");
+    for (const auto& entry : fs::recursive_directory_iterator(ZELVO_GAME_SOURCE_DIR))
+    {
+        if (entry.path().extension() != ".cs")
+            continue;
+        const std::string text = ReadFile(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), lookup), end; it != end; ++it)
+            found.insert((*it)[1]);
+        for (std::sregex_iterator it(text.begin(), text.end(), naming), end; it != end; ++it)
+            given.insert((*it)[1]);
+    }
+    for (const std::string& name : given)
+        found.erase(name);
+    return found;
+}
+
+// A text as the serialized files store it: its length as four little-endian bytes, then its characters.
+bool HoldsText(const std::string& file, const std::string& text)
+{
+    std::string stored(4, '\0');
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i)
+        stored[i] = static_cast<char>((length >> (8 * i)) & 0xff);
+    return file.find(stored + text) != std::string::npos;
+}
+
+TEST(GameData, EveryObjectAndTagTheScriptsLookUpIsInTheLevels)
+{
+    const std::map<std::string, std::string> literals = GameLiterals();
+    const std::string mainData = ReadFile(fs::path(ZELVO_GAME_DATA_DIR) / "mainData");
+    const std::string level = ReadFile(fs::path(ZELVO_GAME_DATA_DIR) / "level0");
+    ASSERT_FALSE(mainData.empty());
+    ASSERT_FALSE(level.empty());
+
+    const std::set<std::string> names = LookedUp("GameObject\\.Find", "ObjectName");
+    const std::set<std::string> tags = LookedUp("FindGameObjectsWithTag", "Tag");
+    // The look-ups the game is known to make: the scan itself must keep finding them.
+    EXPECT_TRUE(names.count("ObjectNameGameController") && names.count("ObjectNameSpawnRoot") &&
+                names.count("ObjectNameHud") && names.count("ObjectNameMenuObject"));
+    EXPECT_TRUE(tags.count("TagCraft") && tags.count("TagImpactBurst") && tags.count("TagDestroyed"));
+
+    std::vector<std::string> missing;
+    for (const std::string& name : names)
+    {
+        ASSERT_TRUE(literals.count(name)) << name;
+        // The title's objects are in mainData, everything else in the game level.
+        if (!HoldsText(level, literals.at(name)) && !HoldsText(mainData, literals.at(name)))
+            missing.push_back("object " + name + " \"" + literals.at(name) + "\"");
+    }
+    for (const std::string& tag : tags)
+    {
+        ASSERT_TRUE(literals.count(tag)) << tag;
+        // Tags are the tag manager's, in mainData.
+        if (!HoldsText(mainData, literals.at(tag)))
+            missing.push_back("tag " + tag + " \"" + literals.at(tag) + "\"");
+    }
+    EXPECT_EQ("", Join(missing));
+}
+
+struct Damage
+{
+    const char* name;
+    void (*apply)(std::string& bytes);
+    const char* expected;
+};
+
+const Damage kDamages[] = {
+    {"truncated", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }, "couldn't load scene: level0"},
+    {"header flipped",
+     [](std::string& bytes)
+     {
+         for (size_t i = 0; i < 16 && i < bytes.size(); ++i)
+             bytes[i] = static_cast<char>(~bytes[i]);
+     },
+     "couldn't load scene: level0"},
+    // Objects damaged past the header load as far as they can: whatever breaks is logged.
+    {"objects flipped",
+     [](std::string& bytes)
+     {
+         for (size_t i = bytes.size() / 2; i < bytes.size(); i += 997)
+             bytes[i] = static_cast<char>(~bytes[i]);
+     },
+     nullptr},
+};
+
+void PrintTo(const Damage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
+class DamagedLevel : public testing::TestWithParam<Damage>
+{
+};
+
+TEST_P(DamagedLevel, FailsWithALoggedErrorNotACrash)
+{
+    TemporaryFolder scratch;
+    const fs::path data = scratch.Path() / "Game";
+    fs::copy(ZELVO_GAME_DATA_DIR, data, fs::copy_options::recursive);
+    std::string bytes = ReadFile(data / "level0");
+    GetParam().apply(bytes);
+    std::ofstream(data / "level0", std::ios::binary | std::ios::trunc) << bytes;
+
+    const PlayerRun run = PlayGame(data, scratch.Path(), 200);
+    ASSERT_TRUE(run.exitedNormally) << run.log;
+    EXPECT_EQ(0, run.exitCode) << run.log;
+    if (GetParam().expected != nullptr)
+    {
+        EXPECT_NE(std::string::npos, run.log.find(GetParam().expected)) << run.log;
+    }
+    EXPECT_FALSE(FaultLines(run.log).empty()) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameData, DamagedLevel, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage>& info)
+                         {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
+} // namespace

@@ -1,0 +1,9 @@
+# The game's built data folder (Tools/GameContent), the game's sources whose look-ups it must satisfy, and the
+# tap that takes the title to the game level.
+if(TARGET GameDataTests)
+  add_dependencies(GameDataTests ZelvoGameData)
+  target_compile_definitions(GameDataTests PRIVATE
+                             "ZELVO_GAME_DATA_DIR=\"${ZELVO_GAME_DATA_DIR}\""
+                             "ZELVO_GAME_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}/Managed/Game\""
+                             "ZELVO_GAME_START_SCRIPT=\"${CMAKE_CURRENT_LIST_DIR}/Fixtures/start.txt\"")
+endif()
