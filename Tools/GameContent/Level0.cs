@@ -358,12 +358,14 @@ namespace GameContent
             menuCamera.Transform["m_LocalPosition"] = Refs.V(0, 0, RowHeight);
             Entity menuRoot = doc.Object("MenuRoot").At(MenuOrigin, 0, MenuOrigin + RowHeight).Pitched(90);
             Entity modeRoot = doc.Object("ModePanelRoot").At(MenuOrigin + ColumnWidth, 0, MenuOrigin + RowHeight).Pitched(90);
-            // The results have a screen of their own, three rows above the menu's first.
-            Entity resultsRoot = doc.Object("ResultsRoot").At(MenuOrigin, 0, MenuOrigin + 4 * RowHeight).Pitched(90);
+            // The results have a screen of their own two columns left of the profile screen, level with it: the
+            // menu that opens behind them slides along z back to its first row, which leaves the camera on them
+            // until their button returns it to the menu's column.
+            Entity resultsRoot = doc.Object("ResultsRoot").At(MenuOrigin + 2 * ColumnWidth, 0, MenuOrigin + RowHeight).Pitched(90);
             // Captions and labels lie flat in the menu plane, facing the camera above, in the free bands of
             // their screens (layout points of their roots).
             MenuLabel(doc, L("ObjectNameSlotCaption"), menuRoot, 0, 103, 6);
-            MenuLabel(doc, "PilotName", menuRoot, 0, -36, 6);
+            MenuLabel(doc, "PilotName", menuRoot, 0, 68, 6);
             MenuLabel(doc, L("ObjectNameCodeCaption"), menuRoot, 0, -218, 6);
             MenuLabel(doc, L("ObjectNameCarouselLabel"), menuRoot, 0, -342, 5);
             MenuLabel(doc, "ModeLabel", modeRoot, 0, -22, 6);
