@@ -3,34 +3,6 @@ using System.Runtime.InteropServices;
 
 namespace ZelvoEngine
 {
-    // The kinds of GUI event.
-    public enum EventType
-    {
-        MouseDown = 0,
-        MouseUp = 1,
-        MouseMove = 2,
-        MouseDrag = 3,
-        KeyDown = 4,
-        KeyUp = 5,
-        ScrollWheel = 6,
-        Repaint = 7,
-        Layout = 8,
-        Ignore = 11,
-        Used = 12,
-    }
-
-    // Modifier keys held during a GUI event.
-    [Flags]
-    public enum EventModifiers
-    {
-        None = 0,
-        Shift = 1,
-        Control = 2,
-        Alt = 4,
-        Command = 8,
-        FunctionKey = 64,
-    }
-
     // One GUI event: the engine's event record, read and written by the engine in place (the engine finds the
     // fields by name, so their order is the record's only by convention).
     [StructLayout(LayoutKind.Sequential)]

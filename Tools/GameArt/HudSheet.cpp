@@ -266,8 +266,8 @@ std::vector<Sheet> HudSheets()
         Color color;
     };
     const LampKind lamps[] = {
-        {"LampLoop", 254, Icon::kLoop, kCyan},         {"LampTurn", 212, Icon::kUTurn, kCyan},
-        {"LampSidestep", 170, Icon::kSidestep, kCyan}, {"LampRepair", 128, Icon::kRepair, kGreen},
+        {"LampSidestep", 254, Icon::kSidestep, kCyan}, {"LampLoop", 212, Icon::kLoop, kCyan},
+        {"LampTurn", 170, Icon::kUTurn, kCyan},        {"LampRepair", 128, Icon::kRepair, kGreen},
         {"LampLockOn", 2, Icon::kCrosshair, kRed},     {"LampShield", 84, Icon::kShield, kCyan},
         {"LampRamShield", 42, Icon::kRam, kAmber}};
     for (const LampKind& lamp : lamps)

@@ -493,67 +493,58 @@ Sheet BannerSheet()
     return sheet;
 }
 
-void HelpPage(Canvas& c, const Box& b, const std::string& title,
-              const std::vector<std::pair<Icon, std::string>>& lines)
-{
-    Panel(c, b, Rgb(30, 52, 86, 0.96f), Rgb(10, 18, 34, 0.96f), 18, kAmber);
-    c.Text(title, Box{b.x + 30, b.y + 16, b.w - 60, 34}, 30, kAmber, Font::kBold, 0.8f);
-    float y = b.y + 66;
-    for (const auto& [icon, text] : lines)
-    {
-        DrawIcon(c, Box{b.x + 26, y, 34, 34}, icon, kCyan);
-        c.Text(text, Box{b.x + 72, y + 6, b.w - 100, 22}, 20, kWhite, Font::kRegular, 0.5f);
-        y += 48;
-    }
-}
-
 Sheet HelpPages()
 {
     Sheet sheet{"help_pages.png", 1024, 1024, nullptr, {}};
     auto& s = sheet.sprites;
-    s.push_back({"HelpPage1",
-                 {483, 2, 480, 320},
-                 [](Canvas& c, const Box& b)
-                 {
-                     HelpPage(c, b, "FLYING",
-                              {{Icon::kArrowRight, "Tilt the device to steer"},
-                               {Icon::kArrowUp, "Slide the left edge: throttle"},
-                               {Icon::kCrosshair, "Hold FIRE to shoot; guns heat up"},
-                               {Icon::kPause, "Tap the top left corner to pause"},
-                               {Icon::kQuestion, "Swipe right for the next page"}});
-                 }});
+    // The pager opens on the page at (1, 2) (its entry 1, at x 0): the flying page comes first.
     s.push_back({"HelpPage2",
                  {1, 2, 480, 320},
                  [](Canvas& c, const Box& b)
                  {
-                     HelpPage(c, b, "MANOEUVRES",
-                              {{Icon::kLoop, "Swipe up: a loop"},
-                               {Icon::kUTurn, "Swipe down: turn about"},
-                               {Icon::kSidestep, "Swipe sideways: roll aside"},
-                               {Icon::kRepair, "Repair when energy allows"},
-                               {Icon::kStar, "Lamps light up when ready"}});
+                     HelpPanel(c, b, "FLYING",
+                               {{Icon::kArrowRight, "Tilt the device to steer"},
+                                {Icon::kArrowUp, "Slide the left edge: throttle"},
+                                {Icon::kCrosshair, "Press FIRE to shoot; guns heat up"},
+                                {Icon::kPause, "Tap the pause area at the top to pause"},
+                                {Icon::kQuestion, "Tap for the next page"}},
+                               48);
+                 }});
+    s.push_back({"HelpPage1",
+                 {483, 2, 480, 320},
+                 [](Canvas& c, const Box& b)
+                 {
+                     HelpPanel(c, b, "MANOEUVRES",
+                               {{Icon::kLoop, "Swipe down: a full loop"},
+                                {Icon::kUTurn, "Swipe up: a half-loop turn"},
+                                {Icon::kSidestep, "Swipe left or right: roll aside"},
+                                {Icon::kRepair, "Swipe up, then right: repair"},
+                                {Icon::kStar, "Each lamp lights when energy allows"}},
+                               48);
                  }});
     s.push_back({"HelpPage3",
                  {1, 324, 480, 320},
                  [](Canvas& c, const Box& b)
                  {
-                     HelpPage(c, b, "MISSIONS",
-                              {{Icon::kWaves, "Waves: clear wave after wave"},
-                               {Icon::kClock, "Timed: survive as long as you can"},
-                               {Icon::kSkull, "Shoot down every opponent"},
-                               {Icon::kFlame, "Flak bursts hurt: keep moving"},
-                               {Icon::kRepair, "Health and energy refill each wave"}});
+                     HelpPanel(c, b, "MISSIONS",
+                               {{Icon::kWaves, "Waves: clear wave after wave"},
+                                {Icon::kClock, "Timed: survive as long as you can"},
+                                {Icon::kSkull, "Shoot down every opponent"},
+                                {Icon::kFlame, "Flak bursts hurt: keep moving"},
+                                {Icon::kRepair, "Health and energy refill each wave"}},
+                               48);
                  }});
     s.push_back({"HelpPage4",
                  {1, 646, 480, 320},
                  [](Canvas& c, const Box& b)
                  {
-                     HelpPage(c, b, "PILOTS",
-                              {{Icon::kPerson, "Three save slots, one pilot each"},
-                               {Icon::kCrosshair, "Lock-on pilots fire missiles"},
-                               {Icon::kShield, "Shield pilots shrug off hits"},
-                               {Icon::kKey, "New levels offer unlock codes"},
-                               {Icon::kTrophy, "Results go to the leaderboards"}});
+                     HelpPanel(c, b, "PILOTS",
+                               {{Icon::kPerson, "Three save slots, one pilot each"},
+                                {Icon::kCrosshair, "Lock-on pilots fire missiles"},
+                                {Icon::kShield, "Shield pilots shrug off hits"},
+                                {Icon::kKey, "New levels offer unlock codes"},
+                                {Icon::kTrophy, "Results go to the leaderboards"}},
+                               48);
                  }});
     return sheet;
 }

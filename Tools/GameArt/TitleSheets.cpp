@@ -100,20 +100,7 @@ Sheet LargeAtlas()
             c.Text("GET READY, PILOT", Box{b.x + 120, b.y + 256, 240, 20}, 18, kRim, Font::kCondensedBold);
         });
     const auto page = [](const std::string& title, const std::vector<std::pair<Icon, std::string>>& lines)
-    {
-        return [=](Canvas& c, const Box& b)
-        {
-            Panel(c, b, Rgb(30, 52, 86, 0.98f), Rgb(10, 18, 34, 0.98f), 18, kAmber);
-            c.Text(title, Box{b.x + 30, b.y + 16, b.w - 60, 34}, 30, kAmber, Font::kBold, 0.8f);
-            float y = b.y + 70;
-            for (const auto& [icon, text] : lines)
-            {
-                DrawIcon(c, Box{b.x + 26, y, 34, 34}, icon, kCyan);
-                c.Text(text, Box{b.x + 72, y + 6, b.w - 100, 22}, 20, kWhite, Font::kRegular, 0.5f);
-                y += 50;
-            }
-        };
-    };
+    { return [=](Canvas& c, const Box& b) { HelpPanel(c, b, title, lines, 50); }; };
     add("Page0", {486, 324, 480, 320},
         page("HOW TO FLY", {{Icon::kArrowRight, "Tilt to steer, slide the left edge"},
                             {Icon::kCrosshair, "Fire at the opponents' crafts"},

@@ -206,4 +206,18 @@ void DrawIcon(Canvas& canvas, const Box& box, Icon icon, const Color& color)
     canvas.Fill(box, shape,
                 VerticalGradient(box.y, box.Bottom(), Mix(color, Palette::kWhite, 0.3f), color.Scaled(0.8f)));
 }
+
+void HelpPanel(Canvas& canvas, const Box& box, const std::string& title,
+               const std::vector<std::pair<Icon, std::string>>& lines, float lineStep)
+{
+    Panel(canvas, box, Rgb(30, 52, 86, 0.97f), Rgb(10, 18, 34, 0.97f), 18, Palette::kAmber);
+    canvas.Text(title, Box{box.x + 30, box.y + 16, box.w - 60, 34}, 30, Palette::kAmber, Font::kBold, 0.8f);
+    float y = box.y + 68;
+    for (const auto& [icon, text] : lines)
+    {
+        DrawIcon(canvas, Box{box.x + 26, y, 34, 34}, icon, Palette::kCyan);
+        canvas.Text(text, Box{box.x + 72, y + 6, box.w - 100, 22}, 20, Palette::kWhite, Font::kRegular, 0.5f);
+        y += lineStep;
+    }
+}
 } // namespace GameArt

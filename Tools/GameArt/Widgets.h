@@ -5,6 +5,8 @@
 #include "Tools/GameArt/Canvas.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace GameArt
 {
@@ -62,6 +64,10 @@ enum class Icon
     kWaves,
     kPerson
 };
+/// A help page filling the box: a title and lines of text, each behind its icon.
+void HelpPanel(Canvas& canvas, const Box& box, const std::string& title,
+               const std::vector<std::pair<Icon, std::string>>& lines, float lineStep);
+
 /// The icon centred in the box, in the colour, with a thin dark outline.
 void DrawIcon(Canvas& canvas, const Box& box, Icon icon, const Color& color);
 } // namespace GameArt

@@ -222,18 +222,12 @@ Sheet TileSheet()
 
 Sheet StreakSheet()
 {
+    // The streak fades from its head (top) to its tail and is the same across its width, so the scroller
+    // that steps its u does not make it jump.
     Sheet sheet{"streak.png", 128, 128, nullptr, {}};
-    sheet.sprites.push_back({"Streak",
-                             {0, 0, 128, 128},
-                             [](Canvas& c, const Box& b)
-                             {
-                                 c.Fill(b, RoundedBox({58, 2, 12, 124}, 6),
-                                        [](float x, float y)
-                                        {
-                                            const float core =
-                                                1.0f - std::min(1.0f, std::fabs(x - 64.0f) / 6.0f);
-                                            return kWhite.WithAlpha(core * (1.0f - y / 128.0f));
-                                        });
+    sheet.sprites.push_back({"Streak", {0, 0, 128, 128}, [](Canvas& c, const Box& b) {
+                                 c.Put(b, [](float, float y)
+                                       { return kWhite.WithAlpha(0.95f * (1.0f - y / 128.0f)); });
                              }});
     return sheet;
 }

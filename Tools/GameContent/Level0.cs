@@ -12,6 +12,8 @@ namespace GameContent
         const int HelpLayer = 11;
         const double MenuOrigin = -20000;
         const double HudOrigin = -10000;
+        const double RowHeight = 320;
+        const double ColumnWidth = 480;
         // Templates lie this far below everything the cameras see.
         const double TemplateDepth = -100000;
 
@@ -68,7 +70,7 @@ namespace GameContent
                                                  {"m_CullingMask", new JObject {{"m_Bits", Mask(~((1 << HudLayer) | (1 << MenuLayer) | (1 << HelpLayer)))}}}})
                 .Script("ChaseCamera", null)
                 .Script("ScreenShower", new JObject {{"streakTexture", Refs.To(assets.Texture("streak.png", true, new double[] {0.8, 0.85, 1, 0.5}))},
-                                                     {"streakCount", 40}, {"fallDirection", Refs.Vec(-0.3, -1, 0)}});
+                                                     {"streakCount", 16}, {"fallDirection", Refs.Vec(-0.3, -1, 0)}});
             doc.Object(L("ObjectNameCameraRig"));
             doc.Object(L("ObjectNameSpawnRoot"));
             doc.Object(L("ObjectNameSceneryRoot"));
@@ -149,8 +151,13 @@ namespace GameContent
             0, 3, 2, 0, 1, 3, 0, 2, 4, 0, 4, 1, 1, 4, 2, 1, 2, 3,
             0, 6, 2, 0, 2, 6, 0, 1, 5, 0, 5, 1, 3, 7, 2, 3, 2, 7, 1, 7, 3, 1, 3, 7};
 
-        static Entity CraftTemplate(Document doc, Assets assets, string key, bool player, string texture, double z)
+        // The opponents' strength by kind (the director strengthens them further wave by wave): the first kind
+        // falls to one locked-on missile (60 to 90 damage), the last takes a long burst of the guns.
+        static readonly double[] OpponentHealth = {55, 80, 110, 150};
+
+        static Entity CraftTemplate(Document doc, Assets assets, string key, int kind, string texture, double z)
         {
+            bool player = kind < 0;
             string mesh = assets.FacetedMesh("Craft Mesh", CraftPoints, CraftTriangles);
             string material = doc.Has("Material " + texture) ? "Material " + texture : assets.Material("Material " + texture, Assets.ShaderDiffuse,
                                               assets.Texture(texture, false, player ? new double[] {0.85, 0.8, 0.3, 1} : new double[] {0.8, 0.25, 0.2, 1}),
@@ -158,7 +165,7 @@ namespace GameContent
             // The player's copy starts where its template lies (the director places only the opponents): the
             // player template lies at the start of the flight plane, the opponents' far below it.
             Entity craft = doc.Object(key).Template().At(0, player ? 0 : TemplateDepth, z).Tagged(L("TagCraft"))
-                .Scaled(1.6, 1.6, 1.6)
+                .Scaled(1.2, 1.2, 1.2)
                 .With(54, "Rigidbody", new JObject {{"m_Mass", 1}, {"m_Drag", 1}, {"m_AngularDrag", 5}, {"m_UseGravity", false},
                                                     {"m_FreezeRotation", true}})
                 .With(75, "ConstantForce", null)
@@ -212,7 +219,7 @@ namespace GameContent
                 .Script("CraftContactZone", null);
             craft.Child(contact);
 
-            craft.Script("Craft", new JObject {
+            JObject craftFields = new JObject {
                 {"isPlayer", player},
                 {"gunEmitters", guns},
                 {"audioDirector", Refs.To(key + "/AudioDirector")},
@@ -220,7 +227,13 @@ namespace GameContent
                 {"ambienceSource", Refs.To(key + "/Ambience")},
                 {"damagedEngineClip", assets.ClipRef("engine_damaged.wav", false)},
                 {"crashEffectPrefab", Refs.To("DebrisSpawner")},
-                {"smokePrefab", Refs.To("SmokeTemplate")}});
+                {"smokePrefab", Refs.To("SmokeTemplate")}};
+            if (kind >= 0)
+            {
+                craftFields.Add("health", OpponentHealth[kind]);
+                craftFields.Add("maxHealth", OpponentHealth[kind]);
+            }
+            craft.Script("Craft", craftFields);
             craft.Script("ManeuverSequencer", null);
             craft.Script("AudioDirector", new JObject {{"effectSources", pool}, {"mainSource", Refs.To(key + "/Engine")},
                                                        {"effectsEnabled", true}});
@@ -231,9 +244,9 @@ namespace GameContent
 
         static void Crafts(Document doc, Assets assets)
         {
-            CraftTemplate(doc, assets, "PlayerPrefab", true, "craft_player.png", 0);
+            CraftTemplate(doc, assets, "PlayerPrefab", -1, "craft_player.png", 0);
             for (int kind = 0; kind < 4; kind++)
-                CraftTemplate(doc, assets, L("ObjectNameOpponentPrefix") + "Prefab" + kind, false, "craft_opponent.png", 100 + 60 * kind);
+                CraftTemplate(doc, assets, L("ObjectNameOpponentPrefix") + "Prefab" + kind, kind, "craft_opponent.png", 100 + 60 * kind);
         }
 
         // ---- effects ----
@@ -285,7 +298,7 @@ namespace GameContent
             string[] texts = {"WAVE", "", ""};
             for (int i = 0; i < 3; i++)
             {
-                Entity line = Label(doc, "BannerLine" + i, texts[i], 3.2, HudLayer).At(0, -26 * i, 0);
+                Entity line = Label(doc, "BannerLine" + i, texts[i], 6, HudLayer).At(0, -34 * i, 0);
                 banner.Child(line);
                 lines.Add(Refs.To("BannerLine" + i + "/TextMesh"));
             }
@@ -327,25 +340,37 @@ namespace GameContent
                     {"cards", new object[0]}, {"cardIds", new object[0]}, {"cardLabels", new object[0]}});
             doc.Object("MenuCounter").Template().At(MenuOrigin, -10000, MenuOrigin).Script("DigitRow", null);
 
-            // The menu camera looks straight down at the menu's x-z plane: one 480 x 320 screen fills its view;
-            // screens lie 480 apart along x and 320 apart along z.
+            // The menu lies in the x-z plane, seen by an orthographic camera looking straight down: one 480 x 320
+            // screen fills its view, layout x is world x, layout y world z, and a smaller depth is nearer. The
+            // slides and the results move the camera's rig; the camera sits one row (320) above the rig along
+            // z, as the results screen places the rig one row short of its layout. So menu row r (layout
+            // y = -320 r) is seen with the rig at z = -20000 - 320 r, the menu's root one row up at -20000 + 320,
+            // column c (layout x = -480 c, the mode panel at c = -1) with the rig at x = -20000 - 480 c.
+            Entity rig = doc.Object("MenuCameraRig").At(MenuOrigin, 0, MenuOrigin);
             // It clears depth only: the play area, where the chase camera orbits while the menu is up, shows
             // around the menu's quads, and the session row (-1) is empty, so the menu steps aside for play.
-            doc.Object("MenuCamera").At(MenuOrigin, 0, MenuOrigin).Pitched(90)
+            Entity menuCamera = doc.Object("MenuCamera").At(MenuOrigin, 0, MenuOrigin + RowHeight).Pitched(90)
                 .With(20, "Camera", new JObject {{"m_ClearFlags", 3}, {"m_BackGroundColor", Refs.V(0.05, 0.07, 0.12, 1)},
                                                  {"near clip plane", 0.01}, {"far clip plane", 60},
                                                  {"orthographic", true}, {"orthographic size", 160}, {"m_Depth", 1},
                                                  {"m_CullingMask", new JObject {{"m_Bits", 1 << MenuLayer}}}});
-            Entity menuRoot = doc.Object("MenuRoot").At(MenuOrigin, 0, MenuOrigin).Pitched(90);
-            Entity resultsRoot = doc.Object("ResultsRoot").At(MenuOrigin, 0, MenuOrigin).Pitched(90);
-            // Captions and labels lie flat in the menu plane, facing the camera above.
-            double[][] places = {new double[] {0, -1.5, 110}, new double[] {0, -1.5, -130}, new double[] {0, -1.5, 120},
-                                 new double[] {0, -1.5, -120}, new double[] {0, -1.5, 100}, new double[] {-480, -1.5, -120},
-                                 new double[] {0, -1.5, 80}};
-            string[] labels = {L("ObjectNameSlotCaption"), L("ObjectNameCodeCaption"), L("ObjectNameResultsTitle"),
-                               L("ObjectNameCarouselLabel"), "PilotName", "ModeLabel", "ResultsName"};
-            for (int i = 0; i < labels.Length; i++)
-                Label(doc, labels[i], "", 9, MenuLayer).At(MenuOrigin + places[i][0], places[i][1], MenuOrigin + places[i][2]).Pitched(90);
+            rig.Child(menuCamera);
+            menuCamera.Transform["m_LocalPosition"] = Refs.V(0, 0, RowHeight);
+            Entity menuRoot = doc.Object("MenuRoot").At(MenuOrigin, 0, MenuOrigin + RowHeight).Pitched(90);
+            Entity modeRoot = doc.Object("ModePanelRoot").At(MenuOrigin + ColumnWidth, 0, MenuOrigin + RowHeight).Pitched(90);
+            // The results have a screen of their own two columns left of the profile screen, level with it: the
+            // menu that opens behind them slides along z back to its first row, which leaves the camera on them
+            // until their button returns it to the menu's column.
+            Entity resultsRoot = doc.Object("ResultsRoot").At(MenuOrigin + 2 * ColumnWidth, 0, MenuOrigin + RowHeight).Pitched(90);
+            // Captions and labels lie flat in the menu plane, facing the camera above, in the free bands of
+            // their screens (layout points of their roots).
+            MenuLabel(doc, L("ObjectNameSlotCaption"), menuRoot, 0, 103, 6);
+            MenuLabel(doc, "PilotName", menuRoot, 0, 68, 6);
+            MenuLabel(doc, L("ObjectNameCodeCaption"), menuRoot, 0, -218, 6);
+            MenuLabel(doc, L("ObjectNameCarouselLabel"), menuRoot, 0, -342, 5);
+            MenuLabel(doc, "ModeLabel", modeRoot, 0, -22, 6);
+            MenuLabel(doc, L("ObjectNameResultsTitle"), resultsRoot, 0, 88, 7);
+            MenuLabel(doc, "ResultsName", resultsRoot, 0, -52, 6);
 
             // The help pages, under a camera of their own drawn over the menu while the pager is open.
             doc.Object("HelpCamera").At(MenuOrigin, 10, MenuOrigin - 2000).Pitched(90)
@@ -364,19 +389,27 @@ namespace GameContent
                 .Script("MenuController", new JObject {
                     {"sheetAPrefab", Refs.To("MenuSheetA")}, {"sheetBPrefab", Refs.To("MenuSheetB")},
                     {"largeSheetPrefab", Refs.To("MenuLargeSheet")}, {"slotPanelPrefab", Refs.To("CarouselTemplate")},
-                    {"counterPrefab", Refs.To("MenuCounter")}, {"menuCamera", Refs.To("MenuCamera/Transform")},
+                    {"counterPrefab", Refs.To("MenuCounter")}, {"menuCamera", Refs.To("MenuCameraRig/Transform")},
                     {"menuRoot", menuRoot.TransformRef}, {"pilotNameLabel", Refs.To("PilotName")},
                     {"codeCountMarks", new object[] {null, null, null, null}},
                     {"defaultPilotNames", new object[] {"Ace", "Falcon", "Kestrel", "Merlin", "Osprey", "Harrier"}}})
                 .Script("ModeSelectPanel", new JObject {
-                    {"panelRoot", menuRoot.Ref}, {"sheetAPrefab", Refs.To("MenuSheetA")}, {"sheetBPrefab", Refs.To("MenuSheetB")},
+                    {"panelRoot", modeRoot.Ref}, {"sheetAPrefab", Refs.To("MenuSheetA")}, {"sheetBPrefab", Refs.To("MenuSheetB")},
                     {"selectorPrefab", Refs.To("CarouselTemplate")}, {"pictureSheetPrefab", Refs.To("ModePictureSheet")},
                     {"modeLabel", Refs.To("ModeLabel")}})
                 .Script("ResultsScreen", new JObject {
-                    {"resultsCamera", Refs.To("MenuCamera/Transform")}, {"layoutRoot", resultsRoot.Ref},
+                    {"resultsCamera", Refs.To("MenuCameraRig/Transform")}, {"layoutRoot", resultsRoot.Ref},
                     {"sheetA", Refs.To("MenuSheetA")}, {"sheetB", Refs.To("MenuSheetB")}, {"pictureSheet", Refs.To("PilotPictureSheet")},
                     {"digitPrefab", Refs.To("MenuCounter")}, {"sessionObject", Refs.To(L("ObjectNameGameController"))},
                     {"nameText", Refs.To("ResultsName/TextMesh")}});
+        }
+
+        // A text of the menu at a layout point (x, y) of a screen's root, just in front of its quads.
+        static void MenuLabel(Document doc, string name, Entity root, double x, double y, double size)
+        {
+            object[] origin = (object[])root.Transform["m_LocalPosition"];
+            Label(doc, name, "", size, MenuLayer)
+                .At((double)origin[0] + x, -0.05, (double)origin[2] + y).Pitched(90);
         }
 
         static void AddAnimator(Document doc, string key)

@@ -286,32 +286,6 @@ namespace ZelvoEngine
         }
     }
 
-    public enum EventType
-    {
-        MouseDown = 0,
-        MouseUp = 1,
-        MouseMove = 2,
-        MouseDrag = 3,
-        KeyDown = 4,
-        KeyUp = 5,
-        ScrollWheel = 6,
-        Repaint = 7,
-        Layout = 8,
-        Ignore = 11,
-        Used = 12,
-    }
-
-    [Flags]
-    public enum EventModifiers
-    {
-        None = 0,
-        Shift = 1,
-        Control = 2,
-        Alt = 4,
-        Command = 8,
-        FunctionKey = 64,
-    }
-
     // Key events compare by key code and modifiers, as the real event does; the parser knows the prefixes
     // and the handful of key names the tests press.
     public sealed class Event

@@ -24,15 +24,6 @@ std::string FileName(const std::string& path)
     return path.substr(path.find_last_of('/') + 1);
 }
 
-bool IsBehaviourClass(MonoClass* klass, MonoClass* behaviour)
-{
-    for (MonoClass* parent = mono_class_get_parent(klass); parent != nullptr;
-         parent = mono_class_get_parent(parent))
-        if (parent == behaviour)
-            return true;
-    return false;
-}
-
 void RegisterBehaviourScripts(ScriptingTest::Scene& scene, MonoImage* image, const std::string& identifier)
 {
     MonoClass* behaviour =
@@ -41,7 +32,8 @@ void RegisterBehaviourScripts(ScriptingTest::Scene& scene, MonoImage* image, con
     for (int row = 1; row < types; ++row)
     {
         MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | (row + 1));
-        if (klass != nullptr && behaviour != nullptr && IsBehaviourClass(klass, behaviour))
+        if (klass != nullptr && behaviour != nullptr && klass != behaviour &&
+            mono_class_is_subclass_of(klass, behaviour, false))
             scene.Script(mono_class_get_name(klass), identifier);
     }
 }
