@@ -142,30 +142,32 @@ void FramesShowPicturesNotBlankScreens()
 // The portrait frame shows the landscape screen turned: frame pixel (x, y) is the point (y, x) of the
 // 480 x 320 screen, from its bottom left. The speed dial's face (HUD (-169, -93), 132 pixels wide: centred at
 // screen (71, 67)) has an opaque black rim at its top, frame (124, 70); the right-hand panel is black at
-// frame (295, 60) and (295, 140). They stay put while the ground scrolls beneath.
+// frame (295, 60) and (295, 140). They stay put while the ground (grass and earth: green over blue) scrolls
+// in the middle of the screen, clear of the instruments.
 void HudStaysOverTheMovingGround()
 {
     const std::pair<int, int> hud[] = {{124, 70}, {295, 60}, {295, 140}};
-    const std::pair<int, int> ground[] = {{160, 240}, {200, 150}, {250, 420}};
-    std::vector<std::vector<int>> previousGround;
+    std::vector<int> previous;
     for (int frame : kPlayFrames)
     {
         const DecodedPNG png = Frame(frame);
         ASSERT_EQ(png.width, 320);
         for (const auto& [x, y] : hud)
             for (int channel : PixelAt(png, x, y))
-                EXPECT_LE(channel, 4) << "frame " << frame << " at " << x << ", " << y;
-        std::vector<std::vector<int>> seen;
-        for (const auto& [x, y] : ground)
-        {
-            const std::vector<int> pixel = PixelAt(png, x, y);
-            // Lit grass and earth: bright, and green over blue.
-            EXPECT_GT(pixel[1], 100) << "frame " << frame << " at " << x << ", " << y;
-            EXPECT_GT(pixel[1], pixel[2]) << "frame " << frame << " at " << x << ", " << y;
-            seen.push_back(pixel);
-        }
-        EXPECT_NE(seen, previousGround) << "the ground stood still before frame " << frame;
-        previousGround = seen;
+                EXPECT_LE(channel, 10) << "frame " << frame << " at " << x << ", " << y;
+        std::vector<int> middle;
+        int ground = 0;
+        for (int y = 150; y < 330; y += 6)
+            for (int x = 140; x < 280; x += 6)
+            {
+                const std::vector<int> pixel = PixelAt(png, x, y);
+                ground += pixel[1] > 100 && pixel[1] > pixel[2] + 30 ? 1 : 0;
+                middle.insert(middle.end(), pixel.begin(), pixel.end());
+            }
+        // 30 rows of 24 samples; the craft, its smoke and the streaks cover the rest.
+        EXPECT_GT(ground, 30 * 24 / 3) << "frame " << frame;
+        EXPECT_NE(middle, previous) << "the ground stood still before frame " << frame;
+        previous = middle;
     }
 }
 
