@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "PlatformShell/Linux/PlayerFrameWriter.h"
 #include "Runtime/Preferences/PreferenceStore.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/Support/PNGReader.h"
 #include "Tests/Support/PlayerRun.h"
 
@@ -42,13 +44,17 @@ const std::string& Log()
     return gSession->log;
 }
 
+DecodedPNG Frame(const std::string& folder, int frame)
+{
+    const std::string path = AppendPathComponent(folder, PlayerFrameWriter::FrameFileName(frame));
+    DecodedPNG png;
+    EXPECT_TRUE(DecodePNGFileForTest(path, png)) << path;
+    return png;
+}
+
 DecodedPNG Frame(int frame)
 {
-    char name[32];
-    std::snprintf(name, sizeof(name), "/frame-%05d.png", frame);
-    DecodedPNG png;
-    EXPECT_TRUE(DecodePNGFileForTest(gSession->frames + name, png)) << name;
-    return png;
+    return Frame(gSession->frames, frame);
 }
 
 // The player's folder in the user's data folder: the one folder the run made there.
@@ -206,6 +212,17 @@ TEST(GameSession, PlaysFromTheTitleToTheResults)
         SCOPED_TRACE("HudStaysOverTheMovingGround");
         HudStaysOverTheMovingGround();
     }
+    // The fixed clock and the seed make the session repeatable: a second run shows the same play frame (the
+    // opponents' spawn points and the scenery are drawn at random).
+    const std::string again = session.folder.Path() + "/again";
+    const RunResult repeated =
+        RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) + " --fixed-fps 30 --random-seed 1" +
+                      " --frames " + std::to_string(kPlayFrames[0]) + " --input-script " +
+                      ZELVO_GAME_SESSION_SCRIPT + " --write-frames " + again,
+                  "XDG_DATA_HOME=" + again);
+    ASSERT_EQ(repeated.exitCode, 0) << repeated.output;
+    EXPECT_TRUE(Frame(kPlayFrames[0]).rgba == Frame(again, kPlayFrames[0]).rgba)
+        << "the second run differs at frame " << kPlayFrames[0];
     gSession = nullptr;
 }
 } // namespace
