@@ -544,6 +544,17 @@ int WaitForExit(pid_t child, std::chrono::seconds timeout)
     return status;
 }
 
+// Whether a process has a handler for the signal: the caught-signal mask of its status in /proc.
+bool CatchesSignal(pid_t process, int signal)
+{
+    const std::string status = ReadFile("/proc/" + std::to_string(process) + "/status");
+    const size_t at = status.find("SigCgt:");
+    if (at == std::string::npos)
+        return false;
+    const unsigned long long mask = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+    return ((mask >> (signal - 1)) & 1) != 0;
+}
+
 // Until interrupted, as a user runs it; SIGTERM quits it the way the platform's terminate event does.
 TEST(PlayerProgram, SIGTERMQuitsARunningPlayerThroughTheTerminateEvent)
 {
@@ -561,8 +572,12 @@ TEST(PlayerProgram, SIGTERMQuitsARunningPlayerThroughTheTerminateEvent)
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Running frames by then: start-up takes well under that.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The signal is sent once the player catches it (a sanitizer build on a busy machine can take many
+    // seconds to get there), and after a little more time, so that frames are running.
+    const auto startedBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!CatchesSignal(child, SIGTERM) && std::chrono::steady_clock::now() < startedBy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     kill(child, SIGTERM);
     const int status = WaitForExit(child, std::chrono::seconds(20));
     ASSERT_NE(status, -1) << "the player ignored SIGTERM";
