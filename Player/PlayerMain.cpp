@@ -19,6 +19,7 @@
 #include "PlatformShell/Linux/QuitSignals.h"
 #include "PlatformShell/Linux/SocialGamingBridge.h"
 #include "Runtime/Audio/AudioLoopback.h"
+#include "Runtime/Export/ScriptingRandom.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -182,6 +183,8 @@ int main(int argc, char** argv)
         desc.frameDoneUserData = &audio;
     }
     desc.quitReached = QuitSignalsReachedQuit;
+    if (options.hasRandomSeed)
+        SetScriptingRandomSeed(options.randomSeed);
     InstallSocialGamingBridge();
     int exitCode = RunApplication(desc, gStop);
     UninstallQuitSignals();

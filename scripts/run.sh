@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the engine, the game and its data, and plays the game on the built data
 # (build/default/Game): headless by default, with the checked-in session (Data/Game/session.txt) at a fixed
-# 30 frames a second, writing frames, the mixed audio and the log; `--window` lets a person play it in a
+# 30 frames a second and the session's random seed, writing frames, the mixed audio and the log; `--window` lets a person play it in a
 # desktop window instead, for as long as they like. Other arguments go to the player (README.md, "Running the
 # player").
 set -euo pipefail
@@ -26,7 +26,7 @@ fi
 session="$root/Data/Game/session.txt"
 input=()
 if [ -f "$session" ]; then
-  input=(--input-script "$session")
+  input=(--input-script "$session" --random-seed 1)
 fi
 rm -rf "$build/run/frames"
 "$build/Player/Dravenholt" --headless --data "$build/Game" --frames 1800 --fixed-fps 30 \

@@ -1,5 +1,6 @@
 #include "PlatformShell/Linux/AppController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPlatform.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -230,6 +232,21 @@ int GetRepaintCount()
     return gRepaintCount;
 }
 
+namespace
+{
+// The orientation the game's build launches in (on the phone, the status bar's at launch).
+int LaunchOrientation()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    const ScreenManager& screen = GetScreenManager();
+    const int shortSide = std::min(screen.GetWidth(), screen.GetHeight());
+    const int longSide = std::max(screen.GetWidth(), screen.GetHeight());
+    const bool landscape = settings != nullptr && settings->defaultScreenWidth == longSide &&
+                           settings->defaultScreenHeight == shortSide;
+    return landscape ? kLandscapeLeft : kPortrait;
+}
+} // namespace
+
 int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
 {
     gWindowDesc = desc.window;
@@ -251,8 +268,9 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
     iPhonePlayerInit(desc.startup);
     ResetAccelerometer();
     RegisterAccelerometer();
-    // The shell's window stands upright, as the phone's status bar does at launch.
-    SetScreenOrientation(kPortrait);
+    // The shell's window stands upright, as the phone's status bar does at launch, unless the game was built
+    // for a landscape launch: its default screen is the native screen turned on its side.
+    SetScreenOrientation(LaunchOrientation());
     CreateKeyboardViewController();
 
     // The launch runs the first frame itself, before any paced request.

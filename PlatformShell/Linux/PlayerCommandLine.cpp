@@ -43,7 +43,7 @@ std::string GetPlayerUsage()
     return "Usage: Dravenholt [--headless] [--data DIR] [--frames N] [--fixed-fps N]\n"
            "                  [--write-frames DIR [--frame-interval N]] [--input-script FILE] [--log-file "
            "FILE]\n"
-           "                  [--window [--record-input FILE]] [--write-audio FILE]\n";
+           "                  [--window [--record-input FILE]] [--write-audio FILE] [--random-seed N]\n";
 }
 
 bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOptions& options,
@@ -60,10 +60,10 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             options.window = true;
             continue;
         }
-        const bool takesValue = flag == "--data" || flag == "--frames" || flag == "--fixed-fps" ||
-                                flag == "--write-frames" || flag == "--frame-interval" ||
-                                flag == "--input-script" || flag == "--log-file" ||
-                                flag == "--record-input" || flag == "--write-audio";
+        const bool takesValue =
+            flag == "--data" || flag == "--frames" || flag == "--fixed-fps" || flag == "--write-frames" ||
+            flag == "--frame-interval" || flag == "--input-script" || flag == "--log-file" ||
+            flag == "--record-input" || flag == "--write-audio" || flag == "--random-seed";
         if (!takesValue)
         {
             error = "Unknown option '" + flag + "'";
@@ -94,6 +94,15 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
                 error = "Option " + flag + " needs a whole number of at least 1, not '" + value + "'";
                 return false;
             }
+        }
+        else if (flag == "--random-seed")
+        {
+            if (!ParseCount(value, 0, options.randomSeed))
+            {
+                error = "Option --random-seed needs a whole number of at least 0, not '" + value + "'";
+                return false;
+            }
+            options.hasRandomSeed = true;
         }
         else if (flag == "--write-frames")
         {

@@ -26,6 +26,9 @@ struct PlayerOptions
     /// With window: what the session delivered is written here as an input script.
     std::string recordInput;
     std::string logFile;
+    /// The seed of the scripts' random numbers; without one they are seeded with the wall-clock time.
+    bool hasRandomSeed = false;
+    int randomSeed = 0;
 };
 
 /// Parses the arguments after the program name. False with a message in error for an unknown flag, a

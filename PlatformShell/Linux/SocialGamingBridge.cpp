@@ -34,6 +34,14 @@ const char kDownloadWarning[] = "OpenFeint warning: Number of PlayerPrefs keys p
                                 "DownloadBlobToPlayerPrefsKeys (%d) does not equal number of keys downloaded "
                                 "(%d).";
 
+// Queries that only answer in "OFResult"; the game asks them on every access to a per-user key, so they
+// are not logged.
+bool IsQuietQuery(const std::string& name)
+{
+    return name == "HasUserApprovedFeint" || name == "IsOnline" || name == "LocalUserID" ||
+           name == "LocalUserName" || name == "UserAllowsNotifications";
+}
+
 enum DeferredKind
 {
     kHighScoreResult = 0,
@@ -238,6 +246,10 @@ void SocialGamingBridge::HandleCommand()
     m_Store.Remove(kResultKey);
     const std::vector<std::string> fields = SplitFields(command);
     const std::string& name = fields[0];
+    // The same line the game's client logs where no bridge runs, so that a session's reports can be read
+    // from the log.
+    if (!IsQuietQuery(name))
+        ConsolePrintf("OpenFeint: %s\n", command.c_str());
     auto deferred = [this](int kind)
     {
         return [this, kind](bool success)

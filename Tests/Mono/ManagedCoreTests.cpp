@@ -4,6 +4,7 @@
 #include "MonoTestFixture.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Export/ScriptingRandom.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -271,5 +272,24 @@ TEST_F(ManagedCore, FinalizerReleasesOfRefCountedRecordsWaitForTheMainThread)
     EXPECT_EQ(GetRefCountedRecord(first), nullptr);
     ProcessQueuedRefCountedReleases();
     EXPECT_TRUE(deleted);
+}
+// The player's --random-seed: the host fixes the generator the scripts draw from.
+TEST_F(ManagedCore, AHostSeedRepeatsTheScriptsDraws)
+{
+    MonoImage* engine = m_Scene->manager->GetEngineImage();
+    const auto draw = [engine]()
+    {
+        MonoObject* value = ScriptingTest::CallStatic(engine, "ZelvoEngine", "Random", "get_value");
+        EXPECT_NE(value, nullptr);
+        return value != nullptr ? *static_cast<float*>(mono_object_unbox(value)) : -1.0f;
+    };
+    // State 0 * 214013 + 2531011 = 2531011; (2531011 >> 16) & 0x7FFF = 38, scaled by 1 / 32767.
+    SetScriptingRandomSeed(0);
+    EXPECT_FLOAT_EQ(draw(), 38 * 3.0518509e-05f);
+    SetScriptingRandomSeed(1);
+    const float first[] = {draw(), draw(), draw()};
+    SetScriptingRandomSeed(1);
+    for (float expected : first)
+        EXPECT_EQ(draw(), expected);
 }
 } // namespace

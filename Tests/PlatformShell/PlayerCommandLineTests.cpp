@@ -56,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"FolderAsInputScript", {"--input-script", "/tmp"}, "cannot be read"},
         CommandLineCase{"IntervalWithoutFrames", {"--frame-interval", "5"}, "needs --write-frames"},
         CommandLineCase{"AudioWithFixedFps", {"--fixed-fps", "30", "--write-audio", "/tmp/run.wav"}, ""},
-        CommandLineCase{"AudioWithoutFixedFps", {"--write-audio", "/tmp/run.wav"}, "needs --fixed-fps"}),
+        CommandLineCase{"AudioWithoutFixedFps", {"--write-audio", "/tmp/run.wav"}, "needs --fixed-fps"},
+        CommandLineCase{"ZeroSeed", {"--random-seed", "0"}, ""},
+        CommandLineCase{"NegativeSeed", {"--random-seed", "-1"}, "at least 0"},
+        CommandLineCase{"WordSeed", {"--random-seed", "lucky"}, "at least 0"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 TEST(PlayerCommandLineValues, AreKept)
@@ -67,9 +70,10 @@ TEST(PlayerCommandLineValues, AreKept)
     close(fd);
     PlayerOptions options;
     std::string error;
-    ASSERT_TRUE(ParsePlayerCommandLine({"--frames", "12", "--fixed-fps", "25", "--input-script", path,
-                                        "--write-frames", "out", "--frame-interval", "4"},
-                                       options, error))
+    ASSERT_TRUE(
+        ParsePlayerCommandLine({"--frames", "12", "--fixed-fps", "25", "--input-script", path,
+                                "--write-frames", "out", "--frame-interval", "4", "--random-seed", "77"},
+                               options, error))
         << error;
     std::remove(path);
     EXPECT_EQ(options.frames, 12);
@@ -77,5 +81,7 @@ TEST(PlayerCommandLineValues, AreKept)
     EXPECT_EQ(options.inputScript, path);
     EXPECT_EQ(options.writeFramesFolder, "out");
     EXPECT_EQ(options.frameInterval, 4);
+    EXPECT_TRUE(options.hasRandomSeed);
+    EXPECT_EQ(options.randomSeed, 77);
 }
 } // namespace

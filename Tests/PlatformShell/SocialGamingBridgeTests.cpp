@@ -177,6 +177,21 @@ TEST_F(SocialGamingBridgeTest, DashboardAndPostsAreLoggedAsTheScreensTheyWouldOp
     }
 }
 
+// A session's reports can be read from the log; the queries the game asks on every per-user key are not.
+TEST_F(SocialGamingBridgeTest, CommandsAreLoggedButTheQueries)
+{
+    LogCapture log;
+    Send("UnlockAchievement|475354");
+    Send("SubmitHighScore|120|120|416264|False");
+    Send("LocalUserID");
+    Send("IsOnline");
+    const std::string text = log.Take();
+    EXPECT_NE(text.find("OpenFeint: UnlockAchievement|475354\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("OpenFeint: SubmitHighScore|120|120|416264|False\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("LocalUserID"), std::string::npos) << text;
+    EXPECT_EQ(text.find("IsOnline"), std::string::npos) << text;
+}
+
 TEST_F(SocialGamingBridgeTest, BlobsTravelBetweenKeysWithTheirTypes)
 {
     m_Store->SetInt("coins", 12);

@@ -20,62 +20,10 @@
 #include "Runtime/Audio/WavFile.h"
 #include "Tests/Support/GLTestHarness.h"
 #include "Tests/Support/PNGReader.h"
+#include "Tests/Support/PlayerRun.h"
 
 namespace
 {
-std::string BuildFolder()
-{
-    // This program is <build>/Tests/PlayerTests; the player is <build>/Player/Dravenholt.
-    std::vector<char> path(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    std::string self(path.data(), length > 0 ? static_cast<size_t>(length) : 0);
-    self = self.substr(0, self.rfind('/'));
-    return self.substr(0, self.rfind('/'));
-}
-
-struct RunResult
-{
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs the player with the arguments (and an environment prefix), standard error folded into the output.
-RunResult RunPlayer(const std::string& arguments, const std::string& environment = "")
-{
-    const std::string command =
-        environment + " " + BuildFolder() + "/Player/Dravenholt " + arguments + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.output.append(buffer, read);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        char pattern[] = "/tmp/zelvo-player-XXXXXX";
-        m_Path = mkdtemp(pattern) != nullptr ? pattern : "";
-    }
-    ~TemporaryFolder()
-    {
-        if (!m_Path.empty())
-            std::system(("rm -rf '" + m_Path + "'").c_str());
-    }
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-};
-
 struct FailureCase
 {
     const char* name;
@@ -139,26 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Option --record-input needs --window"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-std::string ReadFile(const std::string& path)
-{
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
-            text.append(buffer, read);
-        std::fclose(file);
-    }
-    return text;
-}
-
-// The player keeps its preferences in the user's data folder; a test run keeps them in its own.
-std::string PreferencesIn(const TemporaryFolder& folder)
-{
-    return "XDG_DATA_HOME=" + folder.Path();
-}
-
 TEST(PlayerProgram, RunsFramesOnTheBuildDataAndQuits)
 {
     TemporaryFolder folder;
@@ -215,13 +143,6 @@ TEST(PlayerProgram, RefusesAFrameFolderThatIsAFile)
     EXPECT_EQ(result.exitCode, 2) << result.output;
     EXPECT_NE(result.output.find("is not a folder"), std::string::npos) << result.output;
 }
-// The colour at (x, y) of a frame, y from the top.
-std::vector<int> PixelAt(const DecodedPNG& png, int x, int y)
-{
-    const size_t at = (static_cast<size_t>(y) * png.width + x) * 4;
-    return {png.rgba[at], png.rgba[at + 1], png.rgba[at + 2]};
-}
-
 TEST(PlayerProgram, DemoMarkerFollowsTheCheckedInInputScript)
 {
     TemporaryFolder folder;

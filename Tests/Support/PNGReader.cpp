@@ -27,3 +27,9 @@ bool DecodePNGFileForTest(const std::string& path, DecodedPNG& out)
                                      std::istreambuf_iterator<char>());
     return DecodePNGForTest(bytes, out);
 }
+
+std::vector<int> PixelAt(const DecodedPNG& png, int x, int y)
+{
+    const size_t at = (static_cast<size_t>(y) * png.width + x) * 4;
+    return {png.rgba[at], png.rgba[at + 1], png.rgba[at + 2]};
+}

@@ -14,3 +14,5 @@ struct DecodedPNG
 
 bool DecodePNGForTest(const std::vector<uint8_t>& bytes, DecodedPNG& out);
 bool DecodePNGFileForTest(const std::string& path, DecodedPNG& out);
+/// The red, green and blue of the pixel at (x, y), y from the top.
+std::vector<int> PixelAt(const DecodedPNG& png, int x, int y);

@@ -70,7 +70,7 @@ namespace GameContent
                                                  {"m_CullingMask", new JObject {{"m_Bits", Mask(~((1 << HudLayer) | (1 << MenuLayer) | (1 << HelpLayer)))}}}})
                 .Script("ChaseCamera", null)
                 .Script("ScreenShower", new JObject {{"streakTexture", Refs.To(assets.Texture("streak.png", true, new double[] {0.8, 0.85, 1, 0.5}))},
-                                                     {"streakCount", 40}, {"fallDirection", Refs.Vec(-0.3, -1, 0)}});
+                                                     {"streakCount", 16}, {"fallDirection", Refs.Vec(-0.3, -1, 0)}});
             doc.Object(L("ObjectNameCameraRig"));
             doc.Object(L("ObjectNameSpawnRoot"));
             doc.Object(L("ObjectNameSceneryRoot"));
@@ -151,8 +151,13 @@ namespace GameContent
             0, 3, 2, 0, 1, 3, 0, 2, 4, 0, 4, 1, 1, 4, 2, 1, 2, 3,
             0, 6, 2, 0, 2, 6, 0, 1, 5, 0, 5, 1, 3, 7, 2, 3, 2, 7, 1, 7, 3, 1, 3, 7};
 
-        static Entity CraftTemplate(Document doc, Assets assets, string key, bool player, string texture, double z)
+        // The opponents' strength by kind (the director strengthens them further wave by wave): the first kind
+        // falls to one locked-on missile (60 to 90 damage), the last takes a long burst of the guns.
+        static readonly double[] OpponentHealth = {55, 80, 110, 150};
+
+        static Entity CraftTemplate(Document doc, Assets assets, string key, int kind, string texture, double z)
         {
+            bool player = kind < 0;
             string mesh = assets.FacetedMesh("Craft Mesh", CraftPoints, CraftTriangles);
             string material = doc.Has("Material " + texture) ? "Material " + texture : assets.Material("Material " + texture, Assets.ShaderDiffuse,
                                               assets.Texture(texture, false, player ? new double[] {0.85, 0.8, 0.3, 1} : new double[] {0.8, 0.25, 0.2, 1}),
@@ -161,7 +166,10 @@ namespace GameContent
             // player template lies at the start of the flight plane, the opponents' far below it.
             Entity craft = doc.Object(key).Template().At(0, player ? 0 : TemplateDepth, z).Tagged(L("TagCraft"))
                 .Scaled(1.2, 1.2, 1.2)
-                .With(54, "Rigidbody", new JObject {{"m_Mass", 1}, {"m_Drag", 1}, {"m_AngularDrag", 5}, {"m_UseGravity", false},
+                // Mass and drag make the thrust range (750 to 3000) a speed range of about 19 to 76 units a
+                // second (force / (mass x drag)), the span of the HUD's speed dial; the drag is the one the wreck
+                // gives the parts it sheds, so a lost craft falls like its parts (about 30 units a second at most).
+                .With(54, "Rigidbody", new JObject {{"m_Mass", 120}, {"m_Drag", 0.33}, {"m_AngularDrag", 5}, {"m_UseGravity", false},
                                                     {"m_FreezeRotation", true}})
                 .With(75, "ConstantForce", null)
                 .With(65, "BoxCollider", new JObject {{"m_Size", Refs.V(10, 3, 12)}})
@@ -214,7 +222,7 @@ namespace GameContent
                 .Script("CraftContactZone", null);
             craft.Child(contact);
 
-            craft.Script("Craft", new JObject {
+            JObject craftFields = new JObject {
                 {"isPlayer", player},
                 {"gunEmitters", guns},
                 {"audioDirector", Refs.To(key + "/AudioDirector")},
@@ -222,7 +230,13 @@ namespace GameContent
                 {"ambienceSource", Refs.To(key + "/Ambience")},
                 {"damagedEngineClip", assets.ClipRef("engine_damaged.wav", false)},
                 {"crashEffectPrefab", Refs.To("DebrisSpawner")},
-                {"smokePrefab", Refs.To("SmokeTemplate")}});
+                {"smokePrefab", Refs.To("SmokeTemplate")}};
+            if (kind >= 0)
+            {
+                craftFields.Add("health", OpponentHealth[kind]);
+                craftFields.Add("maxHealth", OpponentHealth[kind]);
+            }
+            craft.Script("Craft", craftFields);
             craft.Script("ManeuverSequencer", null);
             craft.Script("AudioDirector", new JObject {{"effectSources", pool}, {"mainSource", Refs.To(key + "/Engine")},
                                                        {"effectsEnabled", true}});
@@ -233,9 +247,9 @@ namespace GameContent
 
         static void Crafts(Document doc, Assets assets)
         {
-            CraftTemplate(doc, assets, "PlayerPrefab", true, "craft_player.png", 0);
+            CraftTemplate(doc, assets, "PlayerPrefab", -1, "craft_player.png", 0);
             for (int kind = 0; kind < 4; kind++)
-                CraftTemplate(doc, assets, L("ObjectNameOpponentPrefix") + "Prefab" + kind, false, "craft_opponent.png", 100 + 60 * kind);
+                CraftTemplate(doc, assets, L("ObjectNameOpponentPrefix") + "Prefab" + kind, kind, "craft_opponent.png", 100 + 60 * kind);
         }
 
         // ---- effects ----
@@ -347,12 +361,14 @@ namespace GameContent
             menuCamera.Transform["m_LocalPosition"] = Refs.V(0, 0, RowHeight);
             Entity menuRoot = doc.Object("MenuRoot").At(MenuOrigin, 0, MenuOrigin + RowHeight).Pitched(90);
             Entity modeRoot = doc.Object("ModePanelRoot").At(MenuOrigin + ColumnWidth, 0, MenuOrigin + RowHeight).Pitched(90);
-            // The results have a screen of their own, three rows above the menu's first.
-            Entity resultsRoot = doc.Object("ResultsRoot").At(MenuOrigin, 0, MenuOrigin + 4 * RowHeight).Pitched(90);
+            // The results have a screen of their own two columns left of the profile screen, level with it: the
+            // menu that opens behind them slides along z back to its first row, which leaves the camera on them
+            // until their button returns it to the menu's column.
+            Entity resultsRoot = doc.Object("ResultsRoot").At(MenuOrigin + 2 * ColumnWidth, 0, MenuOrigin + RowHeight).Pitched(90);
             // Captions and labels lie flat in the menu plane, facing the camera above, in the free bands of
             // their screens (layout points of their roots).
             MenuLabel(doc, L("ObjectNameSlotCaption"), menuRoot, 0, 103, 6);
-            MenuLabel(doc, "PilotName", menuRoot, 0, -36, 6);
+            MenuLabel(doc, "PilotName", menuRoot, 0, 68, 6);
             MenuLabel(doc, L("ObjectNameCodeCaption"), menuRoot, 0, -218, 6);
             MenuLabel(doc, L("ObjectNameCarouselLabel"), menuRoot, 0, -342, 5);
             MenuLabel(doc, "ModeLabel", modeRoot, 0, -22, 6);

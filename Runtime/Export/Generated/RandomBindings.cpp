@@ -1,6 +1,7 @@
 // Internal calls of ZelvoEngine.Random: one process-wide linear congruential generator, seeded with the
-// wall-clock time at start-up.
+// wall-clock time at start-up unless the host fixes the seed (ScriptingRandom.h).
 
+#include "Runtime/Export/ScriptingRandom.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -114,5 +115,10 @@ const InternalCallEntry kRandomBindings[] = {
     ICALL("get_rotation", Random_get_rotation),
 };
 } // namespace
+
+void SetScriptingRandomSeed(int seed)
+{
+    Random_set_seed(seed);
+}
 
 ZELVO_INTERNAL_CALL_TABLE(kBindingSlotBaseClasses, kRandomBindings);

@@ -1,0 +1,65 @@
+#include "Tests/Support/PlayerRun.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+std::string BuildFolder()
+{
+    std::vector<char> path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    std::string self(path.data(), length > 0 ? static_cast<size_t>(length) : 0);
+    self = self.substr(0, self.rfind('/'));
+    return self.substr(0, self.rfind('/'));
+}
+
+RunResult RunPlayer(const std::string& arguments, const std::string& environment)
+{
+    const std::string command =
+        environment + " " + BuildFolder() + "/Player/Dravenholt " + arguments + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.output.append(buffer, read);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TemporaryFolder::TemporaryFolder()
+{
+    char pattern[] = "/tmp/zelvo-player-XXXXXX";
+    m_Path = mkdtemp(pattern) != nullptr ? pattern : "";
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    if (!m_Path.empty())
+        std::system(("rm -rf '" + m_Path + "'").c_str());
+}
+
+std::string PreferencesIn(const TemporaryFolder& folder)
+{
+    return "XDG_DATA_HOME=" + folder.Path();
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
+            text.append(buffer, read);
+        std::fclose(file);
+    }
+    return text;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Runs the player program of the build (<build>/Player/Dravenholt) from a test program of <build>/Tests, in
+// a temporary folder of its own.
+#include <string>
+
+/// The build folder: the parent of the folder this test program is in.
+std::string BuildFolder();
+
+struct RunResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+/// Runs the player with the arguments (and an environment prefix), standard error folded into the output.
+RunResult RunPlayer(const std::string& arguments, const std::string& environment = "");
+
+/// A folder under /tmp, removed with everything in it at the end of the scope.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+/// The environment prefix that keeps the player's preferences in the folder instead of the user's.
+std::string PreferencesIn(const TemporaryFolder& folder);
+
+/// The whole file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
