@@ -18,10 +18,13 @@
 namespace
 {
 // The frames the session script names (see its comments); the player writes every 30th.
-const int kSessionFrames = 900;
+const int kSessionFrames = 960;
 const int kFrameInterval = 30;
 const int kTitleFrame = 60;
-const int kPlayFrame = 600;
+const int kMenuFrame = 270;
+// Flying: after the loop, while the gun fires, and after the gun's last shot.
+const int kPlayFrames[] = {480, 600, 720};
+// The results, after the session was left and the craft lost.
 const int kResultsFrame = kSessionFrames;
 
 struct Session
@@ -34,53 +37,31 @@ struct Session
 
 Session* gSession = nullptr;
 
-class GameSession : public testing::Test
+const std::string& Log()
 {
-protected:
-    // One run for every check: the session takes most of this program's time.
-    static void SetUpTestSuite()
-    {
-        gSession = new Session;
-        gSession->frames = gSession->folder.Path() + "/frames";
-        const std::string logFile = gSession->folder.Path() + "/player.log";
-        gSession->result =
-            RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) + " --fixed-fps 30" +
-                          " --random-seed 1 --frames " + std::to_string(kSessionFrames) + " --input-script " +
-                          ZELVO_GAME_SESSION_SCRIPT + " --write-frames " + gSession->frames +
-                          " --frame-interval " + std::to_string(kFrameInterval) + " --log-file " + logFile,
-                      PreferencesIn(gSession->folder));
-        gSession->log = ReadFile(logFile);
-    }
-    static void TearDownTestSuite()
-    {
-        delete gSession;
-        gSession = nullptr;
-    }
+    return gSession->log;
+}
 
-    static const std::string& Log() { return gSession->log; }
-
-    static DecodedPNG Frame(int frame)
-    {
-        char name[32];
-        std::snprintf(name, sizeof(name), "/frame-%05d.png", frame);
-        DecodedPNG png;
-        EXPECT_TRUE(DecodePNGFileForTest(gSession->frames + name, png)) << name;
-        return png;
-    }
-
-    // The player's folder in the user's data folder: the one folder the run made there.
-    static std::string PlayerFolder()
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(gSession->folder.Path()))
-            if (entry.is_directory() && entry.path().filename() != "frames")
-                return entry.path().string();
-        return "";
-    }
-};
-
-TEST_F(GameSession, RunsToTheEndWithoutScriptErrors)
+DecodedPNG Frame(int frame)
 {
-    ASSERT_EQ(gSession->result.exitCode, 0) << gSession->result.output << Log();
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%05d.png", frame);
+    DecodedPNG png;
+    EXPECT_TRUE(DecodePNGFileForTest(gSession->frames + name, png)) << name;
+    return png;
+}
+
+// The player's folder in the user's data folder: the one folder the run made there.
+std::string PlayerFolder()
+{
+    for (const auto& entry : std::filesystem::directory_iterator(gSession->folder.Path()))
+        if (entry.is_directory() && entry.path().filename() != "frames")
+            return entry.path().string();
+    return "";
+}
+
+void RunsToTheEndWithoutScriptErrors()
+{
     EXPECT_NE(Log().find("-> applicationWillTerminate()"), std::string::npos) << Log();
     // A script error is logged with its exception's name; none may occur in the whole session.
     EXPECT_EQ(Log().find("Exception"), std::string::npos) << Log();
@@ -88,29 +69,31 @@ TEST_F(GameSession, RunsToTheEndWithoutScriptErrors)
 }
 
 // The bridge logs every command the game's client sends ("OpenFeint: " and the command).
-TEST_F(GameSession, ReportsThePilotTheKillAndTheResultToTheSocialService)
+void ReportsThePilotAndTheResultToTheSocialService()
 {
-    // A new pilot, then the first kill of a pilot who has none yet.
-    EXPECT_NE(Log().find("OpenFeint: UnlockAchievement|475354\n"), std::string::npos) << Log();
-    EXPECT_NE(Log().find("OpenFeint: UnlockAchievement|475434\n"), std::string::npos) << Log();
-    // The wave result: score, display text, the stage leaderboard, shown (not silently).
+    // A new pilot.
+    const size_t pilot = Log().find("OpenFeint: UnlockAchievement|475354\n");
+    EXPECT_NE(pilot, std::string::npos) << Log();
+    // The wave result: score, display text, the stage leaderboard, shown (not silently): wave 1 reached, so
+    // 1 x 10000 x the progress factor 1.
     const size_t submitted = Log().find("OpenFeint: SubmitHighScore|");
     ASSERT_NE(submitted, std::string::npos) << Log();
     const std::string line = Log().substr(submitted, Log().find('\n', submitted) - submitted);
+    EXPECT_EQ(line.rfind("OpenFeint: SubmitHighScore|10000|", 0), 0u) << line;
     EXPECT_NE(line.find("|416264|False"), std::string::npos) << line;
     EXPECT_NE(Log().find("Social service: new score"), std::string::npos) << Log();
-    // The pilot comes before the kill, the kill before the result.
-    EXPECT_LT(Log().find("UnlockAchievement|475354"), Log().find("UnlockAchievement|475434"));
-    EXPECT_LT(Log().find("UnlockAchievement|475434"), submitted);
+    EXPECT_LT(pilot, submitted);
+    // One session, one result.
+    EXPECT_EQ(Log().find("OpenFeint: SubmitHighScore|", submitted + 1), std::string::npos) << Log();
 }
 
-TEST_F(GameSession, StoresTheNewPilotAndTheEndedSessionInTheProfile)
+void StoresTheNewPilotAndTheEndedSessionInTheProfile()
 {
     const std::string folder = PlayerFolder();
     ASSERT_FALSE(folder.empty()) << "no player folder in " << gSession->folder.Path();
     PreferenceStore store(folder);
     std::string text;
-    // Slot 0: the keyboard's "TEST", the first appearance, in use, one session ended with a kill.
+    // Slot 0: the keyboard's "TEST", the first appearance, in use, one wave session ended at wave 1.
     ASSERT_TRUE(store.GetText("PilotName_0", text));
     EXPECT_EQ(text, "TEST");
     ASSERT_TRUE(store.GetText("SlotUsed_0", text));
@@ -119,8 +102,11 @@ TEST_F(GameSession, StoresTheNewPilotAndTheEndedSessionInTheProfile)
     EXPECT_EQ(text, "0");
     ASSERT_TRUE(store.GetText("SessionsEnded_0", text));
     EXPECT_EQ(text, "1");
-    ASSERT_TRUE(store.GetText("TotalD_0", text));
-    EXPECT_GE(std::stoi(text), 1);
+    ASSERT_TRUE(store.GetText("Stage_0", text));
+    EXPECT_EQ(text, "1");
+    // The gun's shots are counted (two a shot).
+    ASSERT_TRUE(store.GetText("TotalA_0", text));
+    EXPECT_GE(std::stoi(text), 2);
     // Slots that were never created stay empty.
     EXPECT_FALSE(store.HasKey("SlotUsed_1"));
     // The game's default screen is 480 x 320: it was launched in landscape, which the screen manager keeps.
@@ -137,7 +123,7 @@ size_t ColourCount(const DecodedPNG& png)
     return colours.size();
 }
 
-TEST_F(GameSession, FramesShowPicturesNotBlankScreens)
+void FramesShowPicturesNotBlankScreens()
 {
     int checked = 0;
     for (int frame = kFrameInterval; frame <= kSessionFrames; frame += kFrameInterval)
@@ -149,7 +135,77 @@ TEST_F(GameSession, FramesShowPicturesNotBlankScreens)
         ++checked;
     }
     EXPECT_EQ(checked, kSessionFrames / kFrameInterval);
-    for (int frame : {kTitleFrame, kPlayFrame, kResultsFrame})
+    for (int frame : {kTitleFrame, kMenuFrame, kPlayFrames[1], kResultsFrame})
         EXPECT_GT(ColourCount(Frame(frame)), 64u) << "frame " << frame;
+}
+
+// The portrait frame shows the landscape screen turned: frame pixel (x, y) is the point (y, x) of the
+// 480 x 320 screen, from its bottom left. The speed dial's face (HUD (-169, -93), 132 pixels wide: centred at
+// screen (71, 67)) has an opaque black rim at its top, frame (124, 70); the right-hand panel is black at
+// frame (295, 60) and (295, 140). They stay put while the ground (grass and earth: green over blue) scrolls
+// in the middle of the screen, clear of the instruments.
+void HudStaysOverTheMovingGround()
+{
+    const std::pair<int, int> hud[] = {{124, 70}, {295, 60}, {295, 140}};
+    std::vector<int> previous;
+    for (int frame : kPlayFrames)
+    {
+        const DecodedPNG png = Frame(frame);
+        ASSERT_EQ(png.width, 320);
+        for (const auto& [x, y] : hud)
+            for (int channel : PixelAt(png, x, y))
+                EXPECT_LE(channel, 10) << "frame " << frame << " at " << x << ", " << y;
+        std::vector<int> middle;
+        int ground = 0;
+        for (int y = 150; y < 330; y += 6)
+            for (int x = 140; x < 280; x += 6)
+            {
+                const std::vector<int> pixel = PixelAt(png, x, y);
+                ground += pixel[1] > 100 && pixel[1] > pixel[2] + 30 ? 1 : 0;
+                middle.insert(middle.end(), pixel.begin(), pixel.end());
+            }
+        // 30 rows of 24 samples; the craft, its smoke and the streaks cover the rest.
+        EXPECT_GT(ground, 30 * 24 / 3) << "frame " << frame;
+        EXPECT_NE(middle, previous) << "the ground stood still before frame " << frame;
+        previous = middle;
+    }
+}
+
+// One run of the session serves every check: the session takes most of this program's time.
+TEST(GameSession, PlaysFromTheTitleToTheResults)
+{
+    Session session;
+    gSession = &session;
+    session.frames = session.folder.Path() + "/frames";
+    const std::string logFile = session.folder.Path() + "/player.log";
+    session.result =
+        RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) + " --fixed-fps 30" +
+                      " --random-seed 1 --frames " + std::to_string(kSessionFrames) + " --input-script " +
+                      ZELVO_GAME_SESSION_SCRIPT + " --write-frames " + session.frames + " --frame-interval " +
+                      std::to_string(kFrameInterval) + " --log-file " + logFile,
+                  PreferencesIn(session.folder));
+    session.log = ReadFile(logFile);
+    ASSERT_EQ(session.result.exitCode, 0) << session.result.output << session.log;
+    {
+        SCOPED_TRACE("RunsToTheEndWithoutScriptErrors");
+        RunsToTheEndWithoutScriptErrors();
+    }
+    {
+        SCOPED_TRACE("ReportsThePilotAndTheResultToTheSocialService");
+        ReportsThePilotAndTheResultToTheSocialService();
+    }
+    {
+        SCOPED_TRACE("StoresTheNewPilotAndTheEndedSessionInTheProfile");
+        StoresTheNewPilotAndTheEndedSessionInTheProfile();
+    }
+    {
+        SCOPED_TRACE("FramesShowPicturesNotBlankScreens");
+        FramesShowPicturesNotBlankScreens();
+    }
+    {
+        SCOPED_TRACE("HudStaysOverTheMovingGround");
+        HudStaysOverTheMovingGround();
+    }
+    gSession = nullptr;
 }
 } // namespace

@@ -760,6 +760,10 @@ public class MissionDirector : MonoBehaviour
             {
                 m_Step = 1;
                 d.menuObject.gameObject.active = true;
+                // The slot panel reloads the profile from the store: what a running session has counted
+                // since it started is saved first, or a pause would throw it away.
+                if (d.running)
+                    d.profile.SaveAll();
                 d.menu.BuildSlotPanel();
                 if (d.playerCraft)
                 {

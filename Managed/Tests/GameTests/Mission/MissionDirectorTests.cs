@@ -107,6 +107,28 @@ namespace ZelvoTests
             }
         }
 
+        public static void TestPauseKeepsWhatTheSessionCounted()
+        {
+            using (MissionScene scene = new MissionScene().WithMenu())
+            {
+                MissionDirector director = scene.director;
+                scene.profile.slotUsed = 1;
+                director.StartWaveMode();
+                director.CloseMenu();
+                scene.FinishSlides();
+                // Shots and play time counted in memory since the session's start.
+                int shots = scene.profile.totalA + 6;
+                float played = scene.profile.playSeconds + 12;
+                scene.profile.totalA = shots;
+                scene.profile.playSeconds = played;
+                director.OpenMenu();
+                scene.FinishSlides();
+                Check.True(director.menuShown, "paused");
+                Check.Equal(shots, scene.profile.totalA, "shots survive the slot panel's reload");
+                Check.True(scene.profile.playSeconds >= played, "play time survives it");
+            }
+        }
+
         public static void TestMenuShowWaitsForTheSlide()
         {
             using (MissionScene scene = new MissionScene())
