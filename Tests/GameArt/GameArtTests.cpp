@@ -13,11 +13,19 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
+#include <stdexcept>
+
+#include <unistd.h>
 
 namespace
 {
 using namespace GameArt;
+
+/// A scratch path of this test process, so that runs side by side do not meet.
+std::filesystem::path Scratch(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() / (name + "." + std::to_string(getpid()));
+}
 
 struct ManifestEntry
 {
@@ -97,7 +105,7 @@ TEST(GameArtFiles, EveryManifestFileIsWrittenWithItsSize)
 
 TEST(GameArtFiles, ASecondRunWritesTheSameBytes)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "GameArtTests.SecondRun";
+    const std::filesystem::path folder = Scratch("GameArtTests.SecondRun");
     std::filesystem::remove_all(folder);
     ASSERT_EQ(WriteGameArt(folder.string()), "");
     for (const std::string& file : GameArtFileNames())
@@ -112,7 +120,7 @@ TEST(GameArtFiles, ASecondRunWritesTheSameBytes)
 
 TEST(GameArtFiles, AnUnwritableFolderIsReported)
 {
-    const std::filesystem::path blocker = std::filesystem::temp_directory_path() / "GameArtTests.Blocker";
+    const std::filesystem::path blocker = Scratch("GameArtTests.Blocker");
     std::ofstream(blocker) << "a file where the folder should be";
     const std::string error = WriteGameArt((blocker / "Art").string());
     EXPECT_NE(error.find("GameArtTests.Blocker"), std::string::npos) << error;

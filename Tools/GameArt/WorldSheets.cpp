@@ -240,15 +240,20 @@ Sheet GroundSheet()
         c.Put(Box{0, 0, 512, 512},
               [](float x, float y)
               {
-                  const float field = Fractal(x, y, 512, 4, 1);
+                  // Fields of a 128-pixel grid (so the tile repeats), each with its own crop, behind hedges.
+                  const int cx = static_cast<int>(x / 128.0f), cy = static_cast<int>(y / 128.0f);
+                  const Color crops[] = {Rgb(74, 120, 56), Rgb(104, 138, 64), Rgb(150, 146, 78),
+                                         Rgb(90, 110, 50), Rgb(128, 104, 70)};
+                  const Color field = crops[static_cast<int>(Hash(cx, cy, 5) * 5) % 5];
                   const float detail = Fractal(x, y, 512, 32, 7);
-                  Color grass = Mix(Rgb(66, 112, 52), Rgb(120, 140, 70), field);
-                  grass = Mix(grass, Rgb(130, 110, 76), std::max(0.0f, field - 0.62f) * 4.0f);
-                  // Field boundaries on a 128-pixel grid keep the tile seamless.
-                  const float gx = std::fabs(std::fmod(x + 64.0f, 128.0f) - 64.0f),
-                              gy = std::fabs(std::fmod(y + 64.0f, 128.0f) - 64.0f);
-                  const float hedge = std::min(gx, gy) < 1.5f ? 0.7f : 1.0f;
-                  return grass.Scaled((0.8f + 0.4f * detail) * hedge).WithAlpha(1.0f);
+                  const float patch = Fractal(x, y, 512, 4, 1);
+                  Color ground = Mix(field, Rgb(70, 100, 50), patch * 0.5f).Scaled(0.82f + 0.36f * detail);
+                  const float gx = std::fabs(std::fmod(x, 128.0f) - 64.0f),
+                              gy = std::fabs(std::fmod(y, 128.0f) - 64.0f);
+                  const float edge = 64.0f - std::max(gx, gy);
+                  if (edge < 3.0f)
+                      ground = Mix(Rgb(38, 66, 34), ground, edge / 3.0f * (0.6f + 0.4f * detail));
+                  return ground.WithAlpha(1.0f);
               });
     };
     return sheet;

@@ -166,7 +166,10 @@ namespace GameContent
             // player template lies at the start of the flight plane, the opponents' far below it.
             Entity craft = doc.Object(key).Template().At(0, player ? 0 : TemplateDepth, z).Tagged(L("TagCraft"))
                 .Scaled(1.2, 1.2, 1.2)
-                .With(54, "Rigidbody", new JObject {{"m_Mass", 1}, {"m_Drag", 1}, {"m_AngularDrag", 5}, {"m_UseGravity", false},
+                // Mass and drag make the thrust range (750 to 3000) a speed range of about 19 to 76 units a
+                // second (force / (mass x drag)), the span of the HUD's speed dial; the drag is the one the wreck
+                // gives the parts it sheds, so a lost craft falls like its parts (about 30 units a second at most).
+                .With(54, "Rigidbody", new JObject {{"m_Mass", 120}, {"m_Drag", 0.33}, {"m_AngularDrag", 5}, {"m_UseGravity", false},
                                                     {"m_FreezeRotation", true}})
                 .With(75, "ConstantForce", null)
                 .With(65, "BoxCollider", new JObject {{"m_Size", Refs.V(10, 3, 12)}})
