@@ -278,3 +278,27 @@ TEST(GameArtSheets, SampledRectanglesShowWhatTheCodeExpects)
         EXPECT_TRUE(HasInk(effects, Box{(frame % 32) * 32.0f, (frame / 32) * 32.0f, 32, 32})) << frame;
 }
 } // namespace
+
+namespace
+{
+TEST(GameArtCanvas, ClearTexelsBesideASpriteCarryItsColourAndStayClear)
+{
+    // A red 2 x 2 square at (4, 4) of a 12 x 12 canvas: texels one and two away take red with alpha 0, so
+    // that filtering at the edge blends towards red; texels three away keep no colour.
+    Canvas canvas(12, 12);
+    canvas.Put(Box{4, 4, 2, 2}, Solid(Rgb(255, 0, 0)));
+    const std::vector<unsigned char> bytes = canvas.ToRGBA8();
+    const auto texel = [&](int x, int y) { return &bytes[(static_cast<size_t>(y) * 12 + x) * 4]; };
+    EXPECT_EQ(texel(4, 4)[0], 255);
+    EXPECT_EQ(texel(4, 4)[3], 255);
+    for (const auto& [x, y] : {std::pair{3, 4}, std::pair{7, 5}, std::pair{2, 2}})
+    {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_EQ(texel(x, y)[0], 255);
+        EXPECT_EQ(texel(x, y)[1], 0);
+        EXPECT_EQ(texel(x, y)[3], 0);
+    }
+    EXPECT_EQ(texel(9, 9)[0], 0);
+    EXPECT_EQ(texel(9, 9)[3], 0);
+}
+} // namespace

@@ -277,18 +277,49 @@ Color Canvas::Get(int x, int y) const
 
 std::vector<unsigned char> Canvas::ToRGBA8() const
 {
-    std::vector<unsigned char> bytes(m_Pixels.size() * 4);
     const auto byte = [](float v)
     { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    // Clear texels take the colour of their inked neighbours (two texels deep) and stay clear, so that
+    // filtering at a sprite's edge blends towards the sprite's own colour instead of towards black.
+    std::vector<Color> colors = m_Pixels;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        std::vector<Color> next = colors;
+        for (int y = 0; y < m_Height; ++y)
+        {
+            for (int x = 0; x < m_Width; ++x)
+            {
+                const size_t i = static_cast<size_t>(y) * m_Width + x;
+                if (byte(m_Pixels[i].a) != 0 || colors[i].a > 0.0f)
+                    continue;
+                float r = 0, g = 0, b = 0, weight = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= m_Width || ny >= m_Height)
+                            continue;
+                        const Color& n = colors[static_cast<size_t>(ny) * m_Width + nx];
+                        r += n.r * n.a;
+                        g += n.g * n.a;
+                        b += n.b * n.a;
+                        weight += n.a;
+                    }
+                // A tiny alpha marks the texel as filled for the next pass; it is written as 0.
+                if (weight > 0.0f)
+                    next[i] = {r / weight, g / weight, b / weight, 1e-6f};
+            }
+        }
+        colors = std::move(next);
+    }
+    std::vector<unsigned char> bytes(m_Pixels.size() * 4);
     for (size_t i = 0; i < m_Pixels.size(); ++i)
     {
-        const Color& c = m_Pixels[i];
-        // Fully transparent texels keep no colour, so the files do not depend on what was under them.
-        const bool clear = byte(c.a) == 0;
-        bytes[4 * i + 0] = clear ? 0 : byte(c.r);
-        bytes[4 * i + 1] = clear ? 0 : byte(c.g);
-        bytes[4 * i + 2] = clear ? 0 : byte(c.b);
-        bytes[4 * i + 3] = byte(c.a);
+        const Color& c = colors[i];
+        bytes[4 * i + 0] = byte(c.r);
+        bytes[4 * i + 1] = byte(c.g);
+        bytes[4 * i + 2] = byte(c.b);
+        bytes[4 * i + 3] = byte(m_Pixels[i].a);
     }
     return bytes;
 }
