@@ -147,20 +147,30 @@ void FramesShowPicturesNotBlankScreens()
 
 // The portrait frame shows the landscape screen turned: frame pixel (x, y) is the point (y, x) of the
 // 480 x 320 screen, from its bottom left. The speed dial's face (HUD (-169, -93), 132 pixels wide: centred at
-// screen (71, 67)) has an opaque black rim at its top, frame (124, 70); the right-hand panel is black at
-// frame (295, 60) and (295, 140). They stay put while the ground (grass and earth: green over blue) scrolls
-// in the middle of the screen, clear of the instruments.
+// screen (71, 67)) has the atlas's cream rim at frame (124, 70); the right-hand panel's slate face shows at
+// frame (300, 100). They stay put, in the atlas's own colours (the HUD's quads take only their alpha from the
+// vertex colours), while the ground (grass and earth: green over blue) scrolls in the middle of the screen,
+// clear of the instruments.
 void HudStaysOverTheMovingGround()
 {
-    const std::pair<int, int> hud[] = {{124, 70}, {295, 60}, {295, 140}};
+    struct HudSample
+    {
+        int x, y;
+        std::vector<int> colour;
+    };
+    const HudSample hud[] = {{124, 70, {246, 244, 234}}, {300, 100, {40, 46, 58}}};
     std::vector<int> previous;
     for (int frame : kPlayFrames)
     {
         const DecodedPNG png = Frame(frame);
         ASSERT_EQ(png.width, 320);
-        for (const auto& [x, y] : hud)
-            for (int channel : PixelAt(png, x, y))
-                EXPECT_LE(channel, 10) << "frame " << frame << " at " << x << ", " << y;
+        for (const HudSample& sample : hud)
+        {
+            const std::vector<int> pixel = PixelAt(png, sample.x, sample.y);
+            for (size_t channel = 0; channel < sample.colour.size(); ++channel)
+                EXPECT_NEAR(pixel[channel], sample.colour[channel], 16)
+                    << "frame " << frame << " at " << sample.x << ", " << sample.y << " channel " << channel;
+        }
         std::vector<int> middle;
         int ground = 0;
         for (int y = 150; y < 330; y += 6)

@@ -57,6 +57,11 @@ namespace GameContent
 
         public string Material(string name, int shader, string texture, double[] color, double tiling)
         {
+            return Material(name, Refs.Builtin(shader), texture, color, tiling);
+        }
+
+        public string Material(string name, JObject shader, string texture, double[] color, double tiling)
+        {
             JObject properties = new JObject();
             if (color != null)
                 properties.Add("m_Colors", new object[] {new object[] {new JObject {{"name", "_Color"}}, color}});
@@ -64,7 +69,7 @@ namespace GameContent
                 properties.Add("m_TexEnvs", new object[] {new object[] {
                     new JObject {{"name", "_MainTex"}},
                     new JObject {{"m_Texture", Refs.To(texture)}, {"m_Scale", Refs.V(tiling, tiling)}}}});
-            m_Doc.Add("Material", name, new JObject {{"m_Name", name}, {"m_Shader", Refs.Builtin(shader)},
+            m_Doc.Add("Material", name, new JObject {{"m_Name", name}, {"m_Shader", shader},
                                                      {"m_SavedProperties", properties}});
             return name;
         }
@@ -78,6 +83,33 @@ namespace GameContent
                 Material(name, ShaderVertexColored, Texture(file, false, new double[] {0.3, 0.4, 0.6, 1}),
                          new double[] {1, 1, 1, 1}, 1);
             return name;
+        }
+
+        // The HUD's atlas shader: the sheet's colours as drawn, its alpha times the vertex alpha. The HUD sets
+        // its quads' vertex colours to (0, 0, 0, alpha) and fades them by the alpha alone.
+        const string kAlphaAtlasShader =
+            "Shader \"Dravenholt/Atlas Vertex Alpha\" {\n" +
+            "  Properties { _MainTex (\"Atlas\", 2D) = \"white\" {} }\n" +
+            "  SubShader {\n" +
+            "    Tags { \"Queue\"=\"Transparent\" \"RenderType\"=\"Transparent\" }\n" +
+            "    Lighting Off Cull Off ZWrite Off Fog { Mode Off }\n" +
+            "    Blend SrcAlpha OneMinusSrcAlpha\n" +
+            "    BindChannels { Bind \"Color\", color Bind \"Vertex\", vertex Bind \"TexCoord\", texcoord }\n" +
+            "    Pass { SetTexture [_MainTex] { combine texture, texture * primary } }\n" +
+            "  }\n" +
+            "}";
+
+        public string AlphaSheetMaterial(string file)
+        {
+            string name = "Alpha Material " + file;
+            if (m_Doc.Has(name))
+                return name;
+            const string shader = "Shader Atlas Vertex Alpha";
+            if (!m_Doc.Has(shader))
+                m_Doc.Add("Shader", shader, new JObject {{"m_Name", "Dravenholt/Atlas Vertex Alpha"},
+                                                         {"m_Script", kAlphaAtlasShader}});
+            return Material(name, Refs.To(shader), Texture(file, false, new double[] {0.3, 0.4, 0.6, 1}),
+                            new double[] {1, 1, 1, 1}, 1);
         }
 
         public string Clip(string name, string file, bool music)

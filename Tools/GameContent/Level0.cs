@@ -288,7 +288,7 @@ namespace GameContent
 
         static void Hud(Document doc, Assets assets)
         {
-            MainData.QuadTemplate(doc, assets, "HudQuad", "hud_atlas.png");
+            MainData.QuadTemplateOf(doc, assets, "HudQuad", assets.AlphaSheetMaterial("hud_atlas.png"));
             doc.Object("HudDigits").Template().At(HudOrigin, -10000, HudOrigin).Script("DigitRow", null);
             doc.Object("HudLamp").Template().At(HudOrigin, -10000, HudOrigin).Script("FillGauge", null);
             doc.Object("HudNote").Template().At(HudOrigin, -10000, HudOrigin).Script("FloatingNote", null);
@@ -339,7 +339,7 @@ namespace GameContent
                 cardTexts[id] = CardText(id);
             doc.Object("CarouselTemplate").Template().At(MenuOrigin, -10000, MenuOrigin)
                 .Script("CardCarousel", new JObject {{"cardMaterial", Refs.To("CardQuad")}, {"bannerMaterial", Refs.To("BannerQuad")},
-                    {"bannerIds", Zeros(23)}, {"idTexts", cardTexts}, {"labelObjectName", L("ObjectNameCarouselLabel")},
+                    {"bannerIds", new object[] {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 30}}, {"idTexts", cardTexts}, {"labelObjectName", L("ObjectNameCarouselLabel")},
                     {"cards", new object[0]}, {"cardIds", new object[0]}, {"cardLabels", new object[0]}});
             doc.Object("MenuCounter").Template().At(MenuOrigin, -10000, MenuOrigin).Script("DigitRow", null);
 
@@ -428,14 +428,6 @@ namespace GameContent
         static long Mask(int bits)
         {
             return (long)(uint)bits;
-        }
-
-        static object[] Zeros(int count)
-        {
-            object[] zeros = new object[count];
-            for (int i = 0; i < count; i++)
-                zeros[i] = 0;
-            return zeros;
         }
 
         static string CardText(int id)

@@ -139,10 +139,15 @@ namespace GameContent
         // asleep far below the layout.
         public static string QuadTemplate(Document doc, Assets assets, string name, string sheet)
         {
+            return QuadTemplateOf(doc, assets, name, assets.SheetMaterial(sheet));
+        }
+
+        public static string QuadTemplateOf(Document doc, Assets assets, string name, string material)
+        {
             doc.Object(name).Template().At(0, -10000, 0)
                 .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(assets.QuadMesh())}})
                 .With(23, "MeshRenderer", new JObject {{"m_Enabled", true},
-                                                        {"m_Materials", new object[] {Refs.To(assets.SheetMaterial(sheet))}}});
+                                                        {"m_Materials", new object[] {Refs.To(material)}}});
             return name;
         }
     }
