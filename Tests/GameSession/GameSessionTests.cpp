@@ -1,7 +1,8 @@
 // The game played end to end: the player runs the game's data with the checked-in session
 // (Data/Game/session.txt) on a fixed clock and a fixed seed, and the session's traces are checked: the
 // reports to the social-gaming service in the log, the profile in the preferences file, a log free of script
-// errors, and frames that show the title, the play area with its HUD, and the results.
+// errors, and frames that show the title, the play area with its HUD, the burst of a destroyed opponent and
+// the results.
 
 #include <algorithm>
 #include <filesystem>
@@ -19,13 +20,18 @@
 
 namespace
 {
-// The frames the session script names (see its comments); the player writes every 30th.
+// The frames the session script names (see its comments); the player writes every 15th.
 const int kSessionFrames = 960;
-const int kFrameInterval = 30;
+const int kFrameInterval = 15;
 const int kTitleFrame = 60;
 const int kMenuFrame = 270;
-// Flying: after the loop, while the gun fires, and after the gun's last shot.
-const int kPlayFrames[] = {480, 600, 720};
+// Flying: while the gun fires, before the opponent's burst and after the loop (the HUD shakes while the craft
+// loops), and after the gun's last shot.
+const int kPlayFrames[] = {480, 630, 720};
+// The lock-on's missile destroys the opponent at frame 523: its burst shows from then to frame 527, between
+// two frames without it.
+const int kBurstFrame = 525;
+const int kAroundBurstFrames[] = {510, 540};
 // The results, after the session was left and the craft lost.
 const int kResultsFrame = kSessionFrames;
 
@@ -89,6 +95,11 @@ void ReportsThePilotAndTheResultToTheSocialService()
     EXPECT_NE(line.find("|416264|False"), std::string::npos) << line;
     EXPECT_NE(Log().find("Social service: new score"), std::string::npos) << Log();
     EXPECT_LT(pilot, submitted);
+    // The profile's first kill, once, before the result.
+    const size_t kill = Log().find("OpenFeint: UnlockAchievement|475434\n");
+    EXPECT_NE(kill, std::string::npos) << Log();
+    EXPECT_LT(kill, submitted);
+    EXPECT_EQ(Log().find("OpenFeint: UnlockAchievement|475434\n", kill + 1), std::string::npos) << Log();
     // One session, one result.
     EXPECT_EQ(Log().find("OpenFeint: SubmitHighScore|", submitted + 1), std::string::npos) << Log();
 }
@@ -187,6 +198,28 @@ void HudStaysOverTheMovingGround()
     }
 }
 
+// The burst's fiery sheet frames: warm orange and yellow pixels (red high, blue low). The HUD's needles and
+// lamps show a few of them in every frame of play; the burst, in the middle of the screen, many more.
+int WarmPixels(const DecodedPNG& png)
+{
+    int warm = 0;
+    for (int y = 0; y < png.height; y += 2)
+        for (int x = 0; x < png.width; x += 2)
+        {
+            const std::vector<int> pixel = PixelAt(png, x, y);
+            warm += pixel[0] > 200 && pixel[0] > pixel[1] + 40 && pixel[1] > 90 && pixel[2] < 90 ? 1 : 0;
+        }
+    return warm;
+}
+
+void ShowsTheBurstOfTheDestroyedOpponent()
+{
+    const int burst = WarmPixels(Frame(kBurstFrame));
+    for (int frame : kAroundBurstFrames)
+        EXPECT_GT(burst, 2 * WarmPixels(Frame(frame)))
+            << "frame " << kBurstFrame << " against frame " << frame;
+}
+
 // One run of the session serves every check: the session takes most of this program's time.
 TEST(GameSession, PlaysFromTheTitleToTheResults)
 {
@@ -221,6 +254,10 @@ TEST(GameSession, PlaysFromTheTitleToTheResults)
     {
         SCOPED_TRACE("HudStaysOverTheMovingGround");
         HudStaysOverTheMovingGround();
+    }
+    {
+        SCOPED_TRACE("ShowsTheBurstOfTheDestroyedOpponent");
+        ShowsTheBurstOfTheDestroyedOpponent();
     }
     // The fixed clock and the seed make the session repeatable: a second run shows the same play frame (the
     // opponents' spawn points and the scenery are drawn at random).

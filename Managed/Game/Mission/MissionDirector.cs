@@ -588,7 +588,9 @@ public class MissionDirector : MonoBehaviour
             ProfileStore.SetUserInt(key, kills);
             if (kills == 100)
                 ProfileStore.UnlockEarnedAchievements(craft.mode);
-            if (profile.totalD == 0)
+            // A craft counts its kill in the profile as it dies, before its wreck reports it here: the first
+            // kill of the profile finds the total at 1 (or still at 0 when reported without dying first).
+            if (profile.totalD <= 1)
                 OpenFeint.UnlockAchievementNumber(475434);
             quickKills += 1;
             if (quickKills == 3)

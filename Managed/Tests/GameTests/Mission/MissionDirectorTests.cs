@@ -323,7 +323,7 @@ namespace ZelvoTests
                 MissionDirector director = scene.director;
                 director.StartWaveMode();
                 director.killsLeft = 5;
-                scene.profile.totalD = 1;
+                scene.profile.totalD = 2;
                 long[] expected = { 0, 0, 475444, 0 };
                 for (int kill = 0; kill < expected.Length; kill++)
                 {
@@ -338,9 +338,14 @@ namespace ZelvoTests
                 Check.Equal(1, director.killsLeft, "four kills counted");
                 Check.Equal(4, director.quickKills, "in the window");
 
-                scene.profile.totalD = 0;
-                director.OnTargetDestroyed(scene.AddCraft("Opponent", Vector3.zero).gameObject, 0);
-                Check.Equal(475434L, MissionScene.TakeAchievement(), "a kill before any total");
+                // The first kill: a craft that died counted itself in the total already; one reported without
+                // dying finds it still at 0.
+                foreach (int total in new int[] { 1, 0 })
+                {
+                    scene.profile.totalD = total;
+                    director.OnTargetDestroyed(scene.AddCraft("Opponent", Vector3.zero).gameObject, 0);
+                    Check.Equal(475434L, MissionScene.TakeAchievement(), "a first kill, total " + total);
+                }
 
                 int before = director.killsLeft;
                 director.playerCraft.gameObject.tag = TagCraft;
