@@ -6,8 +6,10 @@
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Tests/Support/LogCapture.h"
 
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(RenderEventRecorder);
@@ -127,4 +129,14 @@ Texture2D* NewWhiteTexture()
             white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
     white->Apply();
     return white;
+}
+
+Zelvo::Scene* CameraTestScene::StartSceneRendering(int width, int height)
+{
+    InstallSceneRenderHooks();
+    InitializeTintvaultGlobals();
+    Zelvo::Scene* scene = static_cast<Zelvo::Scene*>(Object::Produce(ClassID(Scene)));
+    GetManagerTable().m_Managers[kSceneSlot] = scene;
+    m_Manager->SetWindowRect(Rectf(0, 0, static_cast<float>(width), static_cast<float>(height)));
+    return scene;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene.h"
 
 #include <functional>
 #include <string>
@@ -47,6 +48,9 @@ public:
     RenderEventRecorder& AddRecorder(Zelvo::GameObject& gameObject, const std::string& label);
     /// Destroys the camera's game object.
     void Destroy(Camera& camera);
+    /// What the render tests share: the scene render hooks and shader globals installed, a new Scene in its
+    /// manager slot (the caller clears the slot and destroys it), the window of width x height.
+    Zelvo::Scene* StartSceneRendering(int width, int height);
 
 private:
     RenderManager* m_Manager;

@@ -61,16 +61,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(harness.IsValid());
-        InstallSceneRenderHooks();
-        InitializeTintvaultGlobals();
-        m_Scene = static_cast<Zelvo::Scene*>(Object::Produce(ClassID(Scene)));
-        GetManagerTable().m_Managers[kSceneSlot] = m_Scene;
+        m_Scene = engine.StartSceneRendering(64, 64);
         m_Halos = static_cast<HaloManager*>(Object::Produce(ClassID(HaloManager)));
         GetManagerTable().m_Managers[kHaloManagerSlot] = m_Halos;
         m_Time = static_cast<TimeManager*>(Object::Produce(ClassID(TimeManager)));
         GetManagerTable().m_Managers[kTimeManagerSlot] = m_Time;
         m_Time->SetCaptureFramerate(10);
-        engine.Manager().SetWindowRect(Rectf(0, 0, 64, 64));
         m_Quad = NewTestQuad();
         m_White = NewWhiteTexture();
         Tintvault::GetGlobalPropertySheet(0)->SetTexture(Prop("_HaloFalloff"), m_White->GetInstanceID());

@@ -71,11 +71,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(harness.IsValid());
-        InstallSceneRenderHooks();
-        InitializeTintvaultGlobals();
-        m_Scene = static_cast<Zelvo::Scene*>(Object::Produce(ClassID(Scene)));
-        GetManagerTable().m_Managers[kSceneSlot] = m_Scene;
-        engine.Manager().SetWindowRect(Rectf(0, 0, kFrameWidth, kFrameHeight));
+        m_Scene = engine.StartSceneRendering(kFrameWidth, kFrameHeight);
         m_Atlas = NewAtlas();
         m_AtlasMaterial = Zelvo::Material::CreateMaterialFromShaderText(kAtlasShader, 0);
         m_AtlasMaterial->SetTexture(Prop("_MainTex"), m_Atlas->GetInstanceID());

@@ -212,11 +212,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(harness.IsValid());
-        InstallSceneRenderHooks();
-        InitializeTintvaultGlobals();
-        m_Scene = static_cast<Zelvo::Scene*>(Object::Produce(ClassID(Scene)));
-        GetManagerTable().m_Managers[kSceneSlot] = m_Scene;
-        engine.Manager().SetWindowRect(Rectf(0, 0, 64, 64));
+        m_Scene = engine.StartSceneRendering(64, 64);
         m_Quad = NewTestQuad();
         m_White = NewWhiteTexture();
     }

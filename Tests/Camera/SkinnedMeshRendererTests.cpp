@@ -35,11 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(harness.IsValid());
-        InstallSceneRenderHooks();
-        InitializeTintvaultGlobals();
-        m_Scene = static_cast<Zelvo::Scene*>(Object::Produce(ClassID(Scene)));
-        GetManagerTable().m_Managers[kSceneSlot] = m_Scene;
-        engine.Manager().SetWindowRect(Rectf(0, 0, 64, 64));
+        m_Scene = engine.StartSceneRendering(64, 64);
         // A unit quad at the origin: the left two vertices follow bone 0, the right two bone 1.
         m_Quad = static_cast<Mesh*>(Object::Produce(ClassID(Mesh)));
         const Vector3f vertices[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
