@@ -31,7 +31,7 @@ fi
 # The scripted session starts from no pilots: its preferences live in a fresh folder of the run.
 rm -rf "$build/run/frames" "$build/run/home"
 XDG_DATA_HOME="$build/run/home" "$build/Player/Dravenholt" --headless --data "$build/Game" --frames 1800 --fixed-fps 30 \
-  --write-frames "$build/run/frames" --frame-interval 30 --log-file "$build/run/player.log" \
+  --write-frames "$build/run/frames" --frame-interval 15 --log-file "$build/run/player.log" \
   --write-audio "$build/run/audio.wav" "${input[@]}" "$@"
 echo "player log: $build/run/player.log"
 echo "frames: $build/run/frames"
