@@ -64,6 +64,9 @@ namespace ZelvoTests
 
             child.localScale = new Vector3(1, 3, 1);
             Near(new Vector3(2, 6, 2), child.lossyScale, "lossy scale");
+            child.localRotation = Quaternion.AngleAxis(35, Vector3.up);
+            Near(new Vector3(2, 6, 2), child.lossyScale, "lossy scale of a turned transform");
+            child.rotation = Quaternion.identity;
 
             Matrix4x4 toWorld = child.localToWorldMatrix;
             Near(child.position, new Vector3(toWorld.m03, toWorld.m13, toWorld.m23), "matrix translation");

@@ -86,8 +86,7 @@ Vector3f Transform_get_lossyScale(MonoObject* self)
     Transform* transform = Self(self);
     if (transform == nullptr)
         return Vector3f::one;
-    const Matrix3x3f m = transform->GetWorldRotationAndScale();
-    return Vector3f(m.Get(0, 0), m.Get(1, 1), m.Get(2, 2));
+    return transform->GetWorldScaleLossy();
 }
 
 Matrix4x4f Transform_get_worldToLocalMatrix(MonoObject* self)
