@@ -74,7 +74,29 @@ public:
     }
     void ApplyStageTexEnv(const void* stages, int index, int unit) override
     {
+        ApplyTexEnv(StageAt(stages, index), unit);
+    }
+    void ResolveStageColor(const void* stages, int index, float outColor[4]) override
+    {
+        Resolve(StageAt(stages, index).constantColor, outColor);
+    }
+    void ApplyStage(const void* stages, int index, int unit, StageValues& out) override
+    {
         const TextureStage& stage = StageAt(stages, index);
+        ApplyTexEnv(stage, unit);
+        Resolve(stage.constantColor, out.constantColor);
+        out.colorCombiner = stage.colorCombiner;
+        out.alphaCombiner = stage.alphaCombiner;
+    }
+    const void* GetCurrentPropertySheet() override
+    {
+        return gCurrentParsedShader != nullptr ? gCurrentParsedShader->GetActiveSheet() : nullptr;
+    }
+    int GetOverrideTexture() override { return 0; }
+
+private:
+    static void ApplyTexEnv(const TextureStage& stage, int unit)
+    {
         if (gCurrentParsedShader == nullptr)
             return;
         TexEnv& texEnv = gCurrentParsedShader->FindTexEnv(stage.textureProperty);
@@ -82,15 +104,6 @@ public:
             texEnv.matrixProperty = stage.matrixProperty;
         texEnv.Apply(unit, stage.textureProperty);
     }
-    void ResolveStageColor(const void* stages, int index, float outColor[4]) override
-    {
-        Resolve(StageAt(stages, index).constantColor, outColor);
-    }
-    const void* GetCurrentPropertySheet() override
-    {
-        return gCurrentParsedShader != nullptr ? gCurrentParsedShader->GetActiveSheet() : nullptr;
-    }
-    int GetOverrideTexture() override { return 0; }
 };
 
 CombinerSet* CreateDeviceCombiners(int stageCount, const TextureStage* stages, bool primaryColorAvailable)

@@ -37,6 +37,23 @@ public:
     virtual void ApplyStageTexEnv(const void* stages, int index, int unit) = 0;
     /// The stage's constant colour, resolved against the current property sheet.
     virtual void ResolveStageColor(const void* stages, int index, float outColor[4]) = 0;
+
+    /// What a unit takes from one stage after its texture environment is applied.
+    struct StageValues
+    {
+        float constantColor[4];
+        uint32_t colorCombiner;
+        uint32_t alphaCombiner;
+    };
+    /// ApplyStageTexEnv, then the stage's constant colour and combiner words: one call per unit for
+    /// hosts that can answer them together.
+    virtual void ApplyStage(const void* stages, int index, int unit, StageValues& out)
+    {
+        ApplyStageTexEnv(stages, index, unit);
+        ResolveStageColor(stages, index, out.constantColor);
+        out.colorCombiner = GetStageColorCombiner(stages, index);
+        out.alphaCombiner = GetStageAlphaCombiner(stages, index);
+    }
     /// The current shader's property sheet (null when no shader is current).
     virtual const void* GetCurrentPropertySheet() = 0;
     /// GL name of the global override texture, 0 when none.

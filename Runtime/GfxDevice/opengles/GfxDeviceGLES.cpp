@@ -33,7 +33,8 @@ uint64_t GetGfxTicks()
 
 namespace
 {
-const int kMaxUnits = 8;
+const int kMaxUnits = GfxDeviceGLES::kMaxTextureUnits;
+static_assert(GL_ONE == 1 && GL_ZERO == 0, "the inline blend test compares with these values");
 const int kMaxLights = 8;
 
 const GLenum kCompareFunctions[9] = {0,          GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
@@ -70,11 +71,6 @@ void SetIdentity(float m[16])
 void Set4(float dst[4], float value)
 {
     dst[0] = dst[1] = dst[2] = dst[3] = value;
-}
-
-bool Differs4(const float a[4], const float b[4])
-{
-    return a[0] != b[0] || a[1] != b[1] || a[2] != b[2] || a[3] != b[3];
 }
 
 void Copy4(float dst[4], const float src[4])
@@ -257,7 +253,7 @@ void GfxDeviceGLES::ResetFrameStats(DeviceFrameStats& stats)
     std::memset(&stats, 0, sizeof(stats));
 }
 
-void GfxDeviceGLES::SetDepthState(int writeMode, int compare)
+void GfxDeviceGLES::SendDepthState(int writeMode, int compare)
 {
     if (compare != m_State.depthFunc && ValidCompare(compare))
     {
@@ -288,12 +284,8 @@ void GfxDeviceGLES::SetDefaultDepthWrite(bool on)
     m_DepthWriteTable[2] = on ? 1 : 0;
 }
 
-void GfxDeviceGLES::SetPolygonOffset(float factor, float units)
+void GfxDeviceGLES::SendPolygonOffset(float f, float u)
 {
-    const float f = factor + m_PolygonOffsetFactorBias;
-    const float u = units + m_PolygonOffsetUnitsBias;
-    if (f == m_State.polygonOffsetFactor && u == m_State.polygonOffsetUnits)
-        return;
     gGL.PolygonOffset(f, u);
     if (f != 0.0f || u != 0.0f)
         gGL.Enable(GL_POLYGON_OFFSET_FILL);
@@ -303,10 +295,8 @@ void GfxDeviceGLES::SetPolygonOffset(float factor, float units)
     m_State.polygonOffsetUnits = u;
 }
 
-void GfxDeviceGLES::SetColorMask(int mask)
+void GfxDeviceGLES::SendColorMask(int mask)
 {
-    if (mask == m_State.colorMask)
-        return;
     gGL.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
     m_State.colorMask = mask;
 }
@@ -329,7 +319,7 @@ void GfxDeviceGLES::Clear(bool clearColor, bool clearDepth, const float rgba[4],
     gGL.Clear(mask);
 }
 
-void GfxDeviceGLES::SetAlphaTest(int compare, float ref, bool alphaToCoverage)
+void GfxDeviceGLES::SendAlphaTest(int compare, float ref, bool alphaToCoverage)
 {
     if ((compare != m_State.alphaFunc || ref != m_State.alphaRef) && ValidCompare(compare))
     {
@@ -354,10 +344,8 @@ void GfxDeviceGLES::SetAlphaTest(int compare, float ref, bool alphaToCoverage)
     }
 }
 
-void GfxDeviceGLES::SetCullMode(int mode)
+void GfxDeviceGLES::SendCullMode(int mode)
 {
-    if (mode == m_State.cullMode)
-        return;
     if (mode == 1 || mode == 2)
     {
         gGL.CullFace(mode == 1 ? GL_FRONT : GL_BACK);
@@ -401,7 +389,7 @@ void GfxDeviceGLES::SetInvertProjection(bool invert)
     ApplyFrontFace();
 }
 
-void GfxDeviceGLES::SetBlendFunc(int src, int dst)
+void GfxDeviceGLES::SendBlendFunc(int src, int dst)
 {
     if (src < 0 || src > 16 || dst < 0 || dst > 16)
     {
@@ -450,11 +438,9 @@ void GfxDeviceGLES::SetBlendFactorAliases(int forFactor15, int forFactor16)
     m_BlendFactorTable[16] = b;
 }
 
-void GfxDeviceGLES::SetLighting(bool on, bool)
+void GfxDeviceGLES::SendLighting(bool on)
 {
     const int value = on ? 1 : 0;
-    if (value == m_State.lightingEnabled)
-        return;
     if (on)
         gGL.Enable(GL_LIGHTING);
     else
@@ -555,10 +541,8 @@ void GfxDeviceGLES::SetMaterial(const float ambient[4], const float diffuse[4], 
     }
 }
 
-void GfxDeviceGLES::SetColorMaterial(int mode)
+void GfxDeviceGLES::SendColorMaterial(int mode)
 {
-    if (mode == m_State.colorMaterialMode)
-        return;
     if (mode != 0 && mode != 5)
         ErrorString("Unsupported color material mode (only AmbientAndDiffuse is supported by OpenGLES)!");
     if (mode != 0)
@@ -572,15 +556,13 @@ void GfxDeviceGLES::SetColorMaterial(int mode)
     m_State.colorMaterialMode = mode;
 }
 
-void GfxDeviceGLES::SetColor(const float color[4])
+void GfxDeviceGLES::SendColor(const float color[4])
 {
-    if (!Differs4(color, m_State.color))
-        return;
     gGL.Color4f(color[0], color[1], color[2], color[3]);
     Copy4(m_State.color, color);
 }
 
-void GfxDeviceGLES::SetFog(int mode, float start, float end, float density, const float color[4])
+void GfxDeviceGLES::SendFog(int mode, float start, float end, float density, const float color[4])
 {
     if (mode < 0 || mode > 3)
     {
@@ -615,10 +597,8 @@ void GfxDeviceGLES::SetFog(int mode, float start, float end, float density, cons
     }
 }
 
-void GfxDeviceGLES::DisableFog()
+void GfxDeviceGLES::SendFogOff()
 {
-    if (m_State.fogMode == 0)
-        return;
     gGL.Fogf(GL_FOG_DENSITY, 0.0f);
     gGL.Disable(GL_FOG);
     m_State.fogMode = 0;
@@ -804,21 +784,19 @@ void GfxDeviceGLES::GetModelViewMatrix(float out[16]) const
 
 static bool ValidUnit(int unit)
 {
-    if (unit >= 0 && unit < gDeviceCapabilities.maxTextureUnits && unit < kMaxUnits)
+    if (GfxDeviceGLES::IsValidUnit(unit))
         return true;
     ErrorString(Format("Texture unit %d out of range", unit));
     return false;
 }
 
-void GfxDeviceGLES::SetActiveTextureUnit(int unit)
+void GfxDeviceGLES::SendActiveTextureUnit(int unit)
 {
-    if (unit == m_State.activeTextureUnit)
-        return;
     gGL.ActiveTexture(GL_TEXTURE0 + unit);
     m_State.activeTextureUnit = unit;
 }
 
-void GfxDeviceGLES::SetTexture(int unit, int glName, int)
+void GfxDeviceGLES::SendTexture(int unit, int glName, int)
 {
     if (!ValidUnit(unit))
         return;
@@ -893,7 +871,7 @@ void GfxDeviceGLES::SetTextureMatrix(int unit, int, int texGenMode, bool isIdent
     record.matrixIsIdentity = (isIdentity || m == nullptr) ? 1 : 0;
 }
 
-void GfxDeviceGLES::SetTextureLodBias(int unit, float bias)
+void GfxDeviceGLES::SendTextureLodBias(int unit, float bias)
 {
     if (!ValidUnit(unit))
         return;
@@ -1024,10 +1002,8 @@ bool GfxDeviceGLES::IsTexture(int glName) const
     return gGL.IsTexture(static_cast<GLuint>(glName)) != 0;
 }
 
-void GfxDeviceGLES::UpdateTexturePropertyValue(int key, const float value[4])
+void GfxDeviceGLES::StoreTexturePropertyValue(int key, const float value[4])
 {
-    if (key == -1)
-        return;
     for (int i = 0; i < m_TexturePropertyValueCount; ++i)
     {
         if (m_TexturePropertyValues[i].key == key)
@@ -1112,29 +1088,28 @@ void GfxDeviceGLES::ApplyTextureCombiners(const CombinerSet* set, int firstStage
     int i = std::max(firstStage, 0);
     for (; i < units && i < stageCount; ++i)
     {
-        const int stage = set->stageIndices[i];
-        host->ApplyStageTexEnv(set->stages, stage, i);
+        TextureStageHost::StageValues values;
+        host->ApplyStage(set->stages, set->stageIndices[i], i, values);
         SetActiveTextureUnit(i);
         TextureUnitStateGLES& record = m_State.textureUnits[i];
-        float color[4];
-        host->ResolveStageColor(set->stages, stage, color);
-        if (Differs4(color, record.envColor))
+        if (Differs4(values.constantColor, record.envColor))
         {
-            Copy4(record.envColor, color);
-            gGL.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color);
+            Copy4(record.envColor, values.constantColor);
+            gGL.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, values.constantColor);
         }
-        ApplyCombiners(record.rgbCombiner, record.alphaCombiner,
-                       static_cast<int>(host->GetStageColorCombiner(set->stages, stage)),
-                       static_cast<int>(host->GetStageAlphaCombiner(set->stages, stage)));
+        ApplyCombiners(record.rgbCombiner, record.alphaCombiner, static_cast<int>(values.colorCombiner),
+                       static_cast<int>(values.alphaCombiner));
     }
     // Units past the pass's stages: the common already-disabled case is only counted.
+    int alreadyOff = 0;
     for (; i < units; ++i)
     {
         if (m_State.textureUnits[i].enabled)
             DisableTextureUnit(i);
         else
-            m_Stats.redundantChanges[DeviceFrameStats::kChangeTexture]++;
+            alreadyOff++;
     }
+    m_Stats.redundantChanges[DeviceFrameStats::kChangeTexture] += alreadyOff;
     SetActiveTextureUnit(0);
 }
 

@@ -182,31 +182,97 @@ public:
     bool IsValid() const { return true; }
     void EndFrame() {}
 
-    // Fixed-function state.
-    void SetDepthState(int writeMode, int compare);
+    // Fixed-function state. The setters shaders call for every pass compare with the cache here and only
+    // go out of line when GL must hear of a change (or a bad value must be reported).
+    void SetDepthState(int writeMode, int compare)
+    {
+        if (compare == m_State.depthFunc && static_cast<unsigned>(writeMode) <= 2 &&
+            m_DepthWriteTable[writeMode] == m_State.depthWrite)
+            return;
+        SendDepthState(writeMode, compare);
+    }
     void SetDefaultDepthWrite(bool on);
-    void SetPolygonOffset(float factor, float units);
-    void SetColorMask(int mask);
+    void SetPolygonOffset(float factor, float units)
+    {
+        const float f = factor + m_PolygonOffsetFactorBias;
+        const float u = units + m_PolygonOffsetUnitsBias;
+        if (f == m_State.polygonOffsetFactor && u == m_State.polygonOffsetUnits)
+            return;
+        SendPolygonOffset(f, u);
+    }
+    void SetColorMask(int mask)
+    {
+        if (mask != m_State.colorMask)
+            SendColorMask(mask);
+    }
     void Clear(bool clearColor, bool clearDepth, const float rgba[4], float depth);
-    void SetAlphaTest(int compare, float ref, bool alphaToCoverage);
-    void SetCullMode(int mode);
+    void SetAlphaTest(int compare, float ref, bool alphaToCoverage)
+    {
+        if (compare == m_State.alphaFunc && ref == m_State.alphaRef &&
+            ((alphaToCoverage ? 1 : 0) == m_State.alphaToCoverage || !gDeviceCapabilities.hasAlphaToCoverage))
+            return;
+        SendAlphaTest(compare, ref, alphaToCoverage);
+    }
+    void SetCullMode(int mode)
+    {
+        if (mode != m_State.cullMode)
+            SendCullMode(mode);
+    }
     void SetObjectMirrored(bool mirrored);
     void SetRevertBackfacing(bool revert);
     void SetInvertProjection(bool invert);
     bool GetInvertProjection() const { return m_State.invertProjection != 0; }
-    void SetBlendFunc(int src, int dst);
+    void SetBlendFunc(int src, int dst)
+    {
+        if (static_cast<unsigned>(src) <= 16 && static_cast<unsigned>(dst) <= 16)
+        {
+            const int glSrc = m_BlendFactorTable[src];
+            const int glDst = m_BlendFactorTable[dst];
+            if (glSrc == kGLOne && glDst == kGLZero)
+            {
+                if (m_State.blendEnabled == 0)
+                    return;
+            }
+            else if (glSrc != -1 && glDst != -1 && glSrc == m_State.srcBlend && glDst == m_State.dstBlend &&
+                     m_State.blendEnabled == 1)
+                return;
+        }
+        SendBlendFunc(src, dst);
+    }
     void SetBlendFactorAliases(int forFactor15, int forFactor16);
     void SetBlendColor(const float[4]) {}
-    void SetLighting(bool on, bool separateSpecular = false);
+    void SetLighting(bool on, bool /*separateSpecular*/ = false)
+    {
+        if ((on ? 1 : 0) != m_State.lightingEnabled)
+            SendLighting(on);
+    }
     void SetAmbient(const float color[4]);
     void SetNormalizationMode(int mode);
     void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
                      const float emission[4], float shininess);
-    void SetColorMaterial(int mode);
-    void SetColor(const float color[4]);
+    void SetColorMaterial(int mode)
+    {
+        if (mode != m_State.colorMaterialMode)
+            SendColorMaterial(mode);
+    }
+    void SetColor(const float color[4])
+    {
+        if (Differs4(color, m_State.color))
+            SendColor(color);
+    }
     void SetAuxiliaryColor(const float[4]) {}
-    void SetFog(int mode, float start, float end, float density, const float color[4]);
-    void DisableFog();
+    void SetFog(int mode, float start, float end, float density, const float color[4])
+    {
+        if (static_cast<unsigned>(mode) <= 3 && mode == m_State.fogMode && start == m_State.fogStart &&
+            end == m_State.fogEnd && density == m_State.fogDensity && !Differs4(color, m_State.fogColor))
+            return;
+        SendFog(mode, start, end, density, color);
+    }
+    void DisableFog()
+    {
+        if (m_State.fogMode != 0)
+            SendFogOff();
+    }
     void EnableLight(int i);
     void DisableLight(int i);
     void SetLight(int i, const LightDesc& light);
@@ -227,12 +293,32 @@ public:
     void GetModelViewMatrix(float out[16]) const;
 
     // Texture units, parameters and uploads.
-    void SetTexture(int unit, int glName, int dimension);
+    void SetTexture(int unit, int glName, int dimension)
+    {
+        if (IsValidUnit(unit))
+        {
+            const TextureUnitStateGLES& record = m_State.textureUnits[unit];
+            if (record.enabled && record.boundTexture == glName)
+            {
+                m_Stats.redundantChanges[DeviceFrameStats::kChangeTexture]++;
+                return;
+            }
+        }
+        SendTexture(unit, glName, dimension);
+    }
     void DisableTextureUnit(int unit);
-    void SetActiveTextureUnit(int unit);
+    void SetActiveTextureUnit(int unit)
+    {
+        if (unit != m_State.activeTextureUnit)
+            SendActiveTextureUnit(unit);
+    }
     void SetTextureParams(int glName, int dimension, int filter, int wrap, int aniso, bool hasMipMaps);
     void SetTextureMatrix(int unit, int dimension, int texGenMode, bool isIdentity, const float m[16]);
-    void SetTextureLodBias(int unit, float bias);
+    void SetTextureLodBias(int unit, float bias)
+    {
+        if (!IsValidUnit(unit) || bias != m_State.textureUnits[unit].lodBias)
+            SendTextureLodBias(unit, bias);
+    }
     void SetTextureBorderColor(int glName, int dimension, const float color[4]);
     void ApplyTextureMatrices();
     bool UnitUsesNormalTexGen(int unit) const;
@@ -245,7 +331,11 @@ public:
     void UploadTextureRect(int, const uint8_t*, int, int, int) {}
     void DeleteTexture(int glName);
     bool IsTexture(int glName) const;
-    void UpdateTexturePropertyValue(int key, const float value[4]);
+    void UpdateTexturePropertyValue(int key, const float value[4])
+    {
+        if (key != -1 && m_TexturePropertyValueCount != 0)
+            StoreTexturePropertyValue(key, value);
+    }
 
     // Render targets and read-back: no surfaces can be made on this device.
     void* CreateRenderTexture(int /*width*/, int /*height*/, int /*format*/, int /*depthFormat*/)
@@ -309,7 +399,38 @@ public:
     float m_PolygonOffsetUnitsBias;
     float m_PolygonOffsetFactorBias;
 
+    static constexpr int kMaxTextureUnits = 8;
+    static bool IsValidUnit(int unit)
+    {
+        return unit >= 0 && unit < gDeviceCapabilities.maxTextureUnits && unit < kMaxTextureUnits;
+    }
+
 private:
+    // GL ES values of the blend factors One and Zero (checked against the GL headers in the source).
+    static constexpr int kGLOne = 1;
+    static constexpr int kGLZero = 0;
+
+    static bool Differs4(const float a[4], const float b[4])
+    {
+        return a[0] != b[0] || a[1] != b[1] || a[2] != b[2] || a[3] != b[3];
+    }
+
+    // The out-of-line halves of the setters above: validation, the GL calls and the cache update.
+    void SendDepthState(int writeMode, int compare);
+    void SendPolygonOffset(float factor, float units);
+    void SendColorMask(int mask);
+    void SendAlphaTest(int compare, float ref, bool alphaToCoverage);
+    void SendCullMode(int mode);
+    void SendBlendFunc(int src, int dst);
+    void SendLighting(bool on);
+    void SendColorMaterial(int mode);
+    void SendColor(const float color[4]);
+    void SendFog(int mode, float start, float end, float density, const float color[4]);
+    void SendFogOff();
+    void SendTexture(int unit, int glName, int dimension);
+    void SendActiveTextureUnit(int unit);
+    void SendTextureLodBias(int unit, float bias);
+    void StoreTexturePropertyValue(int key, const float value[4]);
     void ApplyFrontFace();
 
     GfxDeviceStateGLES m_State;
