@@ -9,9 +9,13 @@
 
 namespace Tintvault
 {
+namespace Detail
+{
+PropertySheet* gGlobalPropertySheets[2] = {nullptr, nullptr};
+}
+
 namespace
 {
-PropertySheet* gGlobalSheets[2] = {nullptr, nullptr};
 
 const char* const kBuiltinVectorNames[kBuiltinVectorCount] = {
     "_Object2World_0",
@@ -128,18 +132,6 @@ PropertySheet::PropertySheet(const PropertySheet& other)
 
 PropertySheet::~PropertySheet() = default;
 
-float* PropertySheet::FindFloat(int id)
-{
-    auto found = m_Floats.find(id);
-    return found != m_Floats.end() ? &found->second : nullptr;
-}
-
-const float* PropertySheet::FindFloat(int id) const
-{
-    auto found = m_Floats.find(id);
-    return found != m_Floats.end() ? &found->second : nullptr;
-}
-
 float PropertySheet::GetFloat(int id) const
 {
     const float* value = FindFloat(id);
@@ -153,18 +145,6 @@ void PropertySheet::SetVectorComponent(int id, int index, float value)
     ShaderVector& vector = m_Vectors[id];
     float* components[4] = {&vector.x, &vector.y, &vector.z, &vector.w};
     *components[index] = value;
-}
-
-ShaderVector* PropertySheet::FindVector(int id)
-{
-    auto found = m_Vectors.find(id);
-    return found != m_Vectors.end() ? &found->second : nullptr;
-}
-
-const ShaderVector* PropertySheet::FindVector(int id) const
-{
-    auto found = m_Vectors.find(id);
-    return found != m_Vectors.end() ? &found->second : nullptr;
 }
 
 const ShaderVector& PropertySheet::GetVector(int id) const
@@ -182,28 +162,10 @@ void PropertySheet::SetMatrix(int id, const Matrix4x4f& value)
     m_Matrices[id] = value;
 }
 
-const Matrix4x4f* PropertySheet::FindMatrix(int id) const
-{
-    auto found = m_Matrices.find(id);
-    return found != m_Matrices.end() ? &found->second : nullptr;
-}
-
 bool PropertySheet::HasProperty(int id) const
 {
     return m_Floats.count(id) != 0 || m_Vectors.count(id) != 0 || m_Matrices.count(id) != 0 ||
            m_Textures.count(id) != 0;
-}
-
-TexEnv* PropertySheet::FindTexEnv(int id)
-{
-    auto found = m_Textures.find(id);
-    return found != m_Textures.end() ? found->second.texEnv.get() : nullptr;
-}
-
-const TexEnv* PropertySheet::FindTexEnv(int id) const
-{
-    auto found = m_Textures.find(id);
-    return found != m_Textures.end() ? found->second.texEnv.get() : nullptr;
 }
 
 PropertySheet::TextureProperty& PropertySheet::GetOrCreateTexEnv(int id)
@@ -429,15 +391,10 @@ void MergePropertyDefinitions(PropertyDefinitionList& into, const PropertyDefini
     }
 }
 
-PropertySheet* GetGlobalPropertySheet(int slot)
-{
-    return slot == 0 || slot == 1 ? gGlobalSheets[slot] : nullptr;
-}
-
 int SetGlobalPropertySheet(int slot, PropertySheet* sheet)
 {
     if (slot == 0 || slot == 1)
-        gGlobalSheets[slot] = sheet;
+        Detail::gGlobalPropertySheets[slot] = sheet;
     return slot;
 }
 } // namespace Tintvault

@@ -74,8 +74,8 @@ public:
     ~PropertySheet();
 
     void SetFloat(int id, float value) { m_Floats[id] = value; }
-    float* FindFloat(int id);
-    const float* FindFloat(int id) const;
+    float* FindFloat(int id) { return Find(m_Floats, id); }
+    const float* FindFloat(int id) const { return Find(m_Floats, id); }
     float GetFloat(int id) const;
 
     void SetVector(int id, const ShaderVector& value) { m_Vectors[id] = value; }
@@ -85,18 +85,26 @@ public:
     }
     /// An absent vector is inserted as zeros with that component set.
     void SetVectorComponent(int id, int index, float value);
-    ShaderVector* FindVector(int id);
-    const ShaderVector* FindVector(int id) const;
+    ShaderVector* FindVector(int id) { return Find(m_Vectors, id); }
+    const ShaderVector* FindVector(int id) const { return Find(m_Vectors, id); }
     const ShaderVector& GetVector(int id) const;
 
     /// Also sets the four row vectors "<name>_0" .. "<name>_3".
     void SetMatrix(int id, const Matrix4x4f& value);
-    const Matrix4x4f* FindMatrix(int id) const;
+    const Matrix4x4f* FindMatrix(int id) const { return Find(m_Matrices, id); }
 
     bool HasProperty(int id) const;
 
-    TexEnv* FindTexEnv(int id);
-    const TexEnv* FindTexEnv(int id) const;
+    TexEnv* FindTexEnv(int id)
+    {
+        TextureProperty* entry = Find(m_Textures, id);
+        return entry != nullptr ? entry->texEnv.get() : nullptr;
+    }
+    const TexEnv* FindTexEnv(int id) const
+    {
+        const TextureProperty* entry = Find(m_Textures, id);
+        return entry != nullptr ? entry->texEnv.get() : nullptr;
+    }
     TextureProperty& GetOrCreateTexEnv(int id);
     /// textureID is the texture's instance ID, 0 for none. A texture whose dimension does not fit the
     /// declared one is logged and still assigned.
@@ -125,6 +133,14 @@ public:
     const Textures& GetTextures() const { return m_Textures; }
 
 private:
+    // Passes look properties up for every state and stage they apply: these stay inline.
+    template <class Map>
+    static auto Find(Map& map, int id) -> decltype(&map.begin()->second)
+    {
+        auto found = map.find(id);
+        return found != map.end() ? &found->second : nullptr;
+    }
+
     void AssignTexture(TextureProperty& entry, int id, int textureID, bool checkDimension);
     ShaderVector* EnsureTexelSize(int id);
 
@@ -141,8 +157,16 @@ PropertySheet* CreatePropertySheet(const PropertyDefinitionList& definitions);
 /// Appends deep copies of the definitions of from that into lacks; a kind conflict is printed.
 void MergePropertyDefinitions(PropertyDefinitionList& into, const PropertyDefinitionList& from);
 
+namespace Detail
+{
+extern PropertySheet* gGlobalPropertySheets[2];
+}
+
 /// The global sheets: slot 0 holds the global shader properties; slot 1 is searched first when filled.
-PropertySheet* GetGlobalPropertySheet(int slot);
+inline PropertySheet* GetGlobalPropertySheet(int slot)
+{
+    return slot == 0 || slot == 1 ? Detail::gGlobalPropertySheets[slot] : nullptr;
+}
 int SetGlobalPropertySheet(int slot, PropertySheet* sheet);
 
 /// The interned IDs of the built-in vectors and matrices.
