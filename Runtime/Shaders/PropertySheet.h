@@ -169,6 +169,25 @@ inline PropertySheet* GetGlobalPropertySheet(int slot)
 }
 int SetGlobalPropertySheet(int slot, PropertySheet* sheet);
 
+/// What a pass sees of a property: find(sheet) on the active sheet, then on global sheet 1 when filled,
+/// then on global sheet 0; the first non-null answer, or null.
+template <class Find>
+auto FindInPassSheets(const PropertySheet* active, Find find) -> decltype(find(*active))
+{
+    if (active != nullptr)
+    {
+        if (auto* value = find(*active))
+            return value;
+    }
+    if (const PropertySheet* global = GetGlobalPropertySheet(1))
+    {
+        if (auto* value = find(*global))
+            return value;
+    }
+    const PropertySheet* global = GetGlobalPropertySheet(0);
+    return global != nullptr ? find(*global) : nullptr;
+}
+
 /// The interned IDs of the built-in vectors and matrices.
 int GetBuiltinVectorID(int n);
 int GetBuiltinMatrixID(int n);

@@ -54,7 +54,7 @@ void SetBaseShaderState(const ShaderState* state)
     gBaseShaderState = replacement;
 }
 
-void RunPendingPassCleanup()
+void RunPassCleanupNow()
 {
     if (!gPendingPassCleanup)
         return;

@@ -22,7 +22,13 @@ extern ParsedShader* gCurrentParsedShader;
 extern Pass* gCurrentPass;
 /// A one-shot callback run before the next pass is set up.
 extern std::function<void()> gPendingPassCleanup;
-void RunPendingPassCleanup();
+/// Runs and clears the pending cleanup, if any; RunPendingPassCleanup is the inline test for it.
+void RunPassCleanupNow();
+inline void RunPendingPassCleanup()
+{
+    if (gPendingPassCleanup)
+        RunPassCleanupNow();
+}
 
 int GetGlobalMaximumLOD();
 void SetGlobalMaximumLODValue(int lod);

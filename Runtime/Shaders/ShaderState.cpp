@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderState.h"
 
 #include "External/tintvault/ParsedShader.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderDevice.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -34,7 +35,12 @@ ValueOrProperty ValueOrProperty::Property(int id)
 
 float ValueOrProperty::ResolveProperty() const
 {
-    return gCurrentParsedShader != nullptr ? gCurrentParsedShader->FindFloat(property) : 0.0f;
+    if (gCurrentParsedShader == nullptr)
+        return 0.0f;
+    const float* found =
+        FindInPassSheets(gCurrentParsedShader->GetActiveSheet(),
+                         [this](const PropertySheet& sheet) { return sheet.FindFloat(property); });
+    return found != nullptr ? *found : 0.0f;
 }
 
 VectorOrProperty VectorOrProperty::Property(int id)
@@ -47,8 +53,14 @@ VectorOrProperty VectorOrProperty::Property(int id)
 ShaderVector VectorOrProperty::ResolveProperties() const
 {
     if (vectorProperty != -1)
-        return gCurrentParsedShader != nullptr ? gCurrentParsedShader->FindVector(vectorProperty)
-                                               : ShaderVector();
+    {
+        if (gCurrentParsedShader == nullptr)
+            return ShaderVector();
+        const ShaderVector* found =
+            FindInPassSheets(gCurrentParsedShader->GetActiveSheet(),
+                             [this](const PropertySheet& sheet) { return sheet.FindVector(vectorProperty); });
+        return found != nullptr ? *found : ShaderVector();
+    }
     return ShaderVector{x.Resolve(), y.Resolve(), z.Resolve(), w.Resolve()};
 }
 
