@@ -68,7 +68,7 @@ void Material::TakeShaderQueue(Shader* shader)
 
 Shader* Material::GetShader() const
 {
-    Shader* shader = m_Shader;
+    Shader* shader = GetOwnShader();
     return shader != nullptr ? shader : Shader::GetDefault();
 }
 
@@ -239,7 +239,7 @@ std::string Material::GetTag(const std::string& tag, bool searchAll, const std::
 bool Material::SetPass(int passIndex)
 {
     gCurrentMaterial = CurrentMaterial{this, nullptr, 0, passIndex};
-    Shader* shader = m_Shader;
+    Shader* shader = GetOwnShader();
     if (shader != nullptr)
     {
         PropertySheet& sheet = GetOrBuildProperties();

@@ -102,6 +102,14 @@ public:
 
 private:
     void TakeShaderQueue(Shader* shader);
+    /// m_Shader resolved; without a look-up while the material is in that shader's list of users.
+    Shader* GetOwnShader() const
+    {
+        Shader* listed = m_UserNode.shader;
+        if (listed != nullptr && listed->GetInstanceID() == m_Shader.GetInstanceID())
+            return listed;
+        return m_Shader;
+    }
 
     PPtr<Shader> m_Shader;
     std::unique_ptr<Tintvault::PropertySheet> m_Properties;

@@ -102,6 +102,7 @@ void MaterialUserNode::Unlink()
     if (next != nullptr)
         next->previous = previous;
     previous = next = nullptr;
+    shader = nullptr;
 }
 
 Shader::Shader(int mode) : TextAsset(mode)
@@ -312,6 +313,7 @@ void Shader::AddMaterialUser(Zelvo::Material& material, MaterialUserNode& node)
         sheet.CopyProperties(*m_ParsedShader->GetStaticSheet());
     node.Unlink();
     node.material = &material;
+    node.shader = this;
     node.previous = &m_Users;
     node.next = m_Users.next;
     if (m_Users.next != nullptr)

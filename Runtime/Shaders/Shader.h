@@ -19,12 +19,16 @@ namespace Zelvo
 class Material;
 }
 
+class Shader;
+
 /// A material's link into its shader's list of users.
 struct MaterialUserNode
 {
     MaterialUserNode* previous = nullptr;
     MaterialUserNode* next = nullptr;
     Zelvo::Material* material = nullptr;
+    /// The shader whose list holds the node, null while unlinked: a listed material's shader is alive.
+    Shader* shader = nullptr;
 
     bool IsLinked() const { return previous != nullptr; }
     void Unlink();

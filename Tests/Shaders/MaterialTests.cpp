@@ -152,6 +152,26 @@ TEST(Material, ChangingTheShaderKeepsSharedValuesAndAScriptQueue)
     EXPECT_EQ(plain->GetRenderQueue(), 3000);
 }
 
+TEST(Material, DrawsWithTheShaderItNamesNowAndTheDefaultOnceThatIsGone)
+{
+    Owned<Shader> first = MakeShader(kColorShader);
+    Owned<Shader> second = MakeShader(kLodShader);
+    Owned<Material> material(Material::CreateMaterial(*first, 0));
+    ASSERT_TRUE(material->SetPass(0));
+    EXPECT_EQ(gCurrentShader.shader, first.get());
+
+    material->SetShader(second.get());
+    ASSERT_TRUE(material->SetPass(0));
+    EXPECT_EQ(gCurrentShader.shader, second.get());
+    EXPECT_EQ(material->GetShader(), second.get());
+
+    // The shader is destroyed while the material still names it: the material draws with the default.
+    second.reset();
+    EXPECT_EQ(material->GetShader(), Shader::GetDefault());
+    EXPECT_TRUE(material->SetPass(0));
+    EXPECT_EQ(gCurrentShader.shader, Shader::GetDefault());
+}
+
 TEST(Material, InstancesAreMadeOncePerOwnerAndCounted)
 {
     Owned<Shader> shader = MakeShader(kColorShader);
