@@ -24,15 +24,6 @@ bool (*GetRenderTargetAsksForClearWorkaround)() = nullptr;
 
 namespace
 {
-void Resolve(const VectorOrProperty& value, float out[4])
-{
-    ShaderVector v = value.Resolve();
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-    out[3] = v.w;
-}
-
 int TruncateFogMode(float value)
 {
     if (std::isnan(value) || value >= 2147483520.0f || value <= -2147483648.0f)
@@ -78,13 +69,13 @@ public:
     }
     void ResolveStageColor(const void* stages, int index, float outColor[4]) override
     {
-        Resolve(StageAt(stages, index).constantColor, outColor);
+        StageAt(stages, index).constantColor.ResolveInto(outColor);
     }
     void ApplyStage(const void* stages, int index, int unit, StageValues& out) override
     {
         const TextureStage& stage = StageAt(stages, index);
         ApplyTexEnv(stage, unit);
-        Resolve(stage.constantColor, out.constantColor);
+        stage.constantColor.ResolveInto(out.constantColor);
         out.colorCombiner = stage.colorCombiner;
         out.alphaCombiner = stage.alphaCombiner;
     }
@@ -176,7 +167,7 @@ bool ShaderState::ApplyState() const
     }
     else
     {
-        Resolve(fogColor, color);
+        fogColor.ResolveInto(color);
         device->SetFog(mode, fogStart.Resolve(), fogEnd.Resolve(), fogDensity.Resolve(), color);
     }
     device->SetDepthState(depthWrite, depthFunc);
@@ -190,15 +181,15 @@ bool ShaderState::ApplyState() const
     if (lighting)
     {
         float ambientColor[4], diffuseColor[4], specularColor[4], emissionColor[4];
-        Resolve(ambient, ambientColor);
-        Resolve(diffuse, diffuseColor);
-        Resolve(specular, specularColor);
-        Resolve(emission, emissionColor);
+        ambient.ResolveInto(ambientColor);
+        diffuse.ResolveInto(diffuseColor);
+        specular.ResolveInto(specularColor);
+        emission.ResolveInto(emissionColor);
         device->SetMaterial(ambientColor, diffuseColor, specularColor, emissionColor, shininess.Resolve());
     }
-    Resolve(this->color, color);
+    this->color.ResolveInto(color);
     device->SetColor(color);
-    Resolve(blendColor, color);
+    blendColor.ResolveInto(color);
     device->SetBlendColor(color);
     return true;
 }
@@ -257,57 +248,62 @@ void TexEnv::Apply(int unit, int propertyID)
     cache.identity = identity;
     cache.changeCount = changeCount;
 
-    Matrix4x4f m;
-    bool identityFlag;
-    if (matrixProperty == -1)
+    // The matrix is sent from where it lives; only a scaled or lightmapped one is copied first.
+    static const Matrix4x4f kIdentity;
+    const float* source = matrix.m;
+    bool identityFlag = isIdentity;
+    if (matrixProperty != -1)
     {
-        std::copy(matrix.m, matrix.m + 16, m.m_Data);
-        identityFlag = isIdentity;
-    }
-    else
-    {
-        if (gCurrentParsedShader != nullptr)
-            m = gCurrentParsedShader->FindMatrix(matrixProperty);
+        source = gCurrentParsedShader != nullptr ? gCurrentParsedShader->FindMatrix(matrixProperty).m_Data
+                                                 : kIdentity.m_Data;
         identityFlag = false;
         // A matrix from a property may change without this environment knowing.
         changeCount++;
     }
 
     float v[4] = {scale[0], scale[1], offset[0], offset[1]};
-    if (uvScaleX != 1.0f || uvScaleY != 1.0f)
+    const bool uvScaled = uvScaleX != 1.0f || uvScaleY != 1.0f;
+    const LightmapScaleOffset* lm = lightmapMode ? &GetGlobalLightmapScaleOffset() : nullptr;
+    const bool lightmapped = lm != nullptr && (lm->scaleX != 1.0f || lm->scaleY != 1.0f ||
+                                               lm->offsetX != 0.0f || lm->offsetY != 0.0f);
+    float adjusted[16];
+    auto at = [&adjusted](int row, int column) -> float& { return adjusted[column * 4 + row]; };
+    if (uvScaled || lightmapped)
+    {
+        std::copy(source, source + 16, adjusted);
+        source = adjusted;
+    }
+    if (uvScaled)
     {
         for (int column = 0; column < 4; ++column)
         {
-            m.Get(0, column) *= uvScaleX;
-            m.Get(1, column) *= uvScaleY;
+            at(0, column) *= uvScaleX;
+            at(1, column) *= uvScaleY;
         }
         v[0] *= uvScaleX;
         v[1] *= uvScaleY;
         identityFlag = false;
     }
-    if (lightmapMode)
+    if (lightmapped)
     {
-        const LightmapScaleOffset& lm = GetGlobalLightmapScaleOffset();
-        if (lm.scaleX != 1.0f || lm.scaleY != 1.0f || lm.offsetX != 0.0f || lm.offsetY != 0.0f)
+        for (int column = 0; column < 3; ++column)
         {
-            for (int column = 0; column < 3; ++column)
-            {
-                m.Get(0, column) *= lm.scaleX;
-                m.Get(1, column) *= lm.scaleY;
-            }
-            m.Get(0, 3) = lm.offsetX + lm.scaleX * m.Get(0, 3);
-            m.Get(1, 3) = lm.offsetY + lm.scaleY * m.Get(1, 3);
-            v[0] *= lm.scaleX;
-            v[1] *= lm.scaleY;
-            v[2] += lm.offsetX;
-            v[3] += lm.offsetY;
-            identityFlag = false;
+            at(0, column) *= lm->scaleX;
+            at(1, column) *= lm->scaleY;
         }
-        changeCount++;
+        at(0, 3) = lm->offsetX + lm->scaleX * at(0, 3);
+        at(1, 3) = lm->offsetY + lm->scaleY * at(1, 3);
+        v[0] *= lm->scaleX;
+        v[1] *= lm->scaleY;
+        v[2] += lm->offsetX;
+        v[3] += lm->offsetY;
+        identityFlag = false;
     }
+    if (lightmapMode)
+        changeCount++;
 
     device->SetActiveTextureUnit(unit);
-    device->SetTextureMatrix(unit, dimension, texGen, identityFlag, m.m_Data);
+    device->SetTextureMatrix(unit, dimension, texGen, identityFlag, source);
     std::copy(v, v + 4, appliedScaleOffset);
     device->SetTextureLodBias(unit, lodBias);
 }

@@ -52,16 +52,31 @@ VectorOrProperty VectorOrProperty::Property(int id)
 
 ShaderVector VectorOrProperty::ResolveProperties() const
 {
-    if (vectorProperty != -1)
+    float v[4];
+    ResolvePropertiesInto(v);
+    return ShaderVector{v[0], v[1], v[2], v[3]};
+}
+
+void VectorOrProperty::ResolvePropertiesInto(float out[4]) const
+{
+    if (vectorProperty == -1)
     {
-        if (gCurrentParsedShader == nullptr)
-            return ShaderVector();
-        const ShaderVector* found =
-            FindInPassSheets(gCurrentParsedShader->GetActiveSheet(),
-                             [this](const PropertySheet& sheet) { return sheet.FindVector(vectorProperty); });
-        return found != nullptr ? *found : ShaderVector();
+        out[0] = x.Resolve();
+        out[1] = y.Resolve();
+        out[2] = z.Resolve();
+        out[3] = w.Resolve();
+        return;
     }
-    return ShaderVector{x.Resolve(), y.Resolve(), z.Resolve(), w.Resolve()};
+    const ShaderVector* found =
+        gCurrentParsedShader != nullptr
+            ? FindInPassSheets(gCurrentParsedShader->GetActiveSheet(), [this](const PropertySheet& sheet)
+                               { return sheet.FindVector(vectorProperty); })
+            : nullptr;
+    const ShaderVector value = found != nullptr ? *found : ShaderVector();
+    out[0] = value.x;
+    out[1] = value.y;
+    out[2] = value.z;
+    out[3] = value.w;
 }
 
 int ChannelSourceFromName(const std::string& name)

@@ -43,13 +43,31 @@ struct VectorOrProperty
     VectorOrProperty(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     static VectorOrProperty Property(int id);
 
+    bool IsLiteral() const
+    {
+        return vectorProperty == -1 && !x.isProperty && !y.isProperty && !z.isProperty && !w.isProperty;
+    }
     ShaderVector Resolve() const
     {
-        if (vectorProperty == -1 && !x.isProperty && !y.isProperty && !z.isProperty && !w.isProperty)
+        if (IsLiteral())
             return ShaderVector{x.value, y.value, z.value, w.value};
         return ResolveProperties();
     }
+    /// Resolve, written as four floats (what the device takes).
+    void ResolveInto(float out[4]) const
+    {
+        if (IsLiteral())
+        {
+            out[0] = x.value;
+            out[1] = y.value;
+            out[2] = z.value;
+            out[3] = w.value;
+        }
+        else
+            ResolvePropertiesInto(out);
+    }
     ShaderVector ResolveProperties() const;
+    void ResolvePropertiesInto(float out[4]) const;
     friend bool operator==(const VectorOrProperty&, const VectorOrProperty&) = default;
 };
 

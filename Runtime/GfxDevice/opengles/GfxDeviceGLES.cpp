@@ -1097,8 +1097,10 @@ void GfxDeviceGLES::ApplyTextureCombiners(const CombinerSet* set, int firstStage
             Copy4(record.envColor, values.constantColor);
             gGL.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, values.constantColor);
         }
-        ApplyCombiners(record.rgbCombiner, record.alphaCombiner, static_cast<int>(values.colorCombiner),
-                       static_cast<int>(values.alphaCombiner));
+        const int rgb = static_cast<int>(values.colorCombiner);
+        const int alpha = static_cast<int>(values.alphaCombiner);
+        if (rgb != record.rgbCombiner || alpha != record.alphaCombiner)
+            ApplyCombiners(record.rgbCombiner, record.alphaCombiner, rgb, alpha);
     }
     // Units past the pass's stages: the common already-disabled case is only counted.
     int alreadyOff = 0;
