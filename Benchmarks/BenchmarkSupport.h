@@ -17,6 +17,14 @@ inline double ThreadCPUSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+/// The process's CPU time, all its threads (a GL driver's rendering threads among them).
+inline double ProcessCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 /// The fastest of `rounds` calls of `work`, each after an untimed call of `prepare`.
 template <class Prepare, class Work>
 double FastestSecondsPrepared(Prepare prepare, Work work, int rounds = 50)

@@ -6,6 +6,7 @@
 // set beside what the managed runtime and the GL driver (EGL, llvmpipe) take. "ratio" is the driver's
 // context creation over the engine's share in the same runs. Arguments: the engine demo's data and the
 // game's.
+#include "Benchmarks/BenchmarkSupport.h"
 #include "External/GLContext/GLContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/PlayerStartup.h"
@@ -33,6 +34,8 @@ extern char** environ;
 
 namespace
 {
+using BenchmarkSupport::ProcessCPUSeconds;
+
 const char* const kChildFlag = "--startup-child";
 
 enum Phase
@@ -53,15 +56,6 @@ const char* const kPhaseNames[kPhaseCount] = {"managed_runtime_ms", "engine_no_g
 // The phase each start-up step ends.
 const Phase kStepPhases[kStartupStepCount] = {kPhaseManagedRuntime, kPhaseEngineNoGraphics, kPhaseGfxDevice,
                                               kPhaseEngineGraphics, kPhaseFirstLevel};
-
-/// The process's CPU time, all its threads (the driver's among them); other work on the machine does not
-/// inflate it.
-double ProcessCPUSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 struct ChildTimes
 {
