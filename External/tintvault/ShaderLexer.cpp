@@ -134,6 +134,7 @@ public:
             if (!IsNameStart(rule.word[0]))
             {
                 m_Other.push_back(&rule);
+                m_OtherStarts[static_cast<unsigned char>(Lower(rule.word[0]))] = true;
                 continue;
             }
             size_t run = 1;
@@ -212,6 +213,11 @@ public:
     /// The longest keyword at `at` that does not start like a name.
     const KeywordRule* FindOther(const std::string& text, size_t at, size_t& length) const
     {
+        if (!m_OtherStarts[static_cast<unsigned char>(Lower(text[at]))])
+        {
+            length = 0;
+            return nullptr;
+        }
         return LongestOf(m_Other, text, at, length);
     }
 
@@ -251,6 +257,8 @@ private:
     std::string m_Chars;
     RulePointers m_Longer;
     RulePointers m_Other;
+    /// The lower-cased first characters of m_Other.
+    std::array<bool, 256> m_OtherStarts{};
     RulePointers m_All;
 };
 
