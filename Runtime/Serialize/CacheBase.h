@@ -22,4 +22,7 @@ public:
     virtual void DirectWrite(const void* source, int position, int size) = 0;
     virtual int GetCacheBlockSize() const = 0;
     virtual std::string GetPathName() const = 0;
+    /// The whole file when it lies in memory that no write moves, else null; cursors then read it as one
+    /// block and never lock.
+    virtual const UInt8* GetContiguousBytes() const { return nullptr; }
 };

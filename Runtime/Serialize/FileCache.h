@@ -71,6 +71,7 @@ public:
     void DirectWrite(const void*, int, int) override {}
     int GetCacheBlockSize() const override { return kBlockSize; }
     std::string GetPathName() const override { return "none"; }
+    const UInt8* GetContiguousBytes() const override { return m_Length > 0 ? m_Start : nullptr; }
 
 private:
     const UInt8* m_Start;
