@@ -26,33 +26,12 @@ const char* NegativeRangeReason(SInt64 position, SInt64 size)
     LogStdStringWithLocation(CorruptionMessage(cache, reason), 0, __FILE__, __LINE__, kLogAssert, 0, 0)
 } // namespace
 
-CacheWrapReader::~CacheWrapReader()
+void CacheWrapReader::LockCacheBlock(int block)
 {
-    if (m_Block != -1)
-        UnlockBlock();
-}
-
-void CacheWrapReader::LockBlock(int block)
-{
-    m_Block = block;
-    if (m_Whole != nullptr)
-    {
-        m_Begin = const_cast<UInt8*>(m_Whole);
-        m_BlockEnd = m_Begin + m_FileSize;
-        m_DataEnd = m_Begin + std::clamp<SInt64>(ReadableEnd(), 0, m_FileSize);
-        return;
-    }
     m_Cache->LockCacheBlock(block, &m_Begin, &m_DataEnd, &m_BlockEnd, m_Read);
     SInt64 rangeEnd = static_cast<SInt64>(m_RangeEnd) - static_cast<SInt64>(block) * m_BlockSize;
     if (rangeEnd < m_DataEnd - m_Begin)
         m_DataEnd = m_Begin + std::max<SInt64>(rangeEnd, 0);
-}
-
-void CacheWrapReader::UnlockBlock()
-{
-    if (m_Whole == nullptr)
-        m_Cache->UnlockCacheBlock(m_Block);
-    m_Block = -1;
 }
 
 void CacheWrapReader::MoveToBlock(int block)
@@ -62,22 +41,10 @@ void CacheWrapReader::MoveToBlock(int block)
     LockBlock(block);
 }
 
-void CacheWrapReader::InitRead(CacheBase& cache, int position, int size)
+void CacheWrapReader::InitBlockSizes()
 {
-    if (m_Block != -1)
-        UnlockBlock();
-    m_Cache = &cache;
-    m_Read = true;
-    m_FileSize = cache.GetFileSize();
-    m_Whole = cache.GetContiguousBytes();
-    m_BlockSize = m_Whole != nullptr ? std::max(m_FileSize, 1) : std::max(cache.GetCacheBlockSize(), 1);
-    m_RangeBegin = position;
-    SInt64 end = static_cast<SInt64>(position) + size;
-    m_RangeEnd = static_cast<int>(std::clamp<SInt64>(end, INT32_MIN, INT32_MAX));
-    LockBlock(BlockOf(std::max(position, 0)));
-    // A start outside the range leaves the cursor here, with no valid data before it.
-    m_Cursor = m_DataEnd;
-    SetPosition(position);
+    m_FileSize = m_Cache->GetFileSize();
+    m_BlockSize = std::max(m_Cache->GetCacheBlockSize(), 1);
 }
 
 bool CacheWrapReader::FailBoundsCheck(SInt64 position, SInt64 size)
@@ -160,16 +127,6 @@ void CacheWrapReader::ReadBeyondBlock(void* destination, int size)
         out += piece;
         size -= piece;
     }
-}
-
-int CacheWrapReader::End()
-{
-    int position = GetPosition();
-    CheckBounds(position, 0);
-    if (m_Block != -1)
-        UnlockBlock();
-    m_Begin = m_Cursor = m_DataEnd = m_BlockEnd = nullptr;
-    return position;
 }
 
 CacheWrapWriter::~CacheWrapWriter()

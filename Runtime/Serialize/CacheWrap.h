@@ -10,12 +10,39 @@ class CacheWrapReader
 {
 public:
     CacheWrapReader() = default;
-    ~CacheWrapReader();
+    ~CacheWrapReader()
+    {
+        if (m_Block != -1)
+            UnlockBlock();
+    }
     CacheWrapReader(const CacheWrapReader&) = delete;
     CacheWrapReader& operator=(const CacheWrapReader&) = delete;
 
     /// Reads the absolute range [position, position + size) of cache.
-    void InitRead(CacheBase& cache, int position, int size);
+    void InitRead(CacheBase& cache, int position, int size)
+    {
+        if (m_Block != -1)
+            UnlockBlock();
+        m_Cache = &cache;
+        m_Read = true;
+        m_Whole = cache.GetContiguousBytes();
+        if (m_Whole != nullptr)
+        {
+            m_FileSize = cache.GetFileSize();
+            m_BlockSize = m_FileSize > 1 ? m_FileSize : 1;
+        }
+        else
+        {
+            InitBlockSizes();
+        }
+        m_RangeBegin = position;
+        SInt64 end = static_cast<SInt64>(position) + size;
+        m_RangeEnd = static_cast<int>(end < INT32_MIN ? INT32_MIN : end > INT32_MAX ? INT32_MAX : end);
+        LockBlock(BlockOf(position > 0 ? position : 0));
+        // A start outside the range leaves the cursor here, with no valid data before it.
+        m_Cursor = m_DataEnd;
+        SetPosition(position);
+    }
     void SetPosition(int position)
     {
         if (!CheckBounds(position, 0))
@@ -48,7 +75,15 @@ public:
     void ReadAcrossBlocks(void* destination, int size);
     void Align4() { m_Cursor = m_Begin + ((m_Cursor - m_Begin + 3) & ~static_cast<long>(3)); }
     /// Releases the block and returns the absolute position.
-    int End();
+    int End()
+    {
+        int position = GetPosition();
+        CheckBounds(position, 0);
+        if (m_Block != -1)
+            UnlockBlock();
+        m_Begin = m_Cursor = m_DataEnd = m_BlockEnd = nullptr;
+        return position;
+    }
 
     /// Runs the bounds check for (position, size); false (and the flag set) when it fails.
     bool CheckBounds(SInt64 position, SInt64 size)
@@ -95,8 +130,27 @@ private:
     bool FailBoundsCheck(SInt64 position, SInt64 size);
     void ReadBeyondBlock(void* destination, int size);
     void MoveToBlock(int block);
-    void LockBlock(int block);
-    void UnlockBlock();
+    void InitBlockSizes();
+    void LockBlock(int block)
+    {
+        m_Block = block;
+        if (m_Whole == nullptr)
+        {
+            LockCacheBlock(block);
+            return;
+        }
+        m_Begin = const_cast<UInt8*>(m_Whole);
+        m_BlockEnd = m_Begin + m_FileSize;
+        SInt64 end = ReadableEnd();
+        m_DataEnd = m_Begin + (end < 0 ? 0 : end);
+    }
+    void UnlockBlock()
+    {
+        if (m_Whole == nullptr)
+            m_Cache->UnlockCacheBlock(m_Block);
+        m_Block = -1;
+    }
+    void LockCacheBlock(int block);
 
     UInt8* m_Cursor = nullptr;
     UInt8* m_Begin = nullptr;
