@@ -1,6 +1,6 @@
 // Curve evaluation on a cache hit, a miss and a repeating wrap, and sampling 30 bones under 1, 4 and 32
-// playing states; each beside a plain loop over the same curves in the same run. "ratio" is the engine's
-// time over the plain loop's.
+// playing states; each beside a plain loop over the same curves in the same run. The reported time is the
+// engine's alone; "ratio" is the engine's time over the plain loop's.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
@@ -76,7 +76,9 @@ void EvaluateCurve(benchmark::State& state, float step, int wrap, float span)
         float time = t;
         for (int i = 0; i < kEvaluations; ++i, time += step)
             sum += curve.Evaluate(std::fmod(time, span));
-        engine += Seconds(start);
+        const double evaluated = Seconds(start);
+        engine += evaluated;
+        state.SetIterationTime(evaluated);
         start = Clock::now();
         time = t;
         for (int i = 0; i < kEvaluations; ++i, time += step)
@@ -167,7 +169,9 @@ void SampleBones(benchmark::State& state)
         time += 1.0 / 30.0;
         Clock::time_point start = Clock::now();
         animation->UpdateAnimation(time);
-        engine += Seconds(start);
+        const double sampled = Seconds(start);
+        engine += sampled;
+        state.SetIterationTime(sampled);
         start = Clock::now();
         Vector3f sum;
         const float t = static_cast<float>(std::fmod(time, 1.5));
@@ -185,7 +189,7 @@ void SampleBones(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_EvaluateCacheHit);
-BENCHMARK(BM_EvaluateCacheMiss);
-BENCHMARK(BM_EvaluateRepeatWrap);
-BENCHMARK(SampleBones)->Arg(1)->Arg(4)->Arg(32);
+BENCHMARK(BM_EvaluateCacheHit)->UseManualTime();
+BENCHMARK(BM_EvaluateCacheMiss)->UseManualTime();
+BENCHMARK(BM_EvaluateRepeatWrap)->UseManualTime();
+BENCHMARK(SampleBones)->Arg(1)->Arg(4)->Arg(32)->UseManualTime();

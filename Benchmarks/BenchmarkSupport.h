@@ -17,18 +17,34 @@ inline double ThreadCPUSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-/// The fastest of `rounds` calls of `work`, in thread CPU seconds.
-template <class Work>
-double FastestSeconds(Work work, int rounds = 50)
+/// The process's CPU time, all its threads (a GL driver's rendering threads among them).
+inline double ProcessCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// The fastest of `rounds` calls of `work`, each after an untimed call of `prepare`.
+template <class Prepare, class Work>
+double FastestSecondsPrepared(Prepare prepare, Work work, int rounds = 50)
 {
     double best = 1e9;
     for (int round = 0; round < rounds; ++round)
     {
+        prepare();
         const double start = ThreadCPUSeconds();
         work();
         best = std::min(best, ThreadCPUSeconds() - start);
     }
     return best;
+}
+
+/// The fastest of `rounds` calls of `work`, in thread CPU seconds.
+template <class Work>
+double FastestSeconds(Work work, int rounds = 50)
+{
+    return FastestSecondsPrepared([] {}, work, rounds);
 }
 
 /// The fastest of `rounds` runs of `work(scene)`, each on a fresh `Scene` made from `arguments`; making and

@@ -1,6 +1,7 @@
 // 5,000 small meshes per frame on the headless GL ES 1.1 device, merged by dynamic batching or drawn one
 // by one. One context and one set of meshes serve every run, warmed up first, so both paths meet the same
 // allocator and driver state. Time is the process's CPU time, which counts the driver's rendering threads.
+#include "Benchmarks/BenchmarkSupport.h"
 #include "External/GLContext/GLContext.h"
 #include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
@@ -16,6 +17,8 @@
 
 namespace
 {
+using BenchmarkSupport::ProcessCPUSeconds;
+
 const int kMeshesPerFrame = 5000;
 
 /// A small box: 24 vertices with normals and texture coordinates, 36 indices.
@@ -114,13 +117,6 @@ Scene& GetScene()
 {
     static Scene* scene = new Scene();
     return *scene;
-}
-
-double ProcessCPUSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void DrawBatchedFrame(Scene& scene)

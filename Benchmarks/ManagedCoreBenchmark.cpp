@@ -1,6 +1,7 @@
 // The managed value types and transform access from C#, beside the same work in C++ in the same run:
 // 1,000,000 steps of Vector3 arithmetic, and 1,000,000 reads and writes of a transform's world position
-// through the internal calls against direct, not inlined engine calls. "ratio" is managed time over native.
+// through the internal calls against direct, not inlined engine calls. "ratio" is managed time over native;
+// the reported time is the managed side's alone.
 
 #include "Managed/Tests/Support/ScriptingTestHost.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -101,14 +102,16 @@ void BM_Vector3Arithmetic(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         MonoObject* exception = nullptr;
         benchmark::DoNotOptimize(mono_runtime_invoke(world.vectorLoop, nullptr, arguments, &exception));
-        managed += Seconds(start);
+        const double ran = Seconds(start);
+        managed += ran;
+        state.SetIterationTime(ran);
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(NativeVectorArithmetic(count));
         native += Seconds(start);
     }
     ReportRatio(state, managed / state.iterations(), native / state.iterations());
 }
-BENCHMARK(BM_Vector3Arithmetic)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vector3Arithmetic)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Goal: the managed access at most 4 times the direct call.
 void BM_TransformPositionAccess(benchmark::State& state)
@@ -122,12 +125,14 @@ void BM_TransformPositionAccess(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         MonoObject* exception = nullptr;
         mono_runtime_invoke(world.positionLoop, nullptr, arguments, &exception);
-        managed += Seconds(start);
+        const double ran = Seconds(start);
+        managed += ran;
+        state.SetIterationTime(ran);
         start = std::chrono::steady_clock::now();
         NativePositionAccess(*world.transform, count);
         native += Seconds(start);
     }
     ReportRatio(state, managed / state.iterations(), native / state.iterations());
 }
-BENCHMARK(BM_TransformPositionAccess)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformPositionAccess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 } // namespace

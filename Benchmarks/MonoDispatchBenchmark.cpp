@@ -1,7 +1,9 @@
 // Crossings between native and managed code: per-frame Update dispatch of script behaviours against bare
 // mono_runtime_invoke and unmanaged-thunk loops, and a leaf engine-property internal call against a direct
-// C++ call. Counters report nanoseconds per crossing.
+// C++ call. Counters report nanoseconds per crossing; "ratio" is the bare thunk loop's time over the
+// dispatch's, and the direct call's time over the internal call's, each measured in the same run.
 
+#include "Benchmarks/BenchmarkSupport.h"
 #include "Managed/Tests/Support/ScriptingTestHost.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -54,14 +56,26 @@ void ReportPerCall(benchmark::State& state, std::int64_t callsPerIteration)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void CallThunks(const DispatchWorld& world, ScriptMethodThunk thunk)
+{
+    for (MonoBehaviour* behaviour : world.behaviours)
+    {
+        MonoObject* exception = nullptr;
+        thunk(behaviour->GetInstance(), &exception);
+    }
+}
+
 // One frame of the BehaviourManager: 1,000 behaviours with an empty Update.
 void BM_UpdateDispatch(benchmark::State& state)
 {
-    World();
+    DispatchWorld& world = World();
+    ScriptMethodThunk thunk = world.behaviours[0]->GetThunk(kSlotUpdate);
+    const double baseline = BenchmarkSupport::FastestSeconds([&] { CallThunks(world, thunk); });
     BehaviourManager& manager = *GetBehaviourManager();
     for (auto _ : state)
         manager.Update();
     ReportPerCall(state, kBehaviourCount);
+    state.counters["ratio"] = BenchmarkSupport::Ratio(baseline);
 }
 BENCHMARK(BM_UpdateDispatch)->Iterations(1000);
 
@@ -86,18 +100,29 @@ void BM_BareThunk(benchmark::State& state)
     DispatchWorld& world = World();
     ScriptMethodThunk thunk = world.behaviours[0]->GetThunk(kSlotUpdate);
     for (auto _ : state)
-    {
-        for (MonoBehaviour* behaviour : world.behaviours)
-        {
-            MonoObject* exception = nullptr;
-            thunk(behaviour->GetInstance(), &exception);
-        }
-    }
+        CallThunks(world, thunk);
     ReportPerCall(state, kBehaviourCount);
 }
 BENCHMARK(BM_BareThunk)->Iterations(1000);
 
 const int kPropertyReads = 100000;
+
+// The read as a direct, not inlined C++ call.
+__attribute__((noinline)) bool ReadEnabledDirect(Behaviour* behaviour)
+{
+    return behaviour->GetEnabled();
+}
+
+void ReadDirect(Behaviour* behaviour)
+{
+    int enabled = 0;
+    for (int i = 0; i < kPropertyReads; ++i)
+    {
+        benchmark::DoNotOptimize(behaviour);
+        enabled += ReadEnabledDirect(behaviour);
+    }
+    benchmark::DoNotOptimize(enabled);
+}
 
 // Behaviour.enabled read from a managed loop: a leaf internal call.
 void BM_PropertyInternalCall(benchmark::State& state)
@@ -108,35 +133,25 @@ void BM_PropertyInternalCall(benchmark::State& state)
     MonoObject* behaviour = world.behaviours[0]->GetInstance();
     int count = kPropertyReads;
     void* arguments[] = {behaviour, &count};
+    Behaviour* native = world.behaviours[0];
+    const double baseline = BenchmarkSupport::FastestSeconds([&] { ReadDirect(native); }, 20);
     for (auto _ : state)
     {
         MonoObject* exception = nullptr;
         benchmark::DoNotOptimize(mono_runtime_invoke(read, nullptr, arguments, &exception));
     }
     ReportPerCall(state, kPropertyReads);
+    state.counters["ratio"] = BenchmarkSupport::Ratio(baseline);
 }
 BENCHMARK(BM_PropertyInternalCall);
 
-// The same read as a direct, not inlined C++ call.
-__attribute__((noinline)) bool ReadEnabledDirect(Behaviour* behaviour)
-{
-    return behaviour->GetEnabled();
-}
-
+// The same read as a direct C++ call.
 void BM_PropertyDirectCall(benchmark::State& state)
 {
     DispatchWorld& world = World();
     Behaviour* behaviour = world.behaviours[0];
     for (auto _ : state)
-    {
-        int enabled = 0;
-        for (int i = 0; i < kPropertyReads; ++i)
-        {
-            benchmark::DoNotOptimize(behaviour);
-            enabled += ReadEnabledDirect(behaviour);
-        }
-        benchmark::DoNotOptimize(enabled);
-    }
+        ReadDirect(behaviour);
     ReportPerCall(state, kPropertyReads);
 }
 BENCHMARK(BM_PropertyDirectCall);

@@ -181,13 +181,16 @@ void BM_ParticleFrame(benchmark::State& state)
     std::vector<ParticleVertex> plainVertices(4 * kCount);
     refill();
     UInt32 seed = 1;
-    const double baseline = BenchmarkSupport::FastestSeconds(
+    const double baseline = BenchmarkSupport::FastestSecondsPrepared(
+        [&]
+        {
+            if (plain.size() < kCount * 9 / 10)
+                refill();
+        },
         [&]
         {
             PlainFrame(plain, plainView, plainVertices, seed);
             benchmark::DoNotOptimize(plainVertices.data());
-            if (plain.size() < kCount * 9 / 10)
-                refill();
         });
 
     for (auto _ : state)

@@ -1,27 +1,43 @@
-// The player's start-up phases on the build's data, each run in a fresh child process (start-up happens once
-// per process). The engine's own share (classes, managers, the first level) is set beside what the managed
-// runtime and the GL driver (EGL, llvmpipe) take. "engine_ms" is the engine's share; "ratio" is the engine's
-// share over the driver's context creation in the same runs.
+// The player's start-up phases on the build's data, each start-up in a fresh process made from this program
+// (start-up happens once per process, and a forked copy would pay for the parent's pages as it writes
+// them). The child runs the player's own start-up and times its steps in the child's CPU time; the GL
+// context, which the shell's window creates inside the graphics device's step, is timed on its own. The
+// engine's share ("engine_ms": engine without graphics, graphics device, engine graphics, first level) is
+// set beside what the managed runtime and the GL driver (EGL, llvmpipe) take. "ratio" is the driver's
+// context creation over the engine's share in the same runs. Arguments: the engine demo's data and the
+// game's.
+#include "Benchmarks/BenchmarkSupport.h"
 #include "External/GLContext/GLContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerStartup.h"
-#include "Runtime/Mono/MonoRuntime.h"
-#include "Runtime/Utilities/File.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+#ifndef ZELVO_BENCH_GAME_DATA_DIR
+#define ZELVO_BENCH_GAME_DATA_DIR "" // built without the game's data: the game's start-up reports that
+#endif
+
+extern char** environ;
 
 namespace
 {
+using BenchmarkSupport::ProcessCPUSeconds;
+
+const char* const kChildFlag = "--startup-child";
+
 enum Phase
 {
     kPhaseManagedRuntime,
@@ -37,81 +53,104 @@ const char* const kPhaseNames[kPhaseCount] = {"managed_runtime_ms", "engine_no_g
                                               "gl_context_ms",      "gfx_device_ms",
                                               "engine_graphics_ms", "first_level_ms"};
 
-double Seconds(std::chrono::steady_clock::time_point since)
+// The phase each start-up step ends.
+const Phase kStepPhases[kStartupStepCount] = {kPhaseManagedRuntime, kPhaseEngineNoGraphics, kPhaseGfxDevice,
+                                              kPhaseEngineGraphics, kPhaseFirstLevel};
+
+struct ChildTimes
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    double seconds[kPhaseCount] = {};
+    double stepStart = 0.0;
+};
+ChildTimes gChild;
+
+void StepDone(PlayerStartupStep step, void*)
+{
+    const double now = ProcessCPUSeconds();
+    // The graphics device's step holds the context's creation, which is the driver's.
+    const Phase phase = kStepPhases[step];
+    gChild.seconds[phase] =
+        now - gChild.stepStart - (phase == kPhaseGfxDevice ? gChild.seconds[kPhaseGLContext] : 0.0);
+    gChild.stepStart = now;
 }
 
-/// Runs in the child: every phase in the player's order, timed; false when one fails.
-bool RunStartup(double (&seconds)[kPhaseCount])
+/// The shell's window for the device step: the driver's context at the player's screen size.
+bool CreateContextForDevice()
 {
-    const std::string data = ZELVO_BENCH_DATA_DIR;
-    const std::string bundle = std::filesystem::path(data).parent_path().string();
-    SetBundlePath(bundle);
-    InstallEngineLevelServices();
-    auto start = std::chrono::steady_clock::now();
-    // The game's assemblies lie in the data folder's "Managed" when the build put them there, as for the
-    // player.
-    const std::string dataAssemblies = AppendPathComponent(data, "Managed");
-    const std::string assemblies =
-        std::filesystem::is_directory(dataAssemblies) ? dataAssemblies : std::string(ZELVO_MANAGED_BUILD_DIR);
-    if (!StartMonoRuntime(assemblies, ZELVO_MANAGED_BUILD_DIR))
-        return false;
-    seconds[kPhaseManagedRuntime] = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    if (!PlayerInitEngineNoGraphics(data, bundle))
-        return false;
-    seconds[kPhaseEngineNoGraphics] = Seconds(start);
-    start = std::chrono::steady_clock::now();
+    const double start = ProcessCPUSeconds();
     GLContextDesc desc;
     desc.width = 320;
     desc.height = 480;
-    if (CreateGLContext(desc) == nullptr)
-        return false;
-    seconds[kPhaseGLContext] = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    if (!InitializeGfxDevice())
-        return false;
-    seconds[kPhaseGfxDevice] = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    if (!PlayerInitEngineGraphics(false))
-        return false;
-    seconds[kPhaseEngineGraphics] = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    PlayerLoadFirstLevel();
-    seconds[kPhaseFirstLevel] = Seconds(start);
-    return true;
+    const bool created = CreateGLContext(desc) != nullptr;
+    gChild.seconds[kPhaseGLContext] = ProcessCPUSeconds() - start;
+    return created;
 }
 
-/// One start-up in a child process; false when it failed or died.
-bool MeasureOneStartup(double (&seconds)[kPhaseCount])
+/// The child: the player's start-up on `data`, the phases' seconds written to `resultFd`. Exit code 0 when
+/// every step succeeded and the times were written.
+int RunStartupChild(const std::string& data, int resultFd)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
+    GfxDeviceShellHooks hooks;
+    hooks.createWindow = CreateContextForDevice;
+    SetGfxDeviceShellHooks(hooks);
+    PlayerStartupDesc desc;
+    desc.bundlePath = std::filesystem::path(data).parent_path().string();
+    desc.dataFolder = data;
+    desc.engineAssemblyFolder = ZELVO_MANAGED_BUILD_DIR;
+    desc.stepDone = StepDone;
     std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0)
+    gChild.stepStart = ProcessCPUSeconds();
+    if (!PlayerStartup(desc))
+        return 1;
+    std::fflush(nullptr);
+    const ssize_t wrote = write(resultFd, gChild.seconds, sizeof(gChild.seconds));
+    return wrote == static_cast<ssize_t>(sizeof(gChild.seconds)) ? 0 : 1;
+}
+
+/// The last line the child logged that is not empty.
+std::string LastLogLine(const std::string& path)
+{
+    std::ifstream log(path);
+    std::string line;
+    std::string last;
+    while (std::getline(log, line))
+        if (line.find_first_not_of(" \t\r") != std::string::npos)
+            last = line;
+    return last;
+}
+
+/// One start-up in a fresh process; on failure, false with the child's last log line in `error`.
+bool MeasureOneStartup(const std::string& data, double (&seconds)[kPhaseCount], std::string& error)
+{
+    // The engine's log lines are not the benchmark's output; they are kept to tell why a start-up failed.
+    char logPath[] = "/tmp/zelvo-startup-XXXXXX";
+    const int logFd = mkstemp(logPath);
+    int fds[2] = {-1, -1};
+    if (logFd < 0 || pipe(fds) != 0)
     {
-        close(fds[0]);
-        // The engine's log lines are not the benchmark's output.
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0)
-        {
-            dup2(devNull, 1);
-            dup2(devNull, 2);
-        }
-        double measured[kPhaseCount] = {};
-        const bool ok = RunStartup(measured);
-        const ssize_t wrote = ok ? write(fds[1], measured, sizeof(measured)) : 0;
-        _exit(wrote == static_cast<ssize_t>(sizeof(measured)) ? 0 : 1);
+        error = "no log file or pipe for the child";
+        if (logFd >= 0)
+            close(logFd);
+        unlink(logPath);
+        return false;
     }
+    const std::string resultFd = std::to_string(fds[1]);
+    char* const argv[] = {const_cast<char*>("StartupBenchmark"), const_cast<char*>(kChildFlag),
+                          const_cast<char*>(data.c_str()), const_cast<char*>(resultFd.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, logFd, 1);
+    posix_spawn_file_actions_adddup2(&actions, logFd, 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::fflush(nullptr);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(logFd);
     close(fds[1]);
     size_t got = 0;
     char* out = reinterpret_cast<char*>(seconds);
-    while (got < sizeof(seconds))
+    while (spawned == 0 && got < sizeof(seconds))
     {
         const ssize_t n = read(fds[0], out + got, sizeof(seconds) - got);
         if (n <= 0)
@@ -120,20 +159,29 @@ bool MeasureOneStartup(double (&seconds)[kPhaseCount])
     }
     close(fds[0]);
     int status = 0;
-    waitpid(child, &status, 0);
-    return got == sizeof(seconds) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (spawned == 0)
+        waitpid(child, &status, 0);
+    const bool ok = spawned == 0 && got == sizeof(seconds) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok)
+        error = spawned != 0 ? std::string("the child could not start: ") + std::strerror(spawned)
+                             : "'" + LastLogLine(logPath) + "'";
+    unlink(logPath);
+    return ok;
 }
 } // namespace
 
-static void PlayerStartupPhases(benchmark::State& state)
+static void PlayerStartupPhases(benchmark::State& state, const char* data)
 {
     double totals[kPhaseCount] = {};
     for (auto _ : state)
     {
         double seconds[kPhaseCount] = {};
-        if (!MeasureOneStartup(seconds))
+        std::string error;
+        if (!MeasureOneStartup(data, seconds, error))
         {
-            state.SkipWithError("the player's start-up failed on the build's data");
+            state.SkipWithError(
+                ("the player's start-up failed on '" + std::string(data) + "', its last line: " + error)
+                    .c_str());
             return;
         }
         for (int phase = 0; phase < kPhaseCount; ++phase)
@@ -145,6 +193,28 @@ static void PlayerStartupPhases(benchmark::State& state)
     const double engine = totals[kPhaseEngineNoGraphics] + totals[kPhaseGfxDevice] +
                           totals[kPhaseEngineGraphics] + totals[kPhaseFirstLevel];
     state.counters["engine_ms"] = engine * 1000.0 / runs;
-    state.counters["ratio"] = totals[kPhaseGLContext] > 0.0 ? engine / totals[kPhaseGLContext] : 0.0;
+    state.counters["ratio"] = engine > 0.0 ? totals[kPhaseGLContext] / engine : 0.0;
 }
-BENCHMARK(PlayerStartupPhases)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(PlayerStartupPhases, demo, ZELVO_BENCH_DATA_DIR)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(PlayerStartupPhases, game, ZELVO_BENCH_GAME_DATA_DIR)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+int main(int argc, char** argv)
+{
+    // The child this program spawns for each start-up; it ends without the engine's shutdown.
+    if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0)
+    {
+        const int code = RunStartupChild(argv[2], std::atoi(argv[3]));
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,6 @@
 // Decode and upload of a 1024 x 1024 PNG: the engine's path (DecodePNG into a texture, then Apply) beside
 // libpng's own decode of the same file followed by one glTexImage2D, in the same run. The counter "ratio"
-// is the engine's time over the bare one (goal: at most 1.3).
+// is the engine's time over the bare one (goal: at most 1.3); the reported time is the engine's alone.
 #include "External/GLContext/GLContext.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
@@ -100,7 +100,9 @@ void BM_DecodeAndUploadPNG(benchmark::State& state)
         DecodePNG(*texture, file.data(), file.size());
         texture->Apply();
         gGL.Finish();
-        engine += Seconds(start);
+        const double decoded = Seconds(start);
+        engine += decoded;
+        state.SetIterationTime(decoded);
 
         start = std::chrono::steady_clock::now();
         BareDecode(file, pixels);
@@ -116,5 +118,5 @@ void BM_DecodeAndUploadPNG(benchmark::State& state)
     ShutdownGfxDevice();
     DestroyGLContext(context);
 }
-BENCHMARK(BM_DecodeAndUploadPNG)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DecodeAndUploadPNG)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace

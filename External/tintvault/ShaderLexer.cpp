@@ -3,9 +3,12 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 namespace Tintvault
 {
@@ -30,106 +33,233 @@ struct KeywordRule
 
 using RuleList = std::vector<KeywordRule>;
 
+enum CharClass : unsigned char
+{
+    kCharNameStart = 1,
+    kCharDigit = 2
+};
+
+constexpr std::array<unsigned char, 256> MakeCharClasses()
+{
+    std::array<unsigned char, 256> classes{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[static_cast<size_t>(c)] = kCharNameStart;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[static_cast<size_t>(c)] = kCharNameStart;
+    classes['_'] = classes['#'] = kCharNameStart;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[static_cast<size_t>(c)] = kCharDigit;
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
+
+bool IsNameStart(char c)
+{
+    return kCharClasses[static_cast<unsigned char>(c)] == kCharNameStart;
+}
+
+bool IsNameChar(char c)
+{
+    return kCharClasses[static_cast<unsigned char>(c)] != 0;
+}
+
+bool IsDigit(char c)
+{
+    return kCharClasses[static_cast<unsigned char>(c)] == kCharDigit;
+}
+
 char Lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The keywords of one mode over lower-cased bytes, so that the longest keyword at a position is found in
-// one walk along the text instead of one comparison per keyword.
-class KeywordTrie
+bool MatchesIgnoreCase(const std::string& text, size_t at, std::string_view word)
+{
+    if (text.size() - at < word.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+    {
+        if (Lower(text[at + i]) != Lower(word[i]))
+            return false;
+    }
+    return true;
+}
+
+// FNV-1a over the lower-cased bytes of a name.
+const uint32_t kNameHashSeed = 2166136261u;
+
+uint32_t HashNameByte(uint32_t hash, char lowered)
+{
+    return (hash ^ static_cast<unsigned char>(lowered)) * 16777619u;
+}
+
+using RulePointers = std::vector<const KeywordRule*>;
+
+/// The longest of rules at `at`; of two rules for the same word the earlier one.
+const KeywordRule* LongestOf(const RulePointers& rules, const std::string& text, size_t at, size_t& length)
+{
+    const KeywordRule* best = nullptr;
+    length = 0;
+    for (const KeywordRule* rule : rules)
+    {
+        if (rule->word.size() > length && MatchesIgnoreCase(text, at, rule->word))
+        {
+            best = rule;
+            length = rule->word.size();
+        }
+    }
+    return best;
+}
+
+// The keywords of one mode. A keyword that starts like a name can only beat the name rule when it covers
+// the whole name, so the scanner, which reads the name anyway, looks such keywords up by a hash of the
+// name; the few that go on past the name ("texture alpha") hang off the name they begin with. Keywords
+// that start otherwise ("2D", "}") are only a handful per mode and are tried one by one.
+class KeywordTable
 {
 public:
     void Build(const RuleList& rules)
     {
-        std::vector<BuildNode> nodes(1);
+        struct Name
+        {
+            std::string lowered;
+            const KeywordRule* exact = nullptr;
+            RulePointers longer;
+        };
+        std::vector<Name> names;
         for (const KeywordRule& rule : rules)
         {
-            size_t node = 0;
-            for (char c : rule.word)
+            m_All.push_back(&rule);
+            if (!IsNameStart(rule.word[0]))
             {
-                const unsigned char key = static_cast<unsigned char>(Lower(c));
-                int next = -1;
-                for (const Edge& edge : nodes[node].edges)
-                {
-                    if (edge.c == key)
-                        next = edge.node;
-                }
-                if (next < 0)
-                {
-                    next = static_cast<int>(nodes.size());
-                    nodes[node].edges.push_back(Edge{key, next});
-                    nodes.emplace_back();
-                }
-                node = static_cast<size_t>(next);
+                m_Other.push_back(&rule);
+                m_OtherStarts[static_cast<unsigned char>(Lower(rule.word[0]))] = true;
+                continue;
             }
+            size_t run = 1;
+            while (run < rule.word.size() && IsNameChar(rule.word[run]))
+                run++;
+            std::string lowered;
+            for (size_t i = 0; i < run; ++i)
+                lowered += Lower(rule.word[i]);
+            auto name = std::find_if(names.begin(), names.end(),
+                                     [&](const Name& known) { return known.lowered == lowered; });
+            if (name == names.end())
+                name = names.insert(names.end(), Name{lowered, nullptr, {}});
             // Earlier rules win ties: a word two rules share keeps the first one.
-            if (nodes[node].rule == nullptr)
-                nodes[node].rule = &rule;
+            if (run < rule.word.size())
+                name->longer.push_back(&rule);
+            else if (name->exact == nullptr)
+                name->exact = &rule;
         }
-        // Flattened, so that a walk touches two small arrays and no per-node allocation.
-        m_RootChildren.fill(-1);
-        m_Nodes.clear();
-        m_Edges.clear();
-        for (const BuildNode& node : nodes)
+
+        size_t slotCount = 2;
+        while (slotCount < names.size() * 2)
+            slotCount *= 2;
+        m_Slots.assign(slotCount, Slot{});
+        m_Mask = static_cast<uint32_t>(slotCount - 1);
+        for (Name& name : names)
         {
-            m_Nodes.push_back(
-                Node{static_cast<int>(m_Edges.size()), static_cast<int>(node.edges.size()), node.rule});
-            m_Edges.insert(m_Edges.end(), node.edges.begin(), node.edges.end());
+            std::stable_sort(name.longer.begin(), name.longer.end(),
+                             [](const KeywordRule* a, const KeywordRule* b)
+                             { return a->word.size() > b->word.size(); });
+            uint32_t hash = kNameHashSeed;
+            for (char c : name.lowered)
+                hash = HashNameByte(hash, c);
+            uint32_t index = Spread(hash) & m_Mask;
+            while (m_Slots[index].length != 0)
+                index = (index + 1) & m_Mask;
+            Slot& slot = m_Slots[index];
+            slot.hash = hash;
+            slot.length = static_cast<uint32_t>(name.lowered.size());
+            slot.offset = static_cast<uint32_t>(m_Chars.size());
+            slot.exact = name.exact;
+            slot.firstLonger = static_cast<uint32_t>(m_Longer.size());
+            slot.longerCount = static_cast<uint32_t>(name.longer.size());
+            m_Chars += name.lowered;
+            m_Longer.insert(m_Longer.end(), name.longer.begin(), name.longer.end());
         }
-        for (const Edge& edge : nodes[0].edges)
-            m_RootChildren[edge.c] = edge.node;
     }
 
-    const KeywordRule* Longest(const std::string& text, size_t at, size_t& length) const
+    /// The longest keyword at `at` that is the name found there (nameLength characters, hash of them
+    /// lower-cased) or goes on past it; null when there is none.
+    const KeywordRule* FindForName(const std::string& text, size_t at, size_t nameLength, uint32_t hash,
+                                   size_t& length) const
     {
-        const KeywordRule* best = nullptr;
         length = 0;
-        if (at >= text.size())
-            return nullptr;
-        // Most tokens end at the first byte, so the root answers by table.
-        int node = m_RootChildren[static_cast<unsigned char>(Lower(text[at]))];
-        for (size_t i = at + 1; node >= 0; ++i)
+        for (uint32_t index = Spread(hash) & m_Mask;; index = (index + 1) & m_Mask)
         {
-            const Node& here = m_Nodes[static_cast<size_t>(node)];
-            if (here.rule != nullptr)
+            const Slot& slot = m_Slots[index];
+            if (slot.length == 0)
+                return nullptr;
+            if (slot.hash != hash || slot.length != nameLength || !SameLowered(text, at, slot))
+                continue;
+            for (uint32_t i = 0; i < slot.longerCount; ++i)
             {
-                best = here.rule;
-                length = i - at;
+                const KeywordRule* rule = m_Longer[slot.firstLonger + i];
+                if (MatchesIgnoreCase(text, at, rule->word))
+                {
+                    length = rule->word.size();
+                    return rule;
+                }
             }
-            if (i >= text.size())
-                break;
-            const unsigned char c = static_cast<unsigned char>(Lower(text[i]));
-            const Edge* edge = m_Edges.data() + here.firstEdge;
-            const Edge* end = edge + here.edgeCount;
-            while (edge != end && edge->c != c)
-                ++edge;
-            node = edge != end ? edge->node : -1;
+            if (slot.exact != nullptr)
+                length = nameLength;
+            return slot.exact;
         }
-        return best;
+    }
+
+    /// The longest keyword at `at` that does not start like a name.
+    const KeywordRule* FindOther(const std::string& text, size_t at, size_t& length) const
+    {
+        if (!m_OtherStarts[static_cast<unsigned char>(Lower(text[at]))])
+        {
+            length = 0;
+            return nullptr;
+        }
+        return LongestOf(m_Other, text, at, length);
+    }
+
+    /// The longest keyword at `at`, whatever follows it (for the modes without the common rules).
+    const KeywordRule* FindAny(const std::string& text, size_t at, size_t& length) const
+    {
+        return LongestOf(m_All, text, at, length);
     }
 
 private:
-    struct Edge
+    struct Slot
     {
-        unsigned char c;
-        int node;
-    };
-    struct BuildNode
-    {
-        std::vector<Edge> edges;
-        const KeywordRule* rule = nullptr;
-    };
-    struct Node
-    {
-        int firstEdge;
-        int edgeCount;
-        const KeywordRule* rule;
+        uint32_t hash = 0;
+        /// 0 for an empty slot.
+        uint32_t length = 0;
+        uint32_t offset = 0;
+        uint32_t firstLonger = 0;
+        uint32_t longerCount = 0;
+        const KeywordRule* exact = nullptr;
     };
 
-    std::vector<Node> m_Nodes;
-    std::vector<Edge> m_Edges;
-    std::array<int, 256> m_RootChildren;
+    static uint32_t Spread(uint32_t hash) { return hash ^ (hash >> 15); }
+
+    bool SameLowered(const std::string& text, size_t at, const Slot& slot) const
+    {
+        const char* word = m_Chars.data() + slot.offset;
+        for (uint32_t i = 0; i < slot.length; ++i)
+        {
+            if (Lower(text[at + i]) != word[i])
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<Slot> m_Slots;
+    uint32_t m_Mask = 0;
+    std::string m_Chars;
+    RulePointers m_Longer;
+    RulePointers m_Other;
+    /// The lower-cased first characters of m_Other.
+    std::array<bool, 256> m_OtherStarts{};
+    RulePointers m_All;
 };
 
 void Add(RuleList& rules, const char* word, int type, int value = 0, RuleAction action = kActionStay,
@@ -257,7 +387,7 @@ void Append(RuleList& rules, const RuleList& more)
 struct RuleTables
 {
     RuleList modes[kModeCount];
-    KeywordTrie tries[kModeCount];
+    KeywordTable tables[kModeCount];
 
     RuleTables()
     {
@@ -346,49 +476,11 @@ struct RuleTables
             if (rule.type != kTokColor)
                 bind.push_back(rule);
         }
-        // The lists are final now, so the tries can point into them.
+        // The lists are final now, so the tables can point into them.
         for (int mode = 0; mode < kModeCount; ++mode)
-            tries[mode].Build(modes[mode]);
+            tables[mode].Build(modes[mode]);
     }
 };
-
-const RuleTables& GetRules()
-{
-    static const RuleTables tables;
-    return tables;
-}
-
-bool IsLetter(int c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool IsNameStart(int c)
-{
-    return IsLetter(c) || c == '_' || c == '#';
-}
-
-bool IsNameChar(int c)
-{
-    return IsNameStart(c) || IsDigit(c);
-}
-
-bool MatchesIgnoreCase(const std::string& text, size_t at, const std::string& word)
-{
-    if (text.size() - at < word.size())
-        return false;
-    for (size_t i = 0; i < word.size(); ++i)
-    {
-        if (Lower(text[at + i]) != Lower(word[i]))
-            return false;
-    }
-    return true;
-}
 
 int ColorMaskBit(char c)
 {
@@ -409,6 +501,17 @@ int ColorMaskBit(char c)
     }
 }
 
+/// The float of a number token ("-", digits, ".", digits; no exponent), correctly rounded as strtof does.
+float ParseNumber(const char* text, size_t length)
+{
+    float value = 0.0f;
+    const std::from_chars_result parsed = std::from_chars(text, text + length, value);
+    if (parsed.ec == std::errc() && parsed.ptr == text + length)
+        return value;
+    // Out of the float range: strtof's overflow and underflow results.
+    return std::strtof(std::string(text, length).c_str(), nullptr);
+}
+
 enum CommonKind
 {
     kCommonProperty,
@@ -418,7 +521,93 @@ enum CommonKind
     kCommonString,
     kCommonChar
 };
+
+/// The length and kind of the common rule that matches at `at`; for a name also the hash its keyword lookup
+/// needs.
+size_t MatchCommonLength(const std::string& text, size_t at, int& kind, uint32_t& nameHash)
+{
+    // The terminating NUL of the string is no name character, digit, quote or bracket, so every run
+    // below stops at the end of the text without a bounds check.
+    const char* chars = text.c_str();
+    char c = chars[at];
+
+    if (IsNameStart(c))
+    {
+        uint32_t hash = HashNameByte(kNameHashSeed, Lower(c));
+        size_t end = at + 1;
+        while (IsNameChar(chars[end]))
+            hash = HashNameByte(hash, Lower(chars[end++]));
+        nameHash = hash;
+        // The directive rule comes first, so it wins over an identifier of the same length.
+        kind = (c == '#' && end - at == 5 && MatchesIgnoreCase(text, at, "#line")) ? kCommonLineDirective
+                                                                                   : kCommonIdentifier;
+        return end - at;
+    }
+
+    if (c == '[' && IsNameStart(chars[at + 1]))
+    {
+        size_t end = at + 2;
+        while (IsNameChar(chars[end]))
+            end++;
+        if (chars[end] == ']')
+        {
+            kind = kCommonProperty;
+            return end + 1 - at;
+        }
+    }
+
+    size_t numberStart = (c == '-') ? at + 1 : at;
+    if (IsDigit(chars[numberStart]))
+    {
+        size_t end = numberStart;
+        while (IsDigit(chars[end]))
+            end++;
+        if (chars[end] == '.')
+        {
+            end++;
+            while (IsDigit(chars[end]))
+                end++;
+        }
+        kind = kCommonNumber;
+        return end - at;
+    }
+    if (chars[numberStart] == '.' && IsDigit(chars[numberStart + 1]))
+    {
+        size_t end = numberStart + 1;
+        while (IsDigit(chars[end]))
+            end++;
+        kind = kCommonNumber;
+        return end - at;
+    }
+
+    if (c == '"')
+    {
+        size_t close = text.find('"', at + 1);
+        if (close != std::string::npos)
+        {
+            kind = kCommonString;
+            return close + 1 - at;
+        }
+    }
+    kind = kCommonChar;
+    return 1;
+}
 } // namespace
+
+struct ShaderLexer::Tables : RuleTables
+{
+};
+
+ShaderLexer::ShaderLexer(const std::string* messageName)
+    : m_Tables(
+          []() -> const Tables&
+          {
+              static const Tables tables;
+              return tables;
+          }()),
+      m_MessageName(messageName)
+{
+}
 
 bool ShaderLexer::PushInput(const std::string& text)
 {
@@ -428,6 +617,8 @@ bool ShaderLexer::PushInput(const std::string& text)
                       kMaxInputDepth);
         return false;
     }
+    // The last token's text lives in the level it came from.
+    GetTokenText();
     InputLevel level;
     level.text = text;
     level.savedLine = m_Line;
@@ -443,26 +634,53 @@ void ShaderLexer::PopInput()
 {
     if (m_Levels.empty())
         return;
+    GetTokenText();
     m_Line = m_Levels.back().savedLine;
     m_Mode = m_Levels.back().savedMode;
     m_Levels.pop_back();
     m_AtEnd = false;
 }
 
+const std::string& ShaderLexer::GetTokenText() const
+{
+    if (m_TokenTextPending)
+    {
+        m_TokenText.assign(m_Levels.back().text, m_TokenStart, m_TokenLength);
+        m_TokenTextPending = false;
+    }
+    return m_TokenText;
+}
+
 Token ShaderLexer::Next()
 {
     Token token;
+    Next(token);
+    return token;
+}
+
+void ShaderLexer::Next(Token& token)
+{
+    token.type = kTokEnd;
+    token.value = 0;
+    token.number = 0.0f;
+    token.text.clear();
     m_TokenText.clear();
+    m_TokenTextPending = false;
     if (m_Levels.empty() || m_AtEnd)
-        return token;
+        return;
     bool produced =
         (m_Mode == kModeZWrite || m_Mode == kModeColorMaterial) ? ScanWithoutCommonRules(token) : Scan(token);
-    if (!produced)
+    if (produced)
     {
-        token = Token();
-        m_TokenText.clear();
+        m_TokenTextPending = true;
     }
-    return token;
+    else
+    {
+        token.type = kTokEnd;
+        token.value = 0;
+        token.number = 0.0f;
+        token.text.clear();
+    }
 }
 
 void ShaderLexer::SkipBlockComment()
@@ -531,121 +749,68 @@ void ShaderLexer::ReadLineDirective()
         level.position++;
 }
 
-size_t ShaderLexer::MatchCommonLength(size_t at, int& kind) const
-{
-    const std::string& text = m_Levels.back().text;
-    size_t size = text.size();
-    auto charAt = [&](size_t i) -> int { return i < size ? static_cast<unsigned char>(text[i]) : -1; };
-    int c = charAt(at);
-
-    if (c == '[' && IsNameStart(charAt(at + 1)))
-    {
-        size_t end = at + 2;
-        while (IsNameChar(charAt(end)))
-            end++;
-        if (charAt(end) == ']')
-        {
-            kind = kCommonProperty;
-            return end + 1 - at;
-        }
-    }
-
-    size_t numberStart = (c == '-') ? at + 1 : at;
-    if (IsDigit(charAt(numberStart)))
-    {
-        size_t end = numberStart;
-        while (IsDigit(charAt(end)))
-            end++;
-        if (charAt(end) == '.')
-        {
-            end++;
-            while (IsDigit(charAt(end)))
-                end++;
-        }
-        kind = kCommonNumber;
-        return end - at;
-    }
-    if (charAt(numberStart) == '.' && IsDigit(charAt(numberStart + 1)))
-    {
-        size_t end = numberStart + 1;
-        while (IsDigit(charAt(end)))
-            end++;
-        kind = kCommonNumber;
-        return end - at;
-    }
-
-    if (IsNameStart(c))
-    {
-        size_t end = at + 1;
-        while (IsNameChar(charAt(end)))
-            end++;
-        // The directive rule comes first, so it wins over an identifier of the same length.
-        kind = (end - at == 5 && MatchesIgnoreCase(text, at, "#line")) ? kCommonLineDirective
-                                                                       : kCommonIdentifier;
-        return end - at;
-    }
-
-    if (c == '"')
-    {
-        size_t close = text.find('"', at + 1);
-        if (close != std::string::npos)
-        {
-            kind = kCommonString;
-            return close + 1 - at;
-        }
-    }
-    kind = kCommonChar;
-    return 1;
-}
-
 bool ShaderLexer::Scan(Token& token)
 {
     InputLevel& level = m_Levels.back();
     const std::string& text = level.text;
-    const KeywordTrie& keywords = GetRules().tries[m_Mode];
+    // Reading one past a character of the text finds at worst the terminating NUL.
+    const char* chars = text.c_str();
+    const size_t size = text.size();
+    const KeywordTable& keywords = m_Tables.tables[m_Mode];
+    size_t at = level.position;
     for (;;)
     {
-        size_t at = level.position;
-        if (at >= text.size())
+        if (at >= size)
+        {
+            level.position = at;
             return false;
-        char c = text[at];
+        }
+        char c = chars[at];
         if (c == ' ' || c == '\t')
         {
-            level.position++;
+            at++;
             continue;
         }
         if (c == '\r' || c == '\n')
         {
             char partner = c == '\r' ? '\n' : '\r';
-            level.position += (at + 1 < text.size() && text[at + 1] == partner) ? 2 : 1;
+            at += chars[at + 1] == partner ? 2 : 1;
             CountLine();
             continue;
         }
-        if (c == '/' && at + 1 < text.size() && text[at + 1] == '/')
+        if (c == '/' && chars[at + 1] == '/')
         {
-            while (level.position < text.size() && text[level.position] != '\r' &&
-                   text[level.position] != '\n')
-                level.position++;
+            while (at < size && chars[at] != '\r' && chars[at] != '\n')
+                at++;
             continue;
         }
-        if (c == '/' && at + 1 < text.size() && text[at + 1] == '*')
+        if (c == '/' && chars[at + 1] == '*')
         {
-            level.position += 2;
+            level.position = at + 2;
             SkipBlockComment();
             if (m_AtEnd)
                 return false;
+            at = level.position;
             continue;
         }
 
+        int kind = kCommonChar;
+        uint32_t nameHash = 0;
+        size_t commonLength = MatchCommonLength(text, at, kind, nameHash);
+
+        // Equal lengths go to the keyword, so a keyword shorter than the name there never wins.
         size_t keywordLength = 0;
-        const KeywordRule* keyword = keywords.Longest(text, at, keywordLength);
+        const KeywordRule* keyword =
+            (kind == kCommonIdentifier || kind == kCommonLineDirective)
+                ? keywords.FindForName(text, at, commonLength, nameHash, keywordLength)
+                : keywords.FindOther(text, at, keywordLength);
         int maskValue = -1;
         if (m_Mode == kModeColorMask)
         {
             size_t end = at;
             int mask = 0;
-            while (end < text.size() && ColorMaskBit(text[end]) >= 0)
-                mask |= ColorMaskBit(text[end++]);
+            while (end < size && ColorMaskBit(chars[end]) >= 0)
+                mask |= ColorMaskBit(chars[end++]);
             if (end > at && end - at > keywordLength)
             {
                 keyword = nullptr;
@@ -654,13 +819,11 @@ bool ShaderLexer::Scan(Token& token)
             }
         }
 
-        int kind = kCommonChar;
-        size_t commonLength = MatchCommonLength(at, kind);
-
         if (keywordLength > 0 && keywordLength >= commonLength)
         {
-            level.position += keywordLength;
-            m_TokenText.assign(text, at, keywordLength);
+            level.position = at + keywordLength;
+            m_TokenStart = at;
+            m_TokenLength = keywordLength;
             if (maskValue >= 0)
             {
                 token.type = kTokColorMaskValue;
@@ -690,30 +853,33 @@ bool ShaderLexer::Scan(Token& token)
 
         if (kind == kCommonLineDirective)
         {
+            level.position = at;
             ReadLineDirective();
+            at = level.position;
             continue;
         }
-        level.position += commonLength;
-        m_TokenText.assign(text, at, commonLength);
+        level.position = at + commonLength;
+        m_TokenStart = at;
+        m_TokenLength = commonLength;
         switch (kind)
         {
         case kCommonProperty:
             token.type = kTokProperty;
-            token.text.assign(text, at + 1, commonLength - 2);
+            token.text.assign(chars + at + 1, commonLength - 2);
             if (m_Mode == kModeMatrixStart)
                 m_Mode = m_SavedMatrixMode;
             break;
         case kCommonNumber:
             token.type = kTokNumber;
-            token.number = std::strtof(m_TokenText.c_str(), nullptr);
+            token.number = ParseNumber(chars + at, commonLength);
             break;
         case kCommonIdentifier:
             token.type = kTokIdentifier;
-            token.text = m_TokenText;
+            token.text.assign(chars + at, commonLength);
             break;
         case kCommonString:
             token.type = kTokString;
-            token.text.assign(text, at + 1, commonLength - 2);
+            token.text.assign(chars + at + 1, commonLength - 2);
             break;
         default:
             token.type = kTokChar;
@@ -728,17 +894,18 @@ bool ShaderLexer::ScanWithoutCommonRules(Token& token)
 {
     InputLevel& level = m_Levels.back();
     const std::string& text = level.text;
-    const KeywordTrie& keywords = GetRules().tries[m_Mode];
+    const KeywordTable& keywords = m_Tables.tables[m_Mode];
     for (;;)
     {
         size_t at = level.position;
         if (at >= text.size())
             return false;
         size_t length = 0;
-        if (const KeywordRule* keyword = keywords.Longest(text, at, length))
+        if (const KeywordRule* keyword = keywords.FindAny(text, at, length))
         {
             level.position += length;
-            m_TokenText.assign(text, at, length);
+            m_TokenStart = at;
+            m_TokenLength = length;
             token.type = keyword->type;
             token.value = keyword->value;
             m_Mode = keyword->target;

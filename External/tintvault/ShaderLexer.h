@@ -3,6 +3,7 @@
 // words is recognised (comparisons after ZTest, colour letters after ColorMask, combiner words inside a
 // SetTexture block, ...); most modes fall back to the general mode after one value. Keywords ignore case.
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,7 @@ public:
     static const int kMaxInputDepth = 20;
 
     /// messageName names the shader in error reports; it may change while scanning.
-    explicit ShaderLexer(const std::string* messageName = nullptr) : m_MessageName(messageName) {}
+    explicit ShaderLexer(const std::string* messageName = nullptr);
 
     /// Starts scanning a copy of text at line 1 in the general mode; false beyond the depth limit.
     bool PushInput(const std::string& text);
@@ -154,12 +155,15 @@ public:
     void PopInput();
 
     Token Next();
+    /// The same, into a token whose storage is reused.
+    void Next(Token& token);
     int GetLine() const { return m_Line; }
     LexerMode GetMode() const { return m_Mode; }
     /// The text of the last token (for syntax errors).
-    const std::string& GetTokenText() const { return m_TokenText; }
+    const std::string& GetTokenText() const;
 
 private:
+    struct Tables;
     struct InputLevel
     {
         std::string text;
@@ -172,7 +176,6 @@ private:
     bool ScanWithoutCommonRules(Token& token);
     void SkipBlockComment();
     void ReadLineDirective();
-    size_t MatchCommonLength(size_t at, int& kind) const;
     /// A #line directive can set the counter to the largest int; it stays there.
     void CountLine()
     {
@@ -180,12 +183,17 @@ private:
             m_Line++;
     }
 
+    const Tables& m_Tables;
     const std::string* m_MessageName;
     std::vector<InputLevel> m_Levels;
     LexerMode m_Mode = kModeGeneral;
     LexerMode m_SavedMatrixMode = kModeGeneral;
     int m_Line = 1;
-    std::string m_TokenText;
+    // The last token's text is only copied out of the input when someone asks for it.
+    size_t m_TokenStart = 0;
+    size_t m_TokenLength = 0;
+    mutable std::string m_TokenText;
+    mutable bool m_TokenTextPending = false;
     bool m_AtEnd = false;
 };
 } // namespace Tintvault

@@ -80,7 +80,7 @@ public:
     }
 
 private:
-    void Advance() { m_Token = m_Lexer.Next(); }
+    void Advance() { m_Lexer.Next(m_Token); }
 
     [[noreturn]] void Fail() { Fail(m_Lexer.GetTokenText()); }
 
@@ -95,13 +95,38 @@ private:
     bool Is(int type) const { return m_Token.type == type; }
     bool IsChar(char c) const { return m_Token.IsChar(c); }
 
-    Token Expect(int type)
+    void Expect(int type)
     {
         if (!Is(type))
             Fail();
-        Token token = std::move(m_Token);
         Advance();
-        return token;
+    }
+
+    std::string ExpectText(int type)
+    {
+        if (!Is(type))
+            Fail();
+        std::string text = std::move(m_Token.text);
+        Advance();
+        return text;
+    }
+
+    int ExpectValue(int type)
+    {
+        if (!Is(type))
+            Fail();
+        int value = m_Token.value;
+        Advance();
+        return value;
+    }
+
+    float ExpectNumber()
+    {
+        if (!Is(kTokNumber))
+            Fail();
+        float number = m_Token.number;
+        Advance();
+        return number;
     }
 
     void ExpectChar(char c)
@@ -157,9 +182,9 @@ private:
     void ParseShaderBlock()
     {
         Expect(kTokShader);
-        Token name = Expect(kTokString);
-        m_Target.SetName(name.text);
-        m_MessageName = name.text;
+        std::string name = ExpectText(kTokString);
+        m_Target.SetName(name);
+        m_MessageName = std::move(name);
         ExpectChar('{');
         if (Is(kTokProperties))
             ParseProperties();
@@ -224,10 +249,10 @@ private:
             m_Target.SetFallbackOff();
             return;
         }
-        Token name = Expect(kTokString);
+        std::string name = ExpectText(kTokString);
         if (AcceptChar(','))
             Expect(kTokNumber);
-        m_Target.SetFallbackName(name.text);
+        m_Target.SetFallbackName(name);
     }
 
     bool IsPassStart() const
@@ -240,8 +265,8 @@ private:
     {
         if (Accept(kTokUsePass))
         {
-            Token reference = Expect(kTokString);
-            return PassHandle(new UsePass(Top(), reference.text));
+            std::string reference = ExpectText(kTokString);
+            return PassHandle(new UsePass(Top(), reference));
         }
         int kind = m_Token.type;
         Advance();
@@ -296,7 +321,7 @@ private:
         {
             ScriptPass& script = static_cast<ScriptPass&>(*pass);
             while (Accept(kTokScriptName))
-                script.scriptName = Expect(kTokString).text;
+                script.scriptName = ExpectText(kTokString);
             if (script.scriptName.empty())
                 ReportError(Format("Syntax error in %s: %s at line %i", m_MessageName.c_str(),
                                    "No ScriptName given in ScriptPass", m_Lexer.GetLine()),
@@ -317,12 +342,12 @@ private:
         {
         case kTokTextureSize:
             Advance();
-            pass.textureSize = TruncateToInt(Expect(kTokNumber).number);
+            pass.textureSize = TruncateToInt(ExpectNumber());
             return true;
         case kTokTextureScale:
             Advance();
             pass.textureSize = 0;
-            pass.textureScale = Expect(kTokNumber).number;
+            pass.textureScale = ExpectNumber();
             return true;
         case kTokBorderScale:
             Advance();
@@ -333,11 +358,11 @@ private:
             return true;
         case kTokName:
             Advance();
-            pass.SetName(Expect(kTokString).text);
+            pass.SetName(ExpectText(kTokString));
             return true;
         case kTokTextureName:
             Advance();
-            pass.textureName = FastPropertyName(Expect(kTokString).text.c_str()).index;
+            pass.textureName = FastPropertyName(ExpectText(kTokString).c_str()).index;
             return true;
         default:
             return false;
@@ -363,9 +388,9 @@ private:
     std::unique_ptr<PropertyDefinition> ParsePropertyDeclaration(bool& isStatic)
     {
         auto definition = std::make_unique<PropertyDefinition>();
-        definition->name = FastPropertyName(Expect(kTokIdentifier).text.c_str());
+        definition->name = FastPropertyName(ExpectText(kTokIdentifier).c_str());
         ExpectChar('(');
-        definition->description = Expect(kTokString).text;
+        definition->description = ExpectText(kTokString);
         ExpectChar(',');
         isStatic = Accept(kTokStatic);
         int type = m_Token.type;
@@ -382,9 +407,9 @@ private:
         case kTokRange:
             Advance();
             ExpectChar('(');
-            range[0] = Expect(kTokNumber).number;
+            range[0] = ExpectNumber();
             ExpectChar(',');
-            range[1] = Expect(kTokNumber).number;
+            range[1] = ExpectNumber();
             ExpectChar(')');
             break;
         default:
@@ -405,12 +430,12 @@ private:
         else if (type == kTokFloat)
         {
             definition->kind = kPropertyFloat;
-            definition->value[0] = Expect(kTokNumber).number;
+            definition->value[0] = ExpectNumber();
         }
         else if (type == kTokRange)
         {
             definition->kind = kPropertyRange;
-            definition->value[0] = Expect(kTokNumber).number;
+            definition->value[0] = ExpectNumber();
             definition->value[1] = range[0];
             definition->value[2] = range[1];
         }
@@ -418,7 +443,7 @@ private:
         {
             definition->kind = kPropertyTexture;
             auto options = std::make_unique<TexturePropertyOptions>();
-            options->defaultTexture = FastPropertyName(Expect(kTokString).text.c_str()).index;
+            options->defaultTexture = FastPropertyName(ExpectText(kTokString).c_str()).index;
             options->declaredDimension = options->dimension = dimension;
             if (AcceptChar('{'))
             {
@@ -442,7 +467,7 @@ private:
             return true;
         case kTokTexGen:
             Advance();
-            options.texGen = Expect(kTokTexGenMode).value;
+            options.texGen = ExpectValue(kTokTexGenMode);
             return true;
         case kTokLightmapMode:
             Advance();
@@ -452,7 +477,7 @@ private:
             Advance();
             if (Is(kTokProperty))
             {
-                options.matrixProperty = FastPropertyName(Expect(kTokProperty).text.c_str()).index;
+                options.matrixProperty = FastPropertyName(ExpectText(kTokProperty).c_str()).index;
                 options.hasMatrix = true;
                 return true;
             }
@@ -464,11 +489,11 @@ private:
                 Advance();
                 float v[3];
                 ExpectChar('(');
-                v[0] = Expect(kTokNumber).number;
+                v[0] = ExpectNumber();
                 ExpectChar(',');
-                v[1] = Expect(kTokNumber).number;
+                v[1] = ExpectNumber();
                 ExpectChar(',');
-                v[2] = Expect(kTokNumber).number;
+                v[2] = ExpectNumber();
                 ExpectChar(')');
                 for (int i = 0; i < 3; ++i)
                     options.matrix.Get(i, scale ? i : 3) = v[i];
@@ -485,8 +510,8 @@ private:
     ValueOrProperty ParseValue()
     {
         if (Is(kTokNumber))
-            return ValueOrProperty(Expect(kTokNumber).number);
-        return ValueOrProperty::Property(FastPropertyName(Expect(kTokProperty).text.c_str()).index);
+            return ValueOrProperty(ExpectNumber());
+        return ValueOrProperty::Property(FastPropertyName(ExpectText(kTokProperty).c_str()).index);
     }
 
     /// propertyName receives the name of a property vector (empty for a literal one).
@@ -494,10 +519,11 @@ private:
     {
         if (Is(kTokProperty))
         {
-            Token token = Expect(kTokProperty);
+            std::string name = ExpectText(kTokProperty);
+            VectorOrProperty vector = VectorOrProperty::Property(FastPropertyName(name.c_str()).index);
             if (propertyName != nullptr)
-                *propertyName = token.text;
-            return VectorOrProperty::Property(FastPropertyName(token.text.c_str()).index);
+                *propertyName = std::move(name);
+            return vector;
         }
         ExpectChar('(');
         VectorOrProperty vector;
@@ -532,10 +558,10 @@ private:
             int type = m_Token.type;
             if (type != kTokIdentifier && type != kTokString)
                 break;
-            std::string key = Expect(type).text;
+            std::string key = ExpectText(type);
             ExpectChar('=');
-            std::string value = Expect(type).text;
-            block[key] = value;
+            std::string value = ExpectText(type);
+            block[std::move(key)] = std::move(value);
         }
         ExpectChar('}');
         Top().AddTags(block);
@@ -559,11 +585,11 @@ private:
             return true;
         case kTokLOD:
             Advance();
-            state.lod = TruncateToInt(Expect(kTokNumber).number);
+            state.lod = TruncateToInt(ExpectNumber());
             return true;
         case kTokName:
             Advance();
-            state.SetName(Expect(kTokString).text);
+            state.SetName(ExpectText(kTokString));
             return true;
         case kTokTags:
             ParseTags();
@@ -576,9 +602,9 @@ private:
             do
             {
                 Expect(kTokBind);
-                std::string source = Expect(kTokString).text;
+                std::string source = ExpectText(kTokString);
                 ExpectChar(',');
-                int channel = Expect(kTokChannel).value;
+                int channel = ExpectValue(kTokChannel);
                 bindings.Bind(ChannelSourceFromName(source), channel);
             } while (Is(kTokBind));
             ExpectChar('}');
@@ -618,7 +644,7 @@ private:
                 {
                     if (Is(kTokFogMode))
                     {
-                        state.fogMode = Expect(kTokFogMode).value;
+                        state.fogMode = ExpectValue(kTokFogMode);
                     }
                     else
                     {
@@ -665,19 +691,19 @@ private:
             return true;
         case kTokZTest:
             Advance();
-            state.depthFunc = Expect(kTokComparison).value;
+            state.depthFunc = ExpectValue(kTokComparison);
             return true;
         case kTokZWrite:
             Advance();
-            state.depthWrite = Expect(kTokDepthWrite).value;
+            state.depthWrite = ExpectValue(kTokDepthWrite);
             return true;
         case kTokColorMaterial:
             Advance();
-            state.colorMaterial = Expect(kTokColorMaterialValue).value;
+            state.colorMaterial = ExpectValue(kTokColorMaterialValue);
             return true;
         case kTokColorMask:
             Advance();
-            state.colorMask = Expect(kTokColorMaskValue).value;
+            state.colorMask = ExpectValue(kTokColorMaskValue);
             return true;
         case kTokAlphaTest:
             Advance();
@@ -686,12 +712,12 @@ private:
                 state.alphaFunc = 0;
                 return true;
             }
-            state.alphaFunc = Expect(kTokComparison).value;
+            state.alphaFunc = ExpectValue(kTokComparison);
             state.alphaRef = ParseValue();
             return true;
         case kTokCull:
             Advance();
-            state.cullMode = Accept(kTokFalse) ? 0 : Expect(kTokCullFace).value;
+            state.cullMode = Accept(kTokFalse) ? 0 : ExpectValue(kTokCullFace);
             return true;
         case kTokBlend:
             Advance();
@@ -701,8 +727,8 @@ private:
                 state.blendDst = kBlendZero;
                 return true;
             }
-            state.blendSrc = Expect(kTokBlendFactor).value;
-            state.blendDst = Expect(kTokBlendFactor).value;
+            state.blendSrc = ExpectValue(kTokBlendFactor);
+            state.blendDst = ExpectValue(kTokBlendFactor);
             return true;
         case kTokShadeModel:
             Advance();
@@ -731,7 +757,7 @@ private:
     {
         Expect(kTokSetTexture);
         TextureStage stage;
-        stage.textureProperty = FastPropertyName(Expect(kTokProperty).text.c_str()).index;
+        stage.textureProperty = FastPropertyName(ExpectText(kTokProperty).c_str()).index;
         if (!AcceptChar('{'))
             return stage;
         for (;;)
@@ -756,7 +782,7 @@ private:
             }
             else if (Accept(kTokMatrix))
             {
-                stage.matrixProperty = FastPropertyName(Expect(kTokProperty).text.c_str()).index;
+                stage.matrixProperty = FastPropertyName(ExpectText(kTokProperty).c_str()).index;
             }
             else
             {
@@ -772,9 +798,9 @@ private:
         if (Accept(kTokOneMinus))
         {
             ExpectChar('-');
-            return static_cast<uint32_t>(Expect(kTokSource).value) | 8u;
+            return static_cast<uint32_t>(ExpectValue(kTokSource)) | 8u;
         }
-        return static_cast<uint32_t>(Expect(kTokSource).value);
+        return static_cast<uint32_t>(ExpectValue(kTokSource));
     }
 
     uint32_t ParseScale()
@@ -833,7 +859,7 @@ private:
         else if (Accept(kTokLerp))
         {
             ExpectChar('(');
-            operation = 0x80u | static_cast<uint32_t>(Expect(kTokSource).value);
+            operation = 0x80u | static_cast<uint32_t>(ExpectValue(kTokSource));
             ExpectChar(')');
             second = ParseArgument();
         }
@@ -852,7 +878,7 @@ private:
             {
                 bool skip = false;
                 if (Is(kTokString))
-                    skip = SkipSubProgramForRenderer(Expect(kTokString).text, m_RendererKind);
+                    skip = SkipSubProgramForRenderer(ExpectText(kTokString), m_RendererKind);
                 ExpectChar('{');
                 auto object = std::make_unique<ShaderProgramObject>();
                 while (ParseProgramItem(*object, skip))
@@ -883,7 +909,7 @@ private:
         {
         case kTokString:
         {
-            std::string text = Expect(kTokString).text;
+            std::string text = ExpectText(kTokString);
             if (!skip)
                 object.SetProgramText(text);
             return true;
@@ -891,9 +917,9 @@ private:
         case kTokBind:
         {
             Advance();
-            std::string source = Expect(kTokString).text;
+            std::string source = ExpectText(kTokString);
             ExpectChar(',');
-            int channel = Expect(kTokChannel).value;
+            int channel = ExpectValue(kTokChannel);
             if (!skip)
                 object.BindChannel(source, channel);
             return true;
@@ -901,7 +927,7 @@ private:
         case kTokLocal:
         {
             Advance();
-            int index = TruncateToInt(Expect(kTokNumber).number);
+            int index = TruncateToInt(ExpectNumber());
             ExpectChar(',');
             std::string propertyName;
             VectorOrProperty value = ParseVector(&propertyName);
@@ -912,9 +938,9 @@ private:
         case kTokMatrix:
         {
             Advance();
-            int index = TruncateToInt(Expect(kTokNumber).number);
+            int index = TruncateToInt(ExpectNumber());
             ExpectChar(',');
-            int property = FastPropertyName(Expect(kTokProperty).text.c_str()).index;
+            int property = FastPropertyName(ExpectText(kTokProperty).c_str()).index;
             if (!skip)
                 object.AddMatrixBinding(index, property);
             return true;
@@ -922,7 +948,7 @@ private:
         case kTokSetTexture:
         {
             Advance();
-            int property = FastPropertyName(Expect(kTokProperty).text.c_str()).index;
+            int property = FastPropertyName(ExpectText(kTokProperty).c_str()).index;
             ExpectChar('{');
             Expect(kTokDimension);
             ExpectChar('}');
@@ -936,7 +962,7 @@ private:
             ExpectChar('{');
             while (Is(kTokString))
             {
-                std::string keyword = Expect(kTokString).text;
+                std::string keyword = ExpectText(kTokString);
                 if (!skip)
                     object.AddKeyword(keyword);
             }

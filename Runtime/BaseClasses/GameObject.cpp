@@ -277,15 +277,43 @@ static std::string DescribeLink(const Object& object)
     return Format("'%s' (%d)", object.GetName().c_str(), object.GetInstanceID());
 }
 
+namespace
+{
+// Up to this many entries, a game object's list is searched instead of hashed.
+constexpr size_t kSearchedListLength = 16;
+
+/// Whether entries [0, end) name the component.
+bool ListsBefore(const GameObject::Container& entries, size_t end, const Component* component)
+{
+    const uintptr_t word = reinterpret_cast<uintptr_t>(component);
+    for (size_t i = 0; i < end; ++i)
+        if (entries[i].component.GetWord() == word)
+            return true;
+    return false;
+}
+} // namespace
+
 void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
                                 const std::vector<Component*>& components)
 {
-    std::unordered_map<const Component*, const GameObject*> listedBy;
+    // Each repair stamps the game objects it walks: a second visit (the same object given twice) finds every
+    // entry it kept the first time already listed.
+    static uint32_t pass = 0;
+    if (++pass == 0)
+        ++pass;
+    // Components of long lists that the walk kept, and those a second visit dropped (they were listed).
+    std::unordered_set<const Component*> keptInLongLists;
+    std::unordered_set<const Component*> droppedOnSecondVisit;
     for (GameObject* gameObject : gameObjects)
     {
-        for (int i = 0; i < (int)gameObject->m_Component.size();)
+        const bool secondVisit = gameObject->m_RepairPass == pass;
+        gameObject->m_RepairPass = pass;
+        GameObject::Container& entries = gameObject->m_Component;
+        const bool longList = entries.size() > kSearchedListLength;
+        std::unordered_set<const Component*> keptHere;
+        for (int i = 0; i < (int)entries.size();)
         {
-            Component* component = GameObject::ResolveEntry(gameObject->m_Component[i]);
+            Component* component = GameObject::ResolveEntry(entries[i]);
             if (component == nullptr)
             {
                 i++;
@@ -302,26 +330,41 @@ void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
                 gameObject->EraseEntry(i);
                 continue;
             }
-            if (!listedBy.emplace(component, gameObject).second)
+            const bool listedAlready = secondVisit || (longList ? !keptHere.insert(component).second
+                                                                : ListsBefore(entries, (size_t)i, component));
+            if (listedAlready)
             {
                 ErrorString(Format("The game object %s lists the %s %d twice: the second entry is dropped",
                                    DescribeLink(*gameObject).c_str(), component->GetClassName().c_str(),
                                    component->GetInstanceID()));
+                if (secondVisit)
+                    droppedOnSecondVisit.insert(component);
                 gameObject->EraseEntry(i);
                 continue;
             }
             i++;
         }
+        if (entries.size() > kSearchedListLength)
+            for (const GameObject::ComponentPair& entry : entries)
+                if (!entry.component.IsUnresolved() && entry.component.GetWord() != 0)
+                    keptInLongLists.insert(reinterpret_cast<const Component*>(entry.component.GetWord()));
         gameObject->SetSupportedMessagesDirty();
     }
 
-    const std::unordered_set<const GameObject*> loaded(gameObjects.begin(), gameObjects.end());
     for (Component* component : components)
     {
         GameObject* named = component->ResolveGameObject();
-        if (named == nullptr || listedBy.count(component) != 0)
+        if (named == nullptr)
             continue;
-        if (loaded.count(named) == 0 && named->FindEntry(component) != -1)
+        // A walked game object still lists exactly the components it kept.
+        if (named->m_RepairPass == pass && named->m_Component.size() > kSearchedListLength)
+        {
+            if (keptInLongLists.count(component) != 0)
+                continue;
+        }
+        else if (named->FindEntry(component) != -1)
+            continue;
+        if (!droppedOnSecondVisit.empty() && droppedOnSecondVisit.count(component) != 0)
             continue;
         ErrorString(Format("The %s %d names %s as its game object, which does not list it: the component is "
                            "dropped",
@@ -636,9 +679,8 @@ namespace
 struct DeferredSupportedMessages
 {
     int depth = 0;
-    /// Instance IDs of the game objects to settle, each once.
+    /// Instance IDs of the game objects to settle, each once (a game object waiting here is marked).
     std::vector<int> pending;
-    std::unordered_set<int> listed;
 };
 DeferredSupportedMessages& Deferred()
 {
@@ -664,11 +706,13 @@ SupportedMessagesBatch::~SupportedMessagesBatch()
     deferred.depth = 0;
     std::vector<int> pending;
     pending.swap(deferred.pending);
-    deferred.listed.clear();
     for (const int instanceID : pending)
     {
-        if (auto* gameObject = dynamic_cast<GameObject*>(Object::LookupInstanceID(instanceID)))
+        if (auto* gameObject = CastObjectTo<GameObject>(Object::LookupInstanceID(instanceID)))
+        {
+            gameObject->m_SettlePending = false;
             gameObject->SetSupportedMessagesDirty();
+        }
     }
 }
 
@@ -681,8 +725,11 @@ void GameObject::SetSupportedMessagesDirty()
     DeferredSupportedMessages& deferred = Deferred();
     if (deferred.depth > 0)
     {
-        if (deferred.listed.insert(GetInstanceID()).second)
+        if (!m_SettlePending)
+        {
+            m_SettlePending = true;
             deferred.pending.push_back(GetInstanceID());
+        }
         return;
     }
 

@@ -192,12 +192,17 @@ private:
     void ComponentDestroyed(Component* component);
     friend class Component;
     friend void RepairLoadedComponentLinks(const std::vector<GameObject*>&, const std::vector<Component*>&);
+    friend class SupportedMessagesBatch;
 
     Container m_Component;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;
     uint8_t m_IsActive = 1;
     bool m_IsDestroying = false;
+    /// Waiting in an open SupportedMessagesBatch to settle its messages.
+    bool m_SettlePending = false;
+    /// The link repair that last looked at this game object (see RepairLoadedComponentLinks).
+    uint32_t m_RepairPass = 0;
     int m_SupportedMessages = 0;
     std::string m_Name;
     ListNode m_ListNode;

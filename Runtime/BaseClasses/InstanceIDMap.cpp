@@ -43,7 +43,8 @@ void InstanceIDMap::FreeNode(Node* node)
 }
 
 InstanceIDMap::InstanceIDMap(std::size_t bucketHint)
-    : m_Buckets(nullptr), m_BucketCount(NextPrime(bucketHint)), m_Size(0)
+    : m_Buckets(nullptr), m_BucketCount(NextPrime(bucketHint)),
+      m_BucketReciprocal(ReciprocalOf(m_BucketCount)), m_Size(0)
 {
     m_Buckets = new Node*[m_BucketCount]();
 }
@@ -78,6 +79,7 @@ void InstanceIDMap::Rehash(std::size_t elementHint)
     if (newCount <= m_BucketCount)
         return;
     Node** newBuckets = new Node*[newCount]();
+    const std::uint64_t newReciprocal = ReciprocalOf(newCount);
     // Each old chain is taken from its head and pushed onto the heads of the new chains; this reverses the
     // relative order of entries that meet again, and the iteration order depends on it.
     for (std::size_t i = 0; i < m_BucketCount; ++i)
@@ -86,7 +88,7 @@ void InstanceIDMap::Rehash(std::size_t elementHint)
         while (node != nullptr)
         {
             Node* next = node->next;
-            const std::size_t target = BucketIndex(node->id, newCount);
+            const std::size_t target = BucketIndex(node->id, newCount, newReciprocal);
             node->next = newBuckets[target];
             newBuckets[target] = node;
             node = next;
@@ -95,12 +97,13 @@ void InstanceIDMap::Rehash(std::size_t elementHint)
     delete[] m_Buckets;
     m_Buckets = newBuckets;
     m_BucketCount = newCount;
+    m_BucketReciprocal = newReciprocal;
 }
 
 bool InstanceIDMap::Insert(int id, Object* object)
 {
     Rehash(m_Size + 1);
-    const std::size_t bucket = BucketIndex(id, m_BucketCount);
+    const std::size_t bucket = Bucket(id);
     for (Node* node = m_Buckets[bucket]; node != nullptr; node = node->next)
         if (node->id == id)
             return false;
@@ -111,7 +114,7 @@ bool InstanceIDMap::Insert(int id, Object* object)
 
 Object* InstanceIDMap::Find(int id) const
 {
-    for (Node* node = m_Buckets[BucketIndex(id, m_BucketCount)]; node != nullptr; node = node->next)
+    for (Node* node = m_Buckets[Bucket(id)]; node != nullptr; node = node->next)
         if (node->id == id)
             return node->object;
     return nullptr;
@@ -120,7 +123,7 @@ Object* InstanceIDMap::Find(int id) const
 std::size_t InstanceIDMap::Erase(int id)
 {
     std::size_t erased = 0;
-    Node** link = &m_Buckets[BucketIndex(id, m_BucketCount)];
+    Node** link = &m_Buckets[Bucket(id)];
     while (*link != nullptr)
     {
         Node* node = *link;

@@ -40,6 +40,14 @@ public:
     {
         return static_cast<std::uint32_t>(id / 2) % bucketCount;
     }
+    /// What the table keeps of a bucket count (below 2^32) to reduce hashes by it with a multiply.
+    static std::uint64_t ReciprocalOf(std::size_t bucketCount) { return UINT64_MAX / bucketCount + 1; }
+    /// BucketIndex(id, bucketCount) without a division: exact for every 32-bit hash (Lemire's fastmod).
+    static std::size_t BucketIndex(int id, std::size_t bucketCount, std::uint64_t reciprocal)
+    {
+        const std::uint64_t fraction = reciprocal * static_cast<std::uint32_t>(id / 2);
+        return static_cast<std::size_t>((static_cast<unsigned __int128>(fraction) * bucketCount) >> 64);
+    }
     /// The first listed prime not below n (the last prime when n is above all of them).
     static std::size_t NextPrime(std::size_t n);
 
@@ -70,8 +78,11 @@ private:
     Node* NewNode(int id, Object* object, Node* next);
     void FreeNode(Node* node);
 
+    std::size_t Bucket(int id) const { return BucketIndex(id, m_BucketCount, m_BucketReciprocal); }
+
     Node** m_Buckets;
     std::size_t m_BucketCount;
+    std::uint64_t m_BucketReciprocal;
     std::size_t m_Size;
     // Every live object has a node: they come from blocks and go back to a free list, not to the heap.
     std::vector<std::unique_ptr<Node[]>> m_NodeBlocks;

@@ -115,7 +115,9 @@ int CalculateScaleClass(const Vector3f& s)
 
 namespace
 {
-/// Positions of a running hierarchy walk, without allocating for ordinary depths.
+/// Positions of a running hierarchy walk in one array: inline for ordinary depths, beyond them in a buffer
+/// that the walks of a thread hand on to each other, so that walking a deep chain again (every frame a
+/// root moves) allocates nothing. A walk started inside another gets a buffer of its own.
 class WalkStack
 {
 public:
@@ -124,29 +126,55 @@ public:
         Transform* transform;
         size_t next;
     };
+    WalkStack() = default;
+    WalkStack(const WalkStack&) = delete;
+    WalkStack& operator=(const WalkStack&) = delete;
+    ~WalkStack()
+    {
+        std::vector<Frame>& spare = SpareFrames();
+        if (m_Overflow.capacity() > spare.capacity())
+            spare.swap(m_Overflow);
+    }
+
     void Push(Transform* transform)
     {
-        if (m_Count < kInline)
-            m_Inline[m_Count] = Frame{transform, 0};
-        else
-            m_Overflow.push_back(Frame{transform, 0});
-        m_Count++;
+        if (m_Count == m_Capacity)
+            Grow();
+        m_Frames[m_Count++] = Frame{transform, 0};
     }
-    void Pop()
-    {
-        m_Count--;
-        if (m_Count >= kInline)
-            m_Overflow.pop_back();
-    }
+    void Pop() { m_Count--; }
     bool Empty() const { return m_Count == 0; }
     int Size() const { return m_Count; }
-    Frame& Top() { return m_Count <= kInline ? m_Inline[m_Count - 1] : m_Overflow.back(); }
+    Frame& Top() { return m_Frames[m_Count - 1]; }
 
 private:
+    static std::vector<Frame>& SpareFrames()
+    {
+        static thread_local std::vector<Frame> spare;
+        return spare;
+    }
+
+    /// Every element of the buffer is a usable frame, so taking over a spare one copies only the inline part.
+    [[gnu::noinline]] void Grow()
+    {
+        const bool wasInline = m_Frames == m_Inline;
+        if (wasInline)
+            m_Overflow.swap(SpareFrames());
+        const size_t wanted = static_cast<size_t>(m_Capacity) * 2;
+        if (m_Overflow.size() < wanted)
+            m_Overflow.resize(wanted);
+        if (wasInline)
+            std::copy(m_Inline, m_Inline + m_Count, m_Overflow.begin());
+        m_Frames = m_Overflow.data();
+        m_Capacity = static_cast<int>(m_Overflow.size());
+    }
+
     static constexpr int kInline = 32;
     Frame m_Inline[kInline];
-    std::vector<Frame> m_Overflow;
+    Frame* m_Frames = m_Inline;
+    int m_Capacity = kInline;
     int m_Count = 0;
+    std::vector<Frame> m_Overflow;
 };
 
 /// The transform an entry names when it is in memory, without loading it.
@@ -182,13 +210,15 @@ void Transform::WalkHierarchy(bool loadChildren, Visit visit)
         if (child == nullptr || !RefersTo(child->m_Father, *father) || stack.Size() > kMaxHierarchyDepth)
             continue;
         visit(*child, stack.Size());
-        stack.Push(child);
+        // A child that has no children after its visit would be popped straight away.
+        if (!child->m_Children.empty())
+            stack.Push(child);
     }
 }
 
 Transform::Transform(int mode)
-    : Component(mode), m_LocalScale(Vector3f::one), m_ScaleClass(0), m_CachedScaleClass(0),
-      m_CacheValid(false)
+    : Component(mode), m_LocalScale(Vector3f::one), m_ScaleClass(0), m_CacheValid(false),
+      m_CachedScaleClass(0)
 {
 }
 
@@ -441,7 +471,7 @@ Vector3f Transform::GetWorldScaleLossy() const
     return Vector3f(s.Get(0, 0), s.Get(1, 1), s.Get(2, 2));
 }
 
-void Transform::UpdateCacheFromFather() const
+inline void Transform::UpdateCacheFromFather(const Transform* father) const
 {
     int scaleClass = m_ScaleClass;
     Matrix4x4f m;
@@ -449,7 +479,7 @@ void Transform::UpdateCacheFromFather() const
         m.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
     else
         m.SetTR(m_LocalPosition, m_LocalRotation);
-    if (const Transform* father = m_Father.Get())
+    if (father != nullptr)
     {
         // Straight into the cache: the product never aliases its inputs, so it needs no temporary.
         MultiplyMatrices3x4(father->m_CachedLocalToWorld, m, m_CachedLocalToWorld);
@@ -463,16 +493,25 @@ void Transform::UpdateCacheFromFather() const
     m_CacheValid = true;
 }
 
-int Transform::CalculateCachedLocalToWorldMatrix(Matrix4x4f& matrix) const
+void Transform::UpdateInvalidCachesUpwards() const
+{
+    TransformChain chain;
+    int steps = 1;
+    for (const Transform* t = this; t != nullptr && !t->m_CacheValid; t = Up(t, steps))
+        chain.Push(t);
+    for (int i = chain.Size() - 1; i >= 0; i--)
+        chain[i]->UpdateCacheFromFather(chain[i]->m_Father.Get());
+}
+
+inline int Transform::CalculateCachedLocalToWorldMatrix(Matrix4x4f& matrix) const
 {
     if (!m_CacheValid)
     {
-        TransformChain chain;
-        int steps = 0;
-        for (const Transform* t = this; t != nullptr && !t->m_CacheValid; t = Up(t, steps))
-            chain.Push(t);
-        for (int i = chain.Size() - 1; i >= 0; i--)
-            chain[i]->UpdateCacheFromFather();
+        // Callers mostly go from the roots down, so the father's matrix is usually at hand.
+        const Transform* father = m_Father.Get();
+        if (father != nullptr && !father->m_CacheValid)
+            father->UpdateInvalidCachesUpwards();
+        UpdateCacheFromFather(father);
     }
     matrix = m_CachedLocalToWorld;
     return m_CachedScaleClass;

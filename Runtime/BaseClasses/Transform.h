@@ -163,22 +163,25 @@ private:
 
     /// The cached local-to-world matrix and the uncorrected combined scale class, computed when invalid.
     int CalculateCachedLocalToWorldMatrix(Matrix4x4f& matrix) const;
-    /// Fills this transform's cache from its father's (which must be valid, or absent).
-    void UpdateCacheFromFather() const;
+    /// Fills this transform's cache from the father's (which must be valid, or absent).
+    void UpdateCacheFromFather(const Transform* father) const;
+    /// Fills the invalid caches of this transform and its ancestors, the topmost first.
+    [[gnu::noinline]] void UpdateInvalidCachesUpwards() const;
     /// The local rotation that gives the world rotation q under the current father.
     Quaternionf LocalRotationFor(const Quaternionf& q) const;
     Vector3f LocalPositionFor(const Vector3f& p) const;
 
+    // The links and the cache flag sit together, so that a walk down the hierarchy touches few cache lines.
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
     std::uint8_t m_ScaleClass;
+    mutable bool m_CacheValid;
+    bool m_Animated = false;
+    mutable int m_CachedScaleClass;
     mutable TransformComList m_Children;
     mutable TaggedPPtr<Transform> m_Father;
     mutable Matrix4x4f m_CachedLocalToWorld;
-    mutable int m_CachedScaleClass;
-    mutable bool m_CacheValid;
-    bool m_Animated = false;
 };
 
 /// Makes the links of freshly loaded transforms agree before anything walks them: a transform whose father

@@ -4,11 +4,6 @@
 
 #include <utility>
 
-Matrix3x3f& Matrix3x3f::SetIdentity()
-{
-    return SetScale(Vector3f::one);
-}
-
 Matrix3x3f& Matrix3x3f::FromMatrix4x4(const Matrix4x4f& m)
 {
     for (int column = 0; column < 3; column++)
@@ -32,16 +27,6 @@ Matrix3x3f& Matrix3x3f::SetRows(const Vector3f& r0, const Vector3f& r1, const Ve
     for (int row = 0; row < 3; row++)
         for (int column = 0; column < 3; column++)
             Get(row, column) = (*rows[row])[column];
-    return *this;
-}
-
-Matrix3x3f& Matrix3x3f::SetScale(const Vector3f& s)
-{
-    for (float& element : m_Data)
-        element = 0.0f;
-    m_Data[0] = s.x;
-    m_Data[4] = s.y;
-    m_Data[8] = s.z;
     return *this;
 }
 

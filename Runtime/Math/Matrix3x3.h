@@ -10,7 +10,7 @@ public:
     float m_Data[9];
 
     /// The identity.
-    Matrix3x3f() { SetIdentity(); }
+    Matrix3x3f() : m_Data{1, 0, 0, 0, 1, 0, 0, 0, 1} {}
     explicit Matrix3x3f(const Matrix4x4f& m) { FromMatrix4x4(m); }
 
     float& Get(int row, int column) { return m_Data[row + column * 3]; }
@@ -22,13 +22,25 @@ public:
 
     Vector3f GetColumn(int column) const { return Vector3f(Get(0, column), Get(1, column), Get(2, column)); }
 
-    Matrix3x3f& SetIdentity();
+    Matrix3x3f& SetIdentity()
+    {
+        *this = Matrix3x3f();
+        return *this;
+    }
     /// The upper-left 3x3 of m.
     Matrix3x3f& FromMatrix4x4(const Matrix4x4f& m);
     Matrix3x3f& SetColumns(const Vector3f& c0, const Vector3f& c1, const Vector3f& c2);
     Matrix3x3f& SetRows(const Vector3f& r0, const Vector3f& r1, const Vector3f& r2);
     /// Diagonal from s, every other element 0.
-    Matrix3x3f& SetScale(const Vector3f& s);
+    Matrix3x3f& SetScale(const Vector3f& s)
+    {
+        for (float& element : m_Data)
+            element = 0.0f;
+        m_Data[0] = s.x;
+        m_Data[4] = s.y;
+        m_Data[8] = s.z;
+        return *this;
+    }
     /// Counter-clockwise rotation by angle (radians) about the unit axis.
     Matrix3x3f& SetAxisAngle(const Vector3f& axis, float angle);
 

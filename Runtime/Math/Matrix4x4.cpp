@@ -34,26 +34,6 @@ Matrix4x4f& Matrix4x4f::SetTranslate(const Vector3f& t)
     return *this;
 }
 
-Matrix4x4f& Matrix4x4f::SetTR(const Vector3f& p, const Quaternionf& q)
-{
-    QuaternionToMatrix(q, *this);
-    SetPosition(p);
-    return *this;
-}
-
-Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& p, const Quaternionf& q, const Vector3f& s)
-{
-    QuaternionToMatrix(q, *this);
-    for (int row = 0; row < 3; row++)
-    {
-        Get(row, 0) *= s.x;
-        Get(row, 1) *= s.y;
-        Get(row, 2) *= s.z;
-    }
-    SetPosition(p);
-    return *this;
-}
-
 Matrix4x4f& Matrix4x4f::SetTRInverse(const Vector3f& p, const Quaternionf& q)
 {
     QuaternionToMatrix(Conjugate(q), *this);
@@ -208,29 +188,6 @@ void MultiplyMatrices4x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4
             out.Get(row, column) =
                 lhs.Get(row, 0) * rhs.Get(0, column) + lhs.Get(row, 1) * rhs.Get(1, column) +
                 lhs.Get(row, 2) * rhs.Get(2, column) + lhs.Get(row, 3) * rhs.Get(3, column);
-}
-
-void MultiplyMatrices3x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out)
-{
-    if (&out == &lhs || &out == &rhs)
-    {
-        Matrix4x4f result;
-        MultiplyMatrices3x4(lhs, rhs, result);
-        out = result;
-        return;
-    }
-    for (int column = 0; column < 4; column++)
-    {
-        for (int row = 0; row < 3; row++)
-        {
-            float sum = lhs.Get(row, 0) * rhs.Get(0, column) + lhs.Get(row, 1) * rhs.Get(1, column) +
-                        lhs.Get(row, 2) * rhs.Get(2, column);
-            if (column == 3)
-                sum += lhs.Get(row, 3);
-            out.Get(row, column) = sum;
-        }
-        out.Get(3, column) = column == 3 ? 1.0f : 0.0f;
-    }
 }
 
 bool InvertMatrix4x4(const Matrix4x4f& src, Matrix4x4f& dst)

@@ -58,9 +58,28 @@ public:
     Matrix4x4f& SetScale(const Vector3f& s);
     Matrix4x4f& SetTranslate(const Vector3f& t);
     /// Rotation q, then translation p.
-    Matrix4x4f& SetTR(const Vector3f& p, const Quaternionf& q);
+    Matrix4x4f& SetTR(const Vector3f& p, const Quaternionf& q) { return SetTRS(p, q, Vector3f(1, 1, 1)); }
     /// Scale s, then rotation q, then translation p.
-    Matrix4x4f& SetTRS(const Vector3f& p, const Quaternionf& q, const Vector3f& s);
+    Matrix4x4f& SetTRS(const Vector3f& p, const Quaternionf& q, const Vector3f& s)
+    {
+        // Inline, so that building a pose costs no call and the compiler drops the products by 1 of SetTR.
+        const QuaternionMatrixTerms r(q);
+        m_Data[0] = r.m00 * s.x;
+        m_Data[1] = r.m10 * s.x;
+        m_Data[2] = r.m20 * s.x;
+        m_Data[3] = 0.0f;
+        m_Data[4] = r.m01 * s.y;
+        m_Data[5] = r.m11 * s.y;
+        m_Data[6] = r.m21 * s.y;
+        m_Data[7] = 0.0f;
+        m_Data[8] = r.m02 * s.z;
+        m_Data[9] = r.m12 * s.z;
+        m_Data[10] = r.m22 * s.z;
+        m_Data[11] = 0.0f;
+        SetPosition(p);
+        m_Data[15] = 1.0f;
+        return *this;
+    }
     /// The inverse of SetTR(p, q) for a unit q.
     Matrix4x4f& SetTRInverse(const Vector3f& p, const Quaternionf& q);
     /// m in the upper left, zero translation, bottom row (0, 0, 0, 1).
@@ -112,7 +131,28 @@ public:
 void MultiplyMatrices4x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out);
 /// The affine product: both bottom rows are taken as (0, 0, 0, 1), and out's is set to it. out may be lhs or
 /// rhs.
-void MultiplyMatrices3x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out);
+inline void MultiplyMatrices3x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out)
+{
+    if (&out == &lhs || &out == &rhs)
+    {
+        Matrix4x4f result;
+        MultiplyMatrices3x4(lhs, rhs, result);
+        out = result;
+        return;
+    }
+    for (int column = 0; column < 4; column++)
+    {
+        for (int row = 0; row < 3; row++)
+        {
+            float sum = lhs.Get(row, 0) * rhs.Get(0, column) + lhs.Get(row, 1) * rhs.Get(1, column) +
+                        lhs.Get(row, 2) * rhs.Get(2, column);
+            if (column == 3)
+                sum += lhs.Get(row, 3);
+            out.Get(row, column) = sum;
+        }
+        out.Get(3, column) = column == 3 ? 1.0f : 0.0f;
+    }
+}
 /// General inverse; false and all zeros in dst when singular. src and dst may be the same matrix.
 bool InvertMatrix4x4(const Matrix4x4f& src, Matrix4x4f& dst);
 /// Inverse of the affine upper 3x4 part; dst's bottom row is not written. False and all zeros when singular.

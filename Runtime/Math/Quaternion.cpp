@@ -3,42 +3,9 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 
-namespace
-{
-// The rotation matrix terms of q, computed once from the doubled components.
-struct RotationTerms
-{
-    float m00, m10, m20, m01, m11, m21, m02, m12, m22;
-
-    explicit RotationTerms(const Quaternionf& q)
-    {
-        float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
-        float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
-        float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
-        float wx = x2 * q.w, wy = y2 * q.w, wz = z2 * q.w;
-        m00 = 1.0f - (yy + zz);
-        m10 = xy + wz;
-        m20 = xz - wy;
-        m01 = xy - wz;
-        m11 = 1.0f - (xx + zz);
-        m21 = yz + wx;
-        m02 = xz + wy;
-        m12 = yz - wx;
-        m22 = 1.0f - (xx + yy);
-    }
-};
-} // namespace
-
-Vector3f RotateVectorByQuaternion(const Quaternionf& q, const Vector3f& v)
-{
-    RotationTerms r(q);
-    return Vector3f(r.m00 * v.x + r.m01 * v.y + r.m02 * v.z, r.m10 * v.x + r.m11 * v.y + r.m12 * v.z,
-                    r.m20 * v.x + r.m21 * v.y + r.m22 * v.z);
-}
-
 void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m)
 {
-    RotationTerms r(q);
+    QuaternionMatrixTerms r(q);
     float* d = m.m_Data;
     d[0] = r.m00;
     d[1] = r.m10;
@@ -53,24 +20,7 @@ void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m)
 
 void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& m)
 {
-    RotationTerms r(q);
-    float* d = m.m_Data;
-    d[0] = r.m00;
-    d[1] = r.m10;
-    d[2] = r.m20;
-    d[3] = 0.0f;
-    d[4] = r.m01;
-    d[5] = r.m11;
-    d[6] = r.m21;
-    d[7] = 0.0f;
-    d[8] = r.m02;
-    d[9] = r.m12;
-    d[10] = r.m22;
-    d[11] = 0.0f;
-    d[12] = 0.0f;
-    d[13] = 0.0f;
-    d[14] = 0.0f;
-    d[15] = 1.0f;
+    m.SetTR(Vector3f(0.0f, 0.0f, 0.0f), q);
 }
 
 Quaternionf MatrixToQuaternion(const Matrix3x3f& m)

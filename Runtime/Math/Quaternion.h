@@ -142,8 +142,37 @@ inline Quaternionf NormalizeSafeQuaternion(const Quaternionf& q)
     return q / length;
 }
 
+/// The elements of the rotation matrix of q (mRC: row R, column C), computed once from the doubled
+/// components; q is not normalised first.
+struct QuaternionMatrixTerms
+{
+    float m00, m10, m20, m01, m11, m21, m02, m12, m22;
+
+    explicit QuaternionMatrixTerms(const Quaternionf& q)
+    {
+        float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+        float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+        float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+        float wx = x2 * q.w, wy = y2 * q.w, wz = z2 * q.w;
+        m00 = 1.0f - (yy + zz);
+        m10 = xy + wz;
+        m20 = xz - wy;
+        m01 = xy - wz;
+        m11 = 1.0f - (xx + zz);
+        m21 = yz + wx;
+        m02 = xz + wy;
+        m12 = yz - wx;
+        m22 = 1.0f - (xx + yy);
+    }
+};
+
 /// R(q) * v with the terms of the rotation matrix; exact for unit q.
-Vector3f RotateVectorByQuaternion(const Quaternionf& q, const Vector3f& v);
+inline Vector3f RotateVectorByQuaternion(const Quaternionf& q, const Vector3f& v)
+{
+    QuaternionMatrixTerms r(q);
+    return Vector3f(r.m00 * v.x + r.m01 * v.y + r.m02 * v.z, r.m10 * v.x + r.m11 * v.y + r.m12 * v.z,
+                    r.m20 * v.x + r.m21 * v.y + r.m22 * v.z);
+}
 inline Vector3f operator*(const Quaternionf& q, const Vector3f& v)
 {
     return RotateVectorByQuaternion(q, v);

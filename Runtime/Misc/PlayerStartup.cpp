@@ -199,6 +199,11 @@ bool PlayerInitEngineGraphics(bool batchMode)
 
 bool PlayerStartup(const PlayerStartupDesc& desc)
 {
+    const auto stepDone = [&desc](PlayerStartupStep step)
+    {
+        if (desc.stepDone != nullptr)
+            desc.stepDone(step, desc.stepDoneUserData);
+    };
     const std::string dataFolder =
         desc.dataFolder.empty() ? AppendPathComponent(desc.bundlePath, "Data") : desc.dataFolder;
     SetBundlePath(desc.bundlePath);
@@ -211,23 +216,28 @@ bool PlayerStartup(const PlayerStartupDesc& desc)
         ConsolePrintf("   mono intialization failed\n");
         return false;
     }
+    stepDone(kStartupManagedRuntime);
     if (!PlayerInitEngineNoGraphics(dataFolder, desc.bundlePath))
     {
         ConsolePrintf("   engine intialization failed\n");
         return false;
     }
+    stepDone(kStartupEngineNoGraphics);
     if (!InitializeGfxDevice())
     {
         ConsolePrintf("   gfx device intialization failed\n");
         return false;
     }
+    stepDone(kStartupGfxDevice);
     if (!PlayerInitEngineGraphics(false))
     {
         ConsolePrintf("   gfx intialization failed\n");
         return false;
     }
+    stepDone(kStartupEngineGraphics);
     InitTouchInput();
     PlayerLoadFirstLevel();
+    stepDone(kStartupFirstLevel);
     return true;
 }
 

@@ -6,6 +6,17 @@
 
 #include <string>
 
+/// The steps of the start-up, in their order.
+enum PlayerStartupStep
+{
+    kStartupManagedRuntime,
+    kStartupEngineNoGraphics,
+    kStartupGfxDevice,
+    kStartupEngineGraphics,
+    kStartupFirstLevel,
+    kStartupStepCount
+};
+
 /// Where the player's files are: the bundle folder, its data folder and the managed assemblies.
 struct PlayerStartupDesc
 {
@@ -14,6 +25,9 @@ struct PlayerStartupDesc
     std::string dataFolder;
     /// Folder of the engine's own managed assembly; the data folder's "Managed" is searched first.
     std::string engineAssemblyFolder;
+    /// Called after each step that succeeded (a benchmark times the steps through it); may be null.
+    void (*stepDone)(PlayerStartupStep step, void* userData) = nullptr;
+    void* stepDoneUserData = nullptr;
 };
 
 /// The whole start-up, from the bundle to the loaded first level. False after printing the failed step's

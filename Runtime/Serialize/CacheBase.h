@@ -22,4 +22,14 @@ public:
     virtual void DirectWrite(const void* source, int position, int size) = 0;
     virtual int GetCacheBlockSize() const = 0;
     virtual std::string GetPathName() const = 0;
+
+    /// The whole file (GetFileSize bytes) when it lies in memory that nothing moves or resizes, else null;
+    /// cursors then read it as one block and never lock.
+    const UInt8* GetContiguousBytes() const { return m_ContiguousBytes; }
+
+protected:
+    void SetContiguousBytes(const UInt8* bytes) { m_ContiguousBytes = bytes; }
+
+private:
+    const UInt8* m_ContiguousBytes = nullptr;
 };

@@ -26,48 +26,34 @@ const char* NegativeRangeReason(SInt64 position, SInt64 size)
     LogStdStringWithLocation(CorruptionMessage(cache, reason), 0, __FILE__, __LINE__, kLogAssert, 0, 0)
 } // namespace
 
-CacheWrapReader::~CacheWrapReader()
+void CacheWrapReader::LockCacheBlock(int block)
 {
-    if (m_Block != -1)
-        UnlockBlock();
-}
-
-void CacheWrapReader::LockBlock(int block)
-{
-    m_Block = block;
     m_Cache->LockCacheBlock(block, &m_Begin, &m_DataEnd, &m_BlockEnd, m_Read);
     SInt64 rangeEnd = static_cast<SInt64>(m_RangeEnd) - static_cast<SInt64>(block) * m_BlockSize;
     if (rangeEnd < m_DataEnd - m_Begin)
         m_DataEnd = m_Begin + std::max<SInt64>(rangeEnd, 0);
 }
 
-void CacheWrapReader::UnlockBlock()
+void CacheWrapReader::MoveToBlock(int block)
 {
-    m_Cache->UnlockCacheBlock(m_Block);
-    m_Block = -1;
+    if (m_Block != -1)
+        UnlockBlock();
+    LockBlock(block);
 }
 
-void CacheWrapReader::InitRead(CacheBase& cache, int position, int size)
+void CacheWrapReader::InitBlockSizes()
 {
-    m_Cache = &cache;
-    m_Read = true;
-    m_BlockSize = std::max(cache.GetCacheBlockSize(), 1);
-    m_RangeBegin = position;
-    SInt64 end = static_cast<SInt64>(position) + size;
-    m_RangeEnd = static_cast<int>(std::clamp<SInt64>(end, INT32_MIN, INT32_MAX));
-    LockBlock(std::max(position, 0) / m_BlockSize);
-    // A start outside the range leaves the cursor here, with no valid data before it.
-    m_Cursor = m_DataEnd;
-    SetPosition(position);
+    m_FileSize = m_Cache->GetFileSize();
+    m_BlockSize = std::max(m_Cache->GetCacheBlockSize(), 1);
 }
 
-bool CacheWrapReader::CheckBounds(SInt64 position, SInt64 size)
+bool CacheWrapReader::FailBoundsCheck(SInt64 position, SInt64 size)
 {
     if (m_OutOfBounds)
         return false;
     const char* reason = NegativeRangeReason(position, size);
     if (reason == nullptr &&
-        (m_Cache->GetFileSize() < position + size || m_RangeEnd < position + size || position < m_RangeBegin))
+        (m_FileSize < position + size || m_RangeEnd < position + size || position < m_RangeBegin))
         reason = "[Position out of bounds!]";
     if (reason != nullptr)
     {
@@ -75,28 +61,6 @@ bool CacheWrapReader::CheckBounds(SInt64 position, SInt64 size)
         m_OutOfBounds = true;
     }
     return !m_OutOfBounds;
-}
-
-int CacheWrapReader::GetBytesLeft() const
-{
-    SInt64 left =
-        std::min<SInt64>(m_RangeEnd, m_Cache != nullptr ? m_Cache->GetFileSize() : 0) - GetPosition();
-    return static_cast<int>(std::clamp<SInt64>(left, 0, INT32_MAX));
-}
-
-void CacheWrapReader::SetPosition(int position)
-{
-    CheckBounds(position, 0);
-    if (m_OutOfBounds)
-        return;
-    int block = position / m_BlockSize;
-    if (block != m_Block)
-    {
-        if (m_Block != -1)
-            UnlockBlock();
-        LockBlock(block);
-    }
-    m_Cursor = m_Begin + (position - block * m_BlockSize);
 }
 
 void CacheWrapReader::ReadAcrossBlocks(void* destination, int size)
@@ -129,16 +93,8 @@ void CacheWrapReader::ReadAcrossBlocks(void* destination, int size)
     SetPosition(static_cast<int>(position));
 }
 
-void CacheWrapReader::Read(void* destination, int size)
+void CacheWrapReader::ReadBeyondBlock(void* destination, int size)
 {
-    if (size <= 0)
-        return;
-    if (m_DataEnd - m_Cursor >= size)
-    {
-        std::memcpy(destination, m_Cursor, static_cast<size_t>(size));
-        m_Cursor += size;
-        return;
-    }
     UInt8* out = static_cast<UInt8*>(destination);
     SInt64 position = GetPosition();
     if (!CheckBounds(position, size))
@@ -171,16 +127,6 @@ void CacheWrapReader::Read(void* destination, int size)
         out += piece;
         size -= piece;
     }
-}
-
-int CacheWrapReader::End()
-{
-    int position = GetPosition();
-    CheckBounds(position, 0);
-    if (m_Block != -1)
-        UnlockBlock();
-    m_Begin = m_Cursor = m_DataEnd = m_BlockEnd = nullptr;
-    return position;
 }
 
 CacheWrapWriter::~CacheWrapWriter()

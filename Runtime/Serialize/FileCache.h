@@ -60,7 +60,11 @@ class MemoryCacherRead final : public CacheBase
 public:
     static constexpr int kBlockSize = 4096;
 
-    MemoryCacherRead(const UInt8* start, int length) : m_Start(start), m_Length(length < 0 ? 0 : length) {}
+    MemoryCacherRead(const UInt8* start, int length) : m_Start(start), m_Length(length < 0 ? 0 : length)
+    {
+        if (m_Length > 0)
+            SetContiguousBytes(m_Start);
+    }
 
     void LockCacheBlock(int block, UInt8** begin, UInt8** dataEnd, UInt8** blockEnd, bool read) override;
     void UnlockCacheBlock(int) override {}

@@ -29,6 +29,34 @@ double MonotonicSeconds()
     return duration<double>(steady_clock::now() - start).count();
 }
 
+/// A set of instance IDs: the positive even ones up to a bound (the highest the remapper handed out) are bits
+/// of a table, others are hashed.
+class InstanceIDSet
+{
+public:
+    explicit InstanceIDSet(int highestInstanceID)
+        : m_Bits(highestInstanceID > 0 ? static_cast<size_t>(highestInstanceID / 2) + 1 : 0)
+    {
+    }
+    /// False when the ID was there already.
+    bool Insert(int instanceID)
+    {
+        const size_t index = static_cast<size_t>(instanceID / 2);
+        if (instanceID > 0 && instanceID % 2 == 0 && index < m_Bits.size())
+        {
+            if (m_Bits[index])
+                return false;
+            m_Bits[index] = true;
+            return true;
+        }
+        return m_Others.insert(instanceID).second;
+    }
+
+private:
+    std::vector<bool> m_Bits;
+    std::unordered_set<int> m_Others;
+};
+
 /// Keeps a file on top of the stack for the reads of one scope, also when they nest.
 class ActiveFileScope
 {
@@ -339,39 +367,48 @@ int PersistentManager::LoadFileCompletely(const std::string& path, const int* lo
     else if (localIDs == nullptr)
         count = 0;
 
+    // The IDs of the list, as the reads below took them; they stay valid while no key changes its binding.
+    std::vector<int> instanceIDs(static_cast<size_t>(count));
+    int known = 0;
+    const UInt32 generation = m_Remapper->GetBindingGeneration();
     ++m_LoadDepth;
     {
         ActiveFileScope scope(m_ActiveFileStack, fileIndex);
         Zelvo::SupportedMessagesBatch messages;
-        for (int i = 0; i < count; ++i)
+        for (; known < count; ++known)
         {
-            const int instanceID = m_Remapper->GetOrCreateInstanceID(fileIndex, localIDs[i]);
+            const int instanceID = m_Remapper->GetOrCreateInstanceID(fileIndex, localIDs[known]);
+            instanceIDs[known] = instanceID;
             if (Object::LookupInstanceID(instanceID) != nullptr)
                 continue;
             // A wake-up may open other files, which moves the table: look the file up for every object.
             SerializedFile* file = m_Streams[fileIndex].stream.get();
             if (file == nullptr)
                 break;
-            ReadAndWake(fileIndex, *file, localIDs[i], instanceID);
+            ReadAndWake(fileIndex, *file, localIDs[known], instanceID);
         }
     }
     // The file's bytes were checked as they were read, but not what its objects say about each other (some
     // were read on demand, before their turn came).
+    const bool bindingsKept = generation == m_Remapper->GetBindingGeneration();
     std::vector<Object*> objects;
+    objects.reserve(static_cast<size_t>(count));
+    InstanceIDSet listed(m_Remapper->GetHighestInstanceID());
     for (int i = 0; i < count; ++i)
     {
-        if (Object* object =
-                Object::LookupInstanceID(m_Remapper->GetOrCreateInstanceID(fileIndex, localIDs[i])))
+        if (i >= known || !bindingsKept)
+            instanceIDs[i] = m_Remapper->GetOrCreateInstanceID(fileIndex, localIDs[i]);
+        listed.Insert(instanceIDs[i]);
+        if (Object* object = Object::LookupInstanceID(instanceIDs[i]))
             objects.push_back(object);
     }
     // Objects of other files that waking these read on demand are repaired with them.
-    std::unordered_set<const Object*> listed(objects.begin(), objects.end());
     std::vector<int> readOnDemand;
     readOnDemand.swap(m_ReadOnDemand);
     for (const int instanceID : readOnDemand)
     {
         Object* object = Object::LookupInstanceID(instanceID);
-        if (object != nullptr && listed.insert(object).second)
+        if (object != nullptr && listed.Insert(instanceID))
             objects.push_back(object);
     }
     RepairLoadedObjectLinks(objects);

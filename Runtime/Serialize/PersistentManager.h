@@ -59,21 +59,54 @@ public:
     /// The IDs of every key of the file, live or not.
     void GetInstanceIDsOfFile(SInt32 fileIndex, std::vector<SInt32>& instanceIDs) const;
     SInt32 GetHighestInstanceID() const { return m_HighestInstanceID; }
+    /// Changes whenever a key loses its ID or an ID its key: while it stays, GetOrCreateInstanceID answers
+    /// every key it answered before with the same ID.
+    UInt32 GetBindingGeneration() const { return m_BindingGeneration; }
 
 private:
-    using LocalIDMap = std::unordered_map<SInt32, SInt32>;
+    /// The keys of one file. Files number their objects 1, 2, 3, ...: those local IDs index a table, any
+    /// other (negative, far beyond the count, or bound to instance ID 0) goes to the hashed spill-over.
+    struct FileKeys
+    {
+        /// Instance ID by local ID; 0 = no key in the table (the spill-over may still hold one).
+        std::vector<SInt32> byLocalID;
+        std::unordered_map<SInt32, SInt32> spill;
+        size_t count = 0;
+
+        /// False when the file has no such key.
+        bool Find(SInt32 localID, SInt32& instanceID) const;
+        void Insert(SInt32 localID, SInt32 instanceID);
+        void Erase(SInt32 localID);
+        template <class Function>
+        void ForEach(Function&& function) const;
+    };
+    /// The key of an instance ID.
+    struct KeySlot
+    {
+        ObjectFileKey key;
+        bool present = false;
+    };
 
     /// Null when the file has no keys.
-    const LocalIDMap* FileKeys(SInt32 fileIndex) const;
-    LocalIDMap& FileKeys(SInt32 fileIndex);
+    const FileKeys* FindFileKeys(SInt32 fileIndex) const;
+    FileKeys& GetFileKeys(SInt32 fileIndex);
     void EraseFileKey(const ObjectFileKey& key);
+    /// The slot of an ID the table covers, or null.
+    const KeySlot* FindKeySlot(SInt32 instanceID) const;
+    void SetKey(SInt32 instanceID, const ObjectFileKey& key);
+    /// False when the ID had no key.
+    bool EraseKey(SInt32 instanceID);
 
-    // Keys by file index, then local ID: every reference resolution looks one up, so these are hashed.
-    std::vector<LocalIDMap> m_FileKeyToInstanceID;
-    std::unordered_map<SInt32, LocalIDMap> m_FarFileKeyToInstanceID;
-    std::unordered_map<SInt32, ObjectFileKey> m_InstanceIDToFileKey;
+    // Keys by file index, then local ID: every reference resolution looks one up.
+    std::vector<FileKeys> m_FileKeyToInstanceID;
+    std::unordered_map<SInt32, FileKeys> m_FarFileKeyToInstanceID;
+    // Keys by instance ID: the IDs handed out are 2, 4, 6, ..., so ID / 2 indexes a table; other IDs (bound
+    // by SetupRemapping) go to the spill-over.
+    std::vector<KeySlot> m_InstanceIDToFileKey;
+    std::unordered_map<SInt32, ObjectFileKey> m_InstanceIDToFileKeySpill;
     std::map<ObjectFileKey, SInt32> m_ReusableInstanceIDs;
     SInt32 m_HighestInstanceID = 0;
+    UInt32 m_BindingGeneration = 0;
 };
 
 /// Load option: validate each object before waking it.

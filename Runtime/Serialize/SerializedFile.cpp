@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/CacheWrap.h"
 #include "Runtime/Serialize/FileCache.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedBinaryRead.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -82,6 +83,17 @@ private:
     const UInt8* m_End;
     bool m_Swap;
 };
+
+/// One field of a 20-byte object entry.
+template <class T>
+T ReadEntryField(const UInt8* entry, int offset, bool swap)
+{
+    T value;
+    std::memcpy(&value, entry + offset, sizeof(T));
+    if (swap)
+        SwapEndianBytes(value);
+    return value;
+}
 
 // A class ID, two empty names and the four words every version stores.
 constexpr long kMinStoredTypeSize = 4 + 2 + 4 * 4;
@@ -190,19 +202,20 @@ bool SerializedFile::ReadMetadata(int metadataSize)
         LogInvalidMetadata();
         return false;
     }
-    m_Objects.clear();
-    m_Objects.reserve(objectCount);
-    for (UInt32 i = 0; i < objectCount; ++i)
+    // The count was checked against the bytes left, so the entries are taken without further checks.
+    m_Objects.resize(objectCount);
+    const UInt8* entry = parser.Cursor();
+    for (SerializedObjectInfo& info : m_Objects)
     {
-        SerializedObjectInfo info;
-        parser.Read(info.pathID);
-        parser.Read(info.byteStart);
-        parser.Read(info.byteSize);
-        parser.Read(info.typeID);
-        parser.Read(info.classID);
-        parser.Read(info.isDestroyed);
-        m_Objects.push_back(info);
+        info.pathID = ReadEntryField<SInt32>(entry, 0, m_SwapEndian);
+        info.byteStart = ReadEntryField<UInt32>(entry, 4, m_SwapEndian);
+        info.byteSize = ReadEntryField<UInt32>(entry, 8, m_SwapEndian);
+        info.typeID = ReadEntryField<SInt32>(entry, 12, m_SwapEndian);
+        info.classID = ReadEntryField<SInt16>(entry, 16, m_SwapEndian);
+        info.isDestroyed = ReadEntryField<UInt16>(entry, 18, m_SwapEndian);
+        entry += kObjectInfoSize;
     }
+    parser.Cursor() = entry;
 
     UInt32 externalsCount = 0;
     if (!parser.Read(externalsCount) || !parser.IsCountSound(externalsCount, 1))
@@ -266,8 +279,7 @@ template <class Reader>
 SInt64 ReadObjectStream(Object& object, CacheBase& cache, const SerializedObjectInfo& info, UInt32 flags,
                         InstanceIDResolver* resolver)
 {
-    Reader reader(flags);
-    reader.SetInstanceIDResolver(resolver);
+    Reader reader(flags, resolver);
     int start = static_cast<int>(std::min<UInt32>(info.byteStart, INT32_MAX));
     int size = static_cast<int>(std::min<UInt32>(info.byteSize, INT32_MAX));
     reader.GetCache().InitRead(cache, start, size);
@@ -338,12 +350,20 @@ SInt32 SerializedFile::GetHighestLocalID() const
 void SerializedFile::GetAllObjectLocalIDs(std::vector<SInt32>& localIDs) const
 {
     localIDs.reserve(localIDs.size() + m_Objects.size());
+    // Files hold long runs of one class: its answer is asked once per run.
+    int lastClassID = -1;
+    bool lastProducible = false;
     for (const SerializedObjectInfo& info : m_Objects)
     {
         if (info.isDestroyed != 0)
             continue;
-        const ClassInfo* classInfo = Object::FindClassInfo(info.classID);
-        if (classInfo != nullptr && classInfo->factory != nullptr)
+        if (info.classID != lastClassID)
+        {
+            const ClassInfo* classInfo = Object::FindClassInfo(info.classID);
+            lastClassID = info.classID;
+            lastProducible = classInfo != nullptr && classInfo->factory != nullptr;
+        }
+        if (lastProducible)
             localIDs.push_back(info.pathID);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace
@@ -49,6 +50,27 @@ TEST(InstanceIDMap, HashIsHalfTheIDTruncatedAsUnsigned)
     EXPECT_EQ(InstanceIDMap::BucketIndex(-1, 193), 0u);
     EXPECT_EQ(InstanceIDMap::BucketIndex(3, 193), 1u);
     EXPECT_EQ(InstanceIDMap::BucketIndex(2, 193), 1u);
+}
+
+TEST(InstanceIDMap, ReductionByReciprocalMatchesTheModuloForEveryListedPrime)
+{
+    // -2 hashes to 2^32 - 1, the largest hash; INT_MAX to 2^30 - 1 and INT_MIN to 3 * 2^30.
+    const int ids[] = {0, 1, -1, 2, -2, 387, 388, INT_MAX, INT_MIN, INT_MIN + 1, 123456789, -987654321};
+    std::size_t prime = 0;
+    do
+    {
+        prime = InstanceIDMap::NextPrime(prime + 1);
+        const std::uint64_t reciprocal = InstanceIDMap::ReciprocalOf(prime);
+        for (int id : ids)
+            EXPECT_EQ(InstanceIDMap::BucketIndex(id, prime, reciprocal),
+                      InstanceIDMap::BucketIndex(id, prime))
+                << "id " << id << ", " << prime << " buckets";
+        // A sweep over the whole ID range in steps of 4294967 (about 1000 IDs).
+        for (long long id = INT_MIN; id <= INT_MAX; id += 4294967)
+            ASSERT_EQ(InstanceIDMap::BucketIndex(static_cast<int>(id), prime, reciprocal),
+                      InstanceIDMap::BucketIndex(static_cast<int>(id), prime))
+                << "id " << id << ", " << prime << " buckets";
+    } while (prime != 4294967291ul);
 }
 
 TEST(InstanceIDMap, IteratesBucketsInIndexOrder)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
         static std::vector<std::string> log;
         return log;
     }
+    /// Called with each entry after it is logged, when set.
+    static std::function<void(const std::string&)>& AfterRecord()
+    {
+        static std::function<void(const std::string&)> hook;
+        return hook;
+    }
 };
 
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(MaskRecorder);
@@ -43,6 +50,8 @@ int RecordMask(Object* receiver, int, MessageData& data)
 {
     MaskRecorder& self = *static_cast<MaskRecorder*>(receiver);
     MaskRecorder::Log().push_back(self.GetGameObject().GetName() + ":" + std::to_string(data.GetData<int>()));
+    if (MaskRecorder::AfterRecord())
+        MaskRecorder::AfterRecord()(MaskRecorder::Log().back());
     return 0;
 }
 } // namespace
@@ -82,6 +91,7 @@ protected:
     {
         EnsureSceneInitialized();
         MaskRecorder::Log().clear();
+        MaskRecorder::AfterRecord() = nullptr;
     }
     void TearDown() override
     {
@@ -326,6 +336,43 @@ TEST_F(TransformTest, ChangeMasksReachTheGameObjectAndEveryDescendantDepthFirst)
         c.change(root);
         EXPECT_EQ(MaskRecorder::Log(), c.expected);
     }
+}
+
+TEST_F(TransformTest, DeepChainsAreToldAtEveryLevelAlsoWhenAWalkStartsInsideAnother)
+{
+    // Deeper than a walk keeps its positions inline, so both walks need the buffer that walks hand on.
+    const int kDepth = 100;
+    std::vector<Transform*> outer, inner;
+    for (int i = 0; i < kDepth; i++)
+    {
+        outer.push_back(&Make("o" + std::to_string(i), i == 0 ? nullptr : outer.back(), true));
+        inner.push_back(&Make("i" + std::to_string(i), i == 0 ? nullptr : inner.back(), true));
+    }
+    // Halfway down the outer chain a handler moves the inner root: the inner chain is told in full before
+    // the outer walk goes on.
+    MaskRecorder::AfterRecord() = [&](const std::string& entry)
+    {
+        if (entry == "o50:1")
+            inner[0]->SetLocalPosition(Vector3f(0, 1, 0));
+    };
+    std::vector<std::string> expected;
+    for (int i = 0; i <= 50; i++)
+        expected.push_back("o" + std::to_string(i) + ":1");
+    for (int i = 0; i < kDepth; i++)
+        expected.push_back("i" + std::to_string(i) + ":1");
+    for (int i = 51; i < kDepth; i++)
+        expected.push_back("o" + std::to_string(i) + ":1");
+
+    // Twice: the second pair of walks starts from the buffers the first left behind.
+    for (int round = 0; round < 2; round++)
+    {
+        MaskRecorder::Log().clear();
+        outer[0]->SetLocalPosition(Vector3f(static_cast<float>(round), 0, 0));
+        EXPECT_EQ(MaskRecorder::Log(), expected) << "round " << round;
+    }
+    EXPECT_FALSE(outer.back()->IsCachedMatrixValid());
+    ExpectNear(Vector3f(1, 0, 0), outer.back()->GetPosition());
+    ExpectNear(Vector3f(0, 1, 0), inner.back()->GetPosition());
 }
 
 TEST_F(TransformTest, GameObjectsWithoutAHandlerAreSkippedButTheirChildrenAreTold)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,122 @@ TEST(ShaderLexer, TexGenWordsExistOnlyAfterTexGenInATextureBlock)
     EXPECT_EQ(tokens[4].value, 5);
     // Back in the texture mode after the texgen word.
     EXPECT_EQ(tokens[5].type, kTokCombine);
+}
+
+TEST(ShaderLexer, EveryWordOfTheFullestVocabulariesIsFound)
+{
+    // The Bind mode holds the most words (its own and the general ones); the blend factors share long
+    // common beginnings. Mixed case, as keywords ignore it.
+    for (int i = 0; i < 16; ++i)
+    {
+        std::vector<Lexed> tokens = Lex("Bind aTTr" + std::to_string(i));
+        ASSERT_EQ(tokens.size(), 2u) << i;
+        EXPECT_EQ(tokens[1].type, kTokChannel) << i;
+        EXPECT_EQ(tokens[1].value, 13 + i) << i;
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        std::vector<Lexed> tokens = Lex("Bind TEXCOORD" + std::to_string(i));
+        ASSERT_EQ(tokens.size(), 2u) << i;
+        EXPECT_EQ(tokens[1].value, 5 + i) << i;
+    }
+    const char* factors[] = {"zero",
+                             "ONE",
+                             "DstColor",
+                             "SrcColor",
+                             "OneMinusDstColor",
+                             "SrcAlpha",
+                             "OneMinusSrcColor",
+                             "DstAlpha",
+                             "OneMinusDstAlpha",
+                             "SrcAlphaSaturate",
+                             "oneminussrcalpha",
+                             "ConstantColor",
+                             "OneMinusConstantColor",
+                             "ConstantAlpha",
+                             "OneMinusConstantAlpha",
+                             "AppSrcAdd",
+                             "AppDstAdd"};
+    for (int i = 0; i < 17; ++i)
+    {
+        std::vector<Lexed> tokens = Lex(std::string("Blend ") + factors[i]);
+        ASSERT_EQ(tokens.size(), 2u) << factors[i];
+        EXPECT_EQ(tokens[1].type, kTokBlendFactor) << factors[i];
+        EXPECT_EQ(tokens[1].value, i) << factors[i];
+    }
+}
+
+TEST(ShaderLexer, KeywordsReachingPastANameOrStartingOtherwise)
+{
+    struct Case
+    {
+        const char* source;
+        std::vector<int> types;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        // A source word with its one blank and "alpha", in any case, even with more name after it.
+        {"SetTexture TEXTURE ALPHA", {kTokSetTexture, kTokSource}, {0, 5}},
+        {"SetTexture texture alphas", {kTokSetTexture, kTokSource, kTokIdentifier}, {0, 5, 0}},
+        {"SetTexture texture\talpha", {kTokSetTexture, kTokSource, kTokIdentifier}, {0, 1, 0}},
+        {"SetTexture textures alpha", {kTokSetTexture, kTokIdentifier, kTokIdentifier}, {0, 0, 0}},
+        // Words starting with a digit or a brace beat the number and character rules.
+        {"2Dx 3D 2.5D",
+         {kTokDimension, kTokIdentifier, kTokDimension, kTokNumber, kTokIdentifier},
+         {2, 0, 3, 0, 0}},
+        {"Fog Linear } Linear", {kTokFog, kTokFogMode, kTokChar, kTokIdentifier}, {0, 1, '}', 0}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Lexed> tokens = Lex(c.source);
+        std::vector<int> types;
+        std::vector<int> values;
+        for (const Lexed& t : tokens)
+        {
+            types.push_back(t.type);
+            values.push_back(t.value);
+        }
+        EXPECT_EQ(types, c.types) << c.source;
+        EXPECT_EQ(values, c.values) << c.source;
+    }
+}
+
+TEST(ShaderLexer, NumbersConvertExactlyAsTheCLibraryDoes)
+{
+    // Halfway cases, a value just past one, the largest float and beyond it, and one below the smallest.
+    const std::string texts[] = {"0.078125",
+                                 "16777217",
+                                 "16777219",
+                                 "-0",
+                                 "1.000000059604644775390625",
+                                 "1.00000005960464477539062500000000001",
+                                 "340282346638528859811704183484516925440",
+                                 "1" + std::string(40, '0'),
+                                 "0." + std::string(50, '0') + "1",
+                                 "-." + std::string(30, '3')};
+    for (const std::string& text : texts)
+    {
+        ShaderLexer lexer;
+        lexer.PushInput(text);
+        Token token = lexer.Next();
+        ASSERT_EQ(token.type, kTokNumber) << text;
+        const float expected = std::strtof(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&token.number, &expected, sizeof(float)), 0) << text;
+    }
+}
+
+TEST(ShaderLexer, TokenTextOutlivesItsInputLevel)
+{
+    ShaderLexer lexer;
+    lexer.PushInput("Outer");
+    lexer.Next();
+    lexer.PushInput("inner");
+    EXPECT_EQ(lexer.GetTokenText(), "Outer");
+    lexer.Next();
+    lexer.PopInput();
+    EXPECT_EQ(lexer.GetTokenText(), "inner");
+    EXPECT_EQ(lexer.Next().type, kTokEnd);
+    EXPECT_EQ(lexer.GetTokenText(), "");
 }
 
 TEST(ShaderLexer, InputLevelsNestTwentyDeepAndRestoreLineAndMode)

@@ -5,6 +5,7 @@
 #include "Tools/GameArt/Sheets.h"
 #include "Tools/GameArt/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -222,13 +223,19 @@ Sheet TileSheet()
 
 Sheet StreakSheet()
 {
-    // The streak fades from its head (top) to its tail and is the same across its width, so the scroller
-    // that steps its u does not make it jump.
+    // One thin streak along the shower's fall (0.3 across for 0.7 down): its head at the lower left is the
+    // brightest, its tail fades out towards the upper right. The rest of the picture is clear, so a streak
+    // drawn over the scene shows as a line, not as a square.
     Sheet sheet{"streak.png", 128, 128, nullptr, {}};
-    sheet.sprites.push_back({"Streak", {0, 0, 128, 128}, [](Canvas& c, const Box& b) {
-                                 c.Put(b, [](float, float y)
-                                       { return kWhite.WithAlpha(0.95f * (1.0f - y / 128.0f)); });
-                             }});
+    sheet.sprites.push_back(
+        {"Streak",
+         {0, 0, 128, 128},
+         [](Canvas& c, const Box& b)
+         {
+             c.Fill(b, Segment(40.0f, 118.0f, 86.0f, 10.0f, 5.0f),
+                    [](float, float y)
+                    { return kWhite.WithAlpha(0.9f * std::clamp((y - 10.0f) / 108.0f, 0.0f, 1.0f)); });
+         }});
     return sheet;
 }
 

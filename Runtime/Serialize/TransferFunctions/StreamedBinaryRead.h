@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 template <class Derived, bool kSwap>
@@ -16,6 +17,9 @@ class StreamedBinaryReadBase
 public:
     explicit StreamedBinaryReadBase(UInt32 flags = 0)
         : m_Flags(flags), m_Resolver(GetDefaultInstanceIDResolver())
+    {
+    }
+    StreamedBinaryReadBase(UInt32 flags, InstanceIDResolver* resolver) : m_Flags(flags), m_Resolver(resolver)
     {
     }
 
@@ -63,6 +67,15 @@ public:
         }
         else
         {
+            if constexpr (std::is_same_v<Container, std::string>)
+            {
+                // Characters need no conversion: copy them straight out of the block when they lie in it.
+                if (const UInt8* bytes = m_Cache.TakeInBlock(count))
+                {
+                    data.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+                    return;
+                }
+            }
             data.resize(static_cast<size_t>(count));
             if constexpr (IsContiguousContainer<Container>::value && SerializeTraits<Element>::kIsBasicType &&
                           !std::is_same_v<Element, bool>)
