@@ -1,6 +1,11 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Utilities/MemoryPool.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
 
 namespace
 {
@@ -15,7 +20,75 @@ const std::string& EmptyString()
     static const std::string empty;
     return empty;
 }
+
+// Objects are made and dropped in bulk (a level load makes thousands), so their memory comes from pools by
+// size, in steps of the heap's alignment, up to a size that covers the engine's classes; larger objects come
+// from the heap. The pools are never freed, so objects destroyed during static destruction still find
+// theirs. Objects are made and destroyed on the main thread only (as the instance-ID map they enter is), so
+// the pools take no lock. Under the address sanitizer every object comes from the heap, so that a use after
+// free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(ZELVO_ADDRESS_SANITIZER)
+constexpr std::size_t kLargestPooledObject = 0;
+#else
+constexpr std::size_t kLargestPooledObject = 1024;
+#endif
+constexpr std::size_t kObjectPoolStep = alignof(std::max_align_t);
+// A pool's first bubble takes about this much; the later ones grow by as much each.
+constexpr std::size_t kObjectBubbleBytes = 16384;
+
+MemoryPool* gObjectPools[kLargestPooledObject / kObjectPoolStep + 1] = {};
+
+MemoryPool& ObjectPool(std::size_t size)
+{
+    const std::size_t steps = (size + kObjectPoolStep - 1) / kObjectPoolStep;
+    MemoryPool*& pool = gObjectPools[steps];
+    if (pool == nullptr)
+    {
+        const std::size_t blockSize = steps * kObjectPoolStep;
+        const std::size_t blocksPerBubble = std::max<std::size_t>(kObjectBubbleBytes / blockSize, 16);
+        pool = new MemoryPool(static_cast<unsigned>(blockSize), static_cast<unsigned>(blocksPerBubble),
+                              "Object");
+    }
+    return *pool;
+}
 } // namespace
+
+void* Object::operator new(std::size_t size)
+{
+    if (size == 0 || size > kLargestPooledObject)
+        return ::operator new(size);
+    void* memory = ObjectPool(size).Allocate();
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void Object::operator delete(void* memory, std::size_t size)
+{
+    if (memory == nullptr)
+        return;
+    if (size == 0 || size > kLargestPooledObject)
+        ::operator delete(memory);
+    else
+        ObjectPool(size).Deallocate(memory);
+}
+
+void* Object::operator new(std::size_t size, std::align_val_t alignment)
+{
+    return ::operator new(size, alignment);
+}
+
+void Object::operator delete(void* memory, std::size_t size, std::align_val_t alignment)
+{
+    ::operator delete(memory, size, alignment);
+}
 
 Object::Object(int mode) : m_InstanceID(0), m_Flags(0), m_Spare(0), m_GCHandle(0), m_MonoObject(nullptr)
 {

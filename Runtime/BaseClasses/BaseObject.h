@@ -9,7 +9,9 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,13 @@ public:
     Object& operator=(const Object&) = delete;
 
     virtual ~Object();
+
+    /// Objects come from pools by size (BaseObject.cpp); a class aligned beyond the heap's alignment comes
+    /// from the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* memory, std::size_t size, std::align_val_t alignment);
     /// Called after the object was read from a file (mode 1) or made or copied at run time (mode 0).
     virtual void AwakeAfterLoad(int mode);
     /// Called once the data an object depends on is loaded.

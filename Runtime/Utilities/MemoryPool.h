@@ -40,8 +40,9 @@ private:
     {
         Block* next;
     };
-    // Leads every bubble; pointer-sized, so the blocks after it keep pointer alignment.
-    struct BubbleHeader
+    // Leads every bubble, as aligned as the heap's own blocks: blocks of a size that is a multiple of that
+    // alignment keep it.
+    struct alignas(std::max_align_t) BubbleHeader
     {
         size_t blockBytes;
     };
