@@ -45,18 +45,20 @@ constexpr std::size_t kObjectBubbleBytes = 16384;
 
 MemoryPool* gObjectPools[kLargestPooledObject / kObjectPoolStep + 1] = {};
 
-MemoryPool& ObjectPool(std::size_t size)
+[[gnu::noinline]] MemoryPool& MakeObjectPool(std::size_t steps)
+{
+    const std::size_t blockSize = steps * kObjectPoolStep;
+    const std::size_t blocksPerBubble = std::max<std::size_t>(kObjectBubbleBytes / blockSize, 16);
+    gObjectPools[steps] =
+        new MemoryPool(static_cast<unsigned>(blockSize), static_cast<unsigned>(blocksPerBubble), "Object");
+    return *gObjectPools[steps];
+}
+
+inline MemoryPool& ObjectPool(std::size_t size)
 {
     const std::size_t steps = (size + kObjectPoolStep - 1) / kObjectPoolStep;
-    MemoryPool*& pool = gObjectPools[steps];
-    if (pool == nullptr)
-    {
-        const std::size_t blockSize = steps * kObjectPoolStep;
-        const std::size_t blocksPerBubble = std::max<std::size_t>(kObjectBubbleBytes / blockSize, 16);
-        pool = new MemoryPool(static_cast<unsigned>(blockSize), static_cast<unsigned>(blocksPerBubble),
-                              "Object");
-    }
-    return *pool;
+    MemoryPool* pool = gObjectPools[steps];
+    return pool != nullptr ? *pool : MakeObjectPool(steps);
 }
 } // namespace
 
@@ -116,11 +118,7 @@ Object::~Object()
     // Only the object's own entry goes: an unregistered copy carrying the ID of a live object must not
     // unregister that object.
     if (m_InstanceID != 0)
-    {
-        InstanceIDMap& map = GetInstanceIDMap();
-        if (map.Find(m_InstanceID) == this)
-            map.Erase(m_InstanceID);
-    }
+        GetInstanceIDMap().EraseIfMapsTo(m_InstanceID, this);
     if (m_GCHandle != 0)
         SetManagedReference(this, nullptr);
     m_InstanceID = 0;

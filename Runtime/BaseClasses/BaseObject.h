@@ -142,7 +142,7 @@ public:
     static void InitializeClassesAfterGraphics();
     /// Runs every queued cleanup function in ascending class ID and frees the registration table.
     static void CleanupAllClasses();
-    static const ClassInfo* FindClassInfo(int classID);
+    static inline const ClassInfo* FindClassInfo(int classID);
     static int GetSuperClassID(int classID);
     static const std::string& ClassIDToString(int classID);
     static int StringToClassID(const char* name);
@@ -159,6 +159,9 @@ public:
     static bool IsClassImplemented(int classID);
 
 private:
+    /// FindClassInfo for IDs beyond the plain table.
+    static const ClassInfo* FindClassInfoOutsideTable(int classID);
+
     int m_InstanceID;
     std::uint8_t m_Flags;
     std::uint8_t m_Spare;
@@ -169,6 +172,17 @@ private:
 // The derivation matrix, kept in two plain globals so the hot callers test one bit inline.
 extern const std::uint32_t* gClassDerivationWords;
 extern int gClassDerivationCount;
+
+// The registry's records by class ID, also kept in plain globals: every produced object looks its class up.
+extern const ClassInfo* const* gClassInfoByID;
+extern std::size_t gClassInfoByIDCount;
+
+inline const ClassInfo* Object::FindClassInfo(int classID)
+{
+    if (static_cast<unsigned>(classID) < gClassInfoByIDCount)
+        return gClassInfoByID[static_cast<unsigned>(classID)];
+    return FindClassInfoOutsideTable(classID);
+}
 
 inline bool Object::IsDerivedFromClassID(int derived, int base)
 {

@@ -30,6 +30,8 @@ struct ClassRegistry
     DynamicBitset derivation;
     DynamicBitset implemented;
     bool initialized = false;
+
+    ~ClassRegistry();
 };
 
 ClassRegistry& Registry()
@@ -86,6 +88,15 @@ void MarkImplemented(int classID)
 
 const std::uint32_t* gClassDerivationWords = nullptr;
 int gClassDerivationCount = 0;
+const ClassInfo* const* gClassInfoByID = nullptr;
+std::size_t gClassInfoByIDCount = 0;
+
+// Lookups made during static destruction after this go the way of an empty table.
+ClassRegistry::~ClassRegistry()
+{
+    gClassInfoByID = nullptr;
+    gClassInfoByIDCount = 0;
+}
 
 void RegisterObjectClassInfo(int classID, int baseClassID, ClassRegistrationFunction registerBase,
                              const char* name, const char* rttiName, int size, ObjectFactory factory,
@@ -131,6 +142,8 @@ void Object::RegisterClassInfo(int classID, int baseClassID, const std::string& 
         if (registry.byID.size() <= static_cast<size_t>(classID))
             registry.byID.resize(static_cast<size_t>(classID) + 1, nullptr);
         registry.byID[static_cast<size_t>(classID)] = &info;
+        gClassInfoByID = registry.byID.data();
+        gClassInfoByIDCount = registry.byID.size();
     }
     // Keys point into the record, which a std::map never moves.
     registry.byName[info.name.c_str()] = classID;
@@ -180,7 +193,7 @@ void Object::CleanupAllClasses()
     }
 }
 
-const ClassInfo* Object::FindClassInfo(int classID)
+const ClassInfo* Object::FindClassInfoOutsideTable(int classID)
 {
     const ClassRegistry& registry = Registry();
     if (classID >= 0 && static_cast<size_t>(classID) < registry.byID.size())

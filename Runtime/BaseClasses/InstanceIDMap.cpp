@@ -20,26 +20,13 @@ std::size_t InstanceIDMap::NextPrime(std::size_t n)
     return pos == last ? *(last - 1) : *pos;
 }
 
-InstanceIDMap::Node* InstanceIDMap::NewNode(int id, Object* object, Node* next)
+void InstanceIDMap::AddNodeBlock()
 {
-    if (m_FreeNodes == nullptr)
-    {
-        constexpr std::size_t kBlockSize = 1024;
-        m_NodeBlocks.push_back(std::make_unique<Node[]>(kBlockSize));
-        Node* block = m_NodeBlocks.back().get();
-        for (std::size_t i = 0; i < kBlockSize; ++i)
-            FreeNode(&block[i]);
-    }
-    Node* node = m_FreeNodes;
-    m_FreeNodes = node->next;
-    *node = Node{id, object, next};
-    return node;
-}
-
-void InstanceIDMap::FreeNode(Node* node)
-{
-    node->next = m_FreeNodes;
-    m_FreeNodes = node;
+    constexpr std::size_t kBlockSize = 1024;
+    m_NodeBlocks.push_back(std::make_unique<Node[]>(kBlockSize));
+    Node* block = m_NodeBlocks.back().get();
+    for (std::size_t i = 0; i < kBlockSize; ++i)
+        FreeNode(&block[i]);
 }
 
 InstanceIDMap::InstanceIDMap(std::size_t bucketHint)
@@ -100,26 +87,6 @@ void InstanceIDMap::Rehash(std::size_t elementHint)
     m_BucketReciprocal = newReciprocal;
 }
 
-bool InstanceIDMap::Insert(int id, Object* object)
-{
-    Rehash(m_Size + 1);
-    const std::size_t bucket = Bucket(id);
-    for (Node* node = m_Buckets[bucket]; node != nullptr; node = node->next)
-        if (node->id == id)
-            return false;
-    m_Buckets[bucket] = NewNode(id, object, m_Buckets[bucket]);
-    ++m_Size;
-    return true;
-}
-
-Object* InstanceIDMap::Find(int id) const
-{
-    for (Node* node = m_Buckets[Bucket(id)]; node != nullptr; node = node->next)
-        if (node->id == id)
-            return node->object;
-    return nullptr;
-}
-
 std::size_t InstanceIDMap::Erase(int id)
 {
     std::size_t erased = 0;
@@ -138,6 +105,24 @@ std::size_t InstanceIDMap::Erase(int id)
     }
     m_Size -= erased;
     return erased;
+}
+
+bool InstanceIDMap::EraseIfMapsTo(int id, const Object* object)
+{
+    // Insert keeps one entry per ID, so the first entry of id is the only one.
+    for (Node** link = &m_Buckets[Bucket(id)]; *link != nullptr; link = &(*link)->next)
+    {
+        Node* node = *link;
+        if (node->id != id)
+            continue;
+        if (node->object != object)
+            return false;
+        *link = node->next;
+        FreeNode(node);
+        --m_Size;
+        return true;
+    }
+    return false;
 }
 
 InstanceIDMap::Iterator InstanceIDMap::begin() const
@@ -163,14 +148,6 @@ InstanceIDMap::Iterator& InstanceIDMap::Iterator::operator++()
         }
     }
     return *this;
-}
-
-InstanceIDMap& GetInstanceIDMap()
-{
-    // Created by the first object made (or at start-up by the object module's own static below), destroyed
-    // at exit after every later static.
-    static InstanceIDMap map(100);
-    return map;
 }
 
 namespace

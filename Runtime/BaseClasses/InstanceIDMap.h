@@ -28,10 +28,30 @@ public:
     InstanceIDMap& operator=(const InstanceIDMap&) = delete;
 
     /// Inserts (id, object) unless id is present; false when it was.
-    bool Insert(int id, Object* object);
-    Object* Find(int id) const;
+    bool Insert(int id, Object* object)
+    {
+        if (m_Size >= m_BucketCount)
+            Rehash(m_Size + 1);
+        Node*& head = m_Buckets[Bucket(id)];
+        for (Node* node = head; node != nullptr; node = node->next)
+            if (node->id == id)
+                return false;
+        head = NewNode(id, object, head);
+        ++m_Size;
+        return true;
+    }
+    Object* Find(int id) const
+    {
+        for (Node* node = m_Buckets[Bucket(id)]; node != nullptr; node = node->next)
+            if (node->id == id)
+                return node->object;
+        return nullptr;
+    }
     /// Removes every entry of id; returns how many.
     std::size_t Erase(int id);
+    /// Removes the entry of id when it maps to object (one probe for Find then Erase); false when it does
+    /// not.
+    bool EraseIfMapsTo(int id, const Object* object);
     void Clear();
 
     std::size_t Size() const { return m_Size; }
@@ -75,8 +95,21 @@ public:
 
 private:
     void Rehash(std::size_t elementHint);
-    Node* NewNode(int id, Object* object, Node* next);
-    void FreeNode(Node* node);
+    Node* NewNode(int id, Object* object, Node* next)
+    {
+        if (m_FreeNodes == nullptr)
+            AddNodeBlock();
+        Node* node = m_FreeNodes;
+        m_FreeNodes = node->next;
+        *node = Node{id, object, next};
+        return node;
+    }
+    void AddNodeBlock();
+    void FreeNode(Node* node)
+    {
+        node->next = m_FreeNodes;
+        m_FreeNodes = node;
+    }
 
     std::size_t Bucket(int id) const { return BucketIndex(id, m_BucketCount, m_BucketReciprocal); }
 
@@ -89,5 +122,10 @@ private:
     Node* m_FreeNodes = nullptr;
 };
 
-/// The global map; created on first use.
-InstanceIDMap& GetInstanceIDMap();
+/// The global map; created on first use (at the latest by the object module's own static, at start-up) and
+/// destroyed at exit after every later static.
+inline InstanceIDMap& GetInstanceIDMap()
+{
+    static InstanceIDMap map(100);
+    return map;
+}

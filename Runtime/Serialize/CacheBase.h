@@ -26,10 +26,18 @@ public:
     /// The whole file (GetFileSize bytes) when it lies in memory that nothing moves or resizes, else null;
     /// cursors then read it as one block and never lock.
     const UInt8* GetContiguousBytes() const { return m_ContiguousBytes; }
+    /// GetFileSize of a cache that holds contiguous bytes, kept beside them so cursors need no virtual call.
+    int GetContiguousSize() const { return m_ContiguousSize; }
 
 protected:
-    void SetContiguousBytes(const UInt8* bytes) { m_ContiguousBytes = bytes; }
+    /// The bytes and their count, which must then be what GetFileSize answers for as long as they are set.
+    void SetContiguousBytes(const UInt8* bytes, int size)
+    {
+        m_ContiguousBytes = bytes;
+        m_ContiguousSize = size;
+    }
 
 private:
     const UInt8* m_ContiguousBytes = nullptr;
+    int m_ContiguousSize = 0;
 };

@@ -28,7 +28,7 @@ public:
         m_Whole = cache.GetContiguousBytes();
         if (m_Whole != nullptr)
         {
-            m_FileSize = cache.GetFileSize();
+            m_FileSize = cache.GetContiguousSize();
             m_BlockSize = m_FileSize > 1 ? m_FileSize : 1;
         }
         else
@@ -101,16 +101,22 @@ public:
     template <class T>
     void ReadValue(T& value)
     {
-        if (m_DataEnd - m_Cursor >= static_cast<long>(sizeof(T)))
+        if (m_DataEnd - m_Cursor >= static_cast<long>(sizeof(T))) [[likely]]
         {
-            std::memcpy(&value, m_Cursor, sizeof(T));
+            // Copied through a local: a typed store to value cannot alias the cursor, so the compiler keeps
+            // it in a register from one field to the next.
+            T read;
+            std::memcpy(&read, m_Cursor, sizeof(T));
             m_Cursor += sizeof(T);
+            value = read;
         }
         else
         {
             ReadAcrossBlocks(&value, sizeof(T));
         }
     }
+    /// True when size bytes follow the cursor in the locked block, which never reaches past the range.
+    bool HasInBlock(SInt64 size) const { return size <= m_DataEnd - m_Cursor; }
 
     /// The next size bytes when they lie in the locked block (the cursor moves past them), else null and
     /// the cursor stays: the caller then reads them with Read.

@@ -63,7 +63,7 @@ public:
     MemoryCacherRead(const UInt8* start, int length) : m_Start(start), m_Length(length < 0 ? 0 : length)
     {
         if (m_Length > 0)
-            SetContiguousBytes(m_Start);
+            SetContiguousBytes(m_Start, m_Length);
     }
 
     void LockCacheBlock(int block, UInt8** begin, UInt8** dataEnd, UInt8** blockEnd, bool read) override;

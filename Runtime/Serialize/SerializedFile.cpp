@@ -167,14 +167,24 @@ bool SerializedFile::ReadHeader(UInt32 options)
 
 bool SerializedFile::ReadMetadata(int metadataSize)
 {
-    std::vector<UInt8> buffer(static_cast<size_t>(metadataSize));
-    ReadFromCache(*m_Cache, buffer.data(), m_MetadataOffset, metadataSize);
+    // The header placed the block inside the file: a cache that holds the whole file is parsed in place.
+    std::vector<UInt8> buffer;
+    const UInt8* metadata = m_Cache->GetContiguousBytes();
+    if (metadata != nullptr &&
+        static_cast<SInt64>(m_MetadataOffset) + metadataSize <= m_Cache->GetContiguousSize())
+        metadata += m_MetadataOffset;
+    else
+    {
+        buffer.resize(static_cast<size_t>(metadataSize));
+        ReadFromCache(*m_Cache, buffer.data(), m_MetadataOffset, metadataSize);
+        metadata = buffer.data();
+    }
 
-    UInt8 endianness = buffer[0];
+    UInt8 endianness = metadata[0];
     if (endianness > 1)
         return false;
     m_SwapEndian = endianness != 0;
-    MetadataParser parser(buffer.data() + 1, buffer.data() + buffer.size(), m_SwapEndian);
+    MetadataParser parser(metadata + 1, metadata + metadataSize, m_SwapEndian);
 
     // The stored trees are parsed for validity only; the streamed readers do not use them.
     UInt32 typeCount = 0;
@@ -203,10 +213,12 @@ bool SerializedFile::ReadMetadata(int metadataSize)
         return false;
     }
     // The count was checked against the bytes left, so the entries are taken without further checks.
-    m_Objects.resize(objectCount);
+    m_Objects.clear();
+    m_Objects.reserve(objectCount);
     const UInt8* entry = parser.Cursor();
-    for (SerializedObjectInfo& info : m_Objects)
+    for (UInt32 i = 0; i < objectCount; ++i)
     {
+        SerializedObjectInfo& info = m_Objects.emplace_back();
         info.pathID = ReadEntryField<SInt32>(entry, 0, m_SwapEndian);
         info.byteStart = ReadEntryField<UInt32>(entry, 4, m_SwapEndian);
         info.byteSize = ReadEntryField<UInt32>(entry, 8, m_SwapEndian);

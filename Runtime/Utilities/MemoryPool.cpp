@@ -80,16 +80,6 @@ void* MemoryPool::Allocate(unsigned size)
     return block;
 }
 
-void MemoryPool::Deallocate(void* block)
-{
-    if (block == nullptr)
-        return;
-    m_AllocatedCount--;
-    Block* freed = static_cast<Block*>(block);
-    freed->next = m_HeadOfFreeList;
-    m_HeadOfFreeList = freed;
-}
-
 void MemoryPool::DeallocateAll()
 {
     for (BubbleHeader* bubble : m_Bubbles)

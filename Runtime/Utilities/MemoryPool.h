@@ -20,9 +20,26 @@ public:
 
     /// A block for size bytes; null (logged) when size exceeds the block size or memory runs out.
     void* Allocate(unsigned size);
-    void* Allocate() { return Allocate(m_BlockSize); }
+    void* Allocate()
+    {
+        Block* block = m_HeadOfFreeList;
+        if (block == nullptr)
+            return Allocate(m_BlockSize);
+        m_HeadOfFreeList = block->next;
+        if (++m_AllocatedCount > m_PeakAllocatedCount)
+            m_PeakAllocatedCount = m_AllocatedCount;
+        return block;
+    }
     /// Null is ignored; any other block must come from this pool.
-    void Deallocate(void* block);
+    void Deallocate(void* block)
+    {
+        if (block == nullptr)
+            return;
+        m_AllocatedCount--;
+        Block* freed = static_cast<Block*>(block);
+        freed->next = m_HeadOfFreeList;
+        m_HeadOfFreeList = freed;
+    }
     /// Frees every bubble; the peak stays.
     void DeallocateAll();
 

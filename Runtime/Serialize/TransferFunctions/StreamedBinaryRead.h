@@ -72,7 +72,10 @@ public:
                 // Characters need no conversion: copy them straight out of the block when they lie in it.
                 if (const UInt8* bytes = m_Cache.TakeInBlock(count))
                 {
-                    data.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+                    // Appending to a cleared string copies straight into its storage; assign would go
+                    // through the general replace.
+                    data.clear();
+                    data.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
                     return;
                 }
             }
@@ -165,9 +168,12 @@ private:
     template <class Element>
     bool IsCountSound(SInt32 count)
     {
+        constexpr SInt64 minSize = std::max(SerializeTraits<Element>::kMinStreamSize, 1);
+        // The locked block ends at or before the range's end: a count that fits in it fits in what is left.
+        if (count >= 0 && m_Cache.HasInBlock(count * minSize)) [[likely]]
+            return true;
         if (count >= 0 && count <= MaxElementCountForBytes<Element>(m_Cache.GetBytesLeft()))
             return true;
-        SInt64 minSize = std::max(SerializeTraits<Element>::kMinStreamSize, 1);
         m_Cache.CheckBounds(m_Cache.GetPosition(), count * minSize);
         return false;
     }
