@@ -114,4 +114,28 @@ TEST(InstanceIDMap, HoldsAnIDOnceAndErasesIt)
     EXPECT_EQ(map.Size(), 0u);
     EXPECT_TRUE(map.begin() == map.end());
 }
+
+TEST(InstanceIDMap, EraseIfMapsToRemovesOnlyTheEntryOfThatObject)
+{
+    // 2, 108 and 214 hash to 1, 54 and 107: one chain of bucket 1 with 53 buckets, 214 at its head.
+    InstanceIDMap map(53);
+    ASSERT_EQ(map.BucketCount(), 53u);
+    map.Insert(2, Fake(1));
+    map.Insert(108, Fake(2));
+    map.Insert(214, Fake(3));
+    EXPECT_FALSE(map.EraseIfMapsTo(108, Fake(9))) << "another object of the same ID stays";
+    EXPECT_FALSE(map.EraseIfMapsTo(320, Fake(2))) << "an absent ID changes nothing";
+    EXPECT_EQ(map.Size(), 3u);
+    // The middle, the tail and the head of the chain.
+    EXPECT_TRUE(map.EraseIfMapsTo(108, Fake(2)));
+    EXPECT_EQ(IDsInIterationOrder(map), (std::vector<int>{214, 2}));
+    EXPECT_TRUE(map.EraseIfMapsTo(2, Fake(1)));
+    EXPECT_TRUE(map.EraseIfMapsTo(214, Fake(3)));
+    EXPECT_FALSE(map.EraseIfMapsTo(214, Fake(3)));
+    EXPECT_EQ(map.Size(), 0u);
+    EXPECT_TRUE(map.begin() == map.end());
+    // Freed nodes serve new entries.
+    EXPECT_TRUE(map.Insert(108, Fake(4)));
+    EXPECT_EQ(map.Find(108), Fake(4));
+}
 } // namespace

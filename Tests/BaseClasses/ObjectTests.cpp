@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -184,6 +188,86 @@ TEST_F(ObjectTest, DisallowImmediateDestructionFlag)
     EXPECT_TRUE(GetDisallowImmediateDestruction());
     SetDisallowImmediateDestruction(false);
     EXPECT_FALSE(GetDisallowImmediateDestruction());
+}
+
+// Objects of assorted sizes (pooled, at the pooled limit, beyond it and over-aligned), made unregistered.
+template <std::size_t kBytes>
+class PaddedObject : public Object
+{
+public:
+    PaddedObject() : Object(1) {}
+    unsigned char payload[kBytes];
+};
+class alignas(64) OverAlignedObject : public Object
+{
+public:
+    OverAlignedObject() : Object(1) {}
+    unsigned char payload[40];
+};
+
+/// Makes an object, stamps its payload with its index and keeps it, so overlapping blocks show.
+struct MadeObject
+{
+    Object* object;
+    unsigned char* payload;
+    std::size_t size;
+};
+template <class T>
+MadeObject Make(std::vector<MadeObject>& made)
+{
+    T* object = new T();
+    const MadeObject entry{object, object->payload, sizeof(object->payload)};
+    std::fill(entry.payload, entry.payload + entry.size, static_cast<unsigned char>(made.size()));
+    made.push_back(entry);
+    return entry;
+}
+
+bool PayloadIntact(const MadeObject& entry, std::size_t index)
+{
+    return std::all_of(entry.payload, entry.payload + entry.size,
+                       [&](unsigned char b) { return b == static_cast<unsigned char>(index); });
+}
+
+TEST_F(ObjectTest, ObjectMemoryIsAlignedDistinctAndReusedAcrossSizes)
+{
+    std::vector<MadeObject> made;
+    // Several pools' worth of blocks, with frees in between so that freed blocks are handed out again.
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < 700; ++i)
+        {
+            Make<PaddedObject<1>>(made);
+            Make<PaddedObject<100>>(made);
+            if (i % 7 == 0)
+                Make<PaddedObject<1024 - sizeof(Object)>>(made);
+            if (i % 50 == 0)
+            {
+                Make<PaddedObject<3000>>(made);
+                Make<OverAlignedObject>(made);
+            }
+        }
+        // Free every third object, oldest first, re-stamping the survivors' indices as they move down.
+        std::vector<MadeObject> kept;
+        for (std::size_t i = 0; i < made.size(); ++i)
+        {
+            ASSERT_TRUE(PayloadIntact(made[i], i)) << "object " << i << " of round " << round;
+            if (i % 3 == 0)
+                delete made[i].object;
+            else
+                kept.push_back(made[i]);
+        }
+        made = kept;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            std::fill(made[i].payload, made[i].payload + made[i].size, static_cast<unsigned char>(i));
+    }
+    for (std::size_t i = 0; i < made.size(); ++i)
+    {
+        EXPECT_TRUE(PayloadIntact(made[i], i)) << "object " << i;
+        const std::size_t alignment = made[i].size == 40 ? 64 : alignof(std::max_align_t);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(made[i].object) % alignment, 0u) << "object " << i;
+    }
+    for (const MadeObject& entry : made)
+        delete entry.object;
 }
 
 TEST_F(ObjectTest, BasesOfSceneObjectsAndNamedAssets)
