@@ -5,7 +5,8 @@
 //
 // Size a pool from sizeof what it holds. Blocks are at least one pointer long (a free block keeps the
 // free-list link in its first word) and rounded up to pointer alignment, so every block is aligned for
-// the records that hold pointers.
+// the records that hold pointers; blocks of a multiple of alignof(std::max_align_t) are aligned as the
+// heap's own.
 #include <cstddef>
 #include <vector>
 

@@ -1,9 +1,11 @@
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -26,6 +28,24 @@ TEST(MemoryPool, BlocksHoldAtLeastAPointerAndStayPointerAligned)
     EXPECT_GE(odd.GetBlockSize(), 20u);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(odd.Allocate()) % alignof(void*), 0u);
+}
+
+TEST(MemoryPool, BlocksOfAlignedSizesKeepTheHeapsAlignment)
+{
+    // Blocks follow the bubble header, which is as aligned as the heap: blocks of a size that is a multiple
+    // of that alignment keep it in every bubble, across frees and reuse.
+    constexpr std::size_t kAlign = alignof(std::max_align_t);
+    MemoryPool pool(3 * kAlign, 5, "aligned");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 40; ++i)
+        blocks.push_back(pool.Allocate());
+    for (int i = 0; i < 40; i += 2)
+        pool.Deallocate(blocks[i]);
+    for (int i = 0; i < 30; ++i)
+        blocks.push_back(pool.Allocate());
+    EXPECT_GE(pool.GetBubbleCount(), 3u);
+    for (void* block : blocks)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kAlign, 0u);
 }
 
 TEST(MemoryPool, BubblesGrowByOneUnitEach)
