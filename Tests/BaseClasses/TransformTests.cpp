@@ -375,6 +375,27 @@ TEST_F(TransformTest, DeepChainsAreToldAtEveryLevelAlsoWhenAWalkStartsInsideAnot
     ExpectNear(Vector3f(0, 1, 0), inner.back()->GetPosition());
 }
 
+TEST_F(TransformTest, AChildThatAHandlerGivesToAFatherAlreadyWalkedIsToldInTheSameWalk)
+{
+    // Nobody above the leaf handles the message, so the walk reaches it without running any handler; the
+    // leaf's handler then gives the root a second child, which the walk must still find.
+    Transform& root = Make("root");
+    Transform& middle = Make("middle", &root);
+    Make("leaf", &middle, true);
+    Transform& late = Make("late", nullptr, true);
+    root.SetLocalPosition(Vector3f(1, 0, 0)); // every game object's mask is known from here on
+    MaskRecorder::Log().clear();
+    MaskRecorder::AfterRecord() = [&](const std::string& entry)
+    {
+        if (entry == "leaf:1")
+            late.SetParent(&root, false);
+    };
+    root.SetLocalPosition(Vector3f(2, 0, 0));
+    // "late:11" comes from its own re-parenting, "late:1" from the root's walk going on.
+    EXPECT_EQ(MaskRecorder::Log(), (std::vector<std::string>{"leaf:1", "late:11", "late:1"}));
+    EXPECT_EQ(root.GetChild(1), &late);
+}
+
 TEST_F(TransformTest, GameObjectsWithoutAHandlerAreSkippedButTheirChildrenAreTold)
 {
     Transform& root = Make("root", nullptr, false);
