@@ -124,9 +124,11 @@ public:
     struct Frame
     {
         Transform* transform;
-        size_t next;
+        std::uint32_t next;
         /// The size of the child list when the frame was pushed.
-        size_t count;
+        std::uint32_t count;
+        /// How many frames right beneath had taken their last child when this one was pushed.
+        std::uint32_t finishedBelow;
     };
     WalkStack() = default;
     WalkStack(const WalkStack&) = delete;
@@ -138,13 +140,13 @@ public:
             spare.swap(m_Overflow);
     }
 
-    void Push(Transform* transform, size_t count)
+    void Push(Transform* transform, size_t count, std::uint32_t finishedBelow)
     {
         if (m_Count == m_Capacity)
             Grow();
-        m_Frames[m_Count++] = Frame{transform, 0, count};
+        m_Frames[m_Count++] = Frame{transform, 0, static_cast<std::uint32_t>(count), finishedBelow};
     }
-    void Pop() { m_Count--; }
+    void Pop(std::uint32_t count) { m_Count -= static_cast<int>(count); }
     bool Empty() const { return m_Count == 0; }
     int Size() const { return m_Count; }
     Frame& Top() { return m_Frames[m_Count - 1]; }
@@ -194,19 +196,20 @@ void Transform::WalkHierarchy(bool loadChildren, Visit visit)
 {
     // Children are read by index when their turn comes: a visit may re-parent transforms below. Until one
     // may have (it ran foreign code, or a link was resolved, which can load), the child lists are as the
-    // frames found them, so a finished father is left without reading its list again.
+    // frames found them: a finished father is left without reading its list again, and together with the
+    // finished fathers right beneath it (a chain unwinds in one step).
     bool listsMayHaveChanged = visit(*this, 0);
     if (m_Children.empty())
         return;
     WalkStack stack;
-    stack.Push(this, m_Children.size());
+    stack.Push(this, m_Children.size(), 0);
     while (!stack.Empty())
     {
         WalkStack::Frame& top = stack.Top();
         Transform* father = top.transform;
-        if (top.next >= (listsMayHaveChanged ? father->m_Children.size() : top.count))
+        if (listsMayHaveChanged ? top.next >= father->m_Children.size() : top.next >= top.count)
         {
-            stack.Pop();
+            stack.Pop(listsMayHaveChanged ? 1 : 1 + top.finishedBelow);
             continue;
         }
         TaggedPPtr<Transform>& entry = father->m_Children[top.next++];
@@ -217,7 +220,7 @@ void Transform::WalkHierarchy(bool loadChildren, Visit visit)
         listsMayHaveChanged |= visit(*child, stack.Size());
         // A child that has no children after its visit would be popped straight away.
         if (!child->m_Children.empty())
-            stack.Push(child, child->m_Children.size());
+            stack.Push(child, child->m_Children.size(), top.next >= top.count ? top.finishedBelow + 1 : 0);
     }
 }
 
