@@ -481,7 +481,8 @@ Vector3f Transform::GetWorldScaleLossy() const
     return Vector3f(s.Get(0, 0), s.Get(1, 1), s.Get(2, 2));
 }
 
-inline void Transform::UpdateCacheFromFather(const Transform* father, Matrix4x4f* copy) const
+[[gnu::always_inline]] inline void Transform::UpdateCacheFromFather(const Transform* father,
+                                                                    Matrix4x4f* copy) const
 {
     int scaleClass = m_ScaleClass;
     Matrix4x4f m;
