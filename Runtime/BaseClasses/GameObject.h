@@ -49,8 +49,14 @@ public:
     /// Stores the owning game object (null while detached).
     virtual void SetGameObject(GameObject* gameObject) { m_GameObject = gameObject; }
 
-    /// The owning game object, resolved; null while detached.
-    GameObject* GetGameObjectPtr() { return ResolveGameObject(); }
+    /// The owning game object, resolved; null while detached. A resolved link costs no call.
+    GameObject* GetGameObjectPtr()
+    {
+        return m_GameObject.IsUnresolved() ? ResolveGameObject() : m_GameObject.Get();
+    }
+    /// True when the link to the game object is still an instance ID, so that the next GetGameObjectPtr
+    /// resolves it (and may load the object).
+    bool IsGameObjectLinkUnresolved() const { return m_GameObject.IsUnresolved(); }
     GameObject& GetGameObject() { return *ResolveGameObject(); }
     /// The owning game object's instance ID, without resolving.
     int GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
@@ -152,6 +158,8 @@ public:
     void SetTag(uint16_t tag);
 
     int GetSupportedMessages();
+    /// True when the mask is known, so that GetSupportedMessages asks no component.
+    bool IsSupportedMessagesKnown() const { return m_SupportedMessages != -1; }
     void SetSupportedMessagesDirty();
 
     int GetComponentCount() const { return (int)m_Component.size(); }

@@ -124,7 +124,11 @@ public:
     struct Frame
     {
         Transform* transform;
-        size_t next;
+        std::uint32_t next;
+        /// The size of the child list when the frame was pushed.
+        std::uint32_t count;
+        /// How many frames right beneath had taken their last child when this one was pushed.
+        std::uint32_t finishedBelow;
     };
     WalkStack() = default;
     WalkStack(const WalkStack&) = delete;
@@ -136,13 +140,13 @@ public:
             spare.swap(m_Overflow);
     }
 
-    void Push(Transform* transform)
+    void Push(Transform* transform, size_t count, std::uint32_t finishedBelow)
     {
         if (m_Count == m_Capacity)
             Grow();
-        m_Frames[m_Count++] = Frame{transform, 0};
+        m_Frames[m_Count++] = Frame{transform, 0, static_cast<std::uint32_t>(count), finishedBelow};
     }
-    void Pop() { m_Count--; }
+    void Pop(std::uint32_t count) { m_Count -= static_cast<int>(count); }
     bool Empty() const { return m_Count == 0; }
     int Size() const { return m_Count; }
     Frame& Top() { return m_Frames[m_Count - 1]; }
@@ -190,29 +194,33 @@ Transform* PeekTransform(const TaggedPPtr<Transform>& entry)
 template <class Visit>
 void Transform::WalkHierarchy(bool loadChildren, Visit visit)
 {
-    visit(*this, 0);
+    // Children are read by index when their turn comes: a visit may re-parent transforms below. Until one
+    // may have (it ran foreign code, or a link was resolved, which can load), the child lists are as the
+    // frames found them: a finished father is left without reading its list again, and together with the
+    // finished fathers right beneath it (a chain unwinds in one step).
+    bool listsMayHaveChanged = visit(*this, 0);
     if (m_Children.empty())
         return;
-    // Children are read by index when their turn comes: a visit may re-parent transforms below.
     WalkStack stack;
-    stack.Push(this);
+    stack.Push(this, m_Children.size(), 0);
     while (!stack.Empty())
     {
         WalkStack::Frame& top = stack.Top();
         Transform* father = top.transform;
-        if (top.next >= father->m_Children.size())
+        if (listsMayHaveChanged ? top.next >= father->m_Children.size() : top.next >= top.count)
         {
-            stack.Pop();
+            stack.Pop(listsMayHaveChanged ? 1 : 1 + top.finishedBelow);
             continue;
         }
         TaggedPPtr<Transform>& entry = father->m_Children[top.next++];
+        listsMayHaveChanged |= entry.IsUnresolved();
         Transform* child = loadChildren ? entry.Get() : PeekTransform(entry);
         if (child == nullptr || !RefersTo(child->m_Father, *father) || stack.Size() > kMaxHierarchyDepth)
             continue;
-        visit(*child, stack.Size());
+        listsMayHaveChanged |= visit(*child, stack.Size());
         // A child that has no children after its visit would be popped straight away.
         if (!child->m_Children.empty())
-            stack.Push(child);
+            stack.Push(child, child->m_Children.size(), top.next >= top.count ? top.finishedBelow + 1 : 0);
     }
 }
 
@@ -280,10 +288,12 @@ void Transform::DeleteDescendantsIteratively()
                   [&](Transform& transform, int depth)
                   {
                       if (depth == 0)
-                          return;
+                          return false;
+                      const bool resolves = transform.IsGameObjectLinkUnresolved();
                       Zelvo::GameObject* gameObject = transform.GetGameObjectPtr();
                       descendants.push_back(gameObject != nullptr ? gameObject->GetInstanceID()
                                                                   : transform.GetInstanceID());
+                      return resolves;
                   });
     // Children come after their fathers in the walk: from the back, every one is a leaf when it goes.
     for (auto id = descendants.rbegin(); id != descendants.rend(); ++id)
@@ -471,7 +481,8 @@ Vector3f Transform::GetWorldScaleLossy() const
     return Vector3f(s.Get(0, 0), s.Get(1, 1), s.Get(2, 2));
 }
 
-inline void Transform::UpdateCacheFromFather(const Transform* father) const
+[[gnu::always_inline]] inline void Transform::UpdateCacheFromFather(const Transform* father,
+                                                                    Matrix4x4f* copy) const
 {
     int scaleClass = m_ScaleClass;
     Matrix4x4f m;
@@ -481,13 +492,29 @@ inline void Transform::UpdateCacheFromFather(const Transform* father) const
         m.SetTR(m_LocalPosition, m_LocalRotation);
     if (father != nullptr)
     {
-        // Straight into the cache: the product never aliases its inputs, so it needs no temporary.
-        MultiplyMatrices3x4(father->m_CachedLocalToWorld, m, m_CachedLocalToWorld);
+        // Straight into the cache (the product never aliases its inputs), and into the copy in the same
+        // stores, since reading the cache back right away would wait for them.
+        float* cache = m_CachedLocalToWorld.m_Data;
+        if (copy != nullptr)
+        {
+            float* out = copy->m_Data;
+            StoreProduct3x4(father->m_CachedLocalToWorld, m,
+                            [cache, out](int index, float value)
+                            {
+                                cache[index] = value;
+                                out[index] = value;
+                            });
+        }
+        else
+            StoreProduct3x4(father->m_CachedLocalToWorld, m,
+                            [cache](int index, float value) { cache[index] = value; });
         scaleClass |= CorrectNegativeScale(*father, father->m_CachedScaleClass);
     }
     else
     {
         m_CachedLocalToWorld = m;
+        if (copy != nullptr)
+            *copy = m;
     }
     m_CachedScaleClass = scaleClass;
     m_CacheValid = true;
@@ -500,7 +527,7 @@ void Transform::UpdateInvalidCachesUpwards() const
     for (const Transform* t = this; t != nullptr && !t->m_CacheValid; t = Up(t, steps))
         chain.Push(t);
     for (int i = chain.Size() - 1; i >= 0; i--)
-        chain[i]->UpdateCacheFromFather(chain[i]->m_Father.Get());
+        chain[i]->UpdateCacheFromFather(chain[i]->m_Father.Get(), nullptr);
 }
 
 inline int Transform::CalculateCachedLocalToWorldMatrix(Matrix4x4f& matrix) const
@@ -511,9 +538,10 @@ inline int Transform::CalculateCachedLocalToWorldMatrix(Matrix4x4f& matrix) cons
         const Transform* father = m_Father.Get();
         if (father != nullptr && !father->m_CacheValid)
             father->UpdateInvalidCachesUpwards();
-        UpdateCacheFromFather(father);
+        UpdateCacheFromFather(father, &matrix);
     }
-    matrix = m_CachedLocalToWorld;
+    else
+        matrix = m_CachedLocalToWorld;
     return m_CachedScaleClass;
 }
 
@@ -914,18 +942,25 @@ Transform* FindActiveTransformByPath(const char* path)
 
 void Transform::SendTransformChanged(int mask)
 {
-    WalkHierarchy(true,
-                  [mask](Transform& transform, int depth)
-                  {
-                      transform.m_CacheValid = false;
-                      Zelvo::GameObject* gameObject = transform.GetGameObjectPtr();
-                      if (gameObject != nullptr && (gameObject->GetSupportedMessages() &
-                                                    Zelvo::GameObject::kSupportsTransformChanged) != 0)
-                      {
-                          MessageData data(kMessageParamInt, depth == 0 ? mask : mask | kPositionChanged);
-                          gameObject->SendMessageToComponents(kTransformChanged, data);
-                      }
-                  });
+    WalkHierarchy(
+        true,
+        [mask](Transform& transform, int depth)
+        {
+            transform.m_CacheValid = false;
+            const bool resolves = transform.IsGameObjectLinkUnresolved();
+            Zelvo::GameObject* gameObject = transform.GetGameObjectPtr();
+            if (gameObject == nullptr)
+                return resolves;
+            // Working the mask out asks the components, which may load them.
+            const bool asks = !gameObject->IsSupportedMessagesKnown();
+            if ((gameObject->GetSupportedMessages() & Zelvo::GameObject::kSupportsTransformChanged) != 0)
+            {
+                MessageData data(kMessageParamInt, depth == 0 ? mask : mask | kPositionChanged);
+                gameObject->SendMessageToComponents(kTransformChanged, data);
+                return true;
+            }
+            return resolves || asks;
+        });
 }
 
 void Transform::SendMessageToHierarchy(const MessageIdentifier& messageIdentifier, MessageData& data)
@@ -933,8 +968,12 @@ void Transform::SendMessageToHierarchy(const MessageIdentifier& messageIdentifie
     WalkHierarchy(true,
                   [&](Transform& transform, int)
                   {
-                      if (Zelvo::GameObject* gameObject = transform.GetGameObjectPtr())
-                          gameObject->SendMessageToComponents(messageIdentifier, data);
+                      const bool resolves = transform.IsGameObjectLinkUnresolved();
+                      Zelvo::GameObject* gameObject = transform.GetGameObjectPtr();
+                      if (gameObject == nullptr)
+                          return resolves;
+                      gameObject->SendMessageToComponents(messageIdentifier, data);
+                      return true;
                   });
 }
 
@@ -942,7 +981,12 @@ void Transform::InvalidateCachedMatrices()
 {
     // A child not in memory yet has no cache to drop; loading it here would make loading recurse as deep as
     // the hierarchy.
-    WalkHierarchy(false, [](Transform& transform, int) { transform.m_CacheValid = false; });
+    WalkHierarchy(false,
+                  [](Transform& transform, int)
+                  {
+                      transform.m_CacheValid = false;
+                      return false;
+                  });
 }
 
 // Game-object bounds.

@@ -154,7 +154,8 @@ public:
 private:
     /// Calls visit(transform, depth) for this transform (depth 0) and its descendants, depth first in child
     /// order. A child is entered only from the father it names and at most kMaxHierarchyDepth deep; with
-    /// loadChildren false, children not in memory are skipped instead of loaded.
+    /// loadChildren false, children not in memory are skipped instead of loaded. visit returns true when
+    /// it may have changed a child list (it ran foreign code or resolved a link).
     template <class Visit>
     void WalkHierarchy(bool loadChildren, Visit visit);
     /// Deletes the descendants' game objects deepest first, without recursion.
@@ -163,8 +164,8 @@ private:
 
     /// The cached local-to-world matrix and the uncorrected combined scale class, computed when invalid.
     int CalculateCachedLocalToWorldMatrix(Matrix4x4f& matrix) const;
-    /// Fills this transform's cache from the father's (which must be valid, or absent).
-    void UpdateCacheFromFather(const Transform* father) const;
+    /// Fills this transform's cache from the father's (which must be valid, or absent), and copy when given.
+    void UpdateCacheFromFather(const Transform* father, Matrix4x4f* copy) const;
     /// Fills the invalid caches of this transform and its ancestors, the topmost first.
     [[gnu::noinline]] void UpdateInvalidCachesUpwards() const;
     /// The local rotation that gives the world rotation q under the current father.

@@ -129,6 +129,27 @@ public:
 
 /// out = lhs * rhs (full 4x4). out may be lhs or rhs.
 void MultiplyMatrices4x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out);
+/// The affine product lhs * rhs with both bottom rows taken as (0, 0, 0, 1), handed to store(index, value)
+/// element by element in memory order as soon as each is known: a caller that wants the result in more than
+/// one place writes it there without reading it back (wide loads of fresh narrow stores stall).
+template <class Store>
+inline void StoreProduct3x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Store store)
+{
+#pragma GCC unroll 4
+    for (int column = 0; column < 4; column++)
+    {
+#pragma GCC unroll 3
+        for (int row = 0; row < 3; row++)
+        {
+            float sum = lhs.Get(row, 0) * rhs.Get(0, column) + lhs.Get(row, 1) * rhs.Get(1, column) +
+                        lhs.Get(row, 2) * rhs.Get(2, column);
+            if (column == 3)
+                sum += lhs.Get(row, 3);
+            store(row + column * 4, sum);
+        }
+        store(3 + column * 4, column == 3 ? 1.0f : 0.0f);
+    }
+}
 /// The affine product: both bottom rows are taken as (0, 0, 0, 1), and out's is set to it. out may be lhs or
 /// rhs.
 inline void MultiplyMatrices3x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out)
@@ -140,18 +161,7 @@ inline void MultiplyMatrices3x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Ma
         out = result;
         return;
     }
-    for (int column = 0; column < 4; column++)
-    {
-        for (int row = 0; row < 3; row++)
-        {
-            float sum = lhs.Get(row, 0) * rhs.Get(0, column) + lhs.Get(row, 1) * rhs.Get(1, column) +
-                        lhs.Get(row, 2) * rhs.Get(2, column);
-            if (column == 3)
-                sum += lhs.Get(row, 3);
-            out.Get(row, column) = sum;
-        }
-        out.Get(3, column) = column == 3 ? 1.0f : 0.0f;
-    }
+    StoreProduct3x4(lhs, rhs, [&out](int index, float value) { out.m_Data[index] = value; });
 }
 /// General inverse; false and all zeros in dst when singular. src and dst may be the same matrix.
 bool InvertMatrix4x4(const Matrix4x4f& src, Matrix4x4f& dst);

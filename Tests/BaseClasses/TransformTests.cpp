@@ -297,6 +297,39 @@ TEST_F(TransformTest, CachedMatrixIsDroppedWhenAnyLocalValueOfTheChainChanges)
     }
 }
 
+TEST_F(TransformTest, EveryCacheOfABranchingTreeIsDroppedWhenNobodyListens)
+{
+    // Nobody handles the message, so the walk runs on what it found: after the chain under a ends, the
+    // walk must still go on to b and b1 (and, started at a, stop at a's subtree).
+    Transform& root = Make("root");
+    Transform& a = Make("a", &root);
+    Transform& a1 = Make("a1", &a);
+    Transform& a2 = Make("a2", &a1);
+    Transform& b = Make("b", &root);
+    Transform& b1 = Make("b1", &b);
+    const std::vector<Transform*> all = {&root, &a, &a1, &a2, &b, &b1};
+    struct Case
+    {
+        Transform* moved;
+        std::vector<bool> dropped;
+    };
+    const Case cases[] = {
+        {&root, {true, true, true, true, true, true}},
+        {&a, {false, true, true, true, false, false}},
+        {&a1, {false, false, true, true, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        for (Transform* t : all)
+            t->GetLocalToWorldMatrix(); // fill the caches
+        c.moved->SetLocalPosition(c.moved->GetLocalPosition() + Vector3f(1, 0, 0));
+        for (size_t i = 0; i < all.size(); i++)
+            EXPECT_EQ(!all[i]->IsCachedMatrixValid(), c.dropped[i])
+                << all[i]->GetName() << " moving " << c.moved->GetName();
+    }
+    ExpectNear(Vector3f(1, 0, 0), b1.GetLocalToWorldMatrix().GetPosition());
+}
+
 TEST_F(TransformTest, SettersWithoutNotificationSendNothing)
 {
     Transform& root = Make("root", nullptr, true);
@@ -373,6 +406,27 @@ TEST_F(TransformTest, DeepChainsAreToldAtEveryLevelAlsoWhenAWalkStartsInsideAnot
     EXPECT_FALSE(outer.back()->IsCachedMatrixValid());
     ExpectNear(Vector3f(1, 0, 0), outer.back()->GetPosition());
     ExpectNear(Vector3f(0, 1, 0), inner.back()->GetPosition());
+}
+
+TEST_F(TransformTest, AChildThatAHandlerGivesToAFatherAlreadyWalkedIsToldInTheSameWalk)
+{
+    // Nobody above the leaf handles the message, so the walk reaches it without running any handler; the
+    // leaf's handler then gives the root a second child, which the walk must still find.
+    Transform& root = Make("root");
+    Transform& middle = Make("middle", &root);
+    Make("leaf", &middle, true);
+    Transform& late = Make("late", nullptr, true);
+    root.SetLocalPosition(Vector3f(1, 0, 0)); // every game object's mask is known from here on
+    MaskRecorder::Log().clear();
+    MaskRecorder::AfterRecord() = [&](const std::string& entry)
+    {
+        if (entry == "leaf:1")
+            late.SetParent(&root, false);
+    };
+    root.SetLocalPosition(Vector3f(2, 0, 0));
+    // "late:11" comes from its own re-parenting, "late:1" from the root's walk going on.
+    EXPECT_EQ(MaskRecorder::Log(), (std::vector<std::string>{"leaf:1", "late:11", "late:1"}));
+    EXPECT_EQ(root.GetChild(1), &late);
 }
 
 TEST_F(TransformTest, GameObjectsWithoutAHandlerAreSkippedButTheirChildrenAreTold)
