@@ -87,9 +87,9 @@ void* Object::operator new(std::size_t size, std::align_val_t alignment)
     return ::operator new(size, alignment);
 }
 
-void Object::operator delete(void* memory, std::size_t size, std::align_val_t alignment)
+void Object::operator delete(void* memory, std::size_t, std::align_val_t alignment)
 {
-    ::operator delete(memory, size, alignment);
+    ::operator delete(memory, alignment);
 }
 
 Object::Object(int mode) : m_InstanceID(0), m_Flags(0), m_Spare(0), m_GCHandle(0), m_MonoObject(nullptr)
