@@ -19,6 +19,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/InlineVector.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,7 +34,8 @@ class Transform : public Zelvo::Component
     DECLARE_OBJECT_SERIALIZE(Transform)
 
 public:
-    using TransformComList = std::vector<TaggedPPtr<Transform>>;
+    /// A chain's transforms each have one child, which then sits inside the list and needs no heap block.
+    using TransformComList = InlineVector<TaggedPPtr<Transform>>;
 
     /// Change masks carried by "OnTransformChanged".
     enum

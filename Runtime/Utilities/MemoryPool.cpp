@@ -44,7 +44,8 @@ bool MemoryPool::AllocateBubble()
     if (count > (SIZE_MAX - sizeof(BubbleHeader)) / m_BlockSize)
         return false;
     const size_t blockBytes = count * m_BlockSize;
-    void* memory = ::operator new(sizeof(BubbleHeader) + blockBytes, std::nothrow);
+    void* memory = ::operator new(sizeof(BubbleHeader) + blockBytes, std::align_val_t(alignof(BubbleHeader)),
+                                  std::nothrow);
     if (memory == nullptr)
         return false;
     m_Bubbles.push_back(static_cast<BubbleHeader*>(memory));
@@ -83,7 +84,7 @@ void* MemoryPool::Allocate(unsigned size)
 void MemoryPool::DeallocateAll()
 {
     for (BubbleHeader* bubble : m_Bubbles)
-        ::operator delete(bubble);
+        ::operator delete(bubble, std::align_val_t(alignof(BubbleHeader)));
     m_Bubbles.clear();
     m_AllocatedCount = 0;
     m_HeadOfFreeList = nullptr;

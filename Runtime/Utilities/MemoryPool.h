@@ -6,7 +6,7 @@
 // Size a pool from sizeof what it holds. Blocks are at least one pointer long (a free block keeps the
 // free-list link in its first word) and rounded up to pointer alignment, so every block is aligned for
 // the records that hold pointers; blocks of a multiple of alignof(std::max_align_t) are aligned as the
-// heap's own.
+// heap's own, and blocks of a multiple of 64 bytes start on a cache line.
 #include <cstddef>
 #include <vector>
 
@@ -58,9 +58,10 @@ private:
     {
         Block* next;
     };
-    // Leads every bubble, as aligned as the heap's own blocks: blocks of a size that is a multiple of that
-    // alignment keep it.
-    struct alignas(std::max_align_t) BubbleHeader
+    // Leads every bubble, aligned to a cache line: blocks of a size that is a multiple of the heap's
+    // alignment keep it, and blocks of whole lines start on one (a record read often then spans no more
+    // lines than it must).
+    struct alignas(64) BubbleHeader
     {
         size_t blockBytes;
     };

@@ -30,22 +30,24 @@ TEST(MemoryPool, BlocksHoldAtLeastAPointerAndStayPointerAligned)
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(odd.Allocate()) % alignof(void*), 0u);
 }
 
-TEST(MemoryPool, BlocksOfAlignedSizesKeepTheHeapsAlignment)
+TEST(MemoryPool, BlocksOfAlignedSizesKeepTheirAlignment)
 {
-    // Blocks follow the bubble header, which is as aligned as the heap: blocks of a size that is a multiple
-    // of that alignment keep it in every bubble, across frees and reuse.
-    constexpr std::size_t kAlign = alignof(std::max_align_t);
-    MemoryPool pool(3 * kAlign, 5, "aligned");
-    std::vector<void*> blocks;
-    for (int i = 0; i < 40; ++i)
-        blocks.push_back(pool.Allocate());
-    for (int i = 0; i < 40; i += 2)
-        pool.Deallocate(blocks[i]);
-    for (int i = 0; i < 30; ++i)
-        blocks.push_back(pool.Allocate());
-    EXPECT_GE(pool.GetBubbleCount(), 3u);
-    for (void* block : blocks)
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kAlign, 0u);
+    // Blocks follow the bubble header, which starts a cache line: blocks of a multiple of the heap's
+    // alignment keep it, and blocks of whole lines start on one, in every bubble, across frees and reuse.
+    for (std::size_t align : {alignof(std::max_align_t), std::size_t{64}})
+    {
+        MemoryPool pool(static_cast<unsigned>(3 * align), 5, "aligned");
+        std::vector<void*> blocks;
+        for (int i = 0; i < 40; ++i)
+            blocks.push_back(pool.Allocate());
+        for (int i = 0; i < 40; i += 2)
+            pool.Deallocate(blocks[i]);
+        for (int i = 0; i < 30; ++i)
+            blocks.push_back(pool.Allocate());
+        EXPECT_GE(pool.GetBubbleCount(), 3u);
+        for (void* block : blocks)
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % align, 0u) << "alignment " << align;
+    }
 }
 
 TEST(MemoryPool, BubblesGrowByOneUnitEach)

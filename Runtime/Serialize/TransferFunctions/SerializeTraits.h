@@ -3,6 +3,7 @@
 // fields are transferred. A serializable struct needs only a member template Transfer and a static
 // GetTypeString; primitives, strings, containers and pairs are described here.
 #include "Runtime/Serialize/SerializationTypes.h"
+#include "Runtime/Utilities/InlineVector.h"
 
 #include <deque>
 #include <list>
@@ -99,6 +100,10 @@ template <>
 struct IsContiguousContainer<std::vector<bool>> : std::false_type
 {
 };
+template <class T>
+struct IsContiguousContainer<InlineVector<T>> : std::true_type
+{
+};
 template <>
 struct IsContiguousContainer<std::string> : std::true_type
 {
@@ -130,6 +135,12 @@ struct SerializeTraits<std::string> : ContainerSerializeTraits<std::string>
 
 template <class T, class A>
 struct SerializeTraits<std::vector<T, A>> : ContainerSerializeTraits<std::vector<T, A>>
+{
+    static const char* GetTypeString() { return "vector"; }
+};
+/// Stored as a vector: the inline first element is only how it sits in memory.
+template <class T>
+struct SerializeTraits<InlineVector<T>> : ContainerSerializeTraits<InlineVector<T>>
 {
     static const char* GetTypeString() { return "vector"; }
 };
