@@ -296,17 +296,18 @@ bool ListsBefore(const GameObject::Container& entries, size_t end, const Compone
 void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
                                 const std::vector<Component*>& components)
 {
-    // Each repair stamps the game objects it walks: a second visit (the same object given twice) finds every
-    // entry it kept the first time already listed.
+    // Each repair stamps the game objects it walks: the same object given twice (a file that lists it twice)
+    // is repaired once. A second visit would find every entry it kept already listed, and dropping them all
+    // would leave the components naming a game object that no longer lists them.
     static uint32_t pass = 0;
     if (++pass == 0)
         ++pass;
-    // Components of long lists that the walk kept, and those a second visit dropped (they were listed).
+    // Components of long lists that the walk kept.
     std::unordered_set<const Component*> keptInLongLists;
-    std::unordered_set<const Component*> droppedOnSecondVisit;
     for (GameObject* gameObject : gameObjects)
     {
-        const bool secondVisit = gameObject->m_RepairPass == pass;
+        if (gameObject->m_RepairPass == pass)
+            continue;
         gameObject->m_RepairPass = pass;
         GameObject::Container& entries = gameObject->m_Component;
         const bool longList = entries.size() > kSearchedListLength;
@@ -330,15 +331,13 @@ void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
                 gameObject->EraseEntry(i);
                 continue;
             }
-            const bool listedAlready = secondVisit || (longList ? !keptHere.insert(component).second
-                                                                : ListsBefore(entries, (size_t)i, component));
+            const bool listedAlready =
+                longList ? !keptHere.insert(component).second : ListsBefore(entries, (size_t)i, component);
             if (listedAlready)
             {
                 ErrorString(Format("The game object %s lists the %s %d twice: the second entry is dropped",
                                    DescribeLink(*gameObject).c_str(), component->GetClassName().c_str(),
                                    component->GetInstanceID()));
-                if (secondVisit)
-                    droppedOnSecondVisit.insert(component);
                 gameObject->EraseEntry(i);
                 continue;
             }
@@ -363,8 +362,6 @@ void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
                 continue;
         }
         else if (named->FindEntry(component) != -1)
-            continue;
-        if (!droppedOnSecondVisit.empty() && droppedOnSecondVisit.count(component) != 0)
             continue;
         ErrorString(Format("The %s %d names %s as its game object, which does not list it: the component is "
                            "dropped",

@@ -542,6 +542,33 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) ? "OnDemand" : "WholeFile");
     });
 
+// A list that names an object twice (as a damaged object table can) repairs it once: the second visit must
+// not take the game object's components off its list while they still name it, which left them pointing at
+// the game object once it was destroyed.
+TEST_F(SceneLoadingTest, AnObjectListedTwiceIsRepairedOnce)
+{
+    FileBuilder builder;
+    AddGameObject(builder, "Twice", 100);
+    Finish(builder, "level");
+
+    const SInt32 localIDs[] = {100, 101, 100, 101};
+    LogCapture capture;
+    ASSERT_EQ(m_Manager->LoadFileCompletely("level", localIDs, 4), 0);
+    EXPECT_FALSE(capture.Contains("twice")) << capture.Take();
+    auto* gameObject = dynamic_cast<GameObject*>(Object::LookupInstanceID(FileID("level", 100)));
+    auto* transform = dynamic_cast<Transform*>(Object::LookupInstanceID(FileID("level", 101)));
+    ASSERT_NE(gameObject, nullptr);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(gameObject->GetComponentCount(), 1);
+    EXPECT_EQ(transform->GetGameObjectPtr(), gameObject);
+    // Destroying the game object takes its transform with it, so nothing names it afterwards.
+    const int transformID = transform->GetInstanceID();
+    m_Manager->MakeObjectUnpersistent(gameObject->GetInstanceID(), 0);
+    m_Manager->MakeObjectUnpersistent(transformID, 0);
+    delete gameObject;
+    EXPECT_EQ(Object::LookupInstanceID(transformID), nullptr);
+}
+
 TEST_F(SceneLoadingTest, WalksStayBoundedOnALoopMadeAtRunTime)
 {
     std::map<std::string, Object*> names =
