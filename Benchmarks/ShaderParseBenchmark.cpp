@@ -1,7 +1,7 @@
 // Parsing a library of 50 shader texts: the built-in ones and variations of a typical material shader.
 #include "Benchmarks/BenchmarkSupport.h"
-#include "External/tintvault/ParsedShader.h"
-#include "External/tintvault/ShaderParser.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
+#include "Runtime/Shaders/Tintvault/ShaderParser.h"
 #include "Tests/Shaders/ShaderFixtures.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the shader parser, with a small library of shaders that fallbacks and UsePass
 // can name. Seeds: the built-in shader texts and a few texts that reach every lexer mode and pass kind.
-#include "External/tintvault/ParsedShader.h"
-#include "External/tintvault/ShaderParser.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
+#include "Runtime/Shaders/Tintvault/ShaderParser.h"
 #include "Tests/Shaders/ShaderFixtures.h"
 
 #include <cstdint>

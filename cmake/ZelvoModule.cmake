@@ -5,6 +5,12 @@
 function(zelvo_module name)
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  # A nested folder with a CMakeLists.txt of its own is a module of its own.
+  file(GLOB_RECURSE nested_lists "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(nested IN LISTS nested_lists)
+    get_filename_component(nested_dir "${nested}" DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
   set(target "zelvo_${name}")
   add_library(${target} OBJECT ${sources})
   target_link_libraries(${target} PUBLIC zelvo_common ${ARG_LIBRARIES})

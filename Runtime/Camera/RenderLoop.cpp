@@ -1,6 +1,5 @@
 #include "Runtime/Camera/RenderLoop.h"
 
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/Camera/Camera.h"
@@ -20,6 +19,7 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>

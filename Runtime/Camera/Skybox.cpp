@@ -1,6 +1,5 @@
 #include "Runtime/Camera/Skybox.h"
 
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,5 @@
 #include "Runtime/Shaders/Material.h"
 
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -8,6 +7,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // Run-time shader property values: floats, vectors (colours too), matrices and texture environments keyed
 // by property ID. One per material, two per parsed shader (defaults and statics) and the global sheets.
 // Never stored: materials and shaders keep their saved values in ZelvoPropertySheet.
-#include "External/tintvault/PropertyDefinition.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/ShaderState.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Tintvault/PropertyDefinition.h"
 
 #include <array>
 #include <map>

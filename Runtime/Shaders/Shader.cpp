@@ -1,7 +1,5 @@
 #include "Runtime/Shaders/Shader.h"
 
-#include "External/tintvault/ParsedShader.h"
-#include "External/tintvault/ShaderParser.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
@@ -10,6 +8,8 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
+#include "Runtime/Shaders/Tintvault/ShaderParser.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Version.h"
 

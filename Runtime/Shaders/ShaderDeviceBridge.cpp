@@ -1,7 +1,5 @@
 // Where shaders meet the graphics device: render states pushed in their fixed order, the device's
 // questions about texture stages, and the capabilities the support tests read.
-#include "External/tintvault/ParsedShader.h"
-#include "External/tintvault/ShaderParser.h"
 #include "Runtime/GfxDevice/opengles/CombinerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -13,6 +11,8 @@
 #include "Runtime/Shaders/ShaderTextures.h"
 #include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
+#include "Runtime/Shaders/Tintvault/ShaderParser.h"
 
 #include <algorithm>
 #include <climits>

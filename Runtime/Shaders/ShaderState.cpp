@@ -1,10 +1,10 @@
 #include "Runtime/Shaders/ShaderState.h"
 
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderDevice.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace Tintvault

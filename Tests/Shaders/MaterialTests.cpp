@@ -1,10 +1,10 @@
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 #include "Tests/Shaders/MaterialTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -1,4 +1,3 @@
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -7,6 +6,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 #include "Runtime/Shaders/ZelvoPropertySheet.h"
 #include "Tests/Shaders/MaterialTestSupport.h"
 #include "Tests/Shaders/ShaderTestSupport.h"

@@ -1,6 +1,6 @@
-#include "External/tintvault/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/Tintvault/ShaderProgram.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Shaders/ShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"

@@ -1,5 +1,5 @@
-#include "External/tintvault/ShaderLexer.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/Tintvault/ShaderLexer.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

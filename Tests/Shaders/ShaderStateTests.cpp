@@ -1,10 +1,10 @@
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/ShaderDevice.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderState.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

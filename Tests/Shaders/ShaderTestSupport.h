@@ -1,8 +1,8 @@
 #pragma once
-#include "External/tintvault/ParsedShader.h"
-#include "External/tintvault/ShaderParser.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
+#include "Runtime/Shaders/Tintvault/ShaderParser.h"
 
 #include <map>
 #include <memory>

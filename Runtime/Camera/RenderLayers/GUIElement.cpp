@@ -1,6 +1,5 @@
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -9,6 +8,7 @@
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,5 @@
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>

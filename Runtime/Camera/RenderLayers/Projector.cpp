@@ -1,6 +1,5 @@
 #include "Runtime/Camera/RenderLayers/Projector.h"
 
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightManager.h"
@@ -25,6 +24,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 #include "Runtime/Utilities/Version.h"
 
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(Projector);

@@ -5,7 +5,6 @@
 // Property names arrive as managed strings and are interned on every call (short ASCII names without heap
 // allocation). "self" is converted first; raising happens only at the tail.
 
-#include "External/tintvault/ParsedShader.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "External/tintvault/ShaderProgram.h"
+#include "Runtime/Shaders/Tintvault/ShaderProgram.h"
 
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderErrors.h"

@@ -1,13 +1,13 @@
-#include "External/tintvault/ShaderParser.h"
+#include "Runtime/Shaders/Tintvault/ShaderParser.h"
 
-#include "External/tintvault/ParsedShader.h"
-#include "External/tintvault/ShaderLexer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/ShaderDevice.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
+#include "Runtime/Shaders/Tintvault/ShaderLexer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <climits>

@@ -1,4 +1,4 @@
-#include "External/tintvault/ParsedShader.h"
+#include "Runtime/Shaders/Tintvault/ParsedShader.h"
 
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PropertySheet.h"

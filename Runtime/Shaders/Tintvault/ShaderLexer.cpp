@@ -1,4 +1,4 @@
-#include "External/tintvault/ShaderLexer.h"
+#include "Runtime/Shaders/Tintvault/ShaderLexer.h"
 
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Utilities/LogAssert.h"

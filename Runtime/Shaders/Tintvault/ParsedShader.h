@@ -1,10 +1,10 @@
 #pragma once
 // The parsed form of one shader text: subshaders (its own, then its fallback's), declared properties,
 // GPU program sets, and what the chosen subshader implies (render queue, flags).
-#include "External/tintvault/PropertyDefinition.h"
-#include "External/tintvault/ShaderProgram.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/ShaderState.h"
+#include "Runtime/Shaders/Tintvault/PropertyDefinition.h"
+#include "Runtime/Shaders/Tintvault/ShaderProgram.h"
 
 #include <memory>
 #include <string>
