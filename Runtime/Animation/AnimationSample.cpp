@@ -5,7 +5,9 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
 #include <memory>
@@ -60,6 +62,51 @@ Transform& TargetTransform(const BoundCurve& bound)
     return *static_cast<Transform*>(bound.targetObject);
 }
 
+// The renderer's own instance of the bound material (made and put back when the renderer shares it), or
+// null for an index beyond its materials.
+Zelvo::Material* OwnBoundMaterial(const BoundMaterial& bound)
+{
+    Renderer* renderer = bound.renderer;
+    const int slot = bound.materialIndex;
+    if (renderer == nullptr || slot < 0 || slot >= renderer->GetMaterialCount())
+        return nullptr;
+    Zelvo::Material* shared = renderer->GetMaterial(slot).Get();
+    Zelvo::Material* own = Zelvo::Material::InstantiateForOwner(shared, renderer);
+    if (own != shared)
+        renderer->SetMaterial(slot, PPtr<Zelvo::Material>(own));
+    return own;
+}
+
+void WriteMaterial(const BoundCurve& bound, const std::vector<BoundMaterial>& materials, float value)
+{
+    const size_t which = static_cast<size_t>(reinterpret_cast<std::intptr_t>(bound.targetPtr));
+    if (which >= materials.size())
+        return;
+    Zelvo::Material* material = OwnBoundMaterial(materials[which]);
+    if (material == nullptr)
+        return;
+    const unsigned type = static_cast<unsigned>(bound.targetType);
+    const int property = static_cast<int>((type >> 4) & 0xFFFFFu);
+    const int component = static_cast<int>(type >> 28);
+    switch (bound.Code())
+    {
+    case kBindMaterialFloat:
+        material->SetFloat(property, value);
+        break;
+    case kBindMaterialColor:
+        material->SetColorComponent(property, component, value);
+        break;
+    case kBindMaterialUVRotation:
+        material->SetTextureRotation(property, value);
+        break;
+    case kBindMaterialUVScaleOffset:
+        material->SetTextureScaleOffsetComponent(property, component, value);
+        break;
+    default:
+        break;
+    }
+}
+
 // Float and bool targets tell their object once per run of consecutive curves on it.
 struct FieldWriteTracker
 {
@@ -78,7 +125,7 @@ struct FieldWriteTracker
 // Mixes the entries selected by `use` with their weights into one bound curve's target.
 template <class Use>
 bool BlendCurve(const BoundCurve& bound, int index, const Animation::States& active, const float* weights,
-                Use use, FieldWriteTracker& fields)
+                Use use, FieldWriteTracker& fields, const std::vector<BoundMaterial>& materials)
 {
     const int code = bound.Code();
     bool contributed = false;
@@ -143,7 +190,8 @@ bool BlendCurve(const BoundCurve& bound, int index, const Animation::States& act
             WriteFloat(bound, sum);
             fields.Wrote(bound.targetObject);
         }
-        // Material properties have no renderer to reach in this engine yet; their values are dropped.
+        else
+            WriteMaterial(bound, materials, sum);
         return true;
     }
     }
@@ -271,7 +319,7 @@ void Animation::BlendFewStates(const States& active)
             continue;
         BlendCurve(
             bound, static_cast<int>(j), active, weights,
-            [&](size_t i) { return (bound.stateMask & (1 << i)) != 0; }, fields);
+            [&](size_t i) { return (bound.stateMask & (1 << i)) != 0; }, fields, m_BoundMaterials);
     }
 }
 
@@ -290,7 +338,7 @@ void Animation::BlendManyStates(const States& active)
         ComputeLayerWeights(active, selected.get(), weights);
         BlendCurve(
             m_BoundCurves[j], static_cast<int>(j), active, weights,
-            [&](size_t i) { return selected[i] && weights[i] > kMinWeight; }, fields);
+            [&](size_t i) { return selected[i] && weights[i] > kMinWeight; }, fields, m_BoundMaterials);
     }
 }
 

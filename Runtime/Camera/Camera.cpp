@@ -6,7 +6,9 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLayers/RenderLayer.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/BaseRenderer.h"
 #include "Runtime/GfxDevice/CullNode.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -14,6 +16,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 
 #include <algorithm>
@@ -91,7 +95,7 @@ Camera::Camera(int mode)
       m_Aspect(1.0f), m_DirtyWorldToCameraMatrix(true), m_DirtyProjectionMatrix(true),
       m_DirtyWorldToClipMatrix(true), m_ImplicitWorldToCameraMatrix(true), m_ImplicitProjectionMatrix(true),
       m_ImplicitAspect(true), m_CurrentTargetTexture(nullptr), m_CurrentTargetFace(0),
-      m_ReplacementShaderID(0), m_Culler(std::make_unique<Culler>())
+      m_ReplacementShaderID(0), m_RenderLoop(CreateRenderLoop()), m_Culler(std::make_unique<Culler>())
 {
     std::fill(std::begin(m_LayerCullDistances), std::end(m_LayerCullDistances), 0.0f);
     m_VisibleRenderers.reserve(200);
@@ -101,6 +105,7 @@ Camera::Camera(int mode)
 Camera::~Camera()
 {
     ClearIntermediateRenderers(m_IntermediateRenderers);
+    DeleteRenderLoop(m_RenderLoop);
 }
 
 bool Camera::IsDegenerate() const
@@ -223,10 +228,10 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
-    if (RenderManager* manager = GetRenderManagerPtr())
-        manager->RemoveCamera(this);
     // What this camera saw is no longer seen by it.
     m_Culler->Flush();
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveCamera(this);
 }
 
 void Camera::TransformChanged()
@@ -858,6 +863,8 @@ void Camera::RenderGUILayer(Shader* replacementShader, const std::string& replac
 
 void Camera::RenderFromScript(bool dontRestore, Shader* replacementShader, const std::string& replacementTag)
 {
+    // A transform a script moved this frame is culled and drawn where it is now.
+    UpdateAllRenderers();
     // Held from the culling to the restore, so that what scripts destroy meanwhile goes after both.
     Culler::ChangeRenderingDepth(true);
     if (!dontRestore)
@@ -891,6 +898,11 @@ void Camera::SaveRenderState()
     Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     state.cameraID = current != nullptr ? current->GetInstanceID() : 0;
     state.renderTexture = GetActiveRenderTexture();
+    const Zelvo::CurrentMaterial& pass = Zelvo::gCurrentMaterial;
+    state.materialID = pass.material != nullptr ? pass.material->GetInstanceID() : 0;
+    state.shaderID = pass.shader != nullptr ? pass.shader->GetInstanceID() : 0;
+    state.subShader = pass.subShader;
+    state.pass = pass.pass;
     m_SavedRenderStates.push_back(state);
 }
 
@@ -905,6 +917,11 @@ void Camera::RestoreRenderState()
         manager->SetCurrentCamera(saved);
     if (saved != nullptr)
         saved->SetupRender(kRenderFlagPrepareImageFilters);
+    // The pass a script had set before it rendered is set again, so that its own drawing goes on.
+    Zelvo::Material* material = PPtr<Zelvo::Material>::FromInstanceID(state.materialID).Get();
+    Shader* shader = PPtr<Shader>::FromInstanceID(state.shaderID).Get();
+    if (material != nullptr && shader != nullptr)
+        material->SetPassWithShader(state.pass, shader, state.subShader);
     SetActiveRenderTexture(state.renderTexture);
     if (gGfxDevice != nullptr)
     {

@@ -29,6 +29,7 @@ class Cubemap;
 class CameraRenderable;
 class Culler;
 struct CullNode;
+struct RenderLoop;
 class Shader;
 namespace Zelvo
 {
@@ -181,6 +182,7 @@ public:
 
     // Culling results and the immediate draws queued for this camera alone.
     Culler& GetCuller() { return *m_Culler; }
+    RenderLoop* GetRenderLoop() { return m_RenderLoop; }
     std::vector<CullNode*>& GetVisibleRenderers() { return m_VisibleRenderers; }
     std::vector<BaseRenderer*>& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     /// True when the viewport or the clip planes leave nothing to cull or draw.
@@ -233,10 +235,16 @@ private:
         int viewport[4] = {0, 0, 0, 0};
         int cameraID = 0;
         RenderTexture* renderTexture = nullptr;
+        // The pass set last: material, shader, sub-shader and pass.
+        int materialID = 0;
+        int shaderID = 0;
+        int subShader = 0;
+        int pass = 0;
     };
     std::vector<SavedRenderState> m_SavedRenderStates;
     std::vector<CullNode*> m_VisibleRenderers;
     std::vector<BaseRenderer*> m_IntermediateRenderers;
+    RenderLoop* m_RenderLoop;
     // Declared last: the culler lets go of its records (and the visible list) first.
     std::unique_ptr<Culler> m_Culler;
 };

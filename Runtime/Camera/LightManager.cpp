@@ -16,6 +16,35 @@
 
 namespace
 {
+// The lights' property names, interned before the program starts so that their IDs follow link order.
+const FastPropertyName kLightPropertyNames[] = {
+    FastPropertyName("_SpotlightProjectionMatrix0"),
+    FastPropertyName("_SpotlightProjectionMatrixB0"),
+    FastPropertyName("_ObjectSpaceLightPos0"),
+    FastPropertyName("_Object2Light0"),
+    FastPropertyName("_LightTexture0"),
+    FastPropertyName("_LightTextureB0"),
+    FastPropertyName("_Light2World0"),
+    FastPropertyName("_World2Light0"),
+    FastPropertyName("_ShadowMapTexture"),
+    FastPropertyName("_LightShadowData"),
+    FastPropertyName("_LightSplitsNear"),
+    FastPropertyName("_LightSplitsFar"),
+    FastPropertyName("_ShadowOffsets0"),
+    FastPropertyName("_ShadowOffsets1"),
+    FastPropertyName("_ShadowOffsets2"),
+    FastPropertyName("_ShadowOffsets3"),
+    FastPropertyName("_LightColor0"),
+    FastPropertyName("_ModelLightColor0"),
+    FastPropertyName("_SpecularLightColor0"),
+    FastPropertyName("_LightHackedDiffuse0"),
+    FastPropertyName("_ObjectCenterModelLightColor0"),
+    FastPropertyName("_World2Shadow"),
+    FastPropertyName("_World2Shadow1"),
+    FastPropertyName("_World2Shadow2"),
+    FastPropertyName("_World2Shadow3"),
+};
+
 constexpr int kPixelLight = 0;
 constexpr int kVertexLight = 1;
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
@@ -10,7 +11,9 @@
 #include "Runtime/GfxDevice/CullNode.h"
 #include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Plane.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
@@ -25,12 +28,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 
 namespace
 {
 RenderLoopLightingHooks gLightingHooks;
-CullNode* gCurrentRenderRecord = nullptr;
+const FastPropertyName kColorProperty("_Color");
+const FastPropertyName kSpecColorProperty("_SpecColor");
 
 enum RenderPassKind
 {
@@ -65,8 +68,10 @@ struct PassEntry
     uint32_t passWord;
 };
 
-/// The storage one camera's renders reuse (grown, never shrunk).
-struct RenderLoopStorage
+} // namespace
+
+/// The storage one camera's renders reuse (grown, never shrunk); it lives and dies with its camera.
+struct RenderLoop
 {
     std::vector<SortData> sort;
     std::vector<DrawData> draw;
@@ -75,18 +80,26 @@ struct RenderLoopStorage
     bool inUse = false;
 };
 
-RenderLoopStorage& StorageFor(Camera& camera)
+RenderLoop* CreateRenderLoop()
 {
-    // One per camera instance, kept for the life of the process (cameras are few).
-    static std::map<int, RenderLoopStorage> storage;
-    RenderLoopStorage& s = storage[camera.GetInstanceID()];
-    if (s.sort.capacity() < 256)
-    {
-        s.sort.reserve(256);
-        s.draw.reserve(256);
-        s.lights.reserve(8192);
-    }
-    return s;
+    RenderLoop* loop = new RenderLoop();
+    loop->sort.reserve(256);
+    loop->draw.reserve(256);
+    loop->lights.reserve(8192);
+    loop->passes.reserve(1);
+    return loop;
+}
+
+void DeleteRenderLoop(RenderLoop* loop)
+{
+    delete loop;
+}
+
+namespace
+{
+Texture* LightmapTexture(int lightmapID)
+{
+    return lightmapID != 0 ? PPtr<Texture>::FromInstanceID(lightmapID).Get() : nullptr;
 }
 
 Zelvo::Material* DefaultMaterial()
@@ -191,7 +204,7 @@ const RenderLoopLightingHooks& GetRenderLoopLightingHooks()
 
 CullNode* GetCurrentRenderRecord()
 {
-    return gCurrentRenderRecord;
+    return gCurrentCullNode;
 }
 
 bool SelectPassForLightMode(int lightMode, int g, int& kind)
@@ -314,8 +327,7 @@ void SetupPassLighting(bool firstPass, const ColorRGBAf& color)
 
 static ColorRGBAf MaterialColor(Zelvo::Material& material)
 {
-    static const FastPropertyName kColor("_Color");
-    const Tintvault::ShaderVector* value = material.GetOrBuildProperties().FindVector(kColor.index);
+    const Tintvault::ShaderVector* value = material.GetOrBuildProperties().FindVector(kColorProperty.index);
     return value != nullptr ? ColorRGBAf(value->x, value->y, value->z, value->w) : ColorRGBAf(1, 1, 1, 1);
 }
 
@@ -330,7 +342,8 @@ void CullCameraScene(Camera& camera, bool useVisibilityData)
     Culler::ChangeRenderingDepth(true);
     if (culler.isCulling)
     {
-        ErrorString("Recursive culling with the same camera is not possible");
+        LogMessageWithLocation("Recursive culling with the same camera is not possible", 0,
+                               "Runtime/Camera/Culler", 162, kLogError, 0, 0);
         Culler::ChangeRenderingDepth(false);
         return;
     }
@@ -387,7 +400,10 @@ void CullCameraScene(Camera& camera, bool useVisibilityData)
 
 void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& replacementTag)
 {
-    RenderLoopStorage& s = StorageFor(camera);
+    RenderLoop* loop = camera.GetRenderLoop();
+    if (loop == nullptr)
+        return;
+    RenderLoop& s = *loop;
     if (s.inUse)
     {
         ErrorString("A camera cannot be rendered from inside its own render");
@@ -404,6 +420,9 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
     const bool orthographic = camera.GetOrthographic();
     const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
     const Vector3f cameraPosition = camera.GetPosition();
+    // Bit 0 of the quality options: the level asks for soft vegetation.
+    QualitySettings* quality = GetQualitySettings();
+    const uint32_t qualityOptions = quality != nullptr && quality->GetSoftVegetation() ? 1u : 0u;
 
     // Gathering.
     for (CullNode* record : camera.GetVisibleRenderers())
@@ -448,7 +467,8 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
             for (int pass = 0; pass < sub.GetPassCount() && pass < 256; ++pass)
             {
                 Tintvault::Pass& p = sub.GetPass(pass);
-                if ((p.lightModeWord & 0xFFFF) != 0) // needs quality options this player never sets
+                const uint32_t required = p.lightModeWord & 0xFFFF;
+                if ((required & qualityOptions) != required)
                     continue;
                 int kind = 0;
                 if (!SelectPassForLightMode(p.GetLightModeIndex(), d.vertexLightCount, kind))
@@ -489,6 +509,9 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
     int previousFirst = 0;
     int previousTransform = -1, previousSubShader = -1, previousPass = -1;
     int previousMaterial = 0, previousShader = 0;
+    // Matches no lightmap and not the absence of one (texture ID 0).
+    int previousLightmap = INT32_MIN;
+    LightmapSettings* lightmaps = GetLightmapSettings();
     const DrawData* previousLights = nullptr;
     int run = 0;
     for (const PassEntry& entry : s.passes)
@@ -500,7 +523,7 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
         {
             FlushRetainedDrawCalls(view);
             EndDynamicBatching();
-            gCurrentRenderRecord = nullptr;
+            gCurrentCullNode = nullptr;
             if (gGfxDevice != nullptr)
                 gGfxDevice->SetModelViewMatrix(view);
             for (; cursor != renderables.end() && cursor->first <= q; ++cursor)
@@ -524,9 +547,12 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
             previousFirst = first;
             continue;
         }
-        gCurrentRenderRecord = record;
+        gCurrentCullNode = record;
         BaseRenderer& renderer = *record->node->renderer;
         const int transformType = record->transformType;
+        const int lightmapIndex = renderer.GetLightmapIndex();
+        const int lightmapID =
+            lightmaps != nullptr && lightmapIndex >= 0 ? lightmaps->GetLightmapTextureID(lightmapIndex) : 0;
         const bool sameLights = previousLights != nullptr &&
                                 previousLights->vertexLightCount == d.vertexLightCount &&
                                 previousLights->lightSize == d.lightSize &&
@@ -534,7 +560,7 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
                                             s.lights.data() + d.lightOffset, d.lightSize) == 0;
         if (kind == previousKind && transformType == previousTransform && a.materialID == previousMaterial &&
             d.shaderID == previousShader && sameLights && d.subShaderIndex == previousSubShader &&
-            pass == previousPass && renderer.GetLightmapIndex() == -1)
+            pass == previousPass && lightmapID == previousLightmap)
             ++run;
         else
         {
@@ -545,11 +571,15 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
             previousShader = d.shaderID;
             previousPass = pass;
             previousLights = &d;
+            previousLightmap = lightmapID;
             run = 0;
         }
         const uint8_t* block = s.lights.data() + d.lightOffset;
         if (gLightingHooks.setupObjectAmbient != nullptr)
             gLightingHooks.setupObjectAmbient(block, d.lightSize, d.color);
+        const float* tiling = renderer.m_LightmapTilingOffset;
+        Tintvault::SetGlobalLightmap({tiling[0], tiling[1], tiling[2], tiling[3]},
+                                     LightmapTexture(lightmapID));
         if (renderer.ApplyCustomProperties(a.subset))
         {
             FlushRetainedDrawCalls(view);
@@ -593,7 +623,7 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
     Tintvault::RunPendingPassCleanup();
     if (gGfxDevice != nullptr)
         gGfxDevice->SetModelViewMatrix(view);
-    gCurrentRenderRecord = nullptr;
+    gCurrentCullNode = nullptr;
     for (; cursor != renderables.end(); ++cursor)
         if (manager->HasRenderable(cursor->first, cursor->second))
             cursor->second->RenderObject(cursor->first, replacementShader, replacementTag);

@@ -41,6 +41,11 @@ struct RenderLoopLightingHooks
 void SetRenderLoopLightingHooks(const RenderLoopLightingHooks& hooks);
 const RenderLoopLightingHooks& GetRenderLoopLightingHooks();
 
+/// The storage a camera's renders reuse: made with the camera, freed with it (null does nothing).
+struct RenderLoop;
+RenderLoop* CreateRenderLoop();
+void DeleteRenderLoop(RenderLoop* loop);
+
 /// Installs the culling and the render loop into the camera's render hooks.
 void InstallSceneRenderHooks();
 

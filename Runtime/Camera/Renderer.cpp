@@ -108,7 +108,15 @@ void Renderer::AwakeAfterLoad(int mode)
     Super::AwakeAfterLoad(mode);
     if ((mode & 1) == 0)
         SetVisible(m_Visible);
+    UpdateCameraCopyFlag();
     SetInPendingUpdateList(IsActive());
+}
+
+void Renderer::UpdateCameraCopyFlag()
+{
+    for (const PPtr<Zelvo::Material>& material : m_Materials)
+        if (Zelvo::Material* resolved = material.Get(); resolved != nullptr && resolved->NeedsCameraCopy())
+            SetCameraCopyNeeded(true);
 }
 
 void Renderer::OnActivate()

@@ -55,6 +55,8 @@ public:
     bool GetVisible() const { return m_Visible; }
     void SetVisible(bool visible);
     void SetMaterial(int index, PPtr<Zelvo::Material> material);
+    /// Raises the camera-copy flag when one of the materials grabs the screen.
+    void UpdateCameraCopyFlag();
     void SetMaterialCount(int count);
     void SetSubsetIndex(int materialIndex, int subMesh);
     const std::vector<PPtr<Zelvo::Material>>& GetMaterials() const { return m_Materials; }

@@ -525,28 +525,11 @@ void GUIStyle::DrawTextMesh(const Rectf& rect, GUITextMesh& mesh, const ColorRGB
     device.SetModelViewMatrix(modelView.GetPtr());
     // Through the dynamic buffer, like every other GUI draw, so the clip stage's coordinates come from the
     // quads' positions.
-    const std::vector<Vector3f>& positions = mesh.GetVertices();
-    const std::vector<Vector2f>& uvs = mesh.GetUVs();
-    const std::vector<uint16_t>& indices = mesh.GetIndices();
-    const int vertexCount = static_cast<int>(std::min(positions.size(), uvs.size()));
-    const int indexCount = static_cast<int>(indices.size());
-    DynamicVBO& vbo = device.GetDynamicVBO();
-    void* vertexData = nullptr;
-    uint16_t* indexData = nullptr;
     constexpr int kTextChannels = (1 << kChannelVertex) | (1 << kChannelTexCoord0);
-    if (indexCount > 0 && vbo.GetChunk(kTextChannels, vertexCount, indexCount, DynamicVBO::kIndexedTriangles,
-                                       &vertexData, &indexData))
-    {
-        TextVertex* out = static_cast<TextVertex*>(vertexData);
-        for (int i = 0; i < vertexCount; ++i)
-            out[i] = TextVertex{positions[i].x, positions[i].y, positions[i].z, uvs[i].x, uvs[i].y};
-        std::copy(indices.begin(), indices.end(), indexData);
-        vbo.ReleaseChunk(vertexCount, indexCount);
-        Shader* shader = material->GetShader();
-        for (int pass = 0; pass < material->GetPassCount(); ++pass)
-            if (material->SetPass(pass))
-                vbo.DrawChunk(GetPassChannelBindings(shader, 0, pass, kTextChannels));
-    }
+    Shader* shader = material->GetShader();
+    for (int pass = 0; pass < material->GetPassCount(); ++pass)
+        if (material->SetPass(pass))
+            mesh.Render(GetPassChannelBindings(shader, 0, pass, kTextChannels));
     device.PopModelViewMatrix();
 }
 

@@ -7,6 +7,9 @@
 #include <new>
 
 CullNode* gCurrentCullNode = nullptr;
+static const char* const kFlushWhileRendering =
+    "Flushing Culler but we havent completed rendering. Are you setting material.shader inside of a Render "
+    "call?";
 int gRenderingDepth = 0;
 std::set<Culler*> gCullerSet;
 
@@ -173,8 +176,7 @@ void Culler::Flush()
     if (gRenderingDepth != 0)
     {
         if (holdsRecords && !flushPending)
-            ErrorString("Flushing Culler but we havent completed rendering. Are you setting material.shader "
-                        "inside of a Render call?");
+            LogMessageWithLocation(kFlushWhileRendering, 0, "Runtime/Camera/Culler", 140, kLogError, 0, 0);
         flushPending = holdsRecords;
         return;
     }
@@ -190,8 +192,7 @@ void Culler::Flush()
 void Culler::FlushAll()
 {
     if (gRenderingDepth != 0)
-        ErrorString("Flushing Culler but we havent completed rendering. Are you setting material.shader "
-                    "inside of a Render call?");
+        LogMessageWithLocation(kFlushWhileRendering, 0, "Runtime/Camera/Culler", 140, kLogError, 0, 0);
     const std::vector<Culler*> cullers(gCullerSet.begin(), gCullerSet.end());
     for (Culler* culler : cullers)
         if (gCullerSet.count(culler) != 0)
@@ -242,7 +243,8 @@ void BaseRenderer::SetLightmapIndex(int index)
     else
     {
         m_LightmapIndex = 255;
-        ErrorString("Lightmap index must be less than 256");
+        LogMessageWithLocation("Lightmap index must be less than 256", 0, "Runtime/Camera/BaseRenderer", 69,
+                               kLogError, 0, 0);
     }
 }
 

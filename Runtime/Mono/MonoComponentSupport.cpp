@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptPassSupport.h"
 
 namespace
 {
@@ -117,4 +118,5 @@ MonoComponentSupport gMonoComponentSupport;
 void InstallMonoComponentSupport(bool install)
 {
     SetComponentScriptingSupport(install ? &gMonoComponentSupport : nullptr);
+    InstallScriptPassSupport(install);
 }

@@ -369,6 +369,8 @@ int ParticleRenderer::BuildQuads(const ParticleView& view, const ParticlePositio
     }
     const double inverseMaxEnergy = state.maxEnergy > 0.0f ? 1.0 / state.maxEnergy : 0.0;
     const Vector3f normal(0.0f, 0.0f, 1.0f);
+    // A device that reads vertex colours with red and blue exchanged gets them exchanged here.
+    const bool swapRedBlue = gDeviceCapabilities.swapVertexColorRedBlue != 0;
 
     auto build = [&](auto modeTag)
     {
@@ -482,10 +484,13 @@ int ParticleRenderer::BuildQuads(const ParticleView& view, const ParticlePositio
                 vMax = tile.y + tile.height;
             }
             ParticleVertex* v = out + 4 * i;
-            v[0] = ParticleVertex{q[0], normal, p.color, uMin, vMax};
-            v[1] = ParticleVertex{q[1], normal, p.color, uMax, vMax};
-            v[2] = ParticleVertex{q[2], normal, p.color, uMax, vMin};
-            v[3] = ParticleVertex{q[3], normal, p.color, uMin, vMin};
+            ColorRGBA32 color = p.color;
+            if (swapRedBlue)
+                std::swap(color.r, color.b);
+            v[0] = ParticleVertex{q[0], normal, color, uMin, vMax};
+            v[1] = ParticleVertex{q[1], normal, color, uMax, vMax};
+            v[2] = ParticleVertex{q[2], normal, color, uMax, vMin};
+            v[3] = ParticleVertex{q[3], normal, color, uMin, vMin};
         }
     };
     switch (mode)

@@ -8,8 +8,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Serialize/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <map>
@@ -420,6 +419,6 @@ void CleanupEngine()
     DestroyAllObjects(false);
     CleanupMessageIdentifiers();
     Object::CleanupAllClasses();
-    ShaderPropertyIdRegistry::Cleanup();
-    ShaderKeywordRegistry::Cleanup();
+    // The default parsed shader, the global sheets and base state, then the name and keyword registries.
+    Shader::ReleaseDefaultParsedShader();
 }

@@ -454,6 +454,17 @@ void Shader::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_StaticProperties, "m_StaticProperties");
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
+        // Never stored: what the shader's script passes use and its fallback, so that whoever collects
+        // references keeps them with the shader.
+        ScriptMapper* scripts = GetScriptMapperOrNull();
+        std::vector<int> usedIDs;
+        if (scripts != nullptr)
+            scripts->GetShaderIncludes(this, usedIDs);
+        std::vector<PPtr<TextAsset>> usedScripts;
+        usedScripts.reserve(usedIDs.size());
+        for (int id : usedIDs)
+            usedScripts.push_back(PPtr<TextAsset>::FromInstanceID(id));
+        transfer.Transfer(usedScripts, "usedScriptsPPtrHack", 1);
         if (m_ParsedShader != nullptr && !m_ParsedShader->GetFallbackName().empty())
         {
             ScriptMapper* mapper = GetScriptMapperOrNull();

@@ -196,18 +196,24 @@ bool ShaderState::ApplyState() const
 
 namespace
 {
-// The property sheet that was active when gCurrentPass was applied.
+// The property sheet and the lightmap that were current when gCurrentPass was applied.
 const PropertySheet* gCurrentPassSheet = nullptr;
+int gCurrentPassLightmap = 0;
 } // namespace
 
 bool Pass::ApplyPass()
 {
     const PropertySheet* sheet =
         gCurrentParsedShader != nullptr ? gCurrentParsedShader->GetActiveSheet() : nullptr;
-    if (gCurrentPass != this || gCurrentPassSheet != sheet)
+    const int lightmap = GetGlobalLightmapVersion();
+    if (gCurrentPass != this || gCurrentPassSheet != sheet || gCurrentPassLightmap != lightmap)
     {
+        // The device skips combiners it has just set; their lightmap stages must bind the new lightmap.
+        if (gCurrentPassLightmap != lightmap && gGfxDevice != nullptr)
+            gGfxDevice->InvalidateTextureCombinerCache();
         gCurrentPass = this;
         gCurrentPassSheet = sheet;
+        gCurrentPassLightmap = lightmap;
         ApplyState();
     }
     if (gGfxDevice != nullptr)

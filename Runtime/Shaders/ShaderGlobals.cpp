@@ -22,6 +22,8 @@ ShaderState* gBaseShaderState = nullptr;
 int gGlobalMaximumLOD = INT_MAX;
 LightmapScaleOffset gLightmapScaleOffset;
 Texture* gLightmap = nullptr;
+// Changes with the lightmap, so that a pass applied under another one binds its lightmap stages again.
+int gLightmapVersion = 0;
 bool gGlobalsInitialized = false;
 
 ShaderDeviceCaps gDeviceCaps;
@@ -76,8 +78,17 @@ void SetGlobalMaximumLODValue(int lod)
 
 void SetGlobalLightmap(const LightmapScaleOffset& scaleOffset, Texture* texture)
 {
+    const LightmapScaleOffset& old = gLightmapScaleOffset;
+    if (texture != gLightmap || scaleOffset.scaleX != old.scaleX || scaleOffset.scaleY != old.scaleY ||
+        scaleOffset.offsetX != old.offsetX || scaleOffset.offsetY != old.offsetY)
+        ++gLightmapVersion;
     gLightmapScaleOffset = scaleOffset;
     gLightmap = texture;
+}
+
+int GetGlobalLightmapVersion()
+{
+    return gLightmapVersion;
 }
 
 const LightmapScaleOffset& GetGlobalLightmapScaleOffset()
@@ -92,8 +103,7 @@ Texture* GetGlobalLightmap()
 
 void ResetGlobalLightmap()
 {
-    gLightmapScaleOffset = LightmapScaleOffset();
-    gLightmap = nullptr;
+    SetGlobalLightmap(LightmapScaleOffset(), nullptr);
 }
 
 ShaderDeviceCaps& GetShaderDeviceCaps()

@@ -41,6 +41,8 @@ void SetGlobalLightmap(const LightmapScaleOffset& scaleOffset, Texture* texture)
 const LightmapScaleOffset& GetGlobalLightmapScaleOffset();
 Texture* GetGlobalLightmap();
 void ResetGlobalLightmap();
+/// Changes whenever the current lightmap (texture, scale or offset) does.
+int GetGlobalLightmapVersion();
 
 /// Clears through the device, or, on a device that needs it inside a render texture that asks for it,
 /// through a built-in pass.

@@ -313,6 +313,12 @@ TEST_F(EffectFrames, ProjectorDrawsOnReceiversItsCameraSeesAndSkipsIgnoredLayers
     go.SetLayer(0);
     RenderFrame();
     EXPECT_TRUE(harness.PixelNear(32, 32, {255, 0, 0, 255}));
+
+    // A receiver the camera does not draw (its layer outside the camera's mask) gets no projection
+    // floating in the air either.
+    camera.SetCullingMask(BitField(~(1u << 8)));
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(32, 32, {0, 0, 0, 255}));
 }
 
 TEST_F(EffectFrames, CamerasWithFiltersOrTheCopyFlagStillShowTheirScene)

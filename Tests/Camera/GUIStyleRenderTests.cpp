@@ -1,5 +1,6 @@
 // GUI styles on a real GL ES context: the state whose background is drawn, content placement and clipping
 // through the clip texture, and measuring with a small font.
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextGenerator.h"
 #include "Runtime/GUI/GUIClip.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Tests/Camera/CameraTestScene.h"
@@ -231,5 +233,45 @@ TEST_F(GUIStyleFrames, ImageLeftOfTextScalesToFitTheContent)
     EXPECT_TRUE(GUIPixel(63, 14, kWhite));
     EXPECT_TRUE(GUIPixel(55, 6, kRed));
     EXPECT_TRUE(GUIPixel(55, 15, kRed));
+}
+
+TEST_F(GUIStyleFrames, LabelDrawnEveryFrameKeepsOneLayoutAndGoesWhenNoLongerDrawn)
+{
+    auto* time = static_cast<TimeManager*>(Object::Produce(ClassID(TimeManager)));
+    time->Reset();
+    time->ResetTime();
+    time->SetCaptureFramerate(30);
+    GetManagerTable().m_Managers[kTimeManagerSlot] = time;
+    // Past the first frames, where a fresh entry (last used 0) would survive the upkeep anyway.
+    for (int frame = 0; frame < 10; ++frame)
+        time->Update();
+
+    style.normal.textColor = ColorRGBAf(1, 1, 1, 1);
+    style.clipping = 0;
+    style.imagePosition = 3;
+    const std::vector<uint16_t> text = Units("ab");
+    const int before = GUITextMeshCache::GetLayoutCount();
+    // The player loop's order: the upkeep, then the GUI repaint that draws the label.
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        time->Update();
+        GUITextMeshCache::ExpireUnused();
+        harness.Clear(kRed);
+        style.Draw(Rectf(10, 20, 8, 10), View(text), nullptr, false, false, false, false);
+        ASSERT_TRUE(GUIPixel(9, 24, kWhite)) << "frame " << frame;
+    }
+    EXPECT_EQ(GUITextMeshCache::GetLayoutCount() - before, 1);
+    EXPECT_EQ(GUITextMeshCache::GetEntryCount(), 1);
+
+    // Not drawn any more: six upkeeps later the layout is gone.
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        time->Update();
+        GUITextMeshCache::ExpireUnused();
+    }
+    EXPECT_EQ(GUITextMeshCache::GetEntryCount(), 0);
+
+    GetManagerTable().m_Managers[kTimeManagerSlot] = nullptr;
+    DeleteObject(time);
 }
 } // namespace

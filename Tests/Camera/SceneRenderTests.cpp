@@ -1,10 +1,15 @@
 // Scenes of mesh renderers culled and drawn by cameras: the draw order, the scene tree read from data, the
 // culling's far planes, and frames on a real GL context.
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -12,6 +17,7 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoExportUtility.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -542,5 +548,143 @@ TEST_F(SceneFrames, ScaledMeshLightsLikeAnUnscaledOne)
 
     GetManagerTable().m_Managers[kRenderSettingsSlot] = nullptr;
     DeleteObject(settings);
+}
+
+TEST_F(SceneFrames, LightmappedQuadShowsItsLightmapAndAPlainOneDoesNot)
+{
+    const char* lightmapped =
+        "Shader \"Test/Lightmapped\" {\n"
+        "  Properties { _Color (\"Main Color\", Color) = (1,1,1,1)\n"
+        "               _MainTex (\"Base\", 2D) = \"white\" {}\n"
+        "               _LightMap (\"Lightmap\", 2D) = \"white\" { LightmapMode } }\n"
+        "  SubShader { Pass { Cull Off\n"
+        "      SetTexture [_MainTex] { constantColor [_Color] combine texture * constant }\n"
+        "      SetTexture [_LightMap] { combine texture * previous } } }\n}";
+    Texture2D* lightmap = NewWhiteTexture();
+    m_Objects.push_back(lightmap->GetInstanceID());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            lightmap->SetPixel(0, x, y, ColorRGBAf(1, 0.5f, 0.25f, 1));
+    lightmap->Apply();
+    auto* settings = static_cast<LightmapSettings*>(Object::Produce(ClassID(LightmapSettings)));
+    LightmapData data;
+    data.m_Lightmap = PPtr<Texture2D>(lightmap);
+    settings->SetLightmaps({data});
+    GetManagerTable().m_Managers[kLightmapSettingsSlot] = settings;
+
+    AddCamera();
+    // One material on both: the lightmap alone tells the two draws apart, so they must not share a run.
+    Zelvo::Material* material = NewMaterial(lightmapped, ColorRGBAf(1, 1, 1, 1));
+    ASSERT_TRUE(material->GetShader()->IsSupported());
+    MeshRenderer& lit = AddQuad("lit", {-1.5f, 0, 5}, material);
+    lit.SetLightmapIndex(0);
+    AddQuad("plain", {1.5f, 0, 5}, material);
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(15, 32, {255, 128, 64, 255}, 3));
+    EXPECT_TRUE(harness.PixelNear(49, 32, {255, 255, 255, 255}));
+    // The loop leaves no lightmap behind for whatever draws next.
+    EXPECT_EQ(Tintvault::GetGlobalLightmap(), nullptr);
+
+    lit.SetLightmapIndex(3); // past the list: no lightmap
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(15, 32, {255, 255, 255, 255}));
+
+    GetManagerTable().m_Managers[kLightmapSettingsSlot] = nullptr;
+    DeleteObject(settings);
+}
+
+TEST_F(SceneFrames, SoftVegetationPassDrawsOnlyWhenTheQualityLevelAsks)
+{
+    const char* vegetation = "Shader \"Test/Vegetation\" {\n"
+                             "  SubShader {\n"
+                             "    Pass { Cull Off Color (0,1,0,1) }\n"
+                             "    Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } Cull Off ZTest "
+                             "LEqual Color (1,0,0,1) } }\n}";
+    auto* quality = static_cast<QualitySettings*>(Object::Produce(ClassID(QualitySettings)));
+    quality->Reset();
+    GetManagerTable().m_Managers[kQualitySettingsSlot] = quality;
+    AddCamera();
+    Zelvo::Material* material = Zelvo::Material::CreateMaterialFromShaderText(vegetation, 0);
+    m_Objects.push_back(material->GetInstanceID());
+    m_Objects.push_back(material->GetShader()->GetInstanceID());
+    AddQuad("bush", {0, 0, 5}, material);
+
+    quality->SetSoftVegetation(false);
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(32, 32, {0, 255, 0, 255}));
+    quality->SetSoftVegetation(true);
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(32, 32, {255, 0, 0, 255}));
+
+    GetManagerTable().m_Managers[kQualitySettingsSlot] = nullptr;
+    DeleteObject(quality);
+}
+
+TEST_F(SceneFrames, MaterialCurveChangesTheRenderersColourOverTheAnimation)
+{
+    auto* manager = static_cast<AnimationManager*>(Object::Produce(ClassID(AnimationManager)));
+    GetManagerTable().m_Managers[kAnimationManagerSlot] = manager;
+    AddCamera();
+    Zelvo::Material* shared = NewMaterial(kOpaqueShader, ColorRGBAf(1, 1, 1, 1));
+    MeshRenderer& animated = AddQuad("animated", {-1.5f, 0, 5}, shared);
+    AddQuad("bystander", {1.5f, 0, 5}, shared);
+
+    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(ClassID(AnimationClip)));
+    clip->SetName("fade");
+    m_Objects.push_back(clip->GetInstanceID());
+    // Red falls from 1 to 0 and blue rises from 0 to 1 over the second.
+    const std::pair<const char*, std::pair<float, float>> channels[] = {{"_Color.r", {1, 0}},
+                                                                        {"_Color.b", {0, 1}}};
+    for (const auto& [attribute, ends] : channels)
+    {
+        AnimationClip::FloatCurve record;
+        record.attribute = attribute;
+        record.classID = ClassID(Material);
+        const float slope = ends.second - ends.first;
+        record.curve.GetKeys() = {{0, ends.first, slope, slope}, {1, ends.second, slope, slope}};
+        clip->GetFloatCurves().push_back(record);
+    }
+    clip->AwakeAfterLoad(0);
+    Animation* animation = static_cast<Animation*>(Object::Produce(ClassID(Animation)));
+    animation->SetPlayAutomatically(false);
+    animation->SetClips({PPtr<AnimationClip>(clip)});
+    animated.GetGameObject().AddComponentInternal(animation);
+    ASSERT_TRUE(animation->Play("fade", 0));
+
+    const struct
+    {
+        float time;
+        RGBA8 expected;
+    } steps[] = {{0.0f, {255, 255, 0, 255}}, {0.5f, {128, 255, 128, 255}}, {0.75f, {64, 255, 191, 255}}};
+    for (const auto& step : steps)
+    {
+        animation->GetState("fade")->SetTime(step.time);
+        animation->Sample();
+        RenderFrame();
+        EXPECT_TRUE(harness.PixelNear(15, 32, step.expected, 3)) << "at " << step.time;
+        // The other renderer keeps the shared material, which the curve never touches.
+        EXPECT_TRUE(harness.PixelNear(49, 32, {255, 255, 255, 255})) << "at " << step.time;
+    }
+    Zelvo::Material* own = animated.GetMaterial(0).Get();
+    EXPECT_NE(own, shared);
+    if (own != shared)
+        m_Objects.push_back(own->GetInstanceID());
+    DeleteObject(&animated.GetGameObject());
+    GetManagerTable().m_Managers[kAnimationManagerSlot] = nullptr;
+    DeleteObject(manager);
+}
+
+TEST_F(SceneFrames, ScriptedRenderSeesATransformMovedInTheSameFrame)
+{
+    Camera& camera = AddCamera();
+    Zelvo::Material* material = NewMaterial(kOpaqueShader, ColorRGBAf(1, 1, 1, 1));
+    MeshRenderer& quad = AddQuad("quad", {-1.5f, 0, 5}, material);
+    RenderFrame();
+    ASSERT_TRUE(harness.PixelNear(15, 32, {255, 255, 255, 255}));
+    // Moved by a script and rendered by it before the frame loop would update the scene.
+    quad.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(1.5f, 0, 5));
+    camera.RenderFromScript(false, nullptr, std::string());
+    EXPECT_TRUE(harness.PixelNear(49, 32, {255, 255, 255, 255}));
+    EXPECT_TRUE(harness.PixelNear(15, 32, {0, 0, 0, 255}));
 }
 } // namespace

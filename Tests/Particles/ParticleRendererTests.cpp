@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -106,6 +107,18 @@ TEST_F(RendererBuild, FramesAdvanceAsEnergyRunsDown)
             EXPECT_TRUE(vertex.u == 0.0f || vertex.u == 0.5f || vertex.u == 1.0f)
                 << maxEnergy << " " << cycles;
     }
+}
+
+TEST_F(RendererBuild, ColoursFollowTheDevicesRedBlueOrder)
+{
+    Add(Vector3f::zero, 1, 100);
+    EXPECT_EQ(Build()[0].color, ColorRGBA32(1, 2, 3, 4));
+    const uint8_t saved = gDeviceCapabilities.swapVertexColorRedBlue;
+    gDeviceCapabilities.swapVertexColorRedBlue = 1;
+    const std::vector<ParticleVertex> swapped = Build();
+    gDeviceCapabilities.swapVertexColorRedBlue = saved;
+    for (const ParticleVertex& vertex : swapped)
+        EXPECT_EQ(vertex.color, ColorRGBA32(3, 2, 1, 4));
 }
 
 TEST_F(RendererBuild, CornersPerMode)

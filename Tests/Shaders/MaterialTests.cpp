@@ -1,4 +1,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/GenerateIDFunctor.h"
+#include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -103,6 +105,35 @@ TEST(ShaderAsset, FallbackAndUsePassFindShadersThroughTheScriptMapper)
     Shader::ClearAll();
     EXPECT_TRUE(capture.Contains("circular"));
     EXPECT_TRUE(loopA->IsSupported());
+    GetManagerTable().m_Managers[kScriptMapperSlot] = nullptr;
+}
+
+TEST(ShaderAsset, CollectedReferencesHoldTheScriptsItUsesAndItsFallback)
+{
+    EnsureClasses();
+    Owned<ScriptMapper> mapper = Make<ScriptMapper>();
+    GetManagerTable().m_Managers[kScriptMapperSlot] = mapper.get();
+    Owned<Shader> base = MakeShader("Shader \"Plain\" { SubShader { Pass { } } }");
+    mapper->GetShaders().Add(base.get(), "Plain");
+    Owned<Shader> user = MakeShader("Shader \"User\" { SubShader { Pass { } } Fallback \"Plain\" }");
+    Owned<TextAsset> script = Make<TextAsset>();
+    mapper->GetTextScripts().Add(script.get(), "Ripples");
+    mapper->GetShaderIncludes().Add(user.get(), "Ripples");
+
+    struct Recorder : GenerateIDFunctor
+    {
+        SInt32 GenerateInstanceID(SInt32 instanceID, UInt32) override
+        {
+            ids.insert(instanceID);
+            return instanceID;
+        }
+        std::set<SInt32> ids;
+    } recorder;
+    PPtrRemapTransfer transfer(0);
+    transfer.SetGenerateIDFunctor(&recorder);
+    user->TransferRemapPPtr(transfer);
+    EXPECT_EQ(recorder.ids.count(script->GetInstanceID()), 1u);
+    EXPECT_EQ(recorder.ids.count(base->GetInstanceID()), 1u);
     GetManagerTable().m_Managers[kScriptMapperSlot] = nullptr;
 }
 

@@ -278,8 +278,11 @@ void Projector::RenderObject(int, Shader* replacementShader, const std::string& 
     float projectorFar[32];
     for (float& value : projectorFar)
         value = projectorPlanes[kPlaneFrustumFar].d;
-    scene->Cull(Vector3f(0, 0, 0), &DrawReceiver, &context, projectorPlanes, ~m_IgnoreLayers.m_Bits,
-                projectorFar, &camera->GetIntermediateRenderers(), true);
+    // Receivers are the renderers the camera draws: seen from the camera (for precomputed visibility) and
+    // on the camera's layers, so that nothing the camera hides catches a projection.
+    scene->Cull(camera->GetPosition(), &DrawReceiver, &context, projectorPlanes,
+                ~m_IgnoreLayers.m_Bits & camera->GetCullingMask().m_Bits, projectorFar,
+                &camera->GetIntermediateRenderers(), true);
 }
 
 void Projector::SetNearClipPlane(float value)

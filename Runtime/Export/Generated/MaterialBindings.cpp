@@ -5,6 +5,7 @@
 // Property names arrive as managed strings and are interned on every call (short ASCII names without heap
 // allocation). "self" is converted first; raising happens only at the tail.
 
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
@@ -354,34 +355,14 @@ int Material_get_passCount(MonoObject* self)
     return material != nullptr ? material->GetPassCount() : 0;
 }
 
-// A pass drawn from script: the device and the global sheet are prepared for a first or a later pass.
-void SetupScriptPassLighting(bool firstPass)
-{
-    static const FastPropertyName kFirstPass("_FirstPass");
-    if (gGfxDevice != nullptr)
-    {
-        gGfxDevice->SetDefaultDepthWrite(firstPass);
-        gGfxDevice->SetBlendFactorAliases(1, firstPass ? 0 : 1);
-    }
-    Tintvault::PropertySheet* sheet = GlobalSheet();
-    if (sheet == nullptr)
-        return;
-    if (!firstPass)
-    {
-        for (int n : {Tintvault::kBuiltinPPLAmbient, Tintvault::kBuiltinMultiModelAmbient,
-                      Tintvault::kBuiltinMultiAmbient, Tintvault::kBuiltinAddFog})
-            sheet->SetVector(Tintvault::GetBuiltinVectorID(n), Tintvault::ShaderVector{0, 0, 0, 0});
-        sheet->SetVector(Tintvault::GetBuiltinVectorID(Tintvault::kBuiltinMultiplyFog),
-                         Tintvault::ShaderVector{1, 1, 1, 1});
-    }
-    sheet->SetFloat(kFirstPass.index, firstPass ? 1.0f : 0.0f);
-}
-
+// A pass drawn from script: the device and the global sheet are prepared for a first or a later pass, a
+// first pass with the scene ambient times the material's colour as the render loop's objects get it.
 void Material_SetPass(MonoObject* self, int pass)
 {
-    if (SelfMaterial(self) == nullptr)
+    Material* target = SelfMaterial(self);
+    if (target == nullptr)
         return;
-    SetupScriptPassLighting(pass == 0);
+    SetPassLightingForMaterial(pass, *target);
     if (Material* material = SelfMaterial(self))
         material->SetPass(pass);
 }

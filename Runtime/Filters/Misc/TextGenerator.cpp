@@ -2,6 +2,8 @@
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GfxDevice/opengles/GLESVBO.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/UTF8.h"
 
@@ -15,6 +17,8 @@ constexpr uint16_t kSpace = 32;
 constexpr uint16_t kTab = 9;
 constexpr uint16_t kLineFeed = 10;
 constexpr int kHideAndDontSave = 13;
+
+int gLayoutCount = 0;
 
 int CurrentFrame()
 {
@@ -251,6 +255,28 @@ void GUITextMesh::Touch()
     lastUsedFrame = CurrentFrame();
 }
 
+void GUITextMesh::Render(const VertexChannelBindings& channels)
+{
+    Touch();
+    const int vertexCount = static_cast<int>(std::min(m_Vertices.size(), m_UVs.size()));
+    const int indexCount = static_cast<int>(m_Indices.size());
+    if (indexCount == 0 || gGfxDevice == nullptr)
+        return;
+    DynamicVBO& vbo = gGfxDevice->GetDynamicVBO();
+    void* vertexData = nullptr;
+    uint16_t* indexData = nullptr;
+    constexpr int kTextChannels = (1 << kChannelVertex) | (1 << kChannelTexCoord0);
+    if (!vbo.GetChunk(kTextChannels, vertexCount, indexCount, DynamicVBO::kIndexedTriangles, &vertexData,
+                      &indexData))
+        return;
+    TextVertex* out = static_cast<TextVertex*>(vertexData);
+    for (int i = 0; i < vertexCount; ++i)
+        out[i] = TextVertex{m_Vertices[i].x, m_Vertices[i].y, m_Vertices[i].z, m_UVs[i].x, m_UVs[i].y};
+    std::copy(m_Indices.begin(), m_Indices.end(), indexData);
+    vbo.ReleaseChunk(vertexCount, indexCount);
+    vbo.DrawChunk(channels);
+}
+
 bool GUITextMesh::Matches(const std::vector<uint16_t>& text, Font* font, int alignment, float wrapWidth,
                           float tabSize) const
 {
@@ -288,6 +314,7 @@ void GUITextMesh::AlignLine(float width, int first, int last)
 
 void GUITextMesh::Generate()
 {
+    ++gLayoutCount;
     Font* font = GetFont();
     const int n = static_cast<int>(m_Text.size());
     m_Vertices.assign(4 * n + 4, Vector3f::zero);
@@ -538,6 +565,11 @@ void GUITextMeshCache::Clear()
     std::vector<std::unique_ptr<GUITextMesh>>& entries = Entries();
     while (!entries.empty())
         entries.pop_back();
+}
+
+int GUITextMeshCache::GetLayoutCount()
+{
+    return gLayoutCount;
 }
 
 int GUITextMeshCache::GetEntryCount()

@@ -70,6 +70,8 @@ private:
     PPtr<Font> m_Font;
 };
 
+struct VertexChannelBindings;
+
 class GUITextMesh
 {
 public:
@@ -85,6 +87,10 @@ public:
     Font* GetFont() const;
     Mesh* GetMesh() const;
     void Touch();
+    /// Draws the layout with the current matrices and the pass set last (whose vertex inputs `channels`
+    /// maps) through the device's dynamic buffer, and marks it used this frame, so that a label drawn
+    /// every frame keeps its layout.
+    void Render(const VertexChannelBindings& channels);
 
     const Rectf& GetExtents() const { return m_Extents; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
@@ -126,4 +132,6 @@ void ExpireUnused(int frameCount);
 /// Frees every entry (after a scene load).
 void Clear();
 int GetEntryCount();
+/// Layouts made since start (each miss of Get makes one).
+int GetLayoutCount();
 } // namespace GUITextMeshCache

@@ -45,7 +45,7 @@ struct DeviceCapabilities
     uint8_t renderTexturesSupported = 0;
     uint8_t hasRenderToTexture = 0;
     uint8_t cameraForwardFlag = 0;      // read by camera set-up and the forward renderer
-    uint8_t swapVertexColorRedBlue = 0; // vertex-stream copying and particles behave the same either way
+    uint8_t swapVertexColorRedBlue = 0; // line, trail, particle, flare and halo colours are swapped for it
     float additivePolygonOffsetFactor = 0.0f;
     float additivePolygonOffsetUnits = 0.0f;
     int shaderInt = 0;

@@ -318,7 +318,8 @@ TexEnv& ParsedShader::FindTexEnv(int id) const
     if (m_ActiveSheet != nullptr)
     {
         TexEnv* own = m_ActiveSheet->FindTexEnv(id);
-        if (own != nullptr && own->textureID != 0)
+        // A lightmap stage keeps its own environment even without a texture: it binds the current lightmap.
+        if (own != nullptr && (own->textureID != 0 || own->lightmapMode))
             return *own;
         if (own != nullptr && own->defaultTexture != -1 && global0 != nullptr)
         {

@@ -1,0 +1,3 @@
+#pragma once
+// Installs (or removes) the scripting host's calls into the script objects of shader script passes.
+void InstallScriptPassSupport(bool install);
