@@ -1,8 +1,9 @@
 // A menu-like GUI frame: the per-frame text upkeep, then 40 labels drawn through their style in the
 // repaint event, frame after frame past the first few. The engine keeps each label's layout while it is
 // drawn; the baseline, in the same run, is the same frame with every layout made again (what each frame
-// paid while drawing did not mark a layout used). "ratio" is the baseline's time over the engine's:
-// above 1 the kept layouts are that many times faster.
+// paid while drawing did not mark a layout used). "ratio" is the baseline's time over the engine's (each
+// the fastest frame of many, in the main thread's CPU time): above 1 the kept layouts are faster; "layouts"
+// counts the layouts made while the engine's frames ran (0 once every label is kept).
 #include "Benchmarks/BenchmarkSupport.h"
 #include "External/GLContext/GLContext.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -130,12 +131,18 @@ void BM_MenuFrame40LabelsKeptLayouts(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
-    const double baseline = BenchmarkSupport::FastestSeconds([&] { scene.Frame(false); }, 30);
+    // Both sides the fastest of many frames in this thread's CPU time: the GL driver's rasterizer threads
+    // draw the same quads either way and would only blur the comparison.
+    const double baseline = BenchmarkSupport::FastestSeconds([&] { scene.Frame(false); }, 50);
     GUITextMeshCache::Clear();
+    scene.Frame(true);
     const int layoutsBefore = GUITextMeshCache::GetLayoutCount();
+    const double kept = BenchmarkSupport::FastestSeconds([&] { scene.Frame(true); }, 50);
     for (auto _ : state)
         scene.Frame(true);
-    state.counters["ratio"] = BenchmarkSupport::Ratio(baseline);
+    state.counters["ratio"] = kept > 0.0 ? baseline / kept : 0.0;
+    state.counters["baseline_ms"] = baseline * 1e3;
+    state.counters["kept_ms"] = kept * 1e3;
     state.counters["layouts"] = static_cast<double>(GUITextMeshCache::GetLayoutCount() - layoutsBefore);
 }
 BENCHMARK(BM_MenuFrame40LabelsKeptLayouts);
