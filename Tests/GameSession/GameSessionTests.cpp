@@ -5,6 +5,7 @@
 // the results.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -220,6 +221,62 @@ void ShowsTheBurstOfTheDestroyedOpponent()
             << "frame " << kBurstFrame << " against frame " << frame;
 }
 
+struct FrameDifference
+{
+    double meanDifference = 0; ///< mean absolute difference of the colour channels, 0 to 255
+    double farPixelShare = 0;  ///< share of pixels with a channel more than kFarDifference off
+    static constexpr int kFarDifference = 48;
+};
+
+FrameDifference Compare(const DecodedPNG& a, const DecodedPNG& b)
+{
+    FrameDifference difference;
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty())
+    {
+        difference.meanDifference = 255;
+        return difference;
+    }
+    double sum = 0;
+    size_t far = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+    {
+        int largest = 0;
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const int d = std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c]));
+            sum += d;
+            largest = std::max(largest, d);
+        }
+        far += largest > FrameDifference::kFarDifference ? 1 : 0;
+    }
+    const double pixels = static_cast<double>(a.rgba.size() / 4);
+    difference.meanDifference = sum / (3 * pixels);
+    difference.farPixelShare = static_cast<double>(far) / pixels;
+    return difference;
+}
+
+// The game's pictures are stored in 16-bit formats, dithered; the same session on the same data with every
+// picture at full depth (ARGB32) is the reference. The title, the menus and the HUD over the play area keep
+// their look: a dithered texel is at most one 4-bit level (17) off, and averages out over a few pixels.
+void CompactTexturesKeepTheLook()
+{
+    const int frames[] = {kTitleFrame, 150, kMenuFrame, kPlayFrames[0]};
+    const std::string reference = gSession->folder.Path() + "/reference";
+    const RunResult run =
+        RunPlayer("--headless --data " + std::string(ZELVO_GAME_FULL_DEPTH_DATA) + " --fixed-fps 30" +
+                      " --random-seed 1 --frames " + std::to_string(kPlayFrames[0]) + " --input-script " +
+                      ZELVO_GAME_SESSION_SCRIPT + " --write-frames " + reference + " --frame-interval " +
+                      std::to_string(kFrameInterval),
+                  "XDG_DATA_HOME=" + reference);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (int frame : frames)
+    {
+        const FrameDifference difference = Compare(Frame(frame), Frame(reference, frame));
+        EXPECT_LT(difference.meanDifference, 3.0) << "frame " << frame;
+        EXPECT_LT(difference.farPixelShare, 0.005) << "frame " << frame;
+    }
+}
+
 // One run of the session serves every check: the session takes most of this program's time.
 TEST(GameSession, PlaysFromTheTitleToTheResults)
 {
@@ -270,6 +327,10 @@ TEST(GameSession, PlaysFromTheTitleToTheResults)
     ASSERT_EQ(repeated.exitCode, 0) << repeated.output;
     EXPECT_TRUE(Frame(kPlayFrames[0]).rgba == Frame(again, kPlayFrames[0]).rgba)
         << "the second run differs at frame " << kPlayFrames[0];
+    {
+        SCOPED_TRACE("CompactTexturesKeepTheLook");
+        CompactTexturesKeepTheLook();
+    }
     gSession = nullptr;
 }
 } // namespace
