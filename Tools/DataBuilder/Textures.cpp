@@ -365,6 +365,31 @@ Picture DitherTo(const Picture& picture, const int bits[4])
     return out;
 }
 
+/// The next smaller mip level of a full-depth picture: each texel the mean of the 2 x 2 it covers.
+Picture HalfSize(const Picture& picture)
+{
+    Picture half;
+    half.width = std::max(picture.width / 2, 1);
+    half.height = std::max(picture.height / 2, 1);
+    half.rgba.resize(static_cast<size_t>(half.width) * half.height * 4);
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                    {
+                        const int sx = std::min(x * 2 + dx, picture.width - 1),
+                                  sy = std::min(y * 2 + dy, picture.height - 1);
+                        sum += picture.rgba[(static_cast<size_t>(sy) * picture.width + sx) * 4 + c];
+                    }
+                half.rgba[(static_cast<size_t>(y) * half.width + x) * 4 + c] =
+                    static_cast<uint8_t>((sum + 2) / 4);
+            }
+    return half;
+}
+
 std::string StorePictures(Texture2D& texture, const std::vector<Picture>& pictures, int format, bool mipMaps)
 {
     const int count = static_cast<int>(pictures.size());
@@ -372,17 +397,27 @@ std::string StorePictures(Texture2D& texture, const std::vector<Picture>& pictur
                              count))
         return Format("a %d x %d texture of format %d can not be made", pictures[0].width, pictures[0].height,
                       format);
+    // A 16-bit format's levels are each reduced at full depth and dithered on their own: levels reduced from
+    // the dithered level 0 would lose the dither's balance to the format's rounding, and darken.
+    const int* bits = ChannelBitsOf(format);
+    const int levels = bits != nullptr ? texture.GetMipmapCount() : 1;
     for (int i = 0; i < count; ++i)
     {
-        ImageReference level0;
-        if (!texture.GetImageReference(level0, i, 0))
-            return "the texture's pixels can not be reached";
-        const int* bits = ChannelBitsOf(format);
-        const Picture& picture = bits != nullptr ? DitherTo(pictures[i], bits) : pictures[i];
-        BlitImage(level0, ImageReference(picture.width, picture.height, picture.width * 4, kTexFormatRGBA32,
-                                         const_cast<uint8_t*>(picture.rgba.data())));
+        Picture level = pictures[i];
+        for (int j = 0; j < levels; ++j)
+        {
+            ImageReference stored;
+            if (!texture.GetImageReference(stored, i, j))
+                return "the texture's pixels can not be reached";
+            const Picture& picture = bits != nullptr ? DitherTo(level, bits) : level;
+            BlitImage(stored, ImageReference(picture.width, picture.height, picture.width * 4,
+                                             kTexFormatRGBA32, const_cast<uint8_t*>(picture.rgba.data())));
+            if (j + 1 < levels)
+                level = HalfSize(level);
+        }
     }
-    texture.RebuildMipMaps();
+    if (bits == nullptr)
+        texture.RebuildMipMaps();
     return std::string();
 }
 
