@@ -2,6 +2,7 @@
 #include "Runtime/Preferences/PreferenceStore.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include "Tests/Support/LogCapture.h"
@@ -250,6 +251,17 @@ TEST_F(Preferences, TheFileFollowsChangesAtMostOnceASecond)
     PlayerPrefsDeleteKey("score");
     EXPECT_TRUE(store.SynchronizeIfDue(200.0));
     EXPECT_EQ(OnDisk(m_Folder, "score"), "absent");
+}
+
+// A paused application may be ended without another word: pausing does not wait for the schedule.
+TEST_F(Preferences, PausingThePlayerWritesWhatChanged)
+{
+    PlayerPrefsSetString("score", "7");
+    EXPECT_EQ(OnDisk(m_Folder, "score"), "absent");
+    PlayerPause(true);
+    EXPECT_EQ(OnDisk(m_Folder, "score"), "7");
+    EXPECT_FALSE(GetPreferenceStore().HasUnsavedChanges());
+    PlayerPause(false);
 }
 
 TEST_F(Preferences, AScheduledWriteTheDiskRefusesIsRetriedAndReportedOnce)
