@@ -276,6 +276,10 @@ FrameDifference Compare(const DecodedPNG& a, const DecodedPNG& b)
 // plain mean of the pixels' differences is about a quarter level, 4, however good the dither).
 void CompactTexturesKeepTheLook()
 {
+#ifndef ZELVO_GAME_FULL_DEPTH_DATA
+    GTEST_SKIP() << "built without the game's documents: no full-depth reference";
+#define ZELVO_GAME_FULL_DEPTH_DATA ""
+#endif
     const int frames[] = {kTitleFrame, 150, kMenuFrame, kPlayFrames[0]};
     const std::string reference = gSession->folder.Path() + "/reference";
     const RunResult run =
