@@ -5,19 +5,29 @@
 // engine's share ("engine_ms": engine without graphics, graphics device, engine graphics, first level) is
 // set beside what the managed runtime and the GL driver (EGL, llvmpipe) take. "ratio" is the driver's
 // context creation over the engine's share in the same runs. Arguments: the engine demo's data and the
-// game's.
+// game's. Beside the phases: the shared libraries mapped once started ("shared_libraries"), and on the
+// game's data the load of "level0" after start-up ("level0_load_ms", its textures' upload and its
+// objects' Awake included) over copying the same bytes from memory ("level0_memory_read_ms", the baseline),
+// as "level0_ratio"; the C++ heap at its highest sampled point (after start-up and after the load,
+// "heap_peak_mib", from the allocator's own count) and the process's peak resident size ("rss_peak_mib").
 #include "Benchmarks/BenchmarkSupport.h"
 #include "External/GLContext/GLContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/PlayerStartup.h"
 
+#include "Runtime/Misc/Player.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <link.h>
+#include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #ifndef ZELVO_BENCH_GAME_DATA_DIR
 #define ZELVO_BENCH_GAME_DATA_DIR "" // built without the game's data: the game's start-up reports that
@@ -57,20 +68,78 @@ const char* const kPhaseNames[kPhaseCount] = {"managed_runtime_ms", "engine_no_g
 const Phase kStepPhases[kStartupStepCount] = {kPhaseManagedRuntime, kPhaseEngineNoGraphics, kPhaseGfxDevice,
                                               kPhaseEngineGraphics, kPhaseFirstLevel};
 
-struct ChildTimes
+struct ChildResult
 {
     double seconds[kPhaseCount] = {};
+    double levelLoadSeconds = 0.0;
+    double memoryReadSeconds = 0.0;
+    double sharedLibraries = 0.0;
+    double heapPeakBytes = 0.0;
+    double rssPeakBytes = 0.0;
+};
+
+struct ChildTimes
+{
+    ChildResult result;
     double stepStart = 0.0;
 };
 ChildTimes gChild;
+
+double HeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+int MappedSharedLibraries()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data)
+        {
+            // The program itself and the kernel's vDSO are not libraries the loader mapped.
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0' &&
+                std::strstr(info->dlpi_name, "linux-vdso") == nullptr)
+                ++*static_cast<int*>(data);
+            return 0;
+        },
+        &count);
+    return count;
+}
+
+/// Loads "level0" as the game's start button does, beside copying the file's bytes from memory.
+void MeasureLevelLoad(const std::string& data)
+{
+    const std::string path = data + "/level0";
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return;
+    std::vector<char> bytes(static_cast<size_t>(file.tellg()));
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::vector<char> copy(bytes.size());
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i)
+    {
+        const double start = ProcessCPUSeconds();
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+        best = std::min(best, ProcessCPUSeconds() - start);
+    }
+    gChild.result.memoryReadSeconds = best;
+    // In CPU time, as the phases: the GL driver uploads on this thread, and a busy machine does not count.
+    const double start = ProcessCPUSeconds();
+    PerformLevelLoad(1, "level0");
+    gChild.result.levelLoadSeconds = ProcessCPUSeconds() - start;
+}
 
 void StepDone(PlayerStartupStep step, void*)
 {
     const double now = ProcessCPUSeconds();
     // The graphics device's step holds the context's creation, which is the driver's.
     const Phase phase = kStepPhases[step];
-    gChild.seconds[phase] =
-        now - gChild.stepStart - (phase == kPhaseGfxDevice ? gChild.seconds[kPhaseGLContext] : 0.0);
+    gChild.result.seconds[phase] =
+        now - gChild.stepStart - (phase == kPhaseGfxDevice ? gChild.result.seconds[kPhaseGLContext] : 0.0);
     gChild.stepStart = now;
 }
 
@@ -82,7 +151,7 @@ bool CreateContextForDevice()
     desc.width = 320;
     desc.height = 480;
     const bool created = CreateGLContext(desc) != nullptr;
-    gChild.seconds[kPhaseGLContext] = ProcessCPUSeconds() - start;
+    gChild.result.seconds[kPhaseGLContext] = ProcessCPUSeconds() - start;
     return created;
 }
 
@@ -102,9 +171,19 @@ int RunStartupChild(const std::string& data, int resultFd)
     gChild.stepStart = ProcessCPUSeconds();
     if (!PlayerStartup(desc))
         return 1;
+    gChild.result.sharedLibraries = MappedSharedLibraries();
+    gChild.result.heapPeakBytes = HeapBytes();
+    if (std::filesystem::exists(data + "/level0"))
+    {
+        MeasureLevelLoad(data);
+        gChild.result.heapPeakBytes = std::max(gChild.result.heapPeakBytes, HeapBytes());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    gChild.result.rssPeakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
     std::fflush(nullptr);
-    const ssize_t wrote = write(resultFd, gChild.seconds, sizeof(gChild.seconds));
-    return wrote == static_cast<ssize_t>(sizeof(gChild.seconds)) ? 0 : 1;
+    const ssize_t wrote = write(resultFd, &gChild.result, sizeof(gChild.result));
+    return wrote == static_cast<ssize_t>(sizeof(gChild.result)) ? 0 : 1;
 }
 
 /// The last line the child logged that is not empty.
@@ -120,7 +199,7 @@ std::string LastLogLine(const std::string& path)
 }
 
 /// One start-up in a fresh process; on failure, false with the child's last log line in `error`.
-bool MeasureOneStartup(const std::string& data, double (&seconds)[kPhaseCount], std::string& error)
+bool MeasureOneStartup(const std::string& data, ChildResult& result, std::string& error)
 {
     // The engine's log lines are not the benchmark's output; they are kept to tell why a start-up failed.
     char logPath[] = "/tmp/zelvo-startup-XXXXXX";
@@ -149,10 +228,10 @@ bool MeasureOneStartup(const std::string& data, double (&seconds)[kPhaseCount], 
     close(logFd);
     close(fds[1]);
     size_t got = 0;
-    char* out = reinterpret_cast<char*>(seconds);
-    while (spawned == 0 && got < sizeof(seconds))
+    char* out = reinterpret_cast<char*>(&result);
+    while (spawned == 0 && got < sizeof(result))
     {
-        const ssize_t n = read(fds[0], out + got, sizeof(seconds) - got);
+        const ssize_t n = read(fds[0], out + got, sizeof(result) - got);
         if (n <= 0)
             break;
         got += static_cast<size_t>(n);
@@ -161,7 +240,7 @@ bool MeasureOneStartup(const std::string& data, double (&seconds)[kPhaseCount], 
     int status = 0;
     if (spawned == 0)
         waitpid(child, &status, 0);
-    const bool ok = spawned == 0 && got == sizeof(seconds) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ok = spawned == 0 && got == sizeof(result) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!ok)
         error = spawned != 0 ? std::string("the child could not start: ") + std::strerror(spawned)
                              : "'" + LastLogLine(logPath) + "'";
@@ -173,11 +252,12 @@ bool MeasureOneStartup(const std::string& data, double (&seconds)[kPhaseCount], 
 static void PlayerStartupPhases(benchmark::State& state, const char* data)
 {
     double totals[kPhaseCount] = {};
+    ChildResult sums;
     for (auto _ : state)
     {
-        double seconds[kPhaseCount] = {};
+        ChildResult child;
         std::string error;
-        if (!MeasureOneStartup(data, seconds, error))
+        if (!MeasureOneStartup(data, child, error))
         {
             state.SkipWithError(
                 ("the player's start-up failed on '" + std::string(data) + "', its last line: " + error)
@@ -185,7 +265,12 @@ static void PlayerStartupPhases(benchmark::State& state, const char* data)
             return;
         }
         for (int phase = 0; phase < kPhaseCount; ++phase)
-            totals[phase] += seconds[phase];
+            totals[phase] += child.seconds[phase];
+        sums.levelLoadSeconds += child.levelLoadSeconds;
+        sums.memoryReadSeconds += child.memoryReadSeconds;
+        sums.sharedLibraries += child.sharedLibraries;
+        sums.heapPeakBytes = std::max(sums.heapPeakBytes, child.heapPeakBytes);
+        sums.rssPeakBytes = std::max(sums.rssPeakBytes, child.rssPeakBytes);
     }
     const double runs = static_cast<double>(state.iterations());
     for (int phase = 0; phase < kPhaseCount; ++phase)
@@ -194,6 +279,16 @@ static void PlayerStartupPhases(benchmark::State& state, const char* data)
                           totals[kPhaseEngineGraphics] + totals[kPhaseFirstLevel];
     state.counters["engine_ms"] = engine * 1000.0 / runs;
     state.counters["ratio"] = engine > 0.0 ? totals[kPhaseGLContext] / engine : 0.0;
+    state.counters["shared_libraries"] = sums.sharedLibraries / runs;
+    state.counters["heap_peak_mib"] = sums.heapPeakBytes / (1024.0 * 1024.0);
+    state.counters["rss_peak_mib"] = sums.rssPeakBytes / (1024.0 * 1024.0);
+    if (sums.levelLoadSeconds > 0.0)
+    {
+        state.counters["level0_load_ms"] = sums.levelLoadSeconds * 1000.0 / runs;
+        state.counters["level0_memory_read_ms"] = sums.memoryReadSeconds * 1000.0 / runs;
+        state.counters["level0_ratio"] =
+            sums.memoryReadSeconds > 0.0 ? sums.levelLoadSeconds / sums.memoryReadSeconds : 0.0;
+    }
 }
 BENCHMARK_CAPTURE(PlayerStartupPhases, demo, ZELVO_BENCH_DATA_DIR)
     ->Unit(benchmark::kMillisecond)

@@ -1,23 +1,16 @@
 #include "External/MovieDecoder/MovieDecoder.h"
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "External/MovieDecoder/FFmpegLibraries.h"
 
 namespace
 {
 // Larger frames than this are taken for a damaged header rather than allocated.
 const int kMaxFrameSide = 4096;
 
-std::string ErrorText(int code)
+std::string ErrorText(const FFmpegLibraries& ff, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
+    ff.av_strerror(code, text, sizeof(text));
     return text;
 }
 } // namespace
@@ -29,12 +22,16 @@ MovieDecoder::~MovieDecoder()
 
 void MovieDecoder::Close()
 {
-    sws_freeContext(m_Scaler);
+    // Nothing can be open before the libraries are.
+    if (m_FF == nullptr)
+        return;
+    const FFmpegLibraries& ff = *m_FF;
+    ff.sws_freeContext(m_Scaler);
     m_Scaler = nullptr;
-    av_packet_free(&m_Packet);
-    av_frame_free(&m_Frame);
-    avcodec_free_context(&m_Codec);
-    avformat_close_input(&m_Format);
+    ff.av_packet_free(&m_Packet);
+    ff.av_frame_free(&m_Frame);
+    ff.avcodec_free_context(&m_Codec);
+    ff.avformat_close_input(&m_Format);
     m_Stream = -1;
     m_Width = m_Height = 0;
     m_Draining = false;
@@ -44,27 +41,30 @@ void MovieDecoder::Close()
 bool MovieDecoder::Open(const std::string& address, bool network, std::string& error)
 {
     Close();
-    av_log_set_level(AV_LOG_QUIET);
+    if (m_FF == nullptr && (m_FF = GetFFmpegLibraries(error)) == nullptr)
+        return false;
+    const FFmpegLibraries& ff = *m_FF;
+    ff.av_log_set_level(AV_LOG_QUIET);
     // Only the protocols the address's kind needs: a movie address never reaches other files or programs.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", network ? "http,https,tcp,tls" : "file", 0);
+    ff.av_dict_set(&options, "protocol_whitelist", network ? "http,https,tcp,tls" : "file", 0);
     const std::string url = network ? address : "file:" + address;
-    int result = avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
+    ff.av_dict_free(&options);
     if (result < 0)
     {
-        error = "The movie could not be opened (" + ErrorText(result) + ").";
+        error = "The movie could not be opened (" + ErrorText(ff, result) + ").";
         m_Format = nullptr;
         return false;
     }
-    if ((result = avformat_find_stream_info(m_Format, nullptr)) < 0)
+    if ((result = ff.avformat_find_stream_info(m_Format, nullptr)) < 0)
     {
-        error = "The movie's streams could not be read (" + ErrorText(result) + ").";
+        error = "The movie's streams could not be read (" + ErrorText(ff, result) + ").";
         Close();
         return false;
     }
     const AVCodec* codec = nullptr;
-    m_Stream = av_find_best_stream(m_Format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    m_Stream = ff.av_find_best_stream(m_Format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (m_Stream < 0 || codec == nullptr)
     {
         error = "The movie has no video this player can decode.";
@@ -72,9 +72,9 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         return false;
     }
     AVStream* stream = m_Format->streams[m_Stream];
-    m_Codec = avcodec_alloc_context3(codec);
-    if (m_Codec == nullptr || avcodec_parameters_to_context(m_Codec, stream->codecpar) < 0 ||
-        (result = avcodec_open2(m_Codec, codec, nullptr)) < 0)
+    m_Codec = ff.avcodec_alloc_context3(codec);
+    if (m_Codec == nullptr || ff.avcodec_parameters_to_context(m_Codec, stream->codecpar) < 0 ||
+        (result = ff.avcodec_open2(m_Codec, codec, nullptr)) < 0)
     {
         error = "The movie's video decoder could not be started.";
         Close();
@@ -89,48 +89,50 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         return false;
     }
     m_TimeBase = av_q2d(stream->time_base);
-    const AVRational rate = av_guess_frame_rate(m_Format, stream, nullptr);
+    const AVRational rate = ff.av_guess_frame_rate(m_Format, stream, nullptr);
     if (rate.num > 0 && rate.den > 0)
         m_FrameSeconds = av_q2d(av_inv_q(rate));
-    m_Frame = av_frame_alloc();
-    m_Packet = av_packet_alloc();
+    m_Frame = ff.av_frame_alloc();
+    m_Packet = ff.av_packet_alloc();
     return m_Frame != nullptr && m_Packet != nullptr;
 }
 
 bool MovieDecoder::ReceiveFrame(std::vector<std::uint8_t>& rgba, double& seconds, std::string& error,
                                 bool& got)
 {
+    const FFmpegLibraries& ff = *m_FF;
     got = false;
-    const int result = avcodec_receive_frame(m_Codec, m_Frame);
+    const int result = ff.avcodec_receive_frame(m_Codec, m_Frame);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
         return true;
     if (result < 0)
     {
-        error = "The movie's video is damaged (" + ErrorText(result) + ").";
+        error = "The movie's video is damaged (" + ErrorText(ff, result) + ").";
         return false;
     }
     if (m_Frame->width != m_Width || m_Frame->height != m_Height)
     {
         error = "The movie changes its frame size.";
-        av_frame_unref(m_Frame);
+        ff.av_frame_unref(m_Frame);
         return false;
     }
-    m_Scaler = sws_getCachedContext(m_Scaler, m_Width, m_Height, static_cast<AVPixelFormat>(m_Frame->format),
-                                    m_Width, m_Height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
+    m_Scaler =
+        ff.sws_getCachedContext(m_Scaler, m_Width, m_Height, static_cast<AVPixelFormat>(m_Frame->format),
+                                m_Width, m_Height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
     if (m_Scaler == nullptr)
     {
         error = "The movie's pixel format cannot be shown.";
-        av_frame_unref(m_Frame);
+        ff.av_frame_unref(m_Frame);
         return false;
     }
     rgba.resize(static_cast<size_t>(m_Width) * m_Height * 4);
     std::uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
     int strides[4] = {m_Width * 4, 0, 0, 0};
-    sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, m_Height, planes, strides);
+    ff.sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, m_Height, planes, strides);
     const std::int64_t pts = m_Frame->best_effort_timestamp;
     seconds = pts != AV_NOPTS_VALUE ? pts * m_TimeBase : m_FrameCount * m_FrameSeconds;
     ++m_FrameCount;
-    av_frame_unref(m_Frame);
+    ff.av_frame_unref(m_Frame);
     got = true;
     return true;
 }
@@ -140,6 +142,7 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
     error.clear();
     if (!IsOpen())
         return false;
+    const FFmpegLibraries& ff = *m_FF;
     for (;;)
     {
         bool got = false;
@@ -149,42 +152,46 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
             return true;
         if (m_Draining)
             return false;
-        const int read = av_read_frame(m_Format, m_Packet);
+        const int read = ff.av_read_frame(m_Format, m_Packet);
         if (read < 0)
         {
             // The end of the file: the decoder hands out what it still holds.
             m_Draining = true;
-            avcodec_send_packet(m_Codec, nullptr);
+            ff.avcodec_send_packet(m_Codec, nullptr);
             continue;
         }
         if (m_Packet->stream_index == m_Stream)
         {
-            const int sent = avcodec_send_packet(m_Codec, m_Packet);
+            const int sent = ff.avcodec_send_packet(m_Codec, m_Packet);
             if (sent < 0 && sent != AVERROR(EAGAIN))
             {
-                av_packet_unref(m_Packet);
-                error = "The movie's video is damaged (" + ErrorText(sent) + ").";
+                ff.av_packet_unref(m_Packet);
+                error = "The movie's video is damaged (" + ErrorText(ff, sent) + ").";
                 return false;
             }
         }
-        av_packet_unref(m_Packet);
+        ff.av_packet_unref(m_Packet);
     }
 }
 
 bool EncodeSolidColorMovie(const std::string& path, int width, int height, int fps,
                            const std::vector<MovieColorRun>& runs, std::string& error)
 {
+    const FFmpegLibraries* libraries = GetFFmpegLibraries(error);
+    if (libraries == nullptr)
+        return false;
+    const FFmpegLibraries& ff = *libraries;
     AVFormatContext* format = nullptr;
-    if (avformat_alloc_output_context2(&format, nullptr, "avi", path.c_str()) < 0 || format == nullptr)
+    if (ff.avformat_alloc_output_context2(&format, nullptr, "avi", path.c_str()) < 0 || format == nullptr)
     {
         error = "no AVI writer";
         return false;
     }
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    AVStream* stream = codec != nullptr ? avformat_new_stream(format, nullptr) : nullptr;
-    AVCodecContext* context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
+    const AVCodec* codec = ff.avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    AVStream* stream = codec != nullptr ? ff.avformat_new_stream(format, nullptr) : nullptr;
+    AVCodecContext* context = codec != nullptr ? ff.avcodec_alloc_context3(codec) : nullptr;
+    AVFrame* frame = ff.av_frame_alloc();
+    AVPacket* packet = ff.av_packet_alloc();
     SwsContext* scaler = nullptr;
     bool ok = stream != nullptr && context != nullptr && frame != nullptr && packet != nullptr;
     if (ok)
@@ -200,29 +207,29 @@ bool EncodeSolidColorMovie(const std::string& path, int width, int height, int f
         context->global_quality = FF_QP2LAMBDA * 1;
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        ok = avcodec_open2(context, codec, nullptr) >= 0 &&
-             avcodec_parameters_from_context(stream->codecpar, context) >= 0;
+        ok = ff.avcodec_open2(context, codec, nullptr) >= 0 &&
+             ff.avcodec_parameters_from_context(stream->codecpar, context) >= 0;
         stream->time_base = context->time_base;
     }
     if (ok)
-        ok = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
-             avformat_write_header(format, nullptr) >= 0;
+        ok = ff.avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+             ff.avformat_write_header(format, nullptr) >= 0;
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = width;
     frame->height = height;
-    ok = ok && av_frame_get_buffer(frame, 0) >= 0;
-    scaler = ok ? sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
-                                 SWS_POINT, nullptr, nullptr, nullptr)
+    ok = ok && ff.av_frame_get_buffer(frame, 0) >= 0;
+    scaler = ok ? ff.sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                                    SWS_POINT, nullptr, nullptr, nullptr)
                 : nullptr;
     ok = ok && scaler != nullptr;
     std::vector<std::uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     auto drain = [&]()
     {
-        while (avcodec_receive_packet(context, packet) >= 0)
+        while (ff.avcodec_receive_packet(context, packet) >= 0)
         {
-            av_packet_rescale_ts(packet, context->time_base, stream->time_base);
+            ff.av_packet_rescale_ts(packet, context->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0)
+            if (ff.av_interleaved_write_frame(format, packet) < 0)
                 ok = false;
         }
     };
@@ -237,29 +244,29 @@ bool EncodeSolidColorMovie(const std::string& path, int width, int height, int f
         }
         for (int n = 0; ok && n < run.frames; ++n)
         {
-            ok = av_frame_make_writable(frame) >= 0;
+            ok = ff.av_frame_make_writable(frame) >= 0;
             const std::uint8_t* source[1] = {rgb.data()};
             const int stride[1] = {width * 3};
-            sws_scale(scaler, source, stride, 0, height, frame->data, frame->linesize);
+            ff.sws_scale(scaler, source, stride, 0, height, frame->data, frame->linesize);
             frame->pts = pts++;
-            ok = ok && avcodec_send_frame(context, frame) >= 0;
+            ok = ok && ff.avcodec_send_frame(context, frame) >= 0;
             drain();
         }
     }
     if (ok)
     {
-        avcodec_send_frame(context, nullptr);
+        ff.avcodec_send_frame(context, nullptr);
         drain();
-        ok = av_write_trailer(format) >= 0 && ok;
+        ok = ff.av_write_trailer(format) >= 0 && ok;
     }
     if (!ok)
         error = "the movie could not be written";
     if (format->pb != nullptr)
-        avio_closep(&format->pb);
-    sws_freeContext(scaler);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&context);
-    avformat_free_context(format);
+        ff.avio_closep(&format->pb);
+    ff.sws_freeContext(scaler);
+    ff.av_packet_free(&packet);
+    ff.av_frame_free(&frame);
+    ff.avcodec_free_context(&context);
+    ff.avformat_free_context(format);
     return ok;
 }

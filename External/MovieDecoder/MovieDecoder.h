@@ -9,6 +9,7 @@ struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
+struct FFmpegLibraries;
 
 class MovieDecoder
 {
@@ -18,7 +19,9 @@ public:
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
 
-    /// Opens a file path, or with network an http or https address; false with the reason in error.
+    /// Opens a file path, or with network an http or https address; false with the reason in error. The
+    /// first call of the process opens FFmpeg's libraries (FFmpegLibraries.h); when they are missing, every
+    /// call answers false and says so.
     bool Open(const std::string& address, bool network, std::string& error);
     void Close();
     bool IsOpen() const { return m_Codec != nullptr; }
@@ -35,6 +38,7 @@ public:
 private:
     bool ReceiveFrame(std::vector<std::uint8_t>& rgba, double& seconds, std::string& error, bool& got);
 
+    const FFmpegLibraries* m_FF = nullptr;
     AVFormatContext* m_Format = nullptr;
     AVCodecContext* m_Codec = nullptr;
     AVFrame* m_Frame = nullptr;
@@ -56,6 +60,7 @@ struct MovieColorRun
     int frames = 1;
 };
 
-/// Writes an MPEG-4 AVI movie of the runs at fps frames a second; false with the reason in error.
+/// Writes an MPEG-4 AVI movie of the runs at fps frames a second; false with the reason in error (also when
+/// FFmpeg's libraries are missing).
 bool EncodeSolidColorMovie(const std::string& path, int width, int height, int fps,
                            const std::vector<MovieColorRun>& runs, std::string& error);

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Preferences/PreferenceStore.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -250,6 +251,10 @@ void PlayerPause(bool pause)
         time->MarkPaused();
     gPaused = pause;
     SendMessageToEveryone(kApplicationPause, MessageData(kMessageParamBool, pause));
+    // A paused application may be ended without another word: what the scripts stored, pausing included,
+    // goes to disk now.
+    if (pause)
+        GetPreferenceStore().Synchronize();
 }
 
 bool IsPlayerPaused()

@@ -10,6 +10,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Mono/NativeMessageQueue.h"
+#include "Runtime/Preferences/PreferenceStore.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -206,6 +207,8 @@ bool PlayerLoop()
                 if (InputManager* input = GetInputManager())
                     input->ClearFrameState();
             });
+    // Between frames, never inside a script's write: a burst of writes costs one file write a second.
+    SynchronizePreferencesIfDue(MonotonicSeconds());
 
     gInFrame = false;
     return true;

@@ -180,6 +180,11 @@ bool PreferenceStore::Parse(const std::string& data)
 
 bool PreferenceStore::Synchronize()
 {
+    return Write(true);
+}
+
+bool PreferenceStore::Write(bool report)
+{
     std::string data = kFileHeader;
     for (const auto& [key, value] : m_Values)
         data += SerializeEntry(static_cast<char>(value.type), key, value.text);
@@ -187,7 +192,8 @@ bool PreferenceStore::Synchronize()
     const std::string path = GetFilePath();
     if (m_InMemoryOnly)
     {
-        ErrorString("The preferences are kept in memory only; the file '" + path + "' is left as it is");
+        if (report)
+            ErrorString("The preferences are kept in memory only; the file '" + path + "' is left as it is");
         return false;
     }
     std::string why;
@@ -195,14 +201,34 @@ bool PreferenceStore::Synchronize()
         why = std::strerror(errno);
     // A name of its own per write, so that two players on one folder never rename each other's file away.
     else if (WriteFileAtomically(path, data.data(), data.size(), &why))
+    {
+        m_Dirty = false;
+        m_LastSyncFailed = false;
         return true;
-    ErrorString("Could not write the preference file '" + path + "': " + why);
+    }
+    if (report)
+        ErrorString("Could not write the preference file '" + path + "': " + why);
+    m_LastSyncFailed = true;
     return false;
+}
+
+bool PreferenceStore::SynchronizeIfDue(double now)
+{
+    // A store in memory only said so when it opened; it is not retried every second.
+    if (!m_Dirty || m_InMemoryOnly)
+        return false;
+    if (m_HaveScheduledSync && now - m_LastScheduledSync < kSyncInterval)
+        return false;
+    m_HaveScheduledSync = true;
+    m_LastScheduledSync = now;
+    // A run of failures is reported once, not once a second.
+    return Write(!m_LastSyncFailed);
 }
 
 void PreferenceStore::Store(const std::string& key, ValueType type, std::string text)
 {
     m_Values[key] = Value{type, std::move(text)};
+    m_Dirty = true;
     Notify(key);
 }
 
@@ -261,7 +287,10 @@ bool PreferenceStore::HasKey(const std::string& key) const
 void PreferenceStore::Remove(const std::string& key)
 {
     if (m_Values.erase(key) != 0)
+    {
+        m_Dirty = true;
         Notify(key);
+    }
 }
 
 std::vector<std::string> PreferenceStore::GetKeys() const
@@ -326,6 +355,12 @@ void SetPreferenceFolder(const std::string& folder)
 {
     gStore.reset();
     gFolder = folder;
+}
+
+void SynchronizePreferencesIfDue(double now)
+{
+    if (gStore)
+        gStore->SynchronizeIfDue(now);
 }
 
 const std::string& GetPreferenceFolder()

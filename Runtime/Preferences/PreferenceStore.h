@@ -3,6 +3,10 @@
 // text keys, kept in one file in the user's data folder and written back only when synchronised. The
 // player's preference functions (PlayerPrefs.h) are a thin layer over it.
 //
+// Writes change memory at once; the file follows on the store's own schedule (SynchronizeIfDue, which the
+// player calls every frame: at most once a second while values change) and at every explicit Synchronize
+// (save, pause, quit), so a crash loses at most the last second of changes and never the file.
+//
 // The file is replaced atomically (written beside it under a name of its own, then renamed over it), so a
 // crash while writing leaves the previous file intact and two players on one folder never lose each
 // other's file. Only a regular file is read, without blocking. One that cannot be read is left as it is
@@ -56,6 +60,13 @@ public:
     /// Writes the values to disk; false (logged) when the file cannot be written, the old file then stays, or
     /// when the store lives in memory only.
     bool Synchronize();
+    /// Writes the values when some changed since the last write and the last scheduled write is at least
+    /// kSyncInterval seconds before now (a monotonic clock); true when it wrote. A failed write is retried
+    /// on the next due call and logged only once until one succeeds.
+    bool SynchronizeIfDue(double now);
+    /// Whether values changed since the file was last written.
+    bool HasUnsavedChanges() const { return m_Dirty; }
+    static constexpr double kSyncInterval = 1.0;
 
     /// Observes one key; returns a handle for RemoveObserver. Observers run on every write of the key,
     /// also one that stores the value already held. A write of the key made by one of its own observers
@@ -81,6 +92,8 @@ private:
     };
 
     void Store(const std::string& key, ValueType type, std::string text);
+    /// Writes the file; report says whether a failure is logged.
+    bool Write(bool report);
     void Notify(const std::string& key);
     /// Reads the file's text into the values; false when it is damaged.
     bool Parse(const std::string& data);
@@ -91,6 +104,10 @@ private:
     std::set<std::string> m_Notifying;
     int m_NextObserver = 1;
     bool m_InMemoryOnly = false;
+    bool m_Dirty = false;
+    bool m_HaveScheduledSync = false;
+    double m_LastScheduledSync = 0.0;
+    bool m_LastSyncFailed = false;
 };
 
 /// The store of the running player. It opens on first use in the folder given by SetPreferenceFolder, or
@@ -98,6 +115,8 @@ private:
 PreferenceStore& GetPreferenceStore();
 /// Reopens the player's store in folder, dropping values not yet synchronised (tests, the player's set-up).
 void SetPreferenceFolder(const std::string& folder);
+/// SynchronizeIfDue on the player's store when it is open (the player loop calls it once a frame).
+void SynchronizePreferencesIfDue(double now);
 /// The folder the player's store lives in.
 const std::string& GetPreferenceFolder();
 /// The product's folder in the user's data folder: $XDG_DATA_HOME (when absolute), else

@@ -211,4 +211,79 @@ TEST_F(TextureDescription, BadDescriptionsAreReportedAndNothingIsWritten)
         EXPECT_FALSE(fs::exists(m_Folder / "out" / "textures"));
     }
 }
+
+struct SixteenBitCase
+{
+    const char* format;
+    int texFormat;
+    float step; ///< one level of the format's coarsest colour channel
+};
+
+class SixteenBitTexture : public TextureDescription, public testing::WithParamInterface<SixteenBitCase>
+{
+protected:
+    /// The texture's level 0 as RGBA32 bytes (pixel access reads 32-bit and 8-bit formats only).
+    static std::vector<uint8_t> Texels(Texture2D& texture)
+    {
+        ImageBuffer image(texture.GetDataWidth(), texture.GetDataHeight(), kTexFormatRGBA32);
+        EXPECT_TRUE(texture.ExtractImage(image, false, 0));
+        const uint8_t* data = image.GetImageData();
+        return std::vector<uint8_t>(data, data + image.GetRowBytes() * image.GetHeight());
+    }
+};
+
+// A gentle ramp is where 16-bit formats band: dithered, each texel stays within one level of the picture and
+// every 4 x 4 cell averages to the picture's own colour, so the drawn (filtered, minified) look holds.
+TEST_P(SixteenBitTexture, DitheredRampKeepsItsLookAndItsEnds)
+{
+    const SixteenBitCase& c = GetParam();
+    ASSERT_TRUE(Build(
+        std::string(R"({"class": "Texture2D", "localID": 1, "mipmaps": false, "m_IsReadable": false,
+         "format": ")") +
+        c.format + R"(", "pattern": {"kind": "gradient", "width": 64, "height": 4,
+         "colors": [[0.2, 0.3, 0.25, 1], [0.3, 0.4, 0.35, 1]]}},
+        {"class": "Texture2D", "localID": 2, "mipmaps": false, "format": ")" +
+        c.format +
+        R"(", "pattern": {"kind": "checker", "width": 4, "cell": 2, "colors": [[0, 0, 0, 1], [1, 1, 1, 1]]}},
+        {"class": "Texture2D", "localID": 3, "mipmaps": false, "format": "ARGB32", "pattern": {"kind": "gradient",
+         "width": 64, "height": 4, "colors": [[0.2, 0.3, 0.25, 1], [0.3, 0.4, 0.35, 1]]}})"));
+    ASSERT_TRUE(Read());
+    Texture2D* ramp = m_Files.Get<Texture2D>(0, 1);
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_EQ(ramp->GetTextureFormat(), c.texFormat);
+    EXPECT_FALSE(ramp->IsReadable());
+    Texture2D* picture = m_Files.Get<Texture2D>(0, 3);
+    ASSERT_NE(picture, nullptr);
+    const std::vector<uint8_t> stored = Texels(*ramp), wanted = Texels(*picture);
+    ASSERT_EQ(stored.size(), 64u * 4u * 4u);
+    ASSERT_EQ(wanted.size(), stored.size());
+    const float step = c.step * 255.0f;
+    for (int channel = 0; channel < 3; ++channel)
+        for (int cell = 0; cell < 16; ++cell)
+        {
+            float sum = 0, wantedSum = 0;
+            for (int y = 0; y < 4; ++y)
+                for (int x = cell * 4; x < cell * 4 + 4; ++x)
+                {
+                    const size_t at = (static_cast<size_t>(y) * 64 + x) * 4 + channel;
+                    EXPECT_NEAR(stored[at], wanted[at], step + 1) << "channel " << channel << " texel " << x;
+                    sum += stored[at];
+                    wantedSum += wanted[at];
+                }
+            EXPECT_NEAR(sum / 16, wantedSum / 16, step / 4) << "channel " << channel << " cell " << cell;
+        }
+    Texture2D* checker = m_Files.Get<Texture2D>(0, 2);
+    ASSERT_NE(checker, nullptr);
+    const std::vector<uint8_t> ends = Texels(*checker);
+    ASSERT_EQ(ends.size(), 4u * 4u * 4u);
+    EXPECT_EQ(std::vector<uint8_t>(ends.begin(), ends.begin() + 4), (std::vector<uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(ends.begin() + 8, ends.begin() + 12),
+              (std::vector<uint8_t>{255, 255, 255, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SixteenBitTexture,
+                         testing::Values(SixteenBitCase{"ARGB4444", kTexFormatARGB4444, 1 / 15.0f},
+                                         SixteenBitCase{"RGB565", kTexFormatRGB565, 1 / 31.0f}),
+                         [](const testing::TestParamInfo<SixteenBitCase>& info)
+                         { return info.param.format; });
 } // namespace

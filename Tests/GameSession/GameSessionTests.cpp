@@ -5,6 +5,7 @@
 // the results.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -220,6 +221,84 @@ void ShowsTheBurstOfTheDestroyedOpponent()
             << "frame " << kBurstFrame << " against frame " << frame;
 }
 
+struct FrameDifference
+{
+    /// Mean absolute difference of the colour channels of 4 x 4 pixel cells' averages, 0 to 255: what the eye
+    /// sees of a frame, where a dither pattern's texels blend.
+    double meanCellDifference = 0;
+    /// Share of pixels with a channel more than kFarDifference off: a texel that lost its look outright.
+    double farPixelShare = 0;
+    static constexpr int kFarDifference = 48;
+};
+
+FrameDifference Compare(const DecodedPNG& a, const DecodedPNG& b)
+{
+    FrameDifference difference;
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty() || a.width != b.width || a.width % 4 != 0 ||
+        a.height % 4 != 0)
+    {
+        difference.meanCellDifference = 255;
+        return difference;
+    }
+    size_t far = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+    {
+        int largest = 0;
+        for (size_t c = 0; c < 3; ++c)
+            largest = std::max(largest,
+                               std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])));
+        far += largest > FrameDifference::kFarDifference ? 1 : 0;
+    }
+    double sum = 0;
+    for (int cy = 0; cy < a.height; cy += 4)
+        for (int cx = 0; cx < a.width; cx += 4)
+            for (int c = 0; c < 3; ++c)
+            {
+                int cellA = 0, cellB = 0;
+                for (int y = cy; y < cy + 4; ++y)
+                    for (int x = cx; x < cx + 4; ++x)
+                    {
+                        const size_t at = (static_cast<size_t>(y) * a.width + x) * 4 + c;
+                        cellA += a.rgba[at];
+                        cellB += b.rgba[at];
+                    }
+                sum += std::abs(cellA - cellB) / 16.0;
+            }
+    const double pixels = static_cast<double>(a.rgba.size() / 4);
+    difference.meanCellDifference = sum / (3 * pixels / 16);
+    difference.farPixelShare = static_cast<double>(far) / pixels;
+    return difference;
+}
+
+// The game's pictures are stored in 16-bit formats, dithered; the same session on the same data with every
+// picture at full depth (ARGB32) is the reference. The title, the menus and the HUD over the play area keep
+// their look: a dithered texel is at most one 4-bit level (17) off, and averages out over a few pixels (a
+// plain mean of the pixels' differences is about a quarter level, 4, however good the dither).
+void CompactTexturesKeepTheLook()
+{
+#ifndef ZELVO_GAME_FULL_DEPTH_DATA
+    GTEST_SKIP() << "built without the game's documents: no full-depth reference";
+#define ZELVO_GAME_FULL_DEPTH_DATA ""
+#endif
+    const int frames[] = {kTitleFrame, 150, kMenuFrame, kPlayFrames[0]};
+    const std::string reference = gSession->folder.Path() + "/reference";
+    const RunResult run =
+        RunPlayer("--headless --data " + std::string(ZELVO_GAME_FULL_DEPTH_DATA) + " --fixed-fps 30" +
+                      " --random-seed 1 --frames " + std::to_string(kPlayFrames[0]) + " --input-script " +
+                      ZELVO_GAME_SESSION_SCRIPT + " --write-frames " + reference + " --frame-interval " +
+                      std::to_string(kFrameInterval),
+                  "XDG_DATA_HOME=" + reference);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (int frame : frames)
+    {
+        const FrameDifference difference = Compare(Frame(frame), Frame(reference, frame));
+        EXPECT_LT(difference.meanCellDifference, 2.0) << "frame " << frame;
+        std::printf("frame %d: mean cell difference %.2f, pixels far off %.3f%%\n", frame,
+                    difference.meanCellDifference, 100 * difference.farPixelShare);
+        EXPECT_LT(difference.farPixelShare, 0.005) << "frame " << frame;
+    }
+}
+
 // One run of the session serves every check: the session takes most of this program's time.
 TEST(GameSession, PlaysFromTheTitleToTheResults)
 {
@@ -270,6 +349,10 @@ TEST(GameSession, PlaysFromTheTitleToTheResults)
     ASSERT_EQ(repeated.exitCode, 0) << repeated.output;
     EXPECT_TRUE(Frame(kPlayFrames[0]).rgba == Frame(again, kPlayFrames[0]).rgba)
         << "the second run differs at frame " << kPlayFrames[0];
+    {
+        SCOPED_TRACE("CompactTexturesKeepTheLook");
+        CompactTexturesKeepTheLook();
+    }
     gSession = nullptr;
 }
 } // namespace

@@ -8,3 +8,28 @@ if(TARGET GameSessionTests)
                              "ZELVO_GAME_DATA=\"${CMAKE_BINARY_DIR}/Game\""
                              "ZELVO_GAME_SESSION_SCRIPT=\"${PROJECT_SOURCE_DIR}/Data/Game/session.txt\"")
 endif()
+
+# The same game with every picture stored at full depth (ARGB32): the reference whose frames show that the
+# game's compact texture formats keep its look.
+if(TARGET GameSessionTests AND TARGET ZelvoGameDocuments)
+  set(full_depth_dir "${CMAKE_CURRENT_BINARY_DIR}/GameSessionFullDepth")
+  get_property(full_depth_first_pass GLOBAL PROPERTY zelvo_managed_output_GameFirstPass)
+  get_property(full_depth_scripts GLOBAL PROPERTY zelvo_managed_output_Game)
+  set(full_depth_assemblies "${full_depth_dir}/Assembly - CSharp - first pass.dll"
+                            "${full_depth_dir}/Assembly - CSharp.dll")
+  add_custom_command(OUTPUT ${full_depth_assemblies}
+                     COMMAND "${CMAKE_COMMAND}" -E make_directory "${full_depth_dir}"
+                     COMMAND "${CMAKE_COMMAND}" -E copy "${full_depth_first_pass}" "${full_depth_scripts}"
+                             "${full_depth_dir}"
+                     DEPENDS managed_GameFirstPass managed_Game "${full_depth_first_pass}" "${full_depth_scripts}"
+                     VERBATIM)
+  set(full_depth_documents "${CMAKE_BINARY_DIR}/GameContent/gamescripts.json"
+                           "${CMAKE_BINARY_DIR}/GameContent/mainData.json" "${CMAKE_BINARY_DIR}/GameContent/level0.json")
+  zelvo_build_data(TARGET GameSessionFullDepthData OUTPUT_DIR "${full_depth_dir}"
+                   SOURCES ${full_depth_documents} "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
+                   OPTIONS --assemblies "${full_depth_dir}" --images "${CMAKE_BINARY_DIR}/GameArt"
+                           --audio "${CMAKE_BINARY_DIR}/GameArt" --texture-format ARGB32
+                   DEPENDS ${full_depth_assemblies} ZelvoGameDocuments ${full_depth_documents})
+  add_dependencies(GameSessionTests GameSessionFullDepthData)
+  target_compile_definitions(GameSessionTests PRIVATE "ZELVO_GAME_FULL_DEPTH_DATA=\"${full_depth_dir}\"")
+endif()

@@ -208,33 +208,39 @@ protected:
     std::filesystem::path m_Folder;
 };
 
-TEST_F(ManagedPreferences, RoundTripAndSurviveARestartWithoutShutdown)
+TEST_F(ManagedPreferences, RoundTripAndSurviveARestartAfterTheFramesWrite)
 {
     Call("StorePreferences");
     const std::string stored = "3|2.5|\xC3\x86r\xC3\xB8sk\xC3\xB8"
                                "bing \xE2\x9C\x88|True|2||fallback|0";
     EXPECT_EQ(Call("ReadPreferences"), stored);
 
-    // The player ends without its shutdown: reopening the store finds what the setters wrote.
+    // The player ends without its shutdown after the frame's scheduled write: the next run finds the values.
+    EXPECT_TRUE(GetPreferenceStore().SynchronizeIfDue(50.0));
     SetPreferenceFolder(m_Folder.string());
     EXPECT_EQ(Call("ReadPreferences"), stored);
 
     Call("DeleteLives");
+    EXPECT_TRUE(GetPreferenceStore().SynchronizeIfDue(51.0));
     SetPreferenceFolder(m_Folder.string());
     EXPECT_EQ(Call("ReadPreferences").substr(0, 2), "0|");
 }
 
-TEST_F(ManagedPreferences, AWriteTheDiskRefusesRaisesThePreferenceException)
+TEST_F(ManagedPreferences, SettersKeepTheValueWhenTheDiskRefusesTheWrite)
 {
     void* arguments[] = {CreateMonoString("key")};
     EXPECT_EQ(Call("SetStringReports", arguments), "stored");
+    EXPECT_TRUE(GetPreferenceStore().SynchronizeIfDue(50.0));
     // A folder where the store's file goes: no one, not even the superuser, can replace it by a file.
     const std::string file = GetPreferenceStore().GetFilePath();
     std::filesystem::remove(file);
     std::filesystem::create_directories(file + "/taken");
+    // The setter changes memory only: it answers as the store does, always true.
+    EXPECT_EQ(Call("SetStringReports", arguments), "stored");
     LogCapture capture;
-    EXPECT_EQ(Call("SetStringReports", arguments), "raised");
-    capture.Take();
+    EXPECT_FALSE(GetPreferenceStore().SynchronizeIfDue(51.0));
+    EXPECT_TRUE(capture.Contains("Could not write the preference file"));
+    EXPECT_TRUE(GetPreferenceStore().HasUnsavedChanges());
 }
 
 struct CountedRecord : RefCountedRecord

@@ -101,6 +101,17 @@ TEST(PlayerProgram, RunsFramesOnTheBuildDataAndQuits)
     EXPECT_EQ(logged.find("intialization failed"), std::string::npos) << logged;
 }
 
+// The dynamic loader's own list of what the program needs at its start (it lists and exits, as ldd does):
+// the movie decoder's libraries come when the first movie plays, not with the program.
+TEST(PlayerProgram, StartsWithoutTheMovieDecodersLibraries)
+{
+    const RunResult result = RunPlayer("", "LD_TRACE_LOADED_OBJECTS=1");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("libc.so"), std::string::npos) << result.output;
+    for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale"})
+        EXPECT_EQ(result.output.find(library), std::string::npos) << result.output;
+}
+
 TEST(PlayerProgram, WritesEveryNthFrameAndTheLastAsPNG)
 {
     TemporaryFolder folder;

@@ -2,6 +2,7 @@
 #include "Runtime/Preferences/PreferenceStore.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include "Tests/Support/LogCapture.h"
@@ -198,6 +199,95 @@ TEST_F(Preferences, InterruptedWriteLeavesThePreviousFile)
     }
     EXPECT_EQ(ReadFile(FilePath()), saved);
     EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
+}
+
+/// What the file holds for key, as the next run would read it; "absent" when it holds no such key.
+std::string OnDisk(const std::filesystem::path& folder, const std::string& key)
+{
+    PreferenceStore store(folder.string());
+    std::string text;
+    return store.GetText(key, text) ? text : "absent";
+}
+
+struct ScheduleStep
+{
+    double now;
+    const char* set; ///< the value given to "score" before the call, or nullptr
+    bool writes;     ///< what SynchronizeIfDue(now) answers
+    const char* onDisk;
+    bool unsaved; ///< what the store still holds that the file lacks after the call
+};
+
+// The clock is driven: each step is one frame's end at the given time (seconds on the monotonic clock).
+TEST_F(Preferences, TheFileFollowsChangesAtMostOnceASecond)
+{
+    const ScheduleStep steps[] = {
+        {100.0, nullptr, false, "absent", false}, // nothing changed: no file is made
+        {100.0, "1", true, "1", false},           // the first change after a quiet while is written at once
+        {100.5, "2", false, "1", true},           // a crash now loses this second, never the file
+        {100.9, "3", false, "1", true},
+        {101.0, nullptr, true, "3", false}, // a second after the last write
+        {101.5, nullptr, false, "3", false},
+        {105.0, nullptr, false, "3", false}, // nothing changed since
+        {105.0, "4", true, "4", false},
+    };
+    PreferenceStore& store = GetPreferenceStore();
+    for (const ScheduleStep& step : steps)
+    {
+        if (step.set != nullptr)
+            PlayerPrefsSetString("score", step.set);
+        EXPECT_EQ(store.SynchronizeIfDue(step.now), step.writes) << "at " << step.now;
+        EXPECT_EQ(OnDisk(m_Folder, "score"), step.onDisk) << "at " << step.now;
+        EXPECT_EQ(store.HasUnsavedChanges(), step.unsaved) << "at " << step.now;
+    }
+
+    // Saving does not wait for the schedule, and leaves nothing for it.
+    PlayerPrefsSetString("score", "5");
+    PlayerPrefsSave();
+    EXPECT_EQ(OnDisk(m_Folder, "score"), "5");
+    EXPECT_FALSE(store.SynchronizeIfDue(200.0));
+
+    // A removal is a change like a write.
+    PlayerPrefsDeleteKey("score");
+    EXPECT_TRUE(store.SynchronizeIfDue(200.0));
+    EXPECT_EQ(OnDisk(m_Folder, "score"), "absent");
+}
+
+// A paused application may be ended without another word: pausing does not wait for the schedule.
+TEST_F(Preferences, PausingThePlayerWritesWhatChanged)
+{
+    PlayerPrefsSetString("score", "7");
+    EXPECT_EQ(OnDisk(m_Folder, "score"), "absent");
+    PlayerPause(true);
+    EXPECT_EQ(OnDisk(m_Folder, "score"), "7");
+    EXPECT_FALSE(GetPreferenceStore().HasUnsavedChanges());
+    PlayerPause(false);
+}
+
+TEST_F(Preferences, AScheduledWriteTheDiskRefusesIsRetriedAndReportedOnce)
+{
+    PlayerPrefsSetInt("level", 4);
+    PlayerPrefsSave();
+    const std::string saved = ReadFile(FilePath());
+    PlayerPrefsSetInt("level", 5);
+    // A folder where the file goes: no one, not even the superuser, can rename a file over it.
+    std::filesystem::remove(FilePath());
+    std::filesystem::create_directories(FilePath() / "taken");
+    {
+        LogCapture capture;
+        EXPECT_FALSE(GetPreferenceStore().SynchronizeIfDue(10.0));
+        EXPECT_FALSE(GetPreferenceStore().SynchronizeIfDue(11.0));
+        EXPECT_FALSE(GetPreferenceStore().SynchronizeIfDue(12.0));
+        const std::string log = capture.Take();
+        EXPECT_NE(log.find("Could not write the preference file"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Could not write", log.find("Could not write") + 1), std::string::npos) << log;
+    }
+    EXPECT_TRUE(GetPreferenceStore().HasUnsavedChanges());
+    std::filesystem::remove_all(FilePath());
+    EXPECT_FALSE(GetPreferenceStore().SynchronizeIfDue(12.5));
+    EXPECT_TRUE(GetPreferenceStore().SynchronizeIfDue(13.0));
+    EXPECT_EQ(OnDisk(m_Folder, "level"), "5");
+    EXPECT_NE(ReadFile(FilePath()), saved);
 }
 
 class DamagedFile : public Preferences, public testing::WithParamInterface<std::string>

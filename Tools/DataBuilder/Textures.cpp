@@ -22,6 +22,8 @@
 namespace
 {
 std::string gImageFolder;
+/// The format every picture is stored in when --texture-format is given (0: each its own).
+int gFormatOverride = 0;
 
 bool BeginImageFolder(const std::string& folder)
 {
@@ -56,22 +58,39 @@ const FormatName kFormats[] = {
     {"RGBA32", kTexFormatRGBA32}, {"ARGB32", kTexFormatARGB32},     {"RGB565", kTexFormatRGB565},
 };
 
+bool FormatByName(const std::string& name, int& format)
+{
+    for (const FormatName& entry : kFormats)
+    {
+        if (name == entry.name)
+        {
+            format = entry.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BeginFormatOverride(const std::string& name)
+{
+    if (FormatByName(name, gFormatOverride))
+        return true;
+    ErrorString("--texture-format takes one of Alpha8, ARGB4444, RGB24, RGBA32, ARGB32, RGB565");
+    return false;
+}
+
+void EndFormatOverride()
+{
+    gFormatOverride = 0;
+}
+
 std::string ReadFormat(const TextValue& text, int& format)
 {
     const TextValue* value = text.Find("format");
     if (value == nullptr)
         return std::string();
-    if (value->kind == TextValue::kString)
-    {
-        for (const FormatName& entry : kFormats)
-        {
-            if (value->string == entry.name)
-            {
-                format = entry.format;
-                return std::string();
-            }
-        }
-    }
+    if (value->kind == TextValue::kString && FormatByName(value->string, format))
+        return std::string();
     if (value->kind == TextValue::kInteger)
     {
         for (const FormatName& entry : kFormats)
@@ -310,6 +329,67 @@ std::string ReadPicture(const TextValue& value, Picture& picture)
     return DrawPattern(value, picture);
 }
 
+/// Bits per channel (red, green, blue, alpha) of the 16-bit formats; null for the others.
+const int* ChannelBitsOf(int format)
+{
+    static const int kARGB4444[4] = {4, 4, 4, 4};
+    static const int kRGB565[4] = {5, 6, 5, 8};
+    return format == kTexFormatARGB4444 ? kARGB4444 : format == kTexFormatRGB565 ? kRGB565 : nullptr;
+}
+
+/// Quantises a picture to the channel depths of a 16-bit format with an ordered (4 x 4 Bayer) dither, so that
+/// gradients keep their look instead of falling into bands; each value is left as the 8-bit expansion of its
+/// quantised level, which the format's conversion then takes exactly. Values 0 and 255 stay as they are.
+Picture DitherTo(const Picture& picture, const int bits[4])
+{
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    Picture out = picture;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            uint8_t* texel = &out.rgba[(static_cast<size_t>(y) * picture.width + x) * 4];
+            const int threshold = kBayer[y & 3][x & 3] * 16 + 8; // in 0..255, centred in its cell
+            for (int c = 0; c < 4; ++c)
+            {
+                if (bits[c] >= 8)
+                    continue;
+                const int levels = (1 << bits[c]) - 1;
+                const int level = std::min((texel[c] * levels * 256 + threshold * 255) / (255 * 256), levels);
+                // Bit replication: the level's top bits repeated, as the decoder expands it.
+                int value = level << (8 - bits[c]);
+                for (int shift = bits[c]; shift < 8; shift += bits[c])
+                    value |= level << (8 - bits[c]) >> shift;
+                texel[c] = static_cast<uint8_t>(value);
+            }
+        }
+    return out;
+}
+
+/// The next smaller mip level of a full-depth picture: each texel the mean of the 2 x 2 it covers.
+Picture HalfSize(const Picture& picture)
+{
+    Picture half;
+    half.width = std::max(picture.width / 2, 1);
+    half.height = std::max(picture.height / 2, 1);
+    half.rgba.resize(static_cast<size_t>(half.width) * half.height * 4);
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                    {
+                        const int sx = std::min(x * 2 + dx, picture.width - 1),
+                                  sy = std::min(y * 2 + dy, picture.height - 1);
+                        sum += picture.rgba[(static_cast<size_t>(sy) * picture.width + sx) * 4 + c];
+                    }
+                half.rgba[(static_cast<size_t>(y) * half.width + x) * 4 + c] =
+                    static_cast<uint8_t>((sum + 2) / 4);
+            }
+    return half;
+}
+
 std::string StorePictures(Texture2D& texture, const std::vector<Picture>& pictures, int format, bool mipMaps)
 {
     const int count = static_cast<int>(pictures.size());
@@ -317,16 +397,27 @@ std::string StorePictures(Texture2D& texture, const std::vector<Picture>& pictur
                              count))
         return Format("a %d x %d texture of format %d can not be made", pictures[0].width, pictures[0].height,
                       format);
+    // A 16-bit format's levels are each reduced at full depth and dithered on their own: levels reduced from
+    // the dithered level 0 would lose the dither's balance to the format's rounding, and darken.
+    const int* bits = ChannelBitsOf(format);
+    const int levels = bits != nullptr ? texture.GetMipmapCount() : 1;
     for (int i = 0; i < count; ++i)
     {
-        ImageReference level0;
-        if (!texture.GetImageReference(level0, i, 0))
-            return "the texture's pixels can not be reached";
-        const Picture& picture = pictures[i];
-        BlitImage(level0, ImageReference(picture.width, picture.height, picture.width * 4, kTexFormatRGBA32,
-                                         const_cast<uint8_t*>(picture.rgba.data())));
+        Picture level = pictures[i];
+        for (int j = 0; j < levels; ++j)
+        {
+            ImageReference stored;
+            if (!texture.GetImageReference(stored, i, j))
+                return "the texture's pixels can not be reached";
+            const Picture& picture = bits != nullptr ? DitherTo(level, bits) : level;
+            BlitImage(stored, ImageReference(picture.width, picture.height, picture.width * 4,
+                                             kTexFormatRGBA32, const_cast<uint8_t*>(picture.rgba.data())));
+            if (j + 1 < levels)
+                level = HalfSize(level);
+        }
     }
-    texture.RebuildMipMaps();
+    if (bits == nullptr)
+        texture.RebuildMipMaps();
     return std::string();
 }
 
@@ -353,6 +444,8 @@ std::string BuildTextureFromText(Object& object, const TextValue& text, const Te
     std::string error = ReadFormat(text, format);
     if (!error.empty())
         return error;
+    if (gFormatOverride != 0)
+        format = gFormatOverride;
     bool mipMaps = true;
     if (const TextValue* value = text.Find("mipmaps"))
     {
@@ -393,6 +486,9 @@ const bool gRegistered = []
 {
     RegisterDataBuilderOption({"--images", "DIR", "reads the PNG and JPEG files that textures name from DIR",
                                &BeginImageFolder, &EndImageFolder});
+    RegisterDataBuilderOption({"--texture-format", "FORMAT",
+                               "stores every picture in FORMAT, whatever its texture asks (reference builds)",
+                               &BeginFormatOverride, &EndFormatOverride});
     DataBuilderClassHooks textures{ClassID(Texture2D)};
     textures.beforeFields = &BuildTextureFromText;
     textures.textKeys = {"image", "pattern", "faces", "format", "mipmaps"};

@@ -35,7 +35,18 @@ namespace GameContent
             return false;
         }
 
-        // A sheet by the art's file name; "repeat" for the tiled ground and debris sheets.
+        // Pictures without any transparency: 16 bits a texel with no alpha. Every other sheet keeps four bits
+        // of alpha (the builder dithers both, so gradients keep their look).
+        static readonly string[] kOpaquePictures = {"craft_opponent.png", "craft_player.png", "ground.png",
+                                                    "menu_large_sheet.png", "scenery.png", "white.png"};
+
+        static string FormatOf(string file)
+        {
+            return System.Array.IndexOf(kOpaquePictures, file) >= 0 ? "RGB565" : "ARGB4444";
+        }
+
+        // A sheet by the art's file name; "repeat" for the tiled ground and debris sheets (the only ones drawn
+        // minified, so the only ones with mip maps).
         public string Texture(string file, bool repeat, double[] standIn)
         {
             string name = "Texture " + file;
@@ -48,7 +59,9 @@ namespace GameContent
             else
                 fields.Add("pattern", new JObject {{"kind", "frame"}, {"width", 64}, {"height", 64}, {"edge", 4},
                                                    {"colors", new object[] {standIn, new object[] {1, 1, 1, 1}}}});
-            fields.Add("format", "ARGB32");
+            fields.Add("format", FormatOf(file));
+            // No script reads a sheet's pixels: the engine drops its copy once the picture is uploaded.
+            fields.Add("m_IsReadable", false);
             fields.Add("mipmaps", repeat);
             fields.Add("m_TextureSettings", new JObject {{"m_FilterMode", 1}, {"m_WrapMode", repeat ? 0 : 1}});
             m_Doc.Add("Texture2D", name, fields);

@@ -1,32 +1,26 @@
-// Internal calls of ZelvoEngine.PlayerPrefs over the player's preference store. A write reaches the disk
-// before the call returns, so a value survives the player ending any way it may; a write the disk refused
-// answers false and the managed setter throws.
+// Internal calls of ZelvoEngine.PlayerPrefs over the player's preference store. A write changes the store
+// in memory at once (the bridge's observers run inside it); the store reaches the disk on its own schedule,
+// so the setters always answer true.
 
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
-#include "Runtime/Preferences/PreferenceStore.h"
 
 namespace
 {
-ScriptingBool Synchronized(bool stored)
-{
-    return stored && GetPreferenceStore().Synchronize() ? 1 : 0;
-}
-
 ScriptingBool PlayerPrefs_TrySetInt(MonoString* key, int value)
 {
-    return Synchronized(PlayerPrefsSetInt(MonoStringToStdString(key), value));
+    return PlayerPrefsSetInt(MonoStringToStdString(key), value) ? 1 : 0;
 }
 
 ScriptingBool PlayerPrefs_TrySetFloat(MonoString* key, float value)
 {
-    return Synchronized(PlayerPrefsSetFloat(MonoStringToStdString(key), value));
+    return PlayerPrefsSetFloat(MonoStringToStdString(key), value) ? 1 : 0;
 }
 
 ScriptingBool PlayerPrefs_TrySetSetString(MonoString* key, MonoString* value)
 {
-    return Synchronized(PlayerPrefsSetString(MonoStringToStdString(key), MonoStringToStdString(value)));
+    return PlayerPrefsSetString(MonoStringToStdString(key), MonoStringToStdString(value)) ? 1 : 0;
 }
 
 int PlayerPrefs_GetInt(MonoString* key, int defaultValue)
@@ -55,13 +49,11 @@ ScriptingBool PlayerPrefs_HasKey(MonoString* key)
 void PlayerPrefs_DeleteKey(MonoString* key)
 {
     PlayerPrefsDeleteKey(MonoStringToStdString(key));
-    GetPreferenceStore().Synchronize();
 }
 
 void PlayerPrefs_DeleteAll()
 {
     PlayerPrefsDeleteAll();
-    GetPreferenceStore().Synchronize();
 }
 
 const InternalCallEntry kPlayerPrefsBindings[] = {
