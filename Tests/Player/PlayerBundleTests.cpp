@@ -148,22 +148,39 @@ TEST_F(PlayerBundle, RunsFromACopyInAnotherFolder)
     EXPECT_EQ(FirstErrorLine(text), "") << text;
 }
 
-// A bundle that lacks the engine's assembly names the file and ends as a failed start-up does.
-TEST_F(PlayerBundle, NamesTheMissingEngineAssembly)
+// A bundle that lacks a file names it: without the engine's assembly the start-up fails as a failed start-up
+// does; without a script assembly the scripts are missing, and without the first-pass one the bridge says
+// that no callback reaches them.
+TEST_F(PlayerBundle, NamesAMissingFile)
 {
     ASSERT_EQ(gInstall.exitCode, 0) << gInstall.output;
-    TemporaryFolder elsewhere;
-    const std::string copy = elsewhere.Path() + "/Broken";
-    ASSERT_EQ(RunShell("cp -r " + Quoted(gPrefix) + " " + Quoted(copy) + " && rm " +
-                       Quoted(copy + "/Data/ZelvoEngine.dll"))
-                  .exitCode,
-              0);
-    const RunResult result = RunHidden(Quoted(copy + "/Dravenholt") + " --frames 1 --fixed-fps 30");
-    EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(result.output.find("The engine's managed assembly '" + copy +
-                                 "/Data/ZelvoEngine.dll' was not found, quitting player!\n"
-                                 "   engine intialization failed\n"),
-              std::string::npos)
-        << result.output;
+    struct Case
+    {
+        const char* file;
+        int exitCode;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ZelvoEngine.dll", 1,
+         "The engine's managed assembly '{data}/ZelvoEngine.dll' was not found, quitting player!\n"
+         "   engine intialization failed\n"},
+        {"Assembly - CSharp - first pass.dll", 0,
+         "OpenFeint: no callbacks reach the scripts: '{data}/Assembly - CSharp - first pass.dll' was not "
+         "found"},
+    };
+    for (const Case& c : cases)
+    {
+        TemporaryFolder elsewhere;
+        const std::string copy = elsewhere.Path() + "/Broken";
+        ASSERT_EQ(RunShell("cp -r " + Quoted(gPrefix) + " " + Quoted(copy) + " && rm " +
+                           Quoted(copy + "/Data/" + c.file))
+                      .exitCode,
+                  0);
+        const RunResult result = RunHidden(Quoted(copy + "/Dravenholt") + " --frames 1 --fixed-fps 30");
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.file << "\n" << result.output;
+        std::string expected = c.expected;
+        expected.replace(expected.find("{data}"), 6, copy + "/Data");
+        EXPECT_NE(result.output.find(expected), std::string::npos) << c.file << "\n" << result.output;
+    }
 }
 } // namespace
