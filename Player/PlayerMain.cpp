@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PlatformShell/Linux/AppController.h"
+#include "PlatformShell/Linux/AudioOutput.h"
 #include "PlatformShell/Linux/PlayerAudioWriter.h"
 #include "PlatformShell/Linux/PlayerCommandLine.h"
 #include "PlatformShell/Linux/PlayerFrameWriter.h"
@@ -124,6 +125,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Dravenholt: %s\n%s", error.c_str(), GetPlayerUsage().c_str());
         return 2;
     }
+    if (options.help)
+    {
+        std::fputs(GetPlayerUsage().c_str(), stdout);
+        return 0;
+    }
     if (!options.logFile.empty() && !BeginLog(options.logFile))
     {
         std::fprintf(stderr, "Dravenholt: cannot write the log file '%s'\n", options.logFile.c_str());
@@ -162,6 +168,9 @@ int main(int argc, char** argv)
     PlayerAudioWriter audio;
     if (!options.writeAudioFile.empty() && !audio.Begin(options.writeAudioFile, options.fixedFps))
         return 2;
+    // Rendered audio goes to its file; otherwise to the machine's output, if it has one.
+    if (options.writeAudioFile.empty())
+        ChooseAudioOutput();
 
     InstallQuitSignals(gStop, kQuitGraceSeconds);
 
@@ -170,7 +179,6 @@ int main(int argc, char** argv)
     desc.startup.bundlePath = executableFolder;
     desc.startup.dataFolder = AbsolutePath(
         options.dataFolder.empty() ? AppendPathComponent(executableFolder, "Data") : options.dataFolder);
-    desc.startup.engineAssemblyFolder = ZELVO_MANAGED_BUILD_DIR;
     desc.frames = options.frames;
     desc.fixedFps = options.fixedFps;
     desc.paceFixedClock = options.window;

@@ -41,9 +41,13 @@ ScriptedInputEvent WindowInputTranslator::MakeTouch(int frame, std::int64_t id, 
 void WindowInputTranslator::Translate(const WindowEvent& event, int frame,
                                       std::vector<ScriptedInputEvent>& out)
 {
-    // The mirrored point of the second finger.
-    const float mx = m_Width - event.x;
-    const float my = m_Height - event.y;
+    // Both fingers as portrait points of the screen; the second mirrored through the window's centre.
+    const Vector2f first = m_Presentation.ToScreenPoint(event.x, event.y);
+    const Vector2f second =
+        m_Presentation.ToScreenPoint(static_cast<float>(m_Presentation.GetWidth()) - event.x,
+                                     static_cast<float>(m_Presentation.GetHeight()) - event.y);
+    const float mx = second.x;
+    const float my = second.y;
     switch (event.type)
     {
     case WindowEvent::kButtonPress:
@@ -52,7 +56,7 @@ void WindowInputTranslator::Translate(const WindowEvent& event, int frame,
         m_Pressed = true;
         m_TwoTouches = event.modifier;
         m_FirstId = m_NextId++;
-        out.push_back(MakeTouch(frame, m_FirstId, kTouchBegan, event.x, event.y));
+        out.push_back(MakeTouch(frame, m_FirstId, kTouchBegan, first.x, first.y));
         if (m_TwoTouches)
         {
             m_SecondId = m_NextId++;
@@ -62,7 +66,7 @@ void WindowInputTranslator::Translate(const WindowEvent& event, int frame,
     case WindowEvent::kMotion:
         if (!m_Pressed)
             return;
-        out.push_back(MakeTouch(frame, m_FirstId, kTouchMoved, event.x, event.y));
+        out.push_back(MakeTouch(frame, m_FirstId, kTouchMoved, first.x, first.y));
         if (m_TwoTouches)
             out.push_back(MakeTouch(frame, m_SecondId, kTouchMoved, mx, my));
         return;
@@ -70,7 +74,7 @@ void WindowInputTranslator::Translate(const WindowEvent& event, int frame,
         if (event.button != 1 || !m_Pressed)
             return;
         m_Pressed = false;
-        out.push_back(MakeTouch(frame, m_FirstId, kTouchEnded, event.x, event.y));
+        out.push_back(MakeTouch(frame, m_FirstId, kTouchEnded, first.x, first.y));
         if (m_TwoTouches)
             out.push_back(MakeTouch(frame, m_SecondId, kTouchEnded, mx, my));
         m_TwoTouches = false;
@@ -165,6 +169,8 @@ struct DesktopWindow::State
 {
     Display* display = nullptr;
     Window window = 0;
+    // The window was made (it may have been destroyed from outside since).
+    bool created = false;
     GC gc = nullptr;
     Atom deleteWindow = 0;
     XImage* image = nullptr;
@@ -178,7 +184,7 @@ DesktopWindow::~DesktopWindow()
     Close();
 }
 
-bool DesktopWindow::Open(int width, int height, std::string& error)
+bool DesktopWindow::Open(std::string& error)
 {
     Close();
     Display* display = XOpenDisplay(nullptr);
@@ -193,13 +199,39 @@ bool DesktopWindow::Open(int width, int height, std::string& error)
     XSetErrorHandler(IgnoreXError);
     m_State = new State();
     m_State->display = display;
-    m_State->width = width;
-    m_State->height = height;
+    // An image of the display's format must be possible before the player starts.
     const int screen = DefaultScreen(display);
-    m_State->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
-                                          BlackPixel(display, screen), BlackPixel(display, screen));
-    XStoreName(display, m_State->window, "Dravenholt");
-    // The window has the screen's size, as the phone's screen has one.
+    XImage* probe = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                                 ZPixmap, 0, nullptr, 1, 1, 32, 0);
+    if (probe == nullptr)
+    {
+        error = "--window cannot make an image of the display's format";
+        Close();
+        return false;
+    }
+    XDestroyImage(probe);
+    return true;
+}
+
+// Makes the window, or gives it the picture's shape: the window has the screen's size in the orientation
+// shown, as the phone's screen has one.
+bool DesktopWindow::Shape(int width, int height)
+{
+    Display* display = m_State->display;
+    const int screen = DefaultScreen(display);
+    if (!m_State->created)
+    {
+        m_State->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
+                                              BlackPixel(display, screen), BlackPixel(display, screen));
+        XStoreName(display, m_State->window, "Dravenholt");
+        XSelectInput(display, m_State->window,
+                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                         KeyReleaseMask | StructureNotifyMask);
+        m_State->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(display, m_State->window, &m_State->deleteWindow, 1);
+        m_State->gc = XCreateGC(display, m_State->window, 0, nullptr);
+        m_State->created = true;
+    }
     XSizeHints* hints = XAllocSizeHints();
     if (hints != nullptr)
     {
@@ -209,27 +241,23 @@ bool DesktopWindow::Open(int width, int height, std::string& error)
         XSetWMNormalHints(display, m_State->window, hints);
         XFree(hints);
     }
-    XSelectInput(display, m_State->window,
-                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                     KeyReleaseMask | StructureNotifyMask);
-    m_State->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, m_State->window, &m_State->deleteWindow, 1);
-    m_State->gc = XCreateGC(display, m_State->window, 0, nullptr);
-    XMapWindow(display, m_State->window);
-    XFlush(display);
-
-    Visual* visual = DefaultVisual(display, screen);
-    const int depth = DefaultDepth(display, screen);
-    m_State->pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    m_State->image =
-        XCreateImage(display, visual, depth, ZPixmap, 0, m_State->pixels.data(), width, height, 32, 0);
-    if (m_State->image == nullptr)
+    if (m_State->image != nullptr)
     {
-        error = "--window cannot make an image of the display's format";
-        Close();
-        return false;
+        XResizeWindow(display, m_State->window, width, height);
+        // The pixels belong to the vector, not to the image.
+        m_State->image->data = nullptr;
+        XDestroyImage(m_State->image);
+        m_State->image = nullptr;
     }
-    return true;
+    else
+        XMapWindow(display, m_State->window);
+    m_State->width = width;
+    m_State->height = height;
+    m_State->pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    m_State->image = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                                  ZPixmap, 0, m_State->pixels.data(), width, height, 32, 0);
+    XFlush(display);
+    return m_State->image != nullptr;
 }
 
 void DesktopWindow::Poll(std::vector<WindowEvent>& events)
@@ -322,7 +350,12 @@ void DesktopWindow::Poll(std::vector<WindowEvent>& events)
 
 void DesktopWindow::Show(const std::vector<std::uint8_t>& rgba, int width, int height)
 {
-    if (m_State == nullptr || m_State->image == nullptr || m_State->window == 0)
+    if (m_State == nullptr || (m_State->created && m_State->window == 0) || width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<std::size_t>(width) * height * 4)
+        return;
+    if ((!m_State->created || width != m_State->width || height != m_State->height ||
+         m_State->image == nullptr) &&
+        !Shape(width, height))
         return;
     const int w = std::min(width, m_State->width);
     const int h = std::min(height, m_State->height);

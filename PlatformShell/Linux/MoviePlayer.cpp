@@ -401,18 +401,18 @@ void PlayMovie(const std::string& path, const unsigned char rgba[4], int control
 {
     if (MoviePlayerContext::isPlaying() || path.empty())
         return;
-    std::string address;
-    if (isURL || path[0] == '/')
-        address = path;
-    else
-        address = "Data/Raw/" + path;
+    std::string address = path;
     if (isURL && !IsNetworkAddress(address))
     {
         ErrorString("PlayMovieURL: only http and https addresses are played ('" + address + "')");
         return;
     }
-    if (!isURL)
-        address = AppendPathComponent(GetBundlePath(), address);
+    // A bare name is a raw file of the data folder the player plays ("Raw/" in it); a leading "/" is
+    // relative to the bundle's root.
+    if (!isURL && path[0] == '/')
+        address = AppendPathComponent(GetBundlePath(), path);
+    else if (!isURL)
+        address = AppendPathComponent(AppendPathComponent(GetDataFolderPath(), "Raw"), path);
     gContext.reset();
     const int mode = controlMode >= 0 && controlMode <= 3 ? controlMode : 0;
     const int scaling = scalingMode >= 0 && scalingMode <= 3 ? scalingMode : kMovieScalingAspectFit;

@@ -40,7 +40,7 @@ bool IsReadableFile(const std::string& path)
 
 std::string GetPlayerUsage()
 {
-    return "Usage: Dravenholt [--headless] [--data DIR] [--frames N] [--fixed-fps N]\n"
+    return "Usage: Dravenholt [--help] [--headless] [--data DIR] [--frames N] [--fixed-fps N]\n"
            "                  [--write-frames DIR [--frame-interval N]] [--input-script FILE] [--log-file "
            "FILE]\n"
            "                  [--window [--record-input FILE]] [--write-audio FILE] [--random-seed N]\n";
@@ -53,6 +53,12 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& flag = arguments[i];
+        if (flag == "--help" || flag == "-h")
+        {
+            options = PlayerOptions();
+            options.help = true;
+            return true;
+        }
         if (flag == "--headless")
             continue;
         if (flag == "--window")

@@ -6,6 +6,8 @@
 
 struct PlayerOptions
 {
+    /// --help or -h: print the usage and run nothing.
+    bool help = false;
     /// The data folder ("mainData" and the level files); empty: "Data" beside the executable.
     std::string dataFolder;
     /// Frames to run; 0 runs until the process is asked to stop.

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "PlatformShell/Linux/FramePresentation.h"
 #include "PlatformShell/Linux/GLWindow.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageEncoding.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 bool PlayerFrameWriter::Begin(const std::string& folder, int interval)
@@ -68,9 +70,16 @@ void PlayerFrameWriter::OnPresented(WindowSurface& surface, int frame, bool last
         ++writer->m_Failed;
         return;
     }
-    const int width = static_cast<int>(surface.width);
-    const int height = static_cast<int>(surface.height);
-    const ImageReference image(width, height, width * 4, kTexFormatRGBA32, rgba.data());
+    // Upright, as the desktop window shows it: a landscape screen's frame is turned a quarter turn.
+    FramePresentation presentation;
+    presentation.orientation = GetScreenOrientation();
+    presentation.surfaceWidth = static_cast<int>(surface.width);
+    presentation.surfaceHeight = static_cast<int>(surface.height);
+    std::vector<std::uint8_t> shown;
+    presentation.Turn(rgba, shown);
+    const int width = presentation.GetWidth();
+    const int height = presentation.GetHeight();
+    const ImageReference image(width, height, width * 4, kTexFormatRGBA32, shown.data());
     const std::string path = writer->m_Folder + "/" + FrameFileName(number);
     if (WritePNGFile(image, path))
         ++writer->m_Written;

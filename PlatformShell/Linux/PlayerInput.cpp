@@ -1,6 +1,7 @@
 #include "PlatformShell/Linux/PlayerInput.h"
 
 #include "PlatformShell/Linux/GLWindow.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/DeviceServices.h"
 #include "Runtime/Misc/PlayerPlatform.h"
 
@@ -15,7 +16,7 @@ bool PlayerInput::LoadScript(const std::string& path, std::string& error)
 bool PlayerInput::OpenWindow(int width, int height, std::string& error)
 {
     auto window = std::make_unique<DesktopWindow>();
-    if (!window->Open(width, height, error))
+    if (!window->Open(error))
         return false;
     m_Window = std::move(window);
     DesktopWindow* shown = m_Window.get();
@@ -60,12 +61,19 @@ void PlayerInput::BeforeFrame(int frame)
 
 void PlayerInput::AfterFrame(int)
 {
-    if (m_Window == nullptr)
-        return;
     const WindowSurface* surface = GetWindowSurface();
-    if (surface == nullptr || !ReadSurfacePixels(*surface, m_Pixels))
+    if (m_Window == nullptr || surface == nullptr || !ReadSurfacePixels(*surface, m_Pixels))
         return;
-    m_Window->Show(m_Pixels, static_cast<int>(surface->width), static_cast<int>(surface->height));
+    // Upright, as a person holding the phone in the screen's orientation sees it; the pointer's events of
+    // the next frame land on this picture.
+    FramePresentation presentation;
+    presentation.orientation = GetScreenOrientation();
+    presentation.surfaceWidth = static_cast<int>(surface->width);
+    presentation.surfaceHeight = static_cast<int>(surface->height);
+    presentation.Turn(m_Pixels, m_Shown);
+    m_Window->Show(m_Shown, presentation.GetWidth(), presentation.GetHeight());
+    if (m_Translator != nullptr)
+        m_Translator->SetOrientation(presentation.orientation);
 }
 
 void PlayerInput::Close()

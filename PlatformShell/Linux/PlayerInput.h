@@ -18,7 +18,8 @@ public:
     using WindowEventSource = std::function<void(std::vector<WindowEvent>& events)>;
 
     bool LoadScript(const std::string& path, std::string& error);
-    /// Opens the desktop window of the screen's size; false with the reason when there is no display.
+    /// Opens the desktop window for a screen of width x height portrait points; false with the reason when
+    /// there is no display.
     bool OpenWindow(int width, int height, std::string& error);
     /// Window events from source instead of a window (width and height as the window's).
     void SetWindowEventSource(WindowEventSource source, int width, int height);
@@ -28,7 +29,7 @@ public:
 
     /// The frame's events: the script's, then the window's; recorded, then delivered.
     void BeforeFrame(int frame);
-    /// Shows the frame in the window.
+    /// Shows the frame in the window, upright in the screen's orientation.
     void AfterFrame(int frame);
     void Close();
 
@@ -48,4 +49,5 @@ private:
     InputDelivery m_Delivery;
     std::atomic<bool>* m_Stop = nullptr;
     std::vector<std::uint8_t> m_Pixels;
+    std::vector<std::uint8_t> m_Shown;
 };

@@ -329,13 +329,13 @@ void SocialGamingBridge::HandleCommand()
     else if (name == "DownloadBlobToPlayerPrefs" || name == "DownloadBlobToFile")
     {
         const bool toFile = name == "DownloadBlobToFile";
-        m_PendingDownload = toFile ? Field(fields, 2) : JoinFields(fields, 2);
+        // Each download keeps its own target: a second one while the first is pending must not send the
+        // first answer to the second target.
+        const std::string target = toFile ? Field(fields, 2) : JoinFields(fields, 2);
         m_Service.DownloadBlob(
             Field(fields, 1),
-            [this, toFile](bool success, const std::string& data)
+            [this, toFile, target](bool success, const std::string& data)
             {
-                const std::string target = m_PendingDownload;
-                m_PendingDownload.clear();
                 if (success && toFile)
                     success = WriteDocument(target, data);
                 else if (success)
@@ -506,6 +506,22 @@ std::function<void(Args...)> ManagedCallback(MonoImage* image, const char* descr
     };
 }
 
+int CountBoundCallbacks(const SocialGamingCallbacks& callbacks)
+{
+    const bool bound[] = {static_cast<bool>(callbacks.generalEvent),
+                          static_cast<bool>(callbacks.deferredResult),
+                          static_cast<bool>(callbacks.notification),
+                          static_cast<bool>(callbacks.userLogIn),
+                          static_cast<bool>(callbacks.startedChallenge),
+                          static_cast<bool>(callbacks.followingResult),
+                          static_cast<bool>(callbacks.challengeDefinitionResult),
+                          static_cast<bool>(callbacks.downloadCloudBlobResult)};
+    int count = 0;
+    for (bool one : bound)
+        count += one ? 1 : 0;
+    return count;
+}
+
 struct PlayerBridge
 {
     std::unique_ptr<SocialService> service;
@@ -517,10 +533,14 @@ void LaunchPlayerBridge()
 {
     const std::string folder = GetPreferenceFolder();
     SocialGamingCallbacks callbacks;
+    // The game's first-pass assembly lies in the data folder the player plays, wherever that is.
     const std::string assembly =
-        AppendPathComponent(GetBundlePath(), "Data/Assembly - CSharp - first pass.dll");
-    if (FileExists(assembly))
-        BindManagedSocialGamingCallbacks(assembly, callbacks);
+        AppendPathComponent(GetDataFolderPath(), "Assembly - CSharp - first pass.dll");
+    if (!FileExists(assembly))
+        ConsolePrintf("OpenFeint: no callbacks reach the scripts: '%s' was not found\n", assembly.c_str());
+    else if (BindManagedSocialGamingCallbacks(assembly, callbacks))
+        ConsolePrintf("OpenFeint: %d of 8 callbacks bound from '%s'\n", CountBoundCallbacks(callbacks),
+                      assembly.c_str());
     gPlayerBridge.service = std::make_unique<SocialService>(AppendPathComponent(folder, "SocialService"));
     gPlayerBridge.bridge = std::make_unique<SocialGamingBridge>(*gPlayerBridge.service, GetPreferenceStore(),
                                                                 GetDocumentsFolder(), std::move(callbacks));

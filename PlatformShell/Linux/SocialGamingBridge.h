@@ -83,7 +83,6 @@ private:
     PreferenceStore& m_Store;
     std::string m_DocumentsFolder;
     SocialGamingCallbacks m_Callbacks;
-    std::string m_PendingDownload;
     int m_Observer = 0;
 };
 

@@ -59,8 +59,8 @@ bool IsOpenableURL(const std::string& address);
 void SetURLOpenerProgram(const std::string& program);
 
 /// Plays a movie full-screen over the game while the player is paused (see PlatformShell/Linux/
-/// MoviePlayer.h): a file of the bundle (relative paths under "Data/Raw/") or, with isURL, an http or https
-/// address. rgba is the background colour; control mode and scaling mode 0 to 3. Does nothing while a movie
-/// plays or for an empty path.
+/// MoviePlayer.h): a raw file of the data folder (relative paths under its "Raw/"; a leading "/" from the
+/// bundle's root) or, with isURL, an http or https address. rgba is the background colour; control mode and
+/// scaling mode 0 to 3. Does nothing while a movie plays or for an empty path.
 void PlayMovie(const std::string& path, const unsigned char rgba[4], int controlMode, int scalingMode,
                bool isURL);

@@ -146,6 +146,13 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         ConsolePrintf("No mainData file was found, quitting player!\n");
         return false;
     }
+    // Without the engine's managed API no script could run; a bundle that lacks it says so.
+    if (IsMonoRuntimeStarted() && !FileExists(GetEngineAssemblyPath()))
+    {
+        ConsolePrintf("The engine's managed assembly '%s' was not found, quitting player!\n",
+                      GetEngineAssemblyPath().c_str());
+        return false;
+    }
     // The manager makes itself the global one.
     PersistentManager* persistent = new PathNamePersistentManager(0, 2);
     SetDataFolderPath(dataFolder);
@@ -208,10 +215,13 @@ bool PlayerStartup(const PlayerStartupDesc& desc)
         desc.dataFolder.empty() ? AppendPathComponent(desc.bundlePath, "Data") : desc.dataFolder;
     SetBundlePath(desc.bundlePath);
     InstallEngineLevelServices();
-    // The game's assemblies lie in the data folder's "Managed" when the build put them there.
+    // The managed assemblies travel with the data: the engine's lie in the data folder unless the caller
+    // names another folder, the game's in the data folder's "Managed" when the build put them there.
+    const std::string engineFolder =
+        desc.engineAssemblyFolder.empty() ? dataFolder : desc.engineAssemblyFolder;
     const std::string dataAssemblies = AppendPathComponent(dataFolder, "Managed");
-    const std::string assemblyFolder = IsFolder(dataAssemblies) ? dataAssemblies : desc.engineAssemblyFolder;
-    if (!StartMonoRuntime(assemblyFolder, desc.engineAssemblyFolder))
+    const std::string assemblyFolder = IsFolder(dataAssemblies) ? dataAssemblies : engineFolder;
+    if (!StartMonoRuntime(assemblyFolder, engineFolder))
     {
         ConsolePrintf("   mono intialization failed\n");
         return false;

@@ -23,7 +23,8 @@ struct PlayerStartupDesc
     std::string bundlePath;
     /// Empty: the bundle path joined with "Data".
     std::string dataFolder;
-    /// Folder of the engine's own managed assembly; the data folder's "Managed" is searched first.
+    /// Folder of the engine's own managed assembly; empty: the data folder. The data folder's "Managed" is
+    /// searched first for the game's.
     std::string engineAssemblyFolder;
     /// Called after each step that succeeded (a benchmark times the steps through it); may be null.
     void (*stepDone)(PlayerStartupStep step, void* userData) = nullptr;

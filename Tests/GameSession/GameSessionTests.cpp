@@ -146,9 +146,10 @@ void FramesShowPicturesNotBlankScreens()
     int checked = 0;
     for (int frame = kFrameInterval; frame <= kSessionFrames; frame += kFrameInterval)
     {
+        // Upright, as a person holding the phone in landscape sees the game's 480 x 320 screen.
         const DecodedPNG png = Frame(frame);
-        ASSERT_EQ(png.width, 320);
-        ASSERT_EQ(png.height, 480);
+        ASSERT_EQ(png.width, 480);
+        ASSERT_EQ(png.height, 320);
         EXPECT_GT(ColourCount(png), 16u) << "frame " << frame;
         ++checked;
     }
@@ -157,12 +158,12 @@ void FramesShowPicturesNotBlankScreens()
         EXPECT_GT(ColourCount(Frame(frame)), 64u) << "frame " << frame;
 }
 
-// The portrait frame shows the landscape screen turned: frame pixel (x, y) is the point (y, x) of the
-// 480 x 320 screen, from its bottom left. The speed dial's face (HUD (-169, -93), 132 pixels wide: centred at
-// screen (71, 67)) has the atlas's cream rim at frame (124, 70); the right-hand panel's slate face shows at
-// frame (300, 100). They stay put, in the atlas's own colours (the HUD's quads take only their alpha from the
-// vertex colours), while the ground (grass and earth: green over blue) scrolls in the middle of the screen,
-// clear of the instruments.
+// The frame shows the landscape screen upright: frame pixel (x, y) is the point (x, 319 - y) of the 480 x 320
+// screen, from its bottom left. The speed dial's face (HUD (-169, -93), 132 pixels wide: centred at screen
+// (71, 67)) has the atlas's cream rim at frame (70, 195); the right-hand panel's slate face shows at frame
+// (100, 19). They stay put, in the atlas's own colours (the HUD's quads take only their alpha from the vertex
+// colours), while the ground (grass and earth: green over blue) scrolls in the middle of the screen, clear of
+// the instruments.
 void HudStaysOverTheMovingGround()
 {
     struct HudSample
@@ -170,12 +171,12 @@ void HudStaysOverTheMovingGround()
         int x, y;
         std::vector<int> colour;
     };
-    const HudSample hud[] = {{124, 70, {246, 244, 234}}, {300, 100, {40, 46, 58}}};
+    const HudSample hud[] = {{70, 195, {246, 244, 234}}, {100, 19, {40, 46, 58}}};
     std::vector<int> previous;
     for (int frame : kPlayFrames)
     {
         const DecodedPNG png = Frame(frame);
-        ASSERT_EQ(png.width, 320);
+        ASSERT_EQ(png.width, 480);
         for (const HudSample& sample : hud)
         {
             const std::vector<int> pixel = PixelAt(png, sample.x, sample.y);
@@ -185,8 +186,8 @@ void HudStaysOverTheMovingGround()
         }
         std::vector<int> middle;
         int ground = 0;
-        for (int y = 150; y < 330; y += 6)
-            for (int x = 140; x < 280; x += 6)
+        for (int x = 150; x < 330; x += 6)
+            for (int y = 179; y > 39; y -= 6)
             {
                 const std::vector<int> pixel = PixelAt(png, x, y);
                 ground += pixel[1] > 100 && pixel[1] > pixel[2] + 30 ? 1 : 0;
@@ -197,6 +198,46 @@ void HudStaysOverTheMovingGround()
         EXPECT_NE(middle, previous) << "the ground stood still before frame " << frame;
         previous = middle;
     }
+}
+
+// The title frame stands upright, as the person holding the phone in landscape sees it (and as the session of
+// scripts/run.sh writes it): the game's name, in the title atlas's orange, runs across the top of the frame
+// and shows nowhere below it, and the green start button slants up from the bottom right, not the bottom
+// left.
+void TitleStandsUpright()
+{
+    const DecodedPNG png = Frame(kTitleFrame);
+    ASSERT_EQ(png.width, 480);
+    ASSERT_EQ(png.height, 320);
+    int top = 0;
+    int below = 0;
+    int left = png.width;
+    int right = 0;
+    int greenRight = 0;
+    int greenLeft = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x)
+        {
+            const std::vector<int> p = PixelAt(png, x, y);
+            if (p[0] > 200 && p[1] > 120 && p[1] < 200 && p[2] < 100)
+            {
+                if (y < 90)
+                {
+                    ++top;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+                else
+                    ++below;
+            }
+            if (y >= 160 && p[1] > p[0] + 40 && p[1] > p[2] + 20 && p[1] > 120)
+                ++(x >= 240 ? greenRight : greenLeft);
+        }
+    // The name's letters fill about 6500 pixels of rows 34 to 74, from x = 42 to 437.
+    EXPECT_GT(top, 3000);
+    EXPECT_GT(right - left, 350);
+    EXPECT_LT(below, 100);
+    EXPECT_GT(greenRight, 3 * greenLeft);
 }
 
 // The burst's fiery sheet frames: warm orange and yellow pixels (red high, blue low). The HUD's needles and
@@ -329,6 +370,10 @@ TEST(GameSession, PlaysFromTheTitleToTheResults)
     {
         SCOPED_TRACE("FramesShowPicturesNotBlankScreens");
         FramesShowPicturesNotBlankScreens();
+    }
+    {
+        SCOPED_TRACE("TitleStandsUpright");
+        TitleStandsUpright();
     }
     {
         SCOPED_TRACE("HudStaysOverTheMovingGround");

@@ -42,6 +42,8 @@ protected:
         MonotonicSeconds();
         gNow += MoviePlayerContext::GetLastFinishTime() + 10.0;
         SetBundlePath(ZELVO_TEST_MOVIE_BUNDLE);
+        m_DataFolder = GetDataFolderPath();
+        SetDataFolderPath(ZELVO_TEST_MOVIE_BUNDLE "/Data");
         SetPlayerPaused(false);
         m_MainView.subviews.clear();
         SetMainView(&m_MainView);
@@ -55,6 +57,7 @@ protected:
         SetMainView(nullptr);
         SetMonotonicClockSource(nullptr);
         SetPlayerPaused(false);
+        SetDataFolderPath(m_DataFolder);
     }
     /// Plays the movie's first frames: step to t seconds after its start, then draw.
     void StepTo(double seconds)
@@ -70,6 +73,7 @@ protected:
     }
 
     PlatformView m_MainView;
+    std::string m_DataFolder;
     double m_Start = 0.0;
 };
 
@@ -127,12 +131,16 @@ INSTANTIATE_TEST_SUITE_P(Modes, MovieScaling,
                                          ScalingCase{kMovieScalingAspectFill, kRed, kRed},
                                          ScalingCase{kMovieScalingFill, kRed, kRed}));
 
-TEST_F(MoviePlayerTest, BareNamesAreUnderDataRawAndLeadingSlashesAtTheBundleRoot)
+TEST_F(MoviePlayerTest, BareNamesAreUnderTheDataFoldersRawAndLeadingSlashesAtTheBundleRoot)
 {
     GLTestHarness harness(64, 48);
     ASSERT_TRUE(harness.IsValid());
-    for (const char* path : {"colors.avi", "/Data/Raw/colors.avi"})
+    // A bare name is found in the data folder the player plays, even when no "Data" lies beside the program.
+    const std::pair<const char*, const char*> cases[] = {{"/no/such/bundle", "colors.avi"},
+                                                         {ZELVO_TEST_MOVIE_BUNDLE, "/Data/Raw/colors.avi"}};
+    for (const auto& [bundle, path] : cases)
     {
+        SetBundlePath(bundle);
         LogCapture log;
         Play(path);
         StepTo(0.0);
@@ -152,6 +160,7 @@ TEST_F(MoviePlayerTest, MissingAndDamagedMoviesEndWithALogAndResumeThePlayer)
     mkdir((bundle + "/Data/Raw").c_str(), 0755);
     std::ofstream(bundle + "/Data/Raw/damaged.avi", std::ios::binary) << "RIFF\x10\0\0\0AVI LIST garbage";
     SetBundlePath(bundle);
+    SetDataFolderPath(bundle + "/Data");
     GLTestHarness harness(64, 48);
     for (const char* path : {"missing.avi", "damaged.avi"})
     {

@@ -227,6 +227,25 @@ TEST_F(SocialGamingBridgeTest, BlobsTravelBetweenKeysWithTheirTypes)
     EXPECT_FALSE(std::ifstream(m_Documents + "/never.dat").good());
 }
 
+TEST_F(SocialGamingBridgeTest, TwoPendingDownloadsAnswerEachToItsOwnTarget)
+{
+    m_Store->SetInt("coins", 12);
+    SendAndAnswer("UploadBlobFromPlayerPrefs|save|coins");
+    m_Store->SetInt("coins", 30);
+    SendAndAnswer("UploadBlobFromPlayerPrefs|other|coins");
+    m_Calls.clear();
+    // Both are sent before the next frame delivers either answer.
+    Send("DownloadBlobToPlayerPrefs|save|first");
+    Send("DownloadBlobToFile|other|second.dat");
+    m_Service->DeliverAnswers();
+    EXPECT_EQ(m_Calls, (std::vector<std::string>{"download 1", "download 1"}));
+    std::string text;
+    EXPECT_TRUE(m_Store->GetText("first", text) && text == "12") << text;
+    std::string stored;
+    ASSERT_TRUE(m_Service->GetBlob("other", stored));
+    EXPECT_EQ(ReadFile(m_Documents + "/second.dat"), stored);
+}
+
 TEST_F(SocialGamingBridgeTest, ValuesAreNeverWrittenToTheBridgesOwnKeys)
 {
     m_Store->SetInt("coins", 12);

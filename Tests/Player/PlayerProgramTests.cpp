@@ -87,6 +87,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "Option --record-input needs --window"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+// Help is an answer, not a failure: the usage goes to standard output (standard error stays empty) and the
+// run ends with 0 before anything starts.
+TEST(PlayerProgram, HelpPrintsTheUsageToStandardOutputAndSucceeds)
+{
+    for (const char* flag : {"--help", "-h", "--frames 3 --help"})
+    {
+        TemporaryFolder folder;
+        const std::string errors = folder.Path() + "/stderr";
+        const RunResult result = RunPlayer(std::string(flag) + " 2>'" + errors + "' ; exit $?");
+        EXPECT_EQ(result.exitCode, 0) << flag;
+        EXPECT_EQ(result.output.rfind("Usage: Dravenholt ", 0), 0u) << flag << ": " << result.output;
+        EXPECT_NE(result.output.find("--write-frames DIR"), std::string::npos) << result.output;
+        EXPECT_EQ(ReadFile(errors), "") << flag;
+    }
+}
+
 TEST(PlayerProgram, RunsFramesOnTheBuildDataAndQuits)
 {
     TemporaryFolder folder;
@@ -184,35 +200,58 @@ bool HaveProgram(const char* name)
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// An X server of the test's own. It picks a free display itself and writes its number, so that runs side by
+// side never share one; it is stopped at the end of the scope.
+class XServer
+{
+public:
+    explicit XServer(const TemporaryFolder& folder)
+    {
+        const std::string displayFile = folder.Path() + "/display";
+        const std::string server = "Xvfb -displayfd 3 -screen 0 640x640x24 -nolisten tcp 3>'" + displayFile +
+                                   "' >/dev/null 2>&1 & echo $!";
+        FILE* started = popen(server.c_str(), "r");
+        if (started == nullptr)
+            return;
+        if (std::fscanf(started, "%d", &m_Pid) != 1)
+            m_Pid = 0;
+        pclose(started);
+        for (int attempt = 0; m_Pid > 0 && attempt < 100 && m_Display.empty(); ++attempt)
+        {
+            const std::string written = ReadFile(displayFile);
+            if (!written.empty() && written.back() == '\n')
+                m_Display = ":" + written.substr(0, written.size() - 1);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (m_Display.empty())
+            return;
+        std::system(("for i in $(seq 50); do DISPLAY=" + m_Display +
+                     " xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done")
+                        .c_str());
+    }
+    ~XServer()
+    {
+        if (m_Pid > 0)
+            kill(m_Pid, SIGTERM);
+    }
+    /// Empty when the server did not start.
+    const std::string& Display() const { return m_Display; }
+
+private:
+    int m_Pid = 0;
+    std::string m_Display;
+};
+
 TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
 {
     if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
         GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
     TemporaryFolder folder;
-    // The server picks a free display itself and writes its number, so that runs side by side never share
-    // one.
-    const std::string displayFile = folder.Path() + "/display";
-    const std::string server = "Xvfb -displayfd 3 -screen 0 640x640x24 -nolisten tcp 3>'" + displayFile +
-                               "' >/dev/null 2>&1 & echo $!";
-    FILE* started = popen(server.c_str(), "r");
-    ASSERT_NE(started, nullptr);
-    int serverPid = 0;
-    ASSERT_EQ(std::fscanf(started, "%d", &serverPid), 1);
-    pclose(started);
-    std::string display;
-    for (int attempt = 0; attempt < 100 && display.empty(); ++attempt)
-    {
-        const std::string written = ReadFile(displayFile);
-        if (!written.empty() && written.back() == '\n')
-            display = ":" + written.substr(0, written.size() - 1);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    XServer x(folder);
+    const std::string display = x.Display();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     const std::string environment = PreferencesIn(folder) + " DISPLAY=" + display;
-    std::system(("for i in $(seq 50); do " + environment +
-                 " xdotool getmouselocation >/dev/null 2>&1 && break; " + "sleep 0.1; done")
-                    .c_str());
 
     // A person clicks into the window, drags, tilts with an arrow key, then closes the window.
     const std::string recording = folder.Path() + "/recorded.txt";
@@ -228,7 +267,6 @@ TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
         RunPlayer("--data " + BuildFolder() + "/Data --window --fixed-fps 30 --frames 600 --record-input " +
                       recording + " --write-frames " + folder.Path() + "/session",
                   environment);
-    kill(serverPid, SIGTERM);
     ASSERT_EQ(session.exitCode, 0) << session.output;
     const std::string recorded = ReadFile(recording);
     EXPECT_NE(recorded.find("touch 1 began 100 100"), std::string::npos) << recorded;
@@ -254,6 +292,38 @@ TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
         "/frame-" + std::string(5 - std::to_string(frames).size(), '0') + std::to_string(frames) + ".png";
     EXPECT_EQ(ReadFile(folder.Path() + "/replay" + name), ReadFile(folder.Path() + "/session" + name));
     EXPECT_FALSE(ReadFile(folder.Path() + "/replay" + name).empty());
+}
+
+// The game is landscape: its window opens wider than tall and shows the title upright, so a click on the
+// start button where it is drawn (layout (345, 104) from the bottom left: window (345, 216)) starts the game,
+// whose first level then loads.
+TEST(PlayerProgram, TheGamesLandscapeWindowStartsTheGameWhereItsButtonIsDrawn)
+{
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+    TemporaryFolder folder;
+    XServer x(folder);
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    const std::string environment = PreferencesIn(folder) + " DISPLAY=" + x.Display();
+    const std::string geometry = folder.Path() + "/geometry";
+    // The intro fades for the first 40 frames, and taps wait for it: the click comes well after.
+    const std::string driver =
+        "(" + environment + " timeout 20 xdotool search --sync --name Dravenholt getwindowgeometry %1 >'" +
+        geometry + "' && sleep 4 && " + environment +
+        " timeout 20 xdotool search --name Dravenholt mousemove --window %1 345 216 click 1 && sleep 8 && " +
+        environment + " timeout 20 xdotool search --name Dravenholt windowclose) >/dev/null 2>&1 &";
+    std::system(driver.c_str());
+    const std::string log = folder.Path() + "/player.log";
+    const RunResult run =
+        RunPlayer("--data " + BuildFolder() + "/Game --window --frames 1800 --log-file " + log,
+                  environment + " timeout -s KILL 90");
+    const std::string text = ReadFile(log);
+    ASSERT_EQ(run.exitCode, 0) << run.output << text;
+    EXPECT_NE(ReadFile(geometry).find("Geometry: 480x320"), std::string::npos) << ReadFile(geometry);
+    // "mainData" (the title) loads at start-up; the game's first level only after the start button.
+    const size_t title = text.find("End Load File completely");
+    ASSERT_NE(title, std::string::npos) << text;
+    EXPECT_NE(text.find("End Load File completely", title + 1), std::string::npos) << text;
 }
 
 TEST(PlayerProgram, WritesTheDemosAudioFrameLocked)

@@ -76,3 +76,9 @@ if(TARGET PlayerTests)
                              "ZELVO_PLAYER_GUI_DATA=\"${player_gui_folder}\""
                              "ZELVO_PLAYER_GUI_INPUT=\"${CMAKE_CURRENT_LIST_DIR}/Fixtures/GuiControls/input.txt\"")
 endif()
+
+# The bundle's tests install the build into a temporary prefix and hide the build and source trees from it.
+if(TARGET PlayerTests)
+  target_compile_definitions(PlayerTests PRIVATE "ZELVO_CMAKE_COMMAND=\"${CMAKE_COMMAND}\""
+                                                 "ZELVO_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
+endif()

@@ -1,0 +1,12 @@
+#pragma once
+// Where the player's sound goes on Linux: to a sound server or a sound card when the machine has one, else
+// to OpenAL Soft's no-output device, so that sources still play and finish as they would on the phone and
+// the sound library prints no errors about devices that are not there.
+
+/// Whether the machine offers a sound output: a PulseAudio or PipeWire server, an ALSA playback device or an
+/// OSS one.
+bool HasSoundOutput();
+
+/// Chooses the output before OpenAL first runs: without one, OpenAL Soft's drivers are narrowed to its
+/// no-output device and one line says that sound goes nowhere. A driver list the user set is kept.
+void ChooseAudioOutput();
