@@ -17,6 +17,7 @@
 #include "PlatformShell/Linux/PlayerCommandLine.h"
 #include "PlatformShell/Linux/PlayerFrameWriter.h"
 #include "PlatformShell/Linux/PlayerInput.h"
+#include "PlatformShell/Linux/PlayerWiring.h"
 #include "PlatformShell/Linux/QuitSignals.h"
 #include "PlatformShell/Linux/SocialGamingBridge.h"
 #include "Runtime/Audio/AudioLoopback.h"
@@ -191,6 +192,8 @@ int main(int argc, char** argv)
         desc.frameDoneUserData = &audio;
     }
     desc.quitReached = QuitSignalsReachedQuit;
+    desc.launched = CheckPlayerHooks;
+    InstallPlayerHooks(desc.startup);
     if (options.hasRandomSeed)
         SetScriptingRandomSeed(options.randomSeed);
     InstallSocialGamingBridge();

@@ -1532,7 +1532,7 @@ void Scene::GatherReports()
             const uint32_t flags =
                 GetActorGroupPairFlags(pair.actors[0]->GetGroup(), pair.actors[1]->GetGroup());
             const uint32_t events =
-                (previous.count(entry.first) ? kContactTouch : kContactStartTouch) & flags;
+                (previous.count(entry.first) ? kContactTouch : kContactStartTouch | kContactTouch) & flags;
             if (events != 0)
                 m_ContactReport->OnContactNotify(pair, events);
         }

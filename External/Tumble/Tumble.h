@@ -561,6 +561,13 @@ class OutputStream
 public:
     virtual ~OutputStream() = default;
     virtual void ReportError(int code, const char* message, const char* file, int line) = 0;
+    /// A broken internal expectation of the kit; the answer 0 lets it go on.
+    virtual int ReportAssertViolation(const char* /*message*/, const char* /*file*/, int /*line*/)
+    {
+        return 0;
+    }
+    /// Plain text the kit prints.
+    virtual void Print(const char* /*message*/) {}
 };
 
 class PhysicsSDK

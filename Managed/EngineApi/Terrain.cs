@@ -34,4 +34,17 @@ namespace ZelvoEngine
         IntPtr m_Prefab;
         IntPtr m_Material;
     }
+
+    public sealed class DetailPrototype
+    {
+        GameObject m_Prototype;
+        Texture2D m_PrototypeTexture;
+    }
+
+    public sealed class SplatPrototype
+    {
+        Texture2D m_Texture;
+        Vector2 m_TileSize;
+        Vector2 m_TileOffset;
+    }
 }

@@ -33,6 +33,24 @@ namespace ZelvoEngine
             set;
         }
 
+        // Geometry drawn through dynamic batching is left out of the frame (to see what batching takes).
+        public static extern bool hideBatchedGeometry
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        // Meshes of at most this many vertices are batched into shared draw calls.
+        public static extern int dynamicDrawCallBatchingThreshold
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public static extern string uniqueIdentifier
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

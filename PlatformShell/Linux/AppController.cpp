@@ -275,6 +275,8 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
 
     // The launch runs the first frame itself, before any paced request.
     Repaint();
+    if (desc.launched != nullptr)
+        desc.launched();
     if (gDelegateHooks.launched != nullptr)
         gDelegateHooks.launched();
     if (desc.fixedFps > 0 && !desc.paceFixedClock)

@@ -56,6 +56,8 @@ struct AppDesc
     void (*beforeFrame)(int frame, void* userData) = nullptr;
     void (*afterFrame)(int frame, void* userData) = nullptr;
     void* frameHookData = nullptr;
+    /// Called once after the start-up and the first frame, before the delegate's launched hook (may be null).
+    void (*launched)() = nullptr;
     /// Called after every frame the player ran (may be null).
     void (*frameDone)(void* userData) = nullptr;
     void* frameDoneUserData = nullptr;

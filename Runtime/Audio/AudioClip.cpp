@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioChannel.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SerializedInt.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -102,10 +103,10 @@ void AudioClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Format, "m_Format", kClipFieldFlags);
     transfer.Transfer(m_Length, "m_Length", kClipFieldFlags);
     if (transfer.IsCurrentVersion())
-        transfer.Transfer(m_Frequency, "m_Frequency", kClipFieldFlags);
+        TransferInt(transfer, m_Frequency, "m_Frequency", kClipFieldFlags);
     else
-        transfer.Transfer(m_Frequency, "m_Freq", kClipFieldFlags);
-    transfer.Transfer(m_Size, "m_Size", kClipFieldFlags);
+        TransferInt(transfer, m_Frequency, "m_Freq", kClipFieldFlags);
+    TransferInt(transfer, m_Size, "m_Size", kClipFieldFlags);
     transfer.Transfer(m_DecompressOnLoad, "m_DecompressOnLoad", kClipFieldFlags);
     transfer.Align();
 
@@ -130,7 +131,7 @@ void AudioClip::Transfer(TransferFunction& transfer)
             SwapSamples16(m_AudioData);
     }
 
-    transfer.Transfer(m_AppleNative, "m_AppleNative", kClipFieldFlags);
+    TransferInt(transfer, m_AppleNative, "m_AppleNative", kClipFieldFlags);
     if constexpr (TransferFunction::IsReading())
     {
         if (swapSamples && m_AppleNative != 0)

@@ -95,3 +95,6 @@ void UpdateAllRenderers();
 /// scale class (2 uniform: rescale, 4 non-uniform: normalize, 8 mirrored).
 void SetupObjectMatrix(const Matrix4x4f& matrix, int scaleClass);
 void SetupObjectMatrixFromTransform(Transform& transform);
+
+/// Makes game-object bounds (CalculateLocalAABB, CalculateWorldAABB) come from renderers and mesh filters.
+void InstallRendererBoundsSource();

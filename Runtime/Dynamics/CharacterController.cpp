@@ -59,7 +59,9 @@ ControllerHitReport gHitReport;
 
 int HandleControllerTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
-    if (!gUpdatingControllers)
+    // Neither its own pose written back nor the bodies' poses written by the physics step move the
+    // controller.
+    if (!gUpdatingControllers && !IsWritingPhysicsPoses())
         static_cast<CharacterController*>(receiver)->HandleControllerTransformChanged(data.GetData<int>());
     return 1;
 }

@@ -110,6 +110,12 @@ Transform* Collider::GetTransformPtr()
     return gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
 }
 
+bool Collider::GetLocalBounds(AABB& bounds)
+{
+    Zelvo::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds);
+}
+
 Vector3f Collider::GetLossyScale()
 {
     Transform* transform = GetTransformPtr();

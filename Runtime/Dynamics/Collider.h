@@ -77,6 +77,8 @@ protected:
                                         tumble::Pose& out);
     Transform* GetTransformPtr();
     Vector3f GetLossyScale();
+    /// The game object's local bounds (what Reset fits to); false without a game object or bounds.
+    bool GetLocalBounds(AABB& bounds);
     /// Setters of the concrete classes: a size field resizes the live shape, a centre re-poses it.
     template <class T>
     void StoreSize(T& field, const T& value)

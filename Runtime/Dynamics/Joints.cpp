@@ -633,12 +633,12 @@ void ConfigurableJoint::Transfer(TransferFunction& transfer)
 {
     TransferBase(transfer, true, true);
     transfer.Transfer(m_SecondaryAxis, "m_SecondaryAxis");
-    transfer.Transfer(m_XMotion, "m_XMotion");
-    transfer.Transfer(m_YMotion, "m_YMotion");
-    transfer.Transfer(m_ZMotion, "m_ZMotion");
-    transfer.Transfer(m_AngularXMotion, "m_AngularXMotion");
-    transfer.Transfer(m_AngularYMotion, "m_AngularYMotion");
-    transfer.Transfer(m_AngularZMotion, "m_AngularZMotion");
+    TransferInt(transfer, m_XMotion, "m_XMotion");
+    TransferInt(transfer, m_YMotion, "m_YMotion");
+    TransferInt(transfer, m_ZMotion, "m_ZMotion");
+    TransferInt(transfer, m_AngularXMotion, "m_AngularXMotion");
+    TransferInt(transfer, m_AngularYMotion, "m_AngularYMotion");
+    TransferInt(transfer, m_AngularZMotion, "m_AngularZMotion");
     transfer.Transfer(m_LinearLimit, "m_LinearLimit");
     transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
     transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");
@@ -651,11 +651,11 @@ void ConfigurableJoint::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ZDrive, "m_ZDrive");
     transfer.Transfer(m_TargetRotation, "m_TargetRotation");
     transfer.Transfer(m_TargetAngularVelocity, "m_TargetAngularVelocity");
-    transfer.Transfer(m_RotationDriveMode, "m_RotationDriveMode");
+    TransferInt(transfer, m_RotationDriveMode, "m_RotationDriveMode");
     transfer.Transfer(m_AngularXDrive, "m_AngularXDrive");
     transfer.Transfer(m_AngularYZDrive, "m_AngularYZDrive");
     transfer.Transfer(m_SlerpDrive, "m_SlerpDrive");
-    transfer.Transfer(m_ProjectionMode, "m_ProjectionMode");
+    TransferInt(transfer, m_ProjectionMode, "m_ProjectionMode");
     transfer.Transfer(m_ProjectionDistance, "m_ProjectionDistance");
     transfer.Transfer(m_ProjectionAngle, "m_ProjectionAngle");
     transfer.Transfer(m_ConfiguredInWorldSpace, "m_ConfiguredInWorldSpace");

@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/JointSpring.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/TransferFunctions/SerializedInt.h"
 
 class Rigidbody;
 class Transform;
@@ -50,7 +51,7 @@ struct JointDrive
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(mode, "mode", 0x800);
+        TransferInt(transfer, mode, "mode", 0x800);
         transfer.Transfer(positionSpring, "positionSpring", 0x800);
         transfer.Transfer(positionDamper, "positionDamper", 0x800);
         transfer.Transfer(maximumForce, "maximumForce", 0x800);
@@ -74,7 +75,7 @@ struct JointMotor
     {
         transfer.Transfer(targetVelocity, "targetVelocity", 0x800);
         transfer.Transfer(force, "force");
-        transfer.Transfer(freeSpin, "freeSpin", 0x100);
+        TransferInt(transfer, freeSpin, "freeSpin", 0x100);
     }
 };
 static_assert(sizeof(JointMotor) == 12);

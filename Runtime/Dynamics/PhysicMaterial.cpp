@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SerializedInt.h"
 
 IMPLEMENT_OBJECT_CLASS(PhysicMaterial);
 IMPLEMENT_OBJECT_SERIALIZE(PhysicMaterial);
@@ -59,8 +60,8 @@ void PhysicMaterial::Transfer(TransferFunction& transfer)
     transfer.Transfer(desc.restitution, "bouncyness", 0x800);
     SInt32 frictionCombine = desc.frictionCombineMode;
     SInt32 bounceCombine = desc.restitutionCombineMode;
-    transfer.Transfer(frictionCombine, "frictionCombine");
-    transfer.Transfer(bounceCombine, "bounceCombine");
+    TransferInt(transfer, frictionCombine, "frictionCombine");
+    TransferInt(transfer, bounceCombine, "bounceCombine");
     transfer.Transfer(m_FrictionDirection2, "frictionDirection2");
     transfer.Transfer(desc.dynamicFrictionV, "dynamicFriction2");
     transfer.Transfer(desc.staticFrictionV, "staticFriction2");

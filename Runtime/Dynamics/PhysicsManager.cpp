@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SerializedInt.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -32,6 +33,15 @@ public:
         if (code == 206)
             return;
         LogMessageWithLocation(message, 0, file, line, 1, 0, 0);
+    }
+    int ReportAssertViolation(const char* message, const char* file, int line) override
+    {
+        LogMessageWithLocation(message, 0, file, line, 2, 0, 0);
+        return 0;
+    }
+    void Print(const char* message) override
+    {
+        LogMessageWithLocation(message, 0, kSourceFile, 102, 4, 0, 0);
     }
 };
 
@@ -262,6 +272,11 @@ tumble::Scene* GetNxScenePtr()
     return gPhysics.mainScene;
 }
 
+tumble::OutputStream& GetPhysicsErrorStream()
+{
+    return gPhysics.errorStream;
+}
+
 tumble::Scene& GetNxScene()
 {
     if (gPhysics.mainScene == nullptr)
@@ -376,7 +391,7 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(sleepAngularVelocity, "m_SleepAngularVelocity");
     transfer.Transfer(maxAngularVelocity, "m_MaxAngularVelocity");
     transfer.Transfer(penetration, "m_MinPenetrationForPenalty");
-    transfer.Transfer(m_SolverIterationCount, "m_SolverIterationCount");
+    TransferInt(transfer, m_SolverIterationCount, "m_SolverIterationCount");
     if constexpr (TransferFunction::IsReading())
     {
         SetBounceThreshold(bounce);

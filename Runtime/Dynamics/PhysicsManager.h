@@ -178,6 +178,8 @@ private:
 PhysicsManager* GetPhysicsManagerPtr();
 PhysicsManager& GetPhysicsManager();
 tumble::PhysicsSDK* GetPhysicsSDK();
+/// Where the kit's errors, broken expectations and printed text go: the engine's log.
+tumble::OutputStream& GetPhysicsErrorStream();
 /// The simulated scene and the scene of inactive bodies; made on first use when the class start-up has not.
 tumble::Scene& GetNxScene();
 /// The simulated scene when it exists (null after the class clean-up).

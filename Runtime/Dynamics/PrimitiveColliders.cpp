@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SerializedInt.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -45,8 +46,18 @@ void BoxCollider::Transfer(TransferFunction& transfer)
 void BoxCollider::Reset()
 {
     Super::Reset();
-    m_Size = Vector3f(1.0f, 1.0f, 1.0f);
-    m_Center = Vector3f::zero;
+    AABB bounds;
+    if (GetLocalBounds(bounds))
+    {
+        SetSize(bounds.GetExtent() * 2.0f);
+        m_Center = bounds.GetCenter();
+    }
+    else
+    {
+        SetSize(Vector3f(1.0f, 1.0f, 1.0f));
+        m_Center = Vector3f::zero;
+    }
+    HandleTransformChanged(3);
 }
 
 Vector3f BoxCollider::GetScaledHalfExtents()
@@ -105,8 +116,12 @@ void SphereCollider::Transfer(TransferFunction& transfer)
 void SphereCollider::Reset()
 {
     Super::Reset();
-    m_Radius = 0.5f;
-    m_Center = Vector3f::zero;
+    AABB bounds;
+    const bool fitted = GetLocalBounds(bounds);
+    const Vector3f extent = fitted ? bounds.GetExtent() : Vector3f::zero;
+    SetRadius(fitted ? std::max({extent.x, extent.y, extent.z}) : 0.5f);
+    m_Center = fitted ? bounds.GetCenter() : Vector3f::zero;
+    HandleTransformChanged(3);
 }
 
 float SphereCollider::GetScaledRadius()
@@ -160,17 +175,30 @@ void CapsuleCollider::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Radius, "m_Radius", 0x800);
     transfer.Transfer(m_Height, "m_Height", 0x800);
-    transfer.Transfer(m_Direction, "m_Direction");
+    TransferInt(transfer, m_Direction, "m_Direction");
     transfer.Transfer(m_Center, "m_Center");
 }
 
 void CapsuleCollider::Reset()
 {
     Super::Reset();
-    m_Radius = 0.5f;
-    m_Height = 2.0f;
+    AABB bounds;
+    if (GetLocalBounds(bounds))
+    {
+        const Vector3f extent = bounds.GetExtent();
+        SetRadius(std::max(extent.x, extent.z));
+        SetHeight(2.0f * extent.y);
+        m_Center = bounds.GetCenter();
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetHeight(1.0f);
+        m_Center = Vector3f::zero;
+    }
+    // The fitted capsule stands along Y; a live shape is posed for that axis, not the one it had.
     m_Direction = 1;
-    m_Center = Vector3f::zero;
+    HandleTransformChanged(3);
 }
 
 void CapsuleCollider::GetScaledDimensions(float& radius, float& height)
@@ -220,7 +248,7 @@ void CapsuleCollider::ScaleChanged()
 bool CapsuleCollider::GetRelativeShapePose(Transform& self, Transform& body, tumble::Pose& out)
 {
     return RelativeWorldPose(body, self.TransformPoint(m_Center), GetWorldRotation(), out,
-                             "Runtime/Dynamics/CapsuleCollider", 150);
+                             "Runtime/Dynamics/CapsuleCollider", 159);
 }
 
 void CapsuleCollider::TransformChanged()

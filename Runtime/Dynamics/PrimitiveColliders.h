@@ -53,7 +53,7 @@ class CapsuleCollider : public Collider
 private:
     Quaternionf GetWorldRotation();
     float m_Radius = 0.5f;
-    float m_Height = 2.0f;
+    float m_Height = 1.0f;
     int m_Direction = 1;
     Vector3f m_Center;
 };

@@ -192,6 +192,16 @@ void Rigidbody::AwakeAfterLoad(int mode)
     Super::AwakeAfterLoad(mode);
     const bool active = IsActive();
     Create(active);
+    // A body made at run time, copied or added may already have had its actor: it takes the fields again.
+    if ((mode & 1) == 0)
+    {
+        SetMass(m_Mass);
+        SetDrag(m_Drag);
+        SetAngularDrag(m_AngularDrag);
+        SetUseGravity(m_UseGravity);
+        SetIsKinematic(m_IsKinematic);
+        SetFreezeRotation(m_FreezeRotation);
+    }
     if (!active)
         return;
     SetPoseFromTransform();

@@ -39,6 +39,8 @@ bool gHideInput = false;
 bool gInputHidden = false;
 bool gAutorotation[5] = {true, true, true, true, true};
 KeyboardPlatformHooks gHooks;
+// The record whose keyboard was shown last; only compared, never read through.
+const KeyboardRecord* gShownRecord = nullptr;
 
 KeyboardDelegate& CreateKeyboardDelegate()
 {
@@ -66,6 +68,7 @@ void ShowKeyboard(const KeyboardRecord& record)
     view.placeholder = record.multiline ? std::string() : record.placeholder;
     view.returnKeyDone = !record.multiline && gInputHidden;
     keyboard.inputView = &view;
+    gShownRecord = &record;
     keyboard.done = false;
     keyboard.active = true;
     if (gHooks.show != nullptr)
@@ -125,6 +128,11 @@ void SetKeyboardPlatformHooks(const KeyboardPlatformHooks& hooks)
     gHooks = hooks;
 }
 
+const KeyboardPlatformHooks& GetKeyboardPlatformHooks()
+{
+    return gHooks;
+}
+
 void CreateKeyboardViewController()
 {
     if (GetMainView() == nullptr)
@@ -140,10 +148,20 @@ void DestroyKeyboardViewController()
     gArea = Rectf();
     delete gDelegate;
     gDelegate = nullptr;
+    gShownRecord = nullptr;
     gHideInput = false;
     gInputHidden = false;
     for (bool& flag : gAutorotation)
         flag = true;
+}
+
+void ReleaseKeyboard(const KeyboardRecord& record)
+{
+    if (gShownRecord != &record)
+        return;
+    gShownRecord = nullptr;
+    if (gDelegate != nullptr && gDelegate->active)
+        HideKeyboard();
 }
 
 void HideKeyboardIfShown()

@@ -29,6 +29,7 @@ struct KeyboardPlatformHooks
     void (*hide)() = nullptr;
 };
 void SetKeyboardPlatformHooks(const KeyboardPlatformHooks& hooks);
+const KeyboardPlatformHooks& GetKeyboardPlatformHooks();
 
 /// Once at start-up; without a main view there is no keyboard view and keyboards never show.
 void CreateKeyboardViewController();
@@ -36,6 +37,8 @@ void CreateKeyboardViewController();
 void DestroyKeyboardViewController();
 /// Closes a shown keyboard (before a level loads).
 void HideKeyboardIfShown();
+/// The script object of the record is gone: a keyboard it opened and that is still up is hidden.
+void ReleaseKeyboard(const KeyboardRecord& record);
 
 void OpenKeyboard(KeyboardRecord& record, const std::string& text, int type, bool autocorrection,
                   bool multiline, bool secure, bool alert, const std::string& placeholder);

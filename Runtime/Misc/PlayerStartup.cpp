@@ -260,12 +260,12 @@ bool PlayerCleanup(bool cleanupAll, bool force)
         return false;
     }
     GetPreferenceStore().Synchronize();
-    CleanupTouchInput();
     if (cleanupAll)
     {
         CleanupEngine();
         CleanupMonoRuntime();
     }
+    CleanupTouchInput();
     delete GetPersistentManager();
     return true;
 }

@@ -69,6 +69,11 @@ void SetQualityTextureHooks(const QualityTextureHooks& hooks)
     gTextureHooks = hooks;
 }
 
+const QualityTextureHooks& GetQualityTextureHooks()
+{
+    return gTextureHooks;
+}
+
 QualitySettings::QualitySettings(int mode) : GlobalGameManager(mode)
 {
     Reset();

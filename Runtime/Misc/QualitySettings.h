@@ -30,6 +30,7 @@ struct QualityTextureHooks
     void (*setMasterTextureLimit)(int limit) = nullptr;
 };
 void SetQualityTextureHooks(const QualityTextureHooks& hooks);
+const QualityTextureHooks& GetQualityTextureHooks();
 
 class QualitySettings : public GlobalGameManager
 {

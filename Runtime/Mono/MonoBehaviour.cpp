@@ -343,9 +343,6 @@ void MonoBehaviour::AddToManager()
         if (LateBehaviourManager* manager = GetLateBehaviourManager())
             manager->QueueAddBehaviour(this);
     AddRenderables();
-    AddScriptImageFilter(*this);
-    if (HasMethod(kSlotOnGUI))
-        GetIMGUIState().QueueAddGUIBehaviour(GetInstanceID());
     if (HasMethod(kSlotOnEnable))
     {
         CallAwake();
@@ -353,7 +350,13 @@ void MonoBehaviour::AddToManager()
         if (!GetEnabled() || m_ScriptInstance == nullptr)
             return;
         CallCachedMethod(kSlotOnEnable);
+        // OnEnable may have disabled or destroyed it in turn.
+        if (!GetEnabled() || m_ScriptInstance == nullptr)
+            return;
     }
+    AddScriptImageFilter(*this);
+    if (HasMethod(kSlotOnGUI))
+        GetIMGUIState().QueueAddGUIBehaviour(GetInstanceID());
 }
 
 void MonoBehaviour::RemoveFromManager()

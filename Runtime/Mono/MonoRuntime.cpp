@@ -68,15 +68,29 @@ const std::vector<ManagedModule>& GetManagedModules()
 
 bool RegisterManagedModules(const std::string& folder)
 {
+    return RegisterManagedModules(std::vector<std::string>{folder});
+}
+
+bool RegisterManagedModules(const std::vector<std::string>& folders)
+{
     // On the JIT nothing is registered: every module is an assembly file, found where the runtime looks.
     mono_set_dirs(nullptr, nullptr);
     bool allFound = true;
     for (const ManagedModule& module : GetManagedModules())
     {
-        const std::string path = std::string(module.moduleName) == "mscorlib"
-                                     ? FindClassLibrary()
-                                     : AppendPathComponent(folder, module.fileName);
-        if (!FileExists(path))
+        std::string path;
+        if (std::string(module.moduleName) == "mscorlib")
+            path = FindClassLibrary();
+        else
+        {
+            for (const std::string& folder : folders)
+            {
+                path = AppendPathComponent(folder, module.fileName);
+                if (FileExists(path))
+                    break;
+            }
+        }
+        if (path.empty() || !FileExists(path))
         {
             ErrorString(Format("Managed module %s is missing: %s", module.moduleName, path.c_str()));
             allFound = false;

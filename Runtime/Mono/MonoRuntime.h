@@ -35,6 +35,8 @@ const std::vector<ManagedModule>& GetManagedModules();
 /// Looks for the six modules' assemblies (the class library in the runtime's own folders, the others in
 /// folder), logs one error per missing one, prints the progress line and answers whether all were found.
 bool RegisterManagedModules(const std::string& folder);
+/// The same with several folders, each module taken from the first that holds it.
+bool RegisterManagedModules(const std::vector<std::string>& folders);
 
 /// Optional registrar run from slot 10 on the first start; nothing in the program sets it.
 extern void (*gInternalCallRegistrarHook)();

@@ -13,6 +13,11 @@
 
 #include <map>
 
+// Scene loading reports under the source file its messages have always named.
+#define SceneLoadingError(message)                                                                           \
+    LogStdStringWithLocation(std::string(message), 0, "Runtime/Misc/SaveAndLoadHelper", __LINE__, kLogError, \
+                             0, 0)
+
 namespace
 {
 SceneLoadingServices gServices;
@@ -195,7 +200,7 @@ int LoadSceneFileAndManagers(const std::string& path)
 void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadUnused)
 {
     if (LoadSceneFileAndManagers(path) != 0)
-        ErrorString("couldn't load scene: " + path);
+        SceneLoadingError("couldn't load scene: " + path);
 
     if (PersistentManager* persistent = GetPersistentManager())
     {
@@ -223,11 +228,9 @@ void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadU
 bool LoadLevelAdditive(const std::string& path)
 {
     PersistentManager* persistent = GetPersistentManager();
+    // The caller is told; an additive load logs nothing of its own.
     if (persistent == nullptr || persistent->OpenSerializedFile(path) == nullptr)
-    {
-        ErrorString("couldn't load scene: " + path);
         return false;
-    }
     std::vector<int> localIDs;
     persistent->GetAllLocalIDsAtPath(path, localIDs);
     size_t start = 0;
@@ -302,9 +305,9 @@ void DestroyLevelObjects()
     std::vector<int> left;
     CollectSceneObjects(left);
     if (!left.empty())
-        ErrorString("!objects.empty ()");
+        SceneLoadingError("!objects.empty ()");
     if (Object::FindAllDerivedObjects(ClassID(LevelGameManager), nullptr) != 0)
-        ErrorString("Object::FindAllDerivedObjects (ClassID (LevelGameManager), NULL)");
+        SceneLoadingError("Object::FindAllDerivedObjects (ClassID (LevelGameManager), NULL)");
 }
 
 void UnloadUnusedAssets()

@@ -19,9 +19,18 @@ int TrailingBytes(unsigned char lead)
     return 3;
 }
 
-// Checks the bytes of one sequence that are present (count may be short of the full length when the
-// input ends inside it), so that a cut-off tail is told apart from bytes no text can hold.
-bool IsLegalPrefix(const unsigned char* bytes, int count)
+bool IsCutOffTail(const unsigned char* bytes, int count)
+{
+    for (int i = 1; i < count; ++i)
+    {
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF)
+            return false;
+    }
+    return true;
+}
+
+// Checks the bytes of one whole sequence.
+bool IsLegalSequence(const unsigned char* bytes, int count)
 {
     const unsigned char lead = bytes[0];
     if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4)
@@ -56,14 +65,15 @@ bool ConvertUTF8ToUTF16(const char* source, int byteCount, std::uint16_t* output
     while (read < byteCount)
     {
         const int length = TrailingBytes(bytes[read]) + 1;
-        const int available = std::min(length, byteCount - read);
-        if (!IsLegalPrefix(bytes + read, available))
+        // Input that ends inside a sequence (a lead and only continuation bytes after it) drops that tail
+        // unchecked; anything else after the lead makes the sequence illegal.
+        if (byteCount - read < length && IsCutOffTail(bytes + read, byteCount - read))
+            break;
+        if (byteCount - read < length || !IsLegalSequence(bytes + read, length))
         {
             ErrorString(Format("Invalid UTF-8 sequence at byte %d", read));
             return false;
         }
-        if (available < length)
-            break;
 
         std::uint32_t ch = bytes[read] & (0xFFu >> (length == 1 ? 1 : length + 1));
         for (int i = 1; i < length; ++i)

@@ -1,17 +1,10 @@
 #include "Runtime/Utilities/Version.h"
 
-#include "Runtime/Utilities/LogAssert.h"
-
 namespace
 {
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 std::uint32_t ReleaseTypeBits(char type)
@@ -37,52 +30,52 @@ std::uint32_t ReleaseTypeBits(char type)
     }
 }
 
-std::uint32_t Pack(unsigned major, unsigned minor, unsigned patch, char type, unsigned build)
+// A character read where a digit belongs: its distance from '0', reduced to 0..9 by the packing.
+int DigitValue(char c)
 {
-    return ((major / 10 % 10) << 28) | ((major % 10) << 24) | ((minor % 10) << 20) | ((patch % 10) << 16) |
-           ReleaseTypeBits(type) | ((build / 100 % 10) << 8) | ((build / 10 % 10) << 4) | (build % 10);
+    return c - '0';
 }
 
-std::uint32_t Malformed(const std::string& version)
+unsigned Mod10(int value)
 {
-    ErrorString(Format("Invalid version string '%s'", version.c_str()));
-    return 0;
+    return static_cast<unsigned>((value % 10 + 10) % 10);
+}
+
+std::uint32_t Pack(int major, int minor, int patch, char type, int build)
+{
+    return (Mod10(major / 10) << 28) | (Mod10(major) << 24) | (Mod10(minor) << 20) | (Mod10(patch) << 16) |
+           ReleaseTypeBits(type) | (Mod10(build / 100) << 8) | (Mod10(build / 10) << 4) | Mod10(build);
 }
 } // namespace
 
+// Never fails: a character where a digit belongs counts by its distance from '0'.
 std::uint32_t ParseVersionString(const std::string& version)
 {
     const std::string& s = version;
     const size_t n = s.size();
     if (n == 0)
         return 0;
-    if (!IsDigit(s[0]))
-        return Malformed(version);
 
     size_t i = 1;
-    unsigned major = static_cast<unsigned>(s[0] - '0');
+    int major = DigitValue(s[0]);
     if (i < n && IsDigit(s[i]))
-        major = major * 10 + static_cast<unsigned>(s[i++] - '0');
+        major = major * 10 + DigitValue(s[i++]);
 
     // A version may stop after any number, with or without a closing '.'; it is then a release.
     auto ends = [&]() { return i >= n || (s[i] == '.' && i + 1 >= n); };
-    unsigned minor = 0;
-    unsigned patch = 0;
+    int minor = 0;
+    int patch = 0;
     if (ends())
         return Pack(major, minor, patch, 'r', 0);
     if (s[i] == '.')
     {
-        if (!IsDigit(s[i + 1]))
-            return Malformed(version);
-        minor = static_cast<unsigned>(s[i + 1] - '0');
+        minor = DigitValue(s[i + 1]);
         i += 2;
         if (ends())
             return Pack(major, minor, patch, 'r', 0);
         if (s[i] == '.')
         {
-            if (!IsDigit(s[i + 1]))
-                return Malformed(version);
-            patch = static_cast<unsigned>(s[i + 1] - '0');
+            patch = DigitValue(s[i + 1]);
             i += 2;
             if (i >= n)
                 return Pack(major, minor, patch, 'r', 0);
@@ -90,11 +83,9 @@ std::uint32_t ParseVersionString(const std::string& version)
     }
 
     const char type = s[i++];
-    if (!IsLetter(type))
-        return Malformed(version);
     // Up to three build digits; whatever follows them is not part of the number.
-    unsigned build = 0;
+    int build = 0;
     for (int digits = 0; digits < 3 && i < n && IsDigit(s[i]); ++digits, ++i)
-        build = build * 10 + static_cast<unsigned>(s[i] - '0');
+        build = build * 10 + DigitValue(s[i]);
     return Pack(major, minor, patch, type, build);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 /// Packs major (two digits), minor, patch, release type and a three-digit build into 32 bits, most
-/// significant first; "2.1a1" gives 0x02104001. An empty string gives 0; a malformed one (a non-digit
-/// where a number belongs, or a release type that is not a letter) logs an error and gives 0.
+/// significant first; "2.1a1" gives 0x02104001. An empty string gives 0. It never fails: a character where a
+/// digit belongs counts by its distance from '0' (mod 10), and any character where the release type belongs
+/// is taken as one (other than d, a, b, f and r it packs as 0).
 std::uint32_t ParseVersionString(const std::string& version);

@@ -251,6 +251,54 @@ TEST_F(PhysicsScene, ConstantForceCancelsGravityAndNeedsABody)
     EXPECT_EQ(text.find("needs a Rigidbody"), text.rfind("needs a Rigidbody"));
 }
 
+TEST_F(PhysicsScene, AContactsFirstStepAlsoReportsItStays)
+{
+    Floor();
+    // Already sunk into the floor: the pair touches in the very first step.
+    Zelvo::GameObject& ball =
+        Make("Ball", Vector3f(0.0f, 0.4f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+    ball.QueryComponent<Rigidbody>()->GetActor()->SetGroup(2);
+    Step(1);
+    // Both sides hear of the start, then both of the touch (in the pair's order).
+    std::vector<std::string> order;
+    for (const Received& r : gReceived)
+        order.push_back(r.message);
+    EXPECT_EQ(order, (std::vector<std::string>{"OnCollisionEnter", "OnCollisionEnter", "OnCollisionStay",
+                                               "OnCollisionStay"}));
+    EXPECT_EQ(Count("OnCollisionStay", "Ball"), 1);
+    EXPECT_EQ(Count("OnCollisionStay", "Floor"), 1);
+}
+
+TEST_F(PhysicsScene, KitAssertionsAndPrintedTextReachTheLog)
+{
+    LogCapture log;
+    EXPECT_EQ(GetPhysicsErrorStream().ReportAssertViolation("bad pair", "Kit/Pairs", 7), 0);
+    GetPhysicsErrorStream().Print("kit says hi");
+    const std::string text = log.Take();
+    EXPECT_NE(text.find("bad pair (Filename: Kit/Pairs Line: 7)"), std::string::npos) << text;
+    EXPECT_NE(text.find("kit says hi (Filename: Runtime/Dynamics/PhysicsManager Line: 102)"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(PhysicsScene, AwakeningAtRunTimeGivesAnExistingActorTheBodysSettings)
+{
+    Zelvo::GameObject& gameObject = Make("Body", Vector3f::zero, {ClassID(Rigidbody)});
+    Rigidbody& body = *gameObject.QueryComponent<Rigidbody>();
+    body.SetDrag(0.5f);
+    tumble::Actor* actor = body.GetActor();
+    ASSERT_NE(actor, nullptr);
+    actor->SetLinearDamping(3.0f);
+    actor->RaiseBodyFlag(tumble::kBodyKinematic);
+    // Read from a file (mode bit 0): the actor keeps what it has.
+    body.AwakeAfterLoad(1);
+    EXPECT_FLOAT_EQ(actor->GetLinearDamping(), 3.0f);
+    // Made, copied or added at run time: the fields are applied again.
+    body.AwakeAfterLoad(0);
+    EXPECT_FLOAT_EQ(actor->GetLinearDamping(), 0.5f);
+    EXPECT_FALSE(actor->ReadBodyFlag(tumble::kBodyKinematic));
+}
+
 TEST_F(PhysicsScene, NonPositiveMassFromDataIsRefusedSafely)
 {
     Zelvo::GameObject* gameObject = CreateGameObjectWithComponents("Heavy", {"Transform"});

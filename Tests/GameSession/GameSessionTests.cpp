@@ -81,6 +81,16 @@ void RunsToTheEndWithoutScriptErrors()
     EXPECT_EQ(Log().find("OpenFeint error"), std::string::npos) << Log();
 }
 
+// The player registers its managed modules, every hook it relies on has its installer, and the scripting host
+// finds every engine class it looks up.
+void WiresEveryHookAndFindsEveryManagedClass()
+{
+    EXPECT_NE(Log().find("-> registered mono modules\n"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Managed module"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("has no installer"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("couldn't be found"), std::string::npos) << Log();
+}
+
 // The bridge logs every command the game's client sends ("OpenFeint: " and the command).
 void ReportsThePilotAndTheResultToTheSocialService()
 {
@@ -358,6 +368,10 @@ TEST(GameSession, PlaysFromTheTitleToTheResults)
     {
         SCOPED_TRACE("RunsToTheEndWithoutScriptErrors");
         RunsToTheEndWithoutScriptErrors();
+    }
+    {
+        SCOPED_TRACE("WiresEveryHookAndFindsEveryManagedClass");
+        WiresEveryHookAndFindsEveryManagedClass();
     }
     {
         SCOPED_TRACE("ReportsThePilotAndTheResultToTheSocialService");

@@ -82,6 +82,24 @@ TEST_F(OnScreenKeyboard, SecondKeyboardClosesTheFirstAndStartsAfresh)
     EXPECT_EQ(GetKeyboardText(second), "three\nlines");
 }
 
+TEST_F(OnScreenKeyboard, ReleasingTheShownKeyboardsRecordHidesItButAnOlderRecordDoesNot)
+{
+    KeyboardRecord first;
+    KeyboardRecord second;
+    Open(first, "one");
+    Open(second, "two");
+    KeyboardDidShow(Rectf(0, 264, 320, 216));
+    // The older script object going away leaves the newer keyboard up.
+    ReleaseKeyboard(first);
+    EXPECT_TRUE(IsKeyboardActive());
+    EXPECT_TRUE(IsKeyboardVisible());
+    ReleaseKeyboard(second);
+    EXPECT_FALSE(IsKeyboardActive());
+    EXPECT_FALSE(IsKeyboardVisible());
+    EXPECT_TRUE(IsKeyboardDone());
+    EXPECT_EQ(GetKeyboardArea().height, 0.0f);
+}
+
 struct HideInputCase
 {
     int type;

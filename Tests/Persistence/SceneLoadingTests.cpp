@@ -266,7 +266,9 @@ TEST_F(SceneLoadingTest, UnreadableSceneIsReportedAndLeavesCreatedManagers)
         LogCapture capture;
         std::set<int> ids;
         LoadScene(path, ids, true);
-        EXPECT_NE(capture.Take().find(std::string("couldn't load scene: ") + path), std::string::npos);
+        EXPECT_NE(capture.Take().find(std::string("couldn't load scene: ") + path +
+                                      " (Filename: Runtime/Misc/SaveAndLoadHelper Line: "),
+                  std::string::npos);
         EXPECT_TRUE(ids.empty());
         ASSERT_NE(Slot(kBehaviourManagerSlot), nullptr);
         EXPECT_LT(Slot(kBehaviourManagerSlot)->GetInstanceID(), 0);
@@ -298,7 +300,7 @@ TEST_F(SceneLoadingTest, AdditiveLoadReadsNoManagers)
 
     LogCapture capture;
     EXPECT_FALSE(LoadLevelAdditive("absent"));
-    EXPECT_NE(capture.Take().find("couldn't load scene: absent"), std::string::npos);
+    EXPECT_EQ(capture.Take(), "");
     EXPECT_EQ(CountGameObjectsNamed("First"), 1);
 }
 

@@ -404,6 +404,32 @@ TEST(PlayerProgram, AScriptLoadsTheNextLevel)
     EXPECT_EQ(PixelAt(last, 160, 240), (std::vector<int>{51, 102, 153}));
 }
 
+// What scripts see of the player's wiring: bounds from the renderer, a collider fitted to its object, the
+// quality level reaching the textures, the keyboard shown over the window.
+TEST(PlayerProgram, ScriptsSeeWhatThePlayerWired)
+{
+    TemporaryFolder folder;
+    const RunResult result =
+        RunPlayer(std::string("--data ") + ZELVO_PLAYER_WIRING_DATA + " --frames 4 --fixed-fps 30",
+                  PreferencesIn(folder));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto expect = [&result](const char* line) {
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+    };
+    // The unit cube at (1, 2, 3) scaled by (2, 4, 6): half of each scale as extents.
+    expect("cube bounds: Center: (1.0, 2.0, 3.0), Extents: (1.0, 2.0, 3.0) (Filename:");
+    // A box takes the mesh's local bounds, (0, 0, 0) to (2, 4, 6); the object's scale of 3 stays with the
+    // transform.
+    expect("fitted box: (2.00, 4.00, 6.00) (1.00, 2.00, 3.00) (Filename:");
+    // Anisotropic filtering and texture limit of the two levels.
+    expect("Fastest: 0 1 (Filename:");
+    expect("Fantastic: 2 0 (Filename:");
+    // The headless window is 320 by 480: the keyboard covers its bottom 216 rows.
+    expect("keyboard open: True (0, 264, 320, 216) (Filename:");
+    expect("keyboard closed: False 0 (Filename:");
+    EXPECT_EQ(result.output.find("has no installer"), std::string::npos) << result.output;
+}
+
 // An OnGUI script draws its controls with the built-in skin; the tap of the input script clicks the button.
 TEST(PlayerProgram, GUIControlsShowTheSkinAndATapClicksTheButton)
 {

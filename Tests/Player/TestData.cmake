@@ -82,3 +82,27 @@ if(TARGET PlayerTests)
   target_compile_definitions(PlayerTests PRIVATE "ZELVO_CMAKE_COMMAND=\"${CMAKE_COMMAND}\""
                                                  "ZELVO_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
 endif()
+
+# A script that reports what the running player wired: renderer bounds, a fitted collider, the quality level's
+# texture settings and the on-screen keyboard.
+if(TARGET PlayerTests)
+  set(player_wiring_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerFixtures/Wiring")
+  set(player_wiring_assembly "${player_wiring_folder}/Assembly - CSharp.dll")
+  set(player_wiring_script "${CMAKE_CURRENT_LIST_DIR}/Fixtures/Wiring/WiringProbe.cs")
+  add_custom_command(
+    OUTPUT "${player_wiring_assembly}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${player_wiring_folder}"
+    COMMAND "${ZELVO_MCS}" -nologo -warnaserror+ -target:library "-out:${player_wiring_assembly}"
+            "-r:${CMAKE_BINARY_DIR}/Managed/ZelvoEngine.dll" "${player_wiring_script}"
+    DEPENDS "${player_wiring_script}" managed_ZelvoEngine
+    COMMENT "Compiling the wiring fixture's script"
+    VERBATIM)
+  add_custom_target(PlayerWiringScript DEPENDS "${player_wiring_assembly}")
+  zelvo_build_data(TARGET PlayerWiringData OUTPUT_DIR "${player_wiring_folder}"
+                   SOURCES "${CMAKE_CURRENT_LIST_DIR}/Fixtures/Wiring/mainData.json"
+                           "${CMAKE_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
+                   OPTIONS --assemblies "${player_wiring_folder}"
+                   DEPENDS PlayerWiringScript "${player_wiring_assembly}")
+  add_dependencies(PlayerTests PlayerWiringData)
+  target_compile_definitions(PlayerTests PRIVATE "ZELVO_PLAYER_WIRING_DATA=\"${player_wiring_folder}\"")
+endif()

@@ -37,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"EmbeddedZero", std::string("a\0b", 3), {'a', 0, 'b'}},
                     // Input that ends inside a sequence drops the unfinished tail.
                     ConversionCase{"CutTwoByte", "ab\xC3", {'a', 'b'}},
-                    ConversionCase{"CutFourByte", "a\xF0\x9F\x98", {'a'}}),
+                    ConversionCase{"CutFourByte", "a\xF0\x9F\x98", {'a'}},
+                    // The unfinished tail is dropped unchecked, even where its bytes could start no text.
+                    ConversionCase{"CutIllegalLead", "ok\xC1", {'o', 'k'}},
+                    ConversionCase{"CutIllegalTail", "ok\xE0\x80", {'o', 'k'}}),
     [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
 
 struct IllegalCase
@@ -66,9 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IllegalCase{"OverlongFourByte", "\xF0\x80\x80\xAF"},
                     IllegalCase{"Surrogate", "\xED\xA0\x80"}, IllegalCase{"AboveUnicode", "\xF4\x90\x80\x80"},
                     IllegalCase{"FiveByteLead", "\xF8\x88\x80\x80\x80"}, IllegalCase{"FF", "x\xFFy"},
-                    IllegalCase{"MissingContinuation", "\xC3(x"},
-                    // A tail that no longer input could complete is no cut-off sequence.
-                    IllegalCase{"IllegalLeadAtEnd", "ok\xC1"}, IllegalCase{"IllegalTailAtEnd", "ok\xE0\x80"}),
+                    IllegalCase{"MissingContinuation", "\xC3(x"}),
     [](const testing::TestParamInfo<IllegalCase>& info) { return std::string(info.param.name); });
 
 TEST(ConvertUTF8ToUTF16, ReportsTheUnitCount)

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/GfxDevice/BaseRenderer.h"
 #include "Runtime/GfxDevice/CullNode.h"
+#include "Runtime/GfxDevice/ScreenProjectedTexture.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Viewport.h"
@@ -164,7 +165,12 @@ void Projector::InitializeClass()
     SetPlayerLoopStep(kPlayerLoopReleaseTemporaryRenderBuffers, &CollectRenderBuffers);
     SceneLoadingServices& services = GetSceneLoadingServices();
     services.setCameraCopyNeeded = &SetCameraCopyNeeded;
-    services.cleanupRenderBuffers = [] { GetRenderBufferManager().Cleanup(); };
+    // The pass textures' list names temporary textures: it is emptied as soon as they are gone.
+    services.cleanupRenderBuffers = []
+    {
+        GetRenderBufferManager().Cleanup();
+        ClearPassTextures();
+    };
 }
 
 void Projector::CleanupClass()

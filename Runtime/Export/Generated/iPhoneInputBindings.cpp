@@ -1,11 +1,12 @@
 // Internal calls of the handheld's input: ZelvoEngine.iPhoneInput (touches, tilt, orientation),
 // ZelvoEngine.iPhoneKeyboard (the on-screen keyboard as an object), ZelvoEngine.iPhoneSettings (screen,
-// device identity, location service, reachability) and ZelvoEngine.iPhoneUtils (vibration, movies).
+// device identity, location service, reachability, batching) and ZelvoEngine.iPhoneUtils (vibration, movies).
 // Records cross by layout: a touch is 32 bytes, an acceleration event 16, a location 28.
 
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/TouchInput.h"
@@ -102,6 +103,7 @@ void iPhoneKeyboard_Destroy(MonoObject* self)
     KeyboardRecord** field = RecordField(self);
     if (field == nullptr || *field == nullptr)
         return;
+    ReleaseKeyboard(**field);
     delete *field;
     *field = nullptr;
 }
@@ -206,6 +208,26 @@ ScriptingBool iPhoneSettings_get_screenCanDarken()
 void iPhoneSettings_set_screenCanDarken(ScriptingBool canDarken)
 {
     SetScreenCanDarken(canDarken != 0);
+}
+
+ScriptingBool iPhoneSettings_get_hideBatchedGeometry()
+{
+    return GetHideBatchedGeometry() != 0;
+}
+
+void iPhoneSettings_set_hideBatchedGeometry(ScriptingBool hide)
+{
+    SetHideBatchedGeometry(hide != 0 ? 1 : 0);
+}
+
+int iPhoneSettings_get_dynamicDrawCallBatchingThreshold()
+{
+    return GetDynamicBatchingThreshold();
+}
+
+void iPhoneSettings_set_dynamicDrawCallBatchingThreshold(int threshold)
+{
+    SetDynamicBatchingThreshold(threshold);
 }
 
 MonoString* iPhoneSettings_get_uniqueIdentifier()
@@ -337,6 +359,12 @@ const InternalCallEntry kiPhoneInputBindings[] = {
     ZELVO_ICALL("iPhoneInput::get_lastLocation", iPhoneInput_get_lastLocation),
     ZELVO_ICALL_RAW("iPhoneSettings::get_screenCanDarken", iPhoneSettings_get_screenCanDarken),
     ZELVO_ICALL("iPhoneSettings::set_screenCanDarken", iPhoneSettings_set_screenCanDarken),
+    ZELVO_ICALL_RAW("iPhoneSettings::get_hideBatchedGeometry", iPhoneSettings_get_hideBatchedGeometry),
+    ZELVO_ICALL("iPhoneSettings::set_hideBatchedGeometry", iPhoneSettings_set_hideBatchedGeometry),
+    ZELVO_ICALL_RAW("iPhoneSettings::get_dynamicDrawCallBatchingThreshold",
+                    iPhoneSettings_get_dynamicDrawCallBatchingThreshold),
+    ZELVO_ICALL("iPhoneSettings::set_dynamicDrawCallBatchingThreshold",
+                iPhoneSettings_set_dynamicDrawCallBatchingThreshold),
     ZELVO_ICALL("iPhoneSettings::get_uniqueIdentifier", iPhoneSettings_get_uniqueIdentifier),
     ZELVO_ICALL("iPhoneSettings::get_name", iPhoneSettings_get_name),
     ZELVO_ICALL("iPhoneSettings::get_model", iPhoneSettings_get_model),
