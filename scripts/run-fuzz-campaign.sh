@@ -4,7 +4,8 @@
 # PARALLEL (default 3) at once, at the lowest priority. Each starts from Fuzz/corpus/NAME and the target's own
 # seeds (--write-seeds); a crash lands in BUILD_DIR/campaign/NAME/. At the end each grown corpus is minimised
 # (-merge=1) back into Fuzz/corpus/NAME (reproducers under names of their own stay) and a line of figures per
-# target is printed.
+# target is printed. The time-out is long because a run at the lowest priority on a busy machine may wait
+# many seconds for the processor: a replay of a reported time-out tells a slow input from a starved run.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 runs="${2:-10000000}"
@@ -22,7 +23,7 @@ run_one() {
   [[ -d "$root/Fuzz/corpus/$name" ]] && cp "$root/Fuzz/corpus/$name"/* "$work/seeds/" 2>/dev/null || true
   "$fuzzer" --write-seeds "$work/seeds" >/dev/null 2>&1 || true
   local start=$SECONDS status=0
-  (cd "$work" && nice -n 19 "$fuzzer" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+  (cd "$work" && nice -n 19 "$fuzzer" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -timeout=60 \
      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" corpus seeds >"$work/log" 2>&1) || status=$?
   echo "$name status=$status seconds=$((SECONDS - start))" >"$work/result"
 }
@@ -41,7 +42,7 @@ for work in "$out"/*/; do
   if [[ "$status" == "status=0" ]]; then
     # Minimise what the run grew into the checked-in corpus.
     rm -rf "$work/merged"; mkdir -p "$work/merged"
-    nice -n 19 "$build/Fuzz/$name" -merge=1 -max_len=65536 -timeout=10 -rss_limit_mb=2048 "$work/merged" \
+    nice -n 19 "$build/Fuzz/$name" -merge=1 -max_len=65536 -timeout=60 -rss_limit_mb=2048 "$work/merged" \
       "$work/seeds" "$work/corpus" >"$work/merge.log" 2>&1 || { echo "$name: merge failed"; continue; }
     # Inputs under names of their own (the reproducers of mended faults) stay; the grown ones are replaced.
     mkdir -p "$root/Fuzz/corpus/$name"
