@@ -29,6 +29,10 @@ run_one() {
 }
 export -f run_one
 export out runs seconds root
+# The sanitizer's allocator hands freed pages back to the system every second or so; on a busy virtual
+# machine each hand-back is a round of page-table flushes across the cores, and the time-outs of the first
+# campaign all stopped in it. Keeping the pages costs memory the run's limit still bounds.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_release_to_os_interval_ms=-1"
 
 find "$build/Fuzz" -maxdepth 1 -type f -executable -print | sort |
   xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {}
