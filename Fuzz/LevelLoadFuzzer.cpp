@@ -2,7 +2,10 @@
 // with the level's managers, every object woken and its links repaired, the game objects activated and told
 // the level was loaded; then a few frames of the player loop run headless and the level is destroyed. It
 // finds what the file-structure fuzzer cannot: objects whose bytes are sound but whose links lie. Seeds are
-// the "mainData" and "level0" the builder made for the demo (--write-seeds DIR).
+// the "mainData" and "level0" the builder made for the demo, and the managers of that "mainData" alone in a
+// small file (--write-seeds DIR): the whole "mainData" is longer than the inputs a run may take, and a
+// version 6 file cut short loses the table at its end.
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
@@ -12,12 +15,15 @@
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/File.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +32,33 @@ namespace
 {
 const char* const kLevelPath = "fuzzlevel";
 const int kFrames = 3;
+
+void WriteManagersSeed(const std::string& folder)
+{
+    std::ifstream in(std::filesystem::path(ZELVO_FUZZ_DATA_DIR) / "mainData", std::ios::binary);
+    const std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PersistentManager* persistent = new PathNamePersistentManager(0, 2);
+    if (!bytes.empty() &&
+        persistent->LoadFromMemory("seedmain", bytes.data(), static_cast<int>(bytes.size())))
+    {
+        std::vector<int> localIDs;
+        persistent->GetAllLocalIDsAtPath("seedmain", localIDs);
+        SerializedFileWriter writer;
+        for (int localID : localIDs)
+        {
+            const int instanceID = persistent->GetInstanceIDFromPathAndLocalID("seedmain", localID);
+            if (!Object::IsDerivedFromClassID(persistent->GetSerializedClassID(instanceID),
+                                              ClassID(GameManager)))
+                continue;
+            if (Object* object = persistent->LoadObject(instanceID))
+                writer.AddObject(*object, localID);
+        }
+        if (!writer.WriteToFile((std::filesystem::path(folder) / "mainData-managers").string()))
+            std::fprintf(stderr, "no managers seed\n");
+    }
+    DestroyAllObjects(false);
+    delete persistent;
+}
 
 void WriteSeeds(const std::string& folder)
 {
@@ -47,15 +80,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     for (int i = 1; i + 1 < *argc; ++i)
     {
         if (std::strcmp((*argv)[i], "--write-seeds") == 0)
-        {
-            WriteSeeds((*argv)[i + 1]);
-            std::exit(0);
-        }
+            break;
     }
     InitializeEngine();
     InitializeEngineGraphics(true);
     InstallEngineLevelServices();
     SetDataFolderPath(std::filesystem::temp_directory_path().string());
+    for (int i = 1; i + 1 < *argc; ++i)
+    {
+        if (std::strcmp((*argv)[i], "--write-seeds") == 0)
+        {
+            WriteSeeds((*argv)[i + 1]);
+            WriteManagersSeed((*argv)[i + 1]);
+            std::exit(0);
+        }
+    }
     // Damaged levels log on standard output by design; libFuzzer reports on standard error.
     if (std::freopen("/dev/null", "w", stdout) == nullptr)
         std::fprintf(stderr, "standard output stays open\n");

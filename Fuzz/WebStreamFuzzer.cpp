@@ -32,6 +32,16 @@ void WriteSeeds(const char* directory)
         options.levelsBeforeStart = seeds[i].empty() ? 0 : 1;
         if (!WriteWebStream(seeds[i], options, bytes))
             continue;
+        // Every seed decodes to far less than 64 KB, so a 64 KB window decodes it as well as the encoder's:
+        // the decoder then sets up in microseconds instead of allocating megabytes per run.
+        const size_t block =
+            size_t(bytes[22]) << 24 | size_t(bytes[23]) << 16 | size_t(bytes[24]) << 8 | bytes[25];
+        if (block + 5 <= bytes.size())
+        {
+            const UInt32 window = 1u << 16;
+            for (int b = 0; b < 4; ++b)
+                bytes[block + 1 + b] = UInt8(window >> (8 * b));
+        }
         // The first byte picks the feed step; 0 feeds the whole buffer at once.
         bytes.insert(bytes.begin(), UInt8(i * 37));
         std::ofstream out(std::string(directory) + "/stream-" + std::to_string(i) + ".bin", std::ios::binary);
@@ -53,8 +63,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Rejected streams print on standard output; libFuzzer reports on standard error.
     if (std::freopen("/dev/null", "w", stdout) == nullptr)
         std::fprintf(stderr, "could not silence standard output\n");
-    // Far below the run's memory limit, so that a stream asking for more fails instead of the run.
-    DecompressedLZMAFile::SetMemoryLimits(UInt64(64) << 20, UInt64(64) << 20);
+    // Far below the run's memory limit, so that a stream asking for more fails instead of the run; and small,
+    // since each run allocates the window and the output it asks for, which costs more than decoding 64 KB.
+    DecompressedLZMAFile::SetMemoryLimits(UInt64(4) << 20, UInt64(4) << 20);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds everything and runs every test: the unit tests (GCC), then the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target briefly (Clang).
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the tests of the parts that start threads under
+# ThreadSanitizer, then each fuzz target briefly (Clang).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -15,6 +16,14 @@ ctest --preset default -j "$jobs"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# Only the programs whose tests start threads: audio streaming and the music player, downloads and the quit
+# signals. The tests that run managed code through a bundle are left out: the Mono runtime stops its threads
+# with signals, which ThreadSanitizer holds back, and the runtime's own hang detector then kills the process.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs" -L '^(Audio|Web)$' -E 'AssetBundleBindings|BundleDownloads'
+ctest --preset tsan -j "$jobs" -R 'QuitSignals|Pacing'
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"

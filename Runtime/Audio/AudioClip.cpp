@@ -165,8 +165,9 @@ void AudioClip::CheckConsistency()
     {
         if (!sound)
             break;
+        // Compared without a sum: a damaged offset may lie anywhere in its range.
         sound = packet.mStartOffset >= 0 && packet.mDataByteSize <= m_MaxPacketsize &&
-                packet.mStartOffset + static_cast<SInt64>(packet.mDataByteSize) <= dataSize;
+                packet.mStartOffset <= dataSize - static_cast<SInt64>(packet.mDataByteSize);
     }
     if (!sound)
     {

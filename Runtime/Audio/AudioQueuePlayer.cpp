@@ -96,22 +96,29 @@ OSStatus AudioClipReadPackets(AudioClip* clip, UInt32* byteCount, AudioStreamPac
     const std::vector<AudioClipPacketDescription>& table = clip->GetPacketDescriptions();
     const std::vector<UInt8>& data = clip->GetCompressedData();
     const SInt64 count = static_cast<SInt64>(table.size());
+    const SInt64 dataSize = static_cast<SInt64>(data.size());
     UInt32 read = 0;
     UInt32 bytes = 0;
     SInt64 base = 0;
+    bool damaged = false;
     if (startPacket >= 0 && startPacket < count)
     {
         base = table[startPacket].mStartOffset;
         const SInt64 wanted = std::min<SInt64>(*packetCount, count - startPacket);
         // Packets come from a file: each must lie in the data, behind the first, and fit the destination.
+        // Offsets are compared before anything is added to them, since a damaged table may hold any value.
         for (; read < wanted; ++read)
         {
             const AudioStreamPacketDescription& packet = table[startPacket + read];
-            const SInt64 end = packet.mStartOffset - base + static_cast<SInt64>(packet.mDataByteSize);
-            if (base < 0 || packet.mStartOffset < base ||
-                packet.mStartOffset + static_cast<SInt64>(packet.mDataByteSize) >
-                    static_cast<SInt64>(data.size()) ||
-                end > static_cast<SInt64>(capacity))
+            const SInt64 size = static_cast<SInt64>(packet.mDataByteSize);
+            if (base < 0 || base > dataSize || packet.mStartOffset < base || size > dataSize ||
+                packet.mStartOffset > dataSize - size)
+            {
+                damaged = true;
+                break;
+            }
+            const SInt64 end = packet.mStartOffset - base + size;
+            if (end > static_cast<SInt64>(capacity))
                 break;
             if (descriptions != nullptr)
             {
@@ -120,6 +127,14 @@ OSStatus AudioClipReadPackets(AudioClip* clip, UInt32* byteCount, AudioStreamPac
             }
             bytes = std::max(bytes, static_cast<UInt32>(end));
         }
+    }
+    if (damaged && read == 0)
+    {
+        ErrorString(Format("Packet %lld of the audio clip '%s' lies outside its data",
+                           static_cast<long long>(startPacket), clip->GetName().c_str()));
+        *packetCount = 0;
+        *byteCount = 0;
+        return kAudioClipPacketOutsideData;
     }
     *packetCount = read;
     *byteCount = bytes;

@@ -19,7 +19,9 @@ struct MusicTrack
 
 /// Copies packets [start, start + count) of the clip into destination (which holds capacity bytes),
 /// fewer when the clip has fewer or they would not fit; descriptions (when given) get their offsets
-/// relative to the first packet. Answers 1 without a clip, else 0.
+/// relative to the first packet. Answers 1 without a clip, kAudioClipPacketOutsideData (logged) when the
+/// first packet asked for lies outside the clip's data, else 0.
+const OSStatus kAudioClipPacketOutsideData = 2;
 OSStatus AudioClipReadPackets(AudioClip* clip, UInt32* byteCount, AudioStreamPacketDescription* descriptions,
                               SInt64 startPacket, UInt32* packetCount, void* destination, UInt32 capacity);
 

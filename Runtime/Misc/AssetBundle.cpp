@@ -17,8 +17,13 @@ constexpr UInt32 kBundleMetaFlags = 0x20000;
 
 AssetBundle::~AssetBundle()
 {
+    // A bundle destroyed without UnloadAssetBundle (a level change, the end of the player) may hold the
+    // stream's last reference: the memory files reading its buffer close first.
     if (m_WebStream != nullptr)
+    {
+        m_WebStream->CloseInnerFiles();
         m_WebStream->Release();
+    }
 }
 
 template <class TransferFunction>

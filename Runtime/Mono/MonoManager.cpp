@@ -39,6 +39,19 @@ MonoManager::~MonoManager()
 void MonoManager::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    // The two lists are read from the file independently; a damaged file may store them with different
+    // lengths. Every name is kept, an identifier the file lacks is empty.
+    if (m_AssemblyNames.size() != m_AssemblyIdentifiers.size())
+    {
+        ZELVO_LOG(
+            Format("The script manager's assembly list holds %zu names but %zu identifiers; the missing "
+                   "entries stay empty",
+                   m_AssemblyNames.size(), m_AssemblyIdentifiers.size()),
+            kLogError, GetInstanceID());
+        const std::size_t size = std::max(m_AssemblyNames.size(), m_AssemblyIdentifiers.size());
+        m_AssemblyNames.resize(size);
+        m_AssemblyIdentifiers.resize(size);
+    }
     SetAssemblyName(0, GetEngineAssemblyPath(), kEngineAssemblyIdentifier);
     LoadAllAssemblies();
 }
@@ -163,10 +176,9 @@ void MonoManager::LoadAssemblies(DynamicBitset mask)
 void MonoManager::SetAssemblyName(unsigned index, const std::string& name, const std::string& identifier)
 {
     if (m_AssemblyNames.size() < index + 1)
-    {
         m_AssemblyNames.resize(index + 1);
+    if (m_AssemblyIdentifiers.size() < index + 1)
         m_AssemblyIdentifiers.resize(index + 1);
-    }
     m_AssemblyNames[index] = name;
     m_AssemblyIdentifiers[index] = identifier;
 }

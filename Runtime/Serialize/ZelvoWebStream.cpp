@@ -2,6 +2,7 @@
 
 #include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/File.h"
 
 #include <algorithm>
 #include <cstring>
@@ -157,10 +158,10 @@ void ZelvoWebStream::Feed(const UInt8* data, int size, bool finished)
             m_Error = kInvalidStreamError;
         if (m_DecompressedFile->GetOutputPosition() < m_Header.levels[m_LevelsDone].uncompressedEnd)
             break;
-        if (!m_DecompressedFile->ParseFileTable())
+        if (!m_DecompressedFile->ParseFileTable() || !CheckInnerFileNames())
             break;
-        if (m_RegisterFiles)
-            RegisterInnerFiles();
+        if (m_RegisterFiles && !RegisterInnerFiles() && !m_ErrorText.empty())
+            break;
         ++m_LevelsDone;
         m_ReadyToStart = m_LevelsDone >= m_Header.levelsBeforeStart;
     }
@@ -169,18 +170,65 @@ void ZelvoWebStream::Feed(const UInt8* data, int size, bool finished)
         m_Error = kInvalidStreamError;
 }
 
-void ZelvoWebStream::RegisterInnerFiles()
+// A downloaded stream may name only its own files: a name that reaches outside the data folder would make
+// the persistent manager look for, and open, a local file of that name.
+bool ZelvoWebStream::CheckInnerFileNames()
+{
+    if (m_DecompressedFile == nullptr)
+        return false;
+    for (const auto& entry : m_DecompressedFile->GetFiles())
+    {
+        if (!IsConfinedFileName(entry.first))
+        {
+            m_ErrorText = "The web stream names the file '" + entry.first + "', which lies outside it.";
+            m_Error = m_ErrorText.c_str();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZelvoWebStream::RegisterInnerFiles()
+{
+    PersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr || m_DecompressedFile == nullptr || !CheckInnerFileNames())
+        return false;
+    manager->Lock();
+    std::string refused;
+    for (const auto& [name, file] : m_DecompressedFile->GetFiles())
+    {
+        if (manager->OpenSerializedFile(name) != nullptr ||
+            !manager->LoadFromMemory(name, file.data, file.size))
+            continue;
+        // Its external references are only names so far: nothing opens them before an object asks.
+        for (const FileIdentifier& external : manager->OpenSerializedFile(name)->GetExternalRefs())
+        {
+            if (!external.pathName.empty() && !IsConfinedFileName(external.pathName))
+            {
+                refused = "The web stream's file '" + name + "' refers to '" + external.pathName +
+                          "', which lies outside it.";
+                break;
+            }
+        }
+        if (!refused.empty())
+            break;
+    }
+    manager->Unlock();
+    if (refused.empty())
+        return true;
+    m_ErrorText = refused;
+    m_Error = m_ErrorText.c_str();
+    CloseInnerFiles();
+    return false;
+}
+
+void ZelvoWebStream::CloseInnerFiles()
 {
     PersistentManager* manager = GetPersistentManager();
     if (manager == nullptr || m_DecompressedFile == nullptr)
         return;
-    manager->Lock();
-    for (const auto& [name, file] : m_DecompressedFile->GetFiles())
-    {
-        if (manager->OpenSerializedFile(name) == nullptr)
-            manager->LoadFromMemory(name, file.data, file.size);
-    }
-    manager->Unlock();
+    for (const auto& entry : m_DecompressedFile->GetFiles())
+        manager->CloseFile(entry.first);
 }
 
 float EstimateDownloadTimeLeft(int receivedBytes, int expectedBytes, double startTime)

@@ -74,11 +74,15 @@ public:
     bool GetRegisterFiles() const { return m_RegisterFiles; }
     int GetReferenceCount() const { return m_ReferenceCount; }
     /// Registers every inner file of the table that the persistent manager does not know yet as a file
-    /// held in memory (main thread).
-    void RegisterInnerFiles();
+    /// held in memory (main thread). A stream whose files name or refer to files outside the data folder
+    /// registers none and keeps the error; answers false then.
+    bool RegisterInnerFiles();
+    /// Closes the memory files registered from the table (main thread): they read the stream's buffer.
+    void CloseInnerFiles();
 
 private:
     ~ZelvoWebStream();
+    bool CheckInnerFileNames();
 
     WebStreamHeader m_Header;
     std::unique_ptr<DecompressedLZMAFile> m_DecompressedFile;
@@ -86,6 +90,7 @@ private:
     SInt32 m_LevelsDone = 0;
     bool m_ReadyToStart = false;
     const char* m_Error = nullptr;
+    std::string m_ErrorText;
     bool m_RegisterFiles = false;
     SInt32 m_ReferenceCount = 0;
     PlatformMutex m_Mutex;

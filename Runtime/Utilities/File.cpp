@@ -99,6 +99,22 @@ std::string MakeAbsolutePath(const std::string& path)
     return AppendPathComponent(gDataFolderPath, path);
 }
 
+bool IsConfinedFileName(const std::string& name)
+{
+    if (name.empty() || name[0] == '/')
+        return false;
+    for (std::string::size_type begin = 0; begin <= name.size();)
+    {
+        std::string::size_type end = name.find('/', begin);
+        if (end == std::string::npos)
+            end = name.size();
+        if (end - begin == 2 && name.compare(begin, 2, "..") == 0)
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
 std::FILE* OpenFile(const std::string& path, int mode)
 {
     const std::string absolute = MakeAbsolutePath(path);

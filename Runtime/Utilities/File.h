@@ -18,6 +18,9 @@ std::string GetBundlePath();
 /// A path beginning with '/' unchanged; any other (also the empty one) joined to the data folder. A
 /// relative path that would leave the data folder logs an error and gives an empty string.
 std::string MakeAbsolutePath(const std::string& path);
+/// Whether a name that came from outside (a download) names a file of the data folder: relative, not empty,
+/// and without a ".." step.
+bool IsConfinedFileName(const std::string& name);
 
 enum FilePermission
 {

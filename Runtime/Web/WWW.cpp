@@ -154,7 +154,11 @@ AssetBundle* iPhoneWWW::GetAssetBundle()
     PersistentManager* manager = GetPersistentManager();
     if (manager == nullptr)
         return nullptr;
-    stream->RegisterInnerFiles();
+    if (!stream->RegisterInnerFiles())
+    {
+        GetError(); // logs the refusal
+        return nullptr;
+    }
     for (const auto& entry : stream->GetDecompressedFile()->GetFiles())
     {
         std::vector<int> localIDs;
@@ -177,6 +181,8 @@ AssetBundle* iPhoneWWW::GetAssetBundle()
             return bundle;
         }
     }
+    // Nothing will unload the files without a bundle, and the stream's buffer goes with the download.
+    stream->CloseInnerFiles();
     ErrorString("The downloaded data holds no asset bundle.");
     return nullptr;
 }

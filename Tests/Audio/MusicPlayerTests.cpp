@@ -5,6 +5,8 @@
 #include "Tests/Audio/AudioTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <limits>
+
 namespace
 {
 const float kTone = 441.0f;
@@ -220,4 +222,57 @@ TEST(MusicPlayer, ReadsOnlyPacketsThatLieInTheClip)
     EXPECT_TRUE(log.Contains("does not fit its data"));
     EXPECT_TRUE(clip.GetPacketDescriptions().empty());
 }
+
+struct DamagedPacketCase
+{
+    const char* name;
+    size_t packet;
+    SInt64 offset;
+    UInt32 packetsRead;
+};
+
+class MusicPacketTable : public testing::TestWithParam<DamagedPacketCase>
+{
+};
+
+// Offsets near the ends of their range: a reader that adds sizes to them before comparing overflows and
+// copies from far outside the clip.
+TEST_P(MusicPacketTable, RefusesOffsetsAtTheEndsOfTheirRange)
+{
+    const DamagedPacketCase& c = GetParam();
+    AudioTestScene scene;
+    AudioClip& clip = scene.MakeMusicClip(kTone, 0.1f);
+    std::vector<AudioClipPacketDescription> table = clip.GetPacketDescriptions();
+    ASSERT_GT(table.size(), 4u);
+    table[c.packet].mStartOffset = c.offset;
+    std::vector<UInt8> data = clip.GetCompressedData();
+    clip.SetCompressedData(clip.GetStreamDescription(), table, 34, data);
+
+    LogCapture log;
+    std::vector<UInt8> destination(4096);
+    std::vector<AudioStreamPacketDescription> descriptions(10);
+    UInt32 bytes = 99;
+    UInt32 packets = 10;
+    const OSStatus status =
+        AudioClipReadPackets(&clip, &bytes, descriptions.data(), 0, &packets, destination.data(), 4096);
+    const std::string logged = log.Take();
+    EXPECT_EQ(packets, c.packetsRead);
+    EXPECT_EQ(bytes, c.packetsRead * 34u);
+    // Only a read that yields nothing fails; a bad packet further on ends the read there, as the end would.
+    EXPECT_EQ(status, c.packetsRead == 0 ? kAudioClipPacketOutsideData : 0);
+    EXPECT_EQ(logged.find("Packet 0 of the audio clip") != std::string::npos, c.packetsRead == 0) << logged;
+
+    // The load-time check drops the table instead of overflowing on it.
+    LogCapture check;
+    clip.CheckConsistency();
+    EXPECT_TRUE(check.Contains("does not fit its data"));
+    EXPECT_TRUE(clip.GetPacketDescriptions().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MusicPacketTable,
+    testing::Values(DamagedPacketCase{"FirstNearTheTop", 0, std::numeric_limits<SInt64>::max() - 10, 0},
+                    DamagedPacketCase{"FirstNearTheBottom", 0, std::numeric_limits<SInt64>::min() + 10, 0},
+                    DamagedPacketCase{"ThirdNearTheTop", 2, std::numeric_limits<SInt64>::max() - 10, 2}),
+    [](const testing::TestParamInfo<DamagedPacketCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(ScriptData, ScriptManagerFieldsSurviveAWriteAndRead)
 {
     ASSERT_TRUE(ScriptingTest::StartOnce());
@@ -32,6 +34,34 @@ TEST(ScriptData, ScriptManagerFieldsSurviveAWriteAndRead)
     DeleteObject(copy);
     DeleteObject(source);
     DeleteObject(script);
+}
+
+// A damaged file may store the assembly names and identifiers with different lengths; naming assembly 0 then
+// must grow the shorter list instead of writing past its end, and keep every name.
+TEST(ScriptData, AssemblyListsOfDifferentLengthsAreEvenedOut)
+{
+    ASSERT_TRUE(ScriptingTest::StartOnce());
+    MonoManager* source = static_cast<MonoManager*>(Object::Produce(CLASS_MonoManager));
+    for (unsigned i = 0; i < 3; ++i)
+        source->SetAssemblyName(i, "Assembly" + std::to_string(i) + ".dll", "");
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(*source, bytes);
+    // The identifiers come last: a count of 3 and three empty strings (a length of 0 each), 16 bytes that
+    // become a count of 0.
+    ASSERT_GE(bytes.size(), 16u);
+    bytes.resize(bytes.size() - 16);
+    bytes.insert(bytes.end(), 4, 0);
+    MonoManager* copy = static_cast<MonoManager*>(Object::Produce(CLASS_MonoManager));
+    ReadObjectFromMemory(*copy, bytes);
+    ASSERT_EQ(copy->GetAssemblyName(2), "Assembly2.dll");
+    ASSERT_EQ(copy->GetAssemblyIndexFromIdentifier(""), -1);
+
+    copy->SetAssemblyName(0, "ZelvoEngine.dll", "Zelvo Engine Special");
+    EXPECT_EQ(copy->GetAssemblyName(0), "ZelvoEngine.dll");
+    EXPECT_EQ(copy->GetAssemblyName(2), "Assembly2.dll");
+    EXPECT_EQ(copy->GetAssemblyIndexFromIdentifier("Zelvo Engine Special"), 0);
+    DeleteObject(copy);
+    DeleteObject(source);
 }
 
 TEST(ScriptData, ScriptAssetStoresItsClassNotItsText)

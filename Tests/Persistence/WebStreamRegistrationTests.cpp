@@ -16,10 +16,10 @@ TEST_F(WebStreamRegistration, CompletedLevelsServeTheirFilesFromMemory)
     WriteAssets("first", {1, 2});
     WriteAssets("second", {3});
     WriteAssets("onDisk", {4});
-    // A file of the same name already on disk wins over the stream's copy.
+    // A file of the same name already in the data folder wins over the stream's copy.
     const std::vector<std::vector<WebStreamFile>> levels = {
         {{"web/first", ReadBytes("first")}},
-        {{"web/second", ReadBytes("second")}, {FolderPath("onDisk"), ReadBytes("first")}}};
+        {{"web/second", ReadBytes("second")}, {"onDisk", ReadBytes("first")}}};
     std::vector<UInt8> bytes;
     ASSERT_TRUE(WriteWebStream(levels, WebStreamWriteOptions(), bytes));
 
@@ -36,7 +36,7 @@ TEST_F(WebStreamRegistration, CompletedLevelsServeTheirFilesFromMemory)
     PersistTestAsset* second = Asset(m_Manager->GetInstanceIDFromPathAndLocalID("web/second", 3));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->m_Value, 30);
-    PersistTestAsset* disk = Asset(m_Manager->GetInstanceIDFromPathAndLocalID(FolderPath("onDisk"), 4));
+    PersistTestAsset* disk = Asset(m_Manager->GetInstanceIDFromPathAndLocalID("onDisk", 4));
     ASSERT_NE(disk, nullptr);
     EXPECT_EQ(disk->m_Value, 40);
 

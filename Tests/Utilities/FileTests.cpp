@@ -111,6 +111,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, EscapingPath,
                          testing::Values("..", "../mainData", "Raw/../../x", "./../x",
                                          "a/b/../../../etc/passwd", "Raw//..//..//x"));
 
+struct ConfinedCase
+{
+    const char* name;
+    bool confined;
+};
+
+class DownloadedFileName : public testing::TestWithParam<ConfinedCase>
+{
+};
+
+// A downloaded name may not step back at all, even where the step would stay inside the folder.
+TEST_P(DownloadedFileName, MayNameOnlyFilesOfTheDataFolder)
+{
+    EXPECT_EQ(IsConfinedFileName(GetParam().name), GetParam().confined) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadedFileName,
+                         testing::Values(ConfinedCase{"level0", true}, ConfinedCase{"bundles/shop", true},
+                                         ConfinedCase{"library/zelvo default resources", true},
+                                         ConfinedCase{"..name", true}, ConfinedCase{"", false},
+                                         ConfinedCase{"/etc/passwd", false}, ConfinedCase{"../x", false},
+                                         ConfinedCase{"..", false}, ConfinedCase{"a/../b", false},
+                                         ConfinedCase{"a/..", false}));
+
 TEST_F(DataFolder, FileHelpersResolveRelativeNames)
 {
     Write("mainData", "0123456789");

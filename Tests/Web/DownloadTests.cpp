@@ -285,6 +285,77 @@ TEST_F(Downloads, CorruptOrLyingStreamsFailWithALoggedError)
     }
 }
 
+// A downloaded stream names only its own files: a name or an external reference that reaches outside the
+// data folder fails the download, and the persistent manager never looks for the local file.
+TEST_F(Downloads, StreamsThatNameLocalFilesAreRefused)
+{
+    std::vector<UInt8> table;
+    ASSERT_TRUE(
+        WriteWebStream({{{"ok/bundle", BundleFile()}, {"/etc/passwd", BundleFile()}, {"../x", Bytes("x")}}},
+                       WebStreamWriteOptions(), table));
+    // A file whose own name is sound but whose externals name a local file.
+    std::vector<UInt8> external;
+    {
+        TextAsset* text = static_cast<TextAsset*>(Object::Produce(CLASS_TextAsset));
+        SerializedFileWriter writer;
+        writer.AddObject(*text, 2);
+        FileIdentifier passwd;
+        passwd.pathName = "/etc/passwd";
+        writer.AddExternalFile(passwd);
+        std::vector<UInt8> file;
+        ASSERT_TRUE(writer.WriteToMemory(file));
+        DeleteObject(text);
+        ASSERT_TRUE(WriteWebStream({{{"ext/bundle", file}}}, WebStreamWriteOptions(), external));
+    }
+    const struct
+    {
+        const char* path;
+        const std::vector<UInt8>& body;
+        const char* errorPart;
+    } cases[] = {{"/names", table, "outside"}, {"/refers", external, "refers to '/etc/passwd'"}};
+    for (const auto& c : cases)
+    {
+        HTTPReply reply;
+        reply.body = c.body;
+        m_Server.Serve(c.path, reply);
+        DownloadRef download(m_Server.URL(c.path));
+        ASSERT_TRUE(WaitUntilDone(*download.www)) << c.path;
+        LogCapture log;
+        EXPECT_EQ(download->GetAssetBundle(), nullptr) << c.path;
+        const std::string error = download->GetError();
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        EXPECT_NE(log.Take().find("The download failed: " + error), std::string::npos) << c.path;
+    }
+    // Neither local name was ever looked up, and no file of either stream stays registered.
+    EXPECT_EQ(Persistent().InsertPathName("../x", false), -1);
+    EXPECT_EQ(Persistent().InsertPathName("ok/bundle", false), -1);
+    const int refused = Persistent().InsertPathName("ext/bundle", false);
+    ASSERT_NE(refused, -1);
+    EXPECT_EQ(Persistent().GetStreamEntry(refused).stream, nullptr);
+}
+
+// A bundle destroyed without UnloadAssetBundle after its download was released frees the stream's buffer:
+// its memory files close with it instead of reading freed memory.
+TEST_F(Downloads, ABundleDestroyedWithoutUnloadClosesItsFiles)
+{
+    HTTPReply reply;
+    reply.body = BundleStream("dropped/bundle");
+    m_Server.Serve("/dropped", reply);
+    AssetBundle* bundle = nullptr;
+    {
+        DownloadRef download(m_Server.URL("/dropped"));
+        ASSERT_TRUE(WaitUntilDone(*download.www));
+        bundle = download->GetAssetBundle();
+        ASSERT_NE(bundle, nullptr);
+    }
+    const int other = Persistent().GetInstanceIDFromPathAndLocalID("dropped/bundle", 3);
+    ASSERT_EQ(Persistent().GetSerializedClassID(other), CLASS_TextAsset);
+    DeleteObject(bundle);
+    // The download's connection may hold the last reference a little longer; either way the file is gone.
+    EXPECT_EQ(Persistent().GetSerializedClassID(other), -1);
+    EXPECT_EQ(Persistent().LoadObject(other), nullptr);
+}
+
 // Scripts download a bundle from a coroutine that waits for the download.
 class BundleDownloads : public ScriptTest
 {

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# run-fuzz-campaign.sh BUILD_DIR [RUNS] [SECONDS] [PARALLEL]: a long run of every fuzz target of BUILD_DIR/Fuzz,
+# each until RUNS executions (default 10 million) or SECONDS (default 3600), whichever comes first, at most
+# PARALLEL (default 3) at once, at the lowest priority. Each starts from Fuzz/corpus/NAME and the target's own
+# seeds (--write-seeds); a crash lands in BUILD_DIR/campaign/NAME/. At the end each grown corpus is minimised
+# (-merge=1) back into Fuzz/corpus/NAME (reproducers under names of their own stay) and a line of figures per
+# target is printed. The time-out is long because a run at the lowest priority on a busy machine may wait
+# many seconds for the processor: a replay of a reported time-out tells a slow input from a starved run.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+runs="${2:-10000000}"
+seconds="${3:-3600}"
+parallel="${4:-3}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="$build/campaign"
+mkdir -p "$out"
+
+run_one() {
+  local fuzzer="$1" name work
+  name="$(basename "$fuzzer")"
+  work="$out/$name"
+  rm -rf "$work"; mkdir -p "$work/corpus" "$work/seeds"
+  [[ -d "$root/Fuzz/corpus/$name" ]] && cp "$root/Fuzz/corpus/$name"/* "$work/seeds/" 2>/dev/null || true
+  "$fuzzer" --write-seeds "$work/seeds" >/dev/null 2>&1 || true
+  local start=$SECONDS status=0
+  (cd "$work" && nice -n 19 "$fuzzer" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -timeout=60 \
+     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" corpus seeds >"$work/log" 2>&1) || status=$?
+  echo "$name status=$status seconds=$((SECONDS - start))" >"$work/result"
+}
+export -f run_one
+export out runs seconds root
+# The sanitizer's allocator hands freed pages back to the system every second or so; on a busy virtual
+# machine each hand-back is a round of page-table flushes across the cores, and the time-outs of the first
+# campaign all stopped in it. Keeping the pages costs memory the run's limit still bounds.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_release_to_os_interval_ms=-1"
+
+find "$build/Fuzz" -maxdepth 1 -type f -executable -print | sort |
+  xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {}
+
+for work in "$out"/*/; do
+  name="$(basename "$work")"
+  read -r _ status elapsed <"$work/result"
+  executions="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$work/log" | tail -n1 | awk '{print $2}')"
+  coverage="$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$work/log" | tail -n1)"
+  echo "$name $status $elapsed executions=${executions:-?} $coverage"
+  if [[ "$status" == "status=0" ]]; then
+    # Minimise what the run grew into the checked-in corpus.
+    rm -rf "$work/merged"; mkdir -p "$work/merged"
+    nice -n 19 "$build/Fuzz/$name" -merge=1 -max_len=65536 -timeout=60 -rss_limit_mb=2048 "$work/merged" \
+      "$work/seeds" "$work/corpus" >"$work/merge.log" 2>&1 || { echo "$name: merge failed"; continue; }
+    # Inputs under names of their own (the reproducers of mended faults) stay; the grown ones are replaced.
+    mkdir -p "$root/Fuzz/corpus/$name"
+    find "$root/Fuzz/corpus/$name" -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -delete
+    cp "$work/merged"/* "$root/Fuzz/corpus/$name/" 2>/dev/null || true
+  else
+    ls "$work" | grep -E '^(crash|leak|timeout|oom)-' || true
+  fi
+done
