@@ -20,18 +20,18 @@
 
 namespace
 {
-// The frames the session script names (see its comments); the player writes every 15th.
+// The frames the session script names (see its comments); the player writes every 5th.
 const int kSessionFrames = 960;
-const int kFrameInterval = 15;
+const int kFrameInterval = 5;
 const int kTitleFrame = 60;
 const int kMenuFrame = 270;
 // Flying: while the gun fires, before the opponent's burst and after the loop (the HUD shakes while the craft
 // loops), and after the gun's last shot.
 const int kPlayFrames[] = {480, 630, 720};
-// The lock-on's missile destroys the opponent at frame 523: its burst shows from then to frame 527, between
-// two frames without it.
-const int kBurstFrame = 525;
-const int kAroundBurstFrames[] = {510, 540};
+// The gun's hits and the lock-on's missile destroy the opponent at frame 499: its burst shows from then to
+// frame 503, between two frames without it.
+const int kBurstFrame = 500;
+const int kAroundBurstFrames[] = {480, 525};
 // The results, after the session was left and the craft lost.
 const int kResultsFrame = kSessionFrames;
 
