@@ -349,7 +349,8 @@ namespace GameContent
                 .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(effects)}}})
                 .With(82, "AudioSource", new JObject {{"m_Enabled", true}, {"m_PlayOnAwake", false},
                                                        {"m_audioClip", assets.ClipRef("explosion_0.wav", false)}})
-                .Script("BurstEffect", new JObject {{"piecePrefab", Refs.To("DebrisSpawner")}, {"sharedAudio", Refs.To(L("ObjectNameGameController") + "/AudioDirector")},
+                // The burst of a shattered craft hands its pieces the debris as what they spawn.
+                .Script("BurstEffect", new JObject {{"piecePrefab", Refs.To("DebrisSpawner")}, {"piecePayload", Refs.To("DebrisPiece")}, {"sharedAudio", Refs.To(L("ObjectNameGameController") + "/AudioDirector")},
                     {"sheetWidth", 1024}, {"sheetHeight", 1024}, {"frameWidth", 64}, {"frameHeight", 64}})
                 .Script("AudioDirector", Director(new object[] {Refs.To("BurstPrefab/AudioSource")}, Refs.To("BurstPrefab/AudioSource")));
         }
