@@ -78,6 +78,8 @@ void RunsToTheEndWithoutScriptErrors()
     // A script error is logged with its exception's name; none may occur in the whole session.
     EXPECT_EQ(Log().find("Exception"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("OpenFeint error"), std::string::npos) << Log();
+    // No script asks for the rotation of a zero direction (the lost craft's dive points straight down).
+    EXPECT_EQ(Log().find("Look rotation viewing vector is zero"), std::string::npos) << Log();
 }
 
 // The bridge logs every command the game's client sends ("OpenFeint: " and the command).

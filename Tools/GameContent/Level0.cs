@@ -589,16 +589,14 @@ namespace GameContent
                                                     {"spread", 120}, {"burstHeight", 0}, {"intervalTicks", 90}, {"extraDelay", 2}});
         }
 
-        // Experience for each level: strictly increasing from level 1, none zero.
+        // Experience for each level: strictly increasing, none zero. Entry n is the total that ends level n: the
+        // first kills (about 25 points each) bring level 2 at 20 and level 3 at 45, later levels ask for more and
+        // more (level 29 ends at 4500).
         static object[] Thresholds()
         {
             object[] made = new object[30];
-            int total = 0;
             for (int level = 0; level < 30; level++)
-            {
-                total += 100 + 50 * level;
-                made[level] = total;
-            }
+                made[level] = 5 * level * level + 10 * level + 5;
             return made;
         }
 
@@ -637,10 +635,11 @@ namespace GameContent
             return new object[] {1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7};
         }
 
-        // Timed mode, one row a minute: weights of the four kinds.
+        // Timed mode, one row a minute: weights of the four kinds (the first column spawns chasers of kind 0,
+        // the last the turret craft, which the first minute already brings).
         static object[] TimedTable()
         {
-            return new object[] {"100,0,0,0", "70,30,0,0", "50,30,20,0", "40,30,20,10", "30,30,25,15", "25,25,25,25",
+            return new object[] {"60,0,0,40", "70,30,0,0", "50,30,20,0", "40,30,20,10", "30,30,25,15", "25,25,25,25",
                                  "20,20,30,30", "10,20,30,40"};
         }
 
