@@ -366,7 +366,9 @@ namespace GameContent
                 .Script("DigitRow", new JObject {{"zeroPad", true}, {"lastValue", -1}});
             doc.Object("HudLamp").Template().At(HudOrigin, -10000, HudOrigin).Script("FillGauge", null);
             doc.Object("HudNote").Template().At(HudOrigin, -10000, HudOrigin).Script("FloatingNote", null);
-            doc.Object("HudMarker").Template().At(HudOrigin, -10000, HudOrigin);
+            // An arrow's quads are made in the HUD's plane and then moved under its copy of this holder: the
+            // holder lies in that plane too, or the quads would keep its distance from it.
+            doc.Object("HudMarker").Template().At(HudOrigin, -20, HudOrigin);
             // The HUD's quads lie in the x-z plane below its camera, which looks straight down: layout x is
             // world x, layout y world z, and a smaller depth is nearer the camera.
             Entity root = doc.Object("HudRoot").At(HudOrigin, -20, HudOrigin).Pitched(90);
