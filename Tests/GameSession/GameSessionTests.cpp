@@ -21,7 +21,7 @@
 namespace
 {
 // The frames the session script names (see its comments); the player writes every 5th.
-const int kSessionFrames = 960;
+const int kSessionFrames = 1140;
 const int kFrameInterval = 5;
 const int kTitleFrame = 60;
 const int kMenuFrame = 270;
@@ -160,10 +160,10 @@ void FramesShowPicturesNotBlankScreens()
 
 // The portrait frame shows the landscape screen turned: frame pixel (x, y) is the point (y, x) of the
 // 480 x 320 screen, from its bottom left. The speed dial's face (HUD (-169, -93), 132 pixels wide: centred at
-// screen (71, 67)) has the atlas's cream rim at frame (124, 70); the right-hand panel's slate face shows at
-// frame (300, 100). They stay put, in the atlas's own colours (the HUD's quads take only their alpha from the
-// vertex colours), while the ground (grass and earth: green over blue) scrolls in the middle of the screen,
-// clear of the instruments.
+// screen (71, 67)) has the atlas's cream rim at frame (124, 70); the right-hand panel's dark face shows at
+// frame (300, 60), below its code indicator (which lights up once the first kill gains a level). They stay
+// put, in the atlas's own colours (the HUD's quads take only their alpha from the vertex colours), while the
+// ground (grass and earth: green over blue) scrolls in the middle of the screen, clear of the instruments.
 void HudStaysOverTheMovingGround()
 {
     struct HudSample
@@ -171,7 +171,7 @@ void HudStaysOverTheMovingGround()
         int x, y;
         std::vector<int> colour;
     };
-    const HudSample hud[] = {{124, 70, {246, 244, 234}}, {300, 100, {40, 46, 58}}};
+    const HudSample hud[] = {{124, 70, {246, 244, 234}}, {300, 60, {57, 30, 24}}};
     std::vector<int> previous;
     for (int frame : kPlayFrames)
     {
@@ -216,9 +216,10 @@ int WarmPixels(const DecodedPNG& png)
 
 void ShowsTheBurstOfTheDestroyedOpponent()
 {
+    // The kill gains a level: from then on the HUD's code indicator adds warm pixels of its own (about 90).
     const int burst = WarmPixels(Frame(kBurstFrame));
     for (int frame : kAroundBurstFrames)
-        EXPECT_GT(burst, 2 * WarmPixels(Frame(frame)))
+        EXPECT_GT(burst, WarmPixels(Frame(frame)) + 150)
             << "frame " << kBurstFrame << " against frame " << frame;
 }
 
