@@ -21,18 +21,18 @@
 
 namespace
 {
-// The frames the session script names (see its comments); the player writes every 15th.
-const int kSessionFrames = 960;
-const int kFrameInterval = 15;
+// The frames the session script names (see its comments); the player writes every 5th.
+const int kSessionFrames = 1140;
+const int kFrameInterval = 5;
 const int kTitleFrame = 60;
 const int kMenuFrame = 270;
 // Flying: while the gun fires, before the opponent's burst and after the loop (the HUD shakes while the craft
 // loops), and after the gun's last shot.
 const int kPlayFrames[] = {480, 630, 720};
-// The lock-on's missile destroys the opponent at frame 523: its burst shows from then to frame 527, between
-// two frames without it.
-const int kBurstFrame = 525;
-const int kAroundBurstFrames[] = {510, 540};
+// The gun's hits and the lock-on's missile destroy the opponent at frame 499: its burst shows from then to
+// frame 503, between two frames without it.
+const int kBurstFrame = 500;
+const int kAroundBurstFrames[] = {480, 525};
 // The results, after the session was left and the craft lost.
 const int kResultsFrame = kSessionFrames;
 
@@ -79,6 +79,8 @@ void RunsToTheEndWithoutScriptErrors()
     // A script error is logged with its exception's name; none may occur in the whole session.
     EXPECT_EQ(Log().find("Exception"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("OpenFeint error"), std::string::npos) << Log();
+    // No script asks for the rotation of a zero direction (the lost craft's dive points straight down).
+    EXPECT_EQ(Log().find("Look rotation viewing vector is zero"), std::string::npos) << Log();
 }
 
 // The player registers its managed modules, every hook it relies on has its installer, and the scripting host
@@ -170,10 +172,10 @@ void FramesShowPicturesNotBlankScreens()
 
 // The frame shows the landscape screen upright: frame pixel (x, y) is the point (x, 319 - y) of the 480 x 320
 // screen, from its bottom left. The speed dial's face (HUD (-169, -93), 132 pixels wide: centred at screen
-// (71, 67)) has the atlas's cream rim at frame (70, 195); the right-hand panel's slate face shows at frame
-// (100, 19). They stay put, in the atlas's own colours (the HUD's quads take only their alpha from the vertex
-// colours), while the ground (grass and earth: green over blue) scrolls in the middle of the screen, clear of
-// the instruments.
+// (71, 67)) has the atlas's cream rim at frame (70, 195); the right-hand panel's dark face shows at frame
+// (60, 19), below its code indicator (which lights up once the first kill gains a level). They stay put, in the
+// atlas's own colours (the HUD's quads take only their alpha from the vertex colours), while the ground (grass
+// and earth: green over blue) scrolls in the middle of the screen, clear of the instruments.
 void HudStaysOverTheMovingGround()
 {
     struct HudSample
@@ -181,7 +183,7 @@ void HudStaysOverTheMovingGround()
         int x, y;
         std::vector<int> colour;
     };
-    const HudSample hud[] = {{70, 195, {246, 244, 234}}, {100, 19, {40, 46, 58}}};
+    const HudSample hud[] = {{70, 195, {246, 244, 234}}, {60, 19, {57, 30, 24}}};
     std::vector<int> previous;
     for (int frame : kPlayFrames)
     {
@@ -266,9 +268,10 @@ int WarmPixels(const DecodedPNG& png)
 
 void ShowsTheBurstOfTheDestroyedOpponent()
 {
+    // The kill gains a level: from then on the HUD's code indicator adds warm pixels of its own (about 90).
     const int burst = WarmPixels(Frame(kBurstFrame));
     for (int frame : kAroundBurstFrames)
-        EXPECT_GT(burst, 2 * WarmPixels(Frame(frame)))
+        EXPECT_GT(burst, WarmPixels(Frame(frame)) + 150)
             << "frame " << kBurstFrame << " against frame " << frame;
 }
 

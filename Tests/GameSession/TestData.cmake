@@ -8,6 +8,10 @@ if(TARGET GameSessionTests)
                              "ZELVO_GAME_DATA=\"${CMAKE_BINARY_DIR}/Game\""
                              "ZELVO_GAME_SESSION_SCRIPT=\"${PROJECT_SOURCE_DIR}/Data/Game/session.txt\"")
 endif()
+if(TARGET GameSessionTests)
+  target_compile_definitions(GameSessionTests PRIVATE
+                             "ZELVO_GAME_PLAYTHROUGH_SCRIPT=\"${PROJECT_SOURCE_DIR}/Data/Game/playthrough.txt\"")
+endif()
 
 # The same game with every picture stored at full depth (ARGB32): the reference whose frames show that the
 # game's compact texture formats keep its look.

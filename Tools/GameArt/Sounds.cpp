@@ -21,12 +21,14 @@ double Note(int semitonesFromA4)
     return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
 }
 
+// The battle sounds play at full volume on several sources at once, over the music and the engines: they peak
+// at about half scale, so a burst with its impact, a hit and the music stays clear of clipping.
 std::vector<float> Shot(int frames, int variant)
 {
     std::vector<float> mix(frames);
     AddNoise(mix, kRate, 11 + variant, 0.0, 0.15, 0.9, 7000, 1500, 0.001, 30);
     AddSweep(mix, kRate, 0.0, 0.12, 420 - 60 * variant, 90, 0.7, 0.001, 25);
-    Synth::Normalise(mix, 0.8f);
+    Synth::Normalise(mix, 0.45f);
     Synth::FadeEdges(mix, kRate, 0.002);
     return mix;
 }
@@ -37,7 +39,7 @@ std::vector<float> ShotHit(int frames, int variant)
     AddStruck(mix, kRate, 0.0, 0.0, 0.001,
               {{620.0 + 90 * variant, 0.5, 22}, {1430.0, 0.3, 30}, {2310.0 + 200 * variant, 0.2, 40}});
     AddNoise(mix, kRate, 21 + variant, 0.0, 0.08, 0.6, 5000, 2000, 0.001, 40);
-    Synth::Normalise(mix, 0.8f);
+    Synth::Normalise(mix, 0.4f);
     Synth::FadeEdges(mix, kRate, 0.002);
     return mix;
 }
@@ -48,7 +50,7 @@ std::vector<float> Explosion(int frames, int variant)
     AddNoise(mix, kRate, 31 + variant, 0.0, 1.2, 1.0, 3200 - 500 * variant, 160, 0.004, 3.2);
     AddSweep(mix, kRate, 0.0, 0.9, 110 - 15 * variant, 34, 0.9, 0.004, 3.5);
     AddNoise(mix, kRate, 41 + variant, 0.05 + 0.04 * variant, 0.4, 0.4, 5000, 900, 0.002, 9);
-    Synth::Normalise(mix, 0.9f);
+    Synth::Normalise(mix, 0.38f);
     Synth::FadeEdges(mix, kRate, 0.004);
     return mix;
 }
@@ -58,7 +60,7 @@ std::vector<float> Impact(int frames, int variant)
     std::vector<float> mix(frames);
     AddNoise(mix, kRate, 51 + variant, 0.0, 0.5, 0.9, 1800 + 600 * variant, 300, 0.002, 8);
     AddSweep(mix, kRate, 0.0, 0.3, 160, 50, 0.8, 0.002, 10);
-    Synth::Normalise(mix, 0.85f);
+    Synth::Normalise(mix, 0.32f);
     Synth::FadeEdges(mix, kRate, 0.003);
     return mix;
 }
@@ -69,7 +71,7 @@ std::vector<float> Ram(int frames)
     AddNoise(mix, kRate, 61, 0.0, 0.4, 0.8, 2500, 400, 0.002, 7);
     AddSweep(mix, kRate, 0.0, 0.35, 210, 55, 0.6, 0.002, 6, 1);
     AddStruck(mix, kRate, 0.02, 0.0, 0.001, {{330.0, 0.3, 14}, {797.0, 0.2, 18}});
-    Synth::Normalise(mix, 0.85f);
+    Synth::Normalise(mix, 0.45f);
     Synth::FadeEdges(mix, kRate, 0.003);
     return mix;
 }
@@ -191,7 +193,7 @@ std::vector<float> Music(int frames, double tempo, const std::vector<std::pair<i
         const double f = Note(melody[i]);
         AddSweep(mix, kRate, i * beat, beat * 0.95, f, f, 0.16, 0.01, 2.5, driving ? 1 : 0);
     }
-    Synth::Normalise(mix, 0.85f);
+    Synth::Normalise(mix, 0.45f);
     Synth::FadeEdges(mix, kRate, 0.005);
     return mix;
 }

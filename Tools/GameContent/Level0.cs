@@ -16,6 +16,7 @@ namespace GameContent
         const double ColumnWidth = 480;
         // Templates lie this far below everything the cameras see.
         const double TemplateDepth = -100000;
+        const double GroundHeight = -1800;
 
         static ScriptCatalog s_Scripts;
 
@@ -63,7 +64,7 @@ namespace GameContent
 
         static void PlayArea(Document doc, Assets assets)
         {
-            doc.Object(L("ObjectNameCamera")).Tagged("MainCamera").At(0, 60, 0).Pitched(90)
+            Entity mainCamera = doc.Object(L("ObjectNameCamera")).Tagged("MainCamera").At(0, 60, 0).Pitched(90)
                 .With(20, "Camera", new JObject {{"m_ClearFlags", 2}, {"m_BackGroundColor", Refs.V(0.42, 0.6, 0.8, 1)},
                                                  {"near clip plane", 1}, {"far clip plane", 4000},
                                                  {"field of view", 60},
@@ -71,12 +72,15 @@ namespace GameContent
                 .Script("ChaseCamera", null)
                 .Script("ScreenShower", new JObject {{"streakTexture", Refs.To(assets.Texture("streak.png", true, new double[] {0.8, 0.85, 1, 0.5}))},
                                                      {"streakCount", 16}, {"fallDirection", Refs.Vec(-0.3, -1, 0)}});
-            doc.Object(L("ObjectNameCameraRig"));
+            // The arrows' frame of reference turns with the chase camera: its forward axis is the camera's up, the
+            // screen's up in the ground plane, its right the screen's right.
+            mainCamera.Child(doc.Object(L("ObjectNameCameraRig")).Pitched(-90));
             doc.Object(L("ObjectNameSpawnRoot"));
             doc.Object(L("ObjectNameSceneryRoot"));
             doc.Object("Follower");
             doc.Object("Heading");
-            doc.Object("Markers").At(HudOrigin, -20, HudOrigin);
+            // The off-screen arrows lie in the HUD's plane (their x and y are the HUD layout's).
+            doc.Object("Markers").At(HudOrigin, -20, HudOrigin).Pitched(90);
             doc.Object(L("ObjectNameMenuPivot")).At(0, 0, 0);
             doc.Object("Sun").Rotated(0.3535534, -0.3535534, 0.1464466, 0.8535534)
                 .With(108, "Light", new JObject {{"m_Enabled", true}, {"m_Type", 1}, {"m_Color", Refs.V(1, 0.96, 0.88, 1)},
@@ -96,12 +100,15 @@ namespace GameContent
                     Refs.To(assets.Material("Streak Material", Assets.ShaderVertexColored, assets.Texture("streak.png", true, new double[] {0.8, 0.85, 1, 0.5}), new double[] {1, 1, 1, 0.6}, 1))}}})
                 .Script("UvScroller", new JObject {{"frameCount", 8}});
             Entity streaks = doc.Object("Streaks");
-            Entity environment = doc.Object(L("ObjectNameEnvironment")).At(0, -300, 0)
+            // The ground lies below the lowest layer of scenery tiles (SceneryScatter), which fill the depth
+            // between it and the flight plane.
+            Entity environment = doc.Object(L("ObjectNameEnvironment")).At(0, GroundHeight, 0)
                 .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(assets.GeneratedMesh("Ground", new JObject {{"kind", "grid"}, {"width", 6000}, {"length", 6000}, {"cells", 8}}))}})
                 .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(variant)}}});
             environment.Child(streaks);
-            streaks.Script("StreakField", new JObject {{"anchor", environment.TransformRef}, {"streakPrefab", streakTemplate.Ref},
-                                                       {"streakCount", 0}});
+            // The streaks rush past ahead of the chase camera.
+            streaks.Script("StreakField", new JObject {{"anchor", mainCamera.TransformRef}, {"streakPrefab", streakTemplate.Ref},
+                                                       {"streakCount", 12}});
             object groundTex = Refs.To(groundTexture);
             environment.Script("EnvironmentTheme", new JObject {
                 {"viewCamera", Refs.To(L("ObjectNameCamera") + "/Camera")},
@@ -116,7 +123,7 @@ namespace GameContent
                 {"followTarget", Refs.To("Follower/Transform")},
                 {"streakField", Refs.To("Streaks/StreakField")},
                 {"shower", Refs.To(L("ObjectNameCamera") + "/ScreenShower")},
-                {"cellSize", 750}, {"groundHeight", -300},
+                {"cellSize", 750}, {"groundHeight", GroundHeight},
                 {"normalBackground", Refs.Color(0.42, 0.6, 0.8, 1)}, {"alternateBackground", Refs.Color(0.25, 0.28, 0.38, 1)}});
 
             // Scenery: tile quads scattered below the flight plane, seen from above.
@@ -133,12 +140,20 @@ namespace GameContent
             double[][] spots = {new double[] {300, 200}, new double[] {-420, 150}, new double[] {120, -380}, new double[] {-250, -260},
                                 new double[] {600, -100}, new double[] {-650, 420}, new double[] {50, 700}, new double[] {-80, 80}};
             for (int i = 0; i < spots.Length; i++)
-                doc.Object("Landmark" + i).At(spots[i][0], i % 2 == 0 ? -270 : -255, spots[i][1])
+                doc.Object("Landmark" + i).At(4 * spots[i][0], GroundHeight + (i % 2 == 0 ? 120 : 180), 4 * spots[i][1]).Scaled(4, 4, 4)
                     .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(i % 2 == 0 ? rock : tower)}})
                     .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(sceneryMaterial2)}}});
 
             Crafts(doc, assets);
             Effects(doc, assets);
+            // A few pylons stand in the flight plane: flying into one rams the craft.
+            string pylon = assets.GeneratedMesh("Pylon", new JObject {{"kind", "cylinder"}, {"radius", 6}, {"height", 40}, {"segments", 8}});
+            double[][] pylons = {new double[] {260, 420}, new double[] {-380, -300}, new double[] {520, -460}, new double[] {-600, 240}};
+            for (int i = 0; i < pylons.Length; i++)
+                doc.Object("Pylon" + i, L("ObjectNameObstacle")).At(pylons[i][0], 0, pylons[i][1])
+                    .With(65, "BoxCollider", new JObject {{"m_Size", Refs.V(12, 40, 12)}})
+                    .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(pylon)}})
+                    .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To("Scenery Material 2")}}});
         }
 
         // ---- crafts ----
@@ -147,18 +162,44 @@ namespace GameContent
         static readonly double[][] CraftPoints = {
             new double[] {0, 0, 9}, new double[] {-2, 0, -6}, new double[] {2, 0, -6}, new double[] {0, 2, -4},
             new double[] {0, -1, -5}, new double[] {-9, 0, -5}, new double[] {9, 0, -5}, new double[] {0, 4.5, -7}};
-        static readonly int[] CraftTriangles = {
-            0, 3, 2, 0, 1, 3, 0, 2, 4, 0, 4, 1, 1, 4, 2, 1, 2, 3,
-            0, 6, 2, 0, 2, 6, 0, 1, 5, 0, 5, 1, 3, 7, 2, 3, 2, 7, 1, 7, 3, 1, 3, 7};
+        // The craft comes apart in its wreck: the body (core), each wing (both faces) and the tail fin (rear)
+        // are meshes of their own, children of the craft at its origin.
+        static readonly string[] CraftPartNames = {"Core", "Left", "Right", "Rear"};
+        static readonly int[][] CraftPartTriangles = {
+            new int[] {0, 3, 2, 0, 1, 3, 0, 2, 4, 0, 4, 1, 1, 4, 2, 1, 2, 3},
+            new int[] {0, 1, 5, 0, 5, 1},
+            new int[] {0, 6, 2, 0, 2, 6},
+            new int[] {3, 7, 2, 3, 2, 7, 1, 7, 3, 1, 3, 7}};
+        // The tail turret of the turret craft: a short barrel on a pivot behind the fin.
+        static readonly double[][] TurretPoints = {
+            new double[] {-0.8, 0, 0}, new double[] {0.8, 0, 0}, new double[] {0, 1.2, 0}, new double[] {0, 0.4, -6}};
+        static readonly int[] TurretTriangles = {0, 2, 1, 0, 1, 3, 1, 2, 3, 2, 0, 3};
 
         // The opponents' strength by kind (the director strengthens them further wave by wave): the first kind
         // falls to one locked-on missile (60 to 90 damage), the last takes a long burst of the guns.
         static readonly double[] OpponentHealth = {55, 80, 110, 150};
+        // The kind that carries a tail turret instead of chasing (the director spawns kinds 0 to 2).
+        const int TurretKind = 2;
+
+        static object SoundBankRef()
+        {
+            return Refs.To(L("ObjectNameGameController") + "/SoundBank");
+        }
+
+        // A director is given its bank and its pool's start-up priorities (10: not played yet) with the level,
+        // as its start-up sets them: a craft can be hit in the frame it is copied, before its start-up ran.
+        static JObject Director(object[] pool, object mainSource)
+        {
+            object[] priorities = new object[pool.Length];
+            for (int i = 0; i < pool.Length; i++)
+                priorities[i] = 10;
+            return new JObject {{"soundBank", SoundBankRef()}, {"effectSources", pool}, {"sourcePriorities", priorities},
+                                {"mainSource", mainSource}, {"effectsEnabled", true}};
+        }
 
         static Entity CraftTemplate(Document doc, Assets assets, string key, int kind, string texture, double z)
         {
             bool player = kind < 0;
-            string mesh = assets.FacetedMesh("Craft Mesh", CraftPoints, CraftTriangles);
             string material = doc.Has("Material " + texture) ? "Material " + texture : assets.Material("Material " + texture, Assets.ShaderDiffuse,
                                               assets.Texture(texture, false, player ? new double[] {0.85, 0.8, 0.3, 1} : new double[] {0.8, 0.25, 0.2, 1}),
                                               new double[] {1, 1, 1, 1}, 1);
@@ -172,11 +213,24 @@ namespace GameContent
                 .With(54, "Rigidbody", new JObject {{"m_Mass", 120}, {"m_Drag", 0.33}, {"m_AngularDrag", 5}, {"m_UseGravity", false},
                                                     {"m_FreezeRotation", true}})
                 .With(75, "ConstantForce", null)
-                .With(65, "BoxCollider", new JObject {{"m_Size", Refs.V(10, 3, 12)}})
-                .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(mesh)}})
-                .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(material)}}});
+                .With(65, "BoxCollider", new JObject {{"m_Size", Refs.V(10, 3, 12)}});
+            // The parts a wreck sheds (the wreck finds them by the craft's name and their suffixes).
+            for (int i = 0; i < CraftPartNames.Length; i++)
+            {
+                string partMesh = assets.FacetedMesh("Craft Mesh " + CraftPartNames[i], CraftPoints, CraftPartTriangles[i]);
+                craft.Child(doc.Object(key + CraftPartNames[i], CraftPartNames[i])
+                    .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(partMesh)}})
+                    .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(material)}}}));
+            }
+            bool turret = kind == TurretKind;
+            if (turret)
+                craft.Child(doc.Object(key + "TurretPivot", L("ObjectNameTurretPivot")).At(0, 1.5, -7)
+                    .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(assets.FacetedMesh("Turret Mesh", TurretPoints, TurretTriangles))}})
+                    .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(material)}}}));
             craft.Component(82, "AudioSource", "Engine", new JObject {{"m_Enabled", true},
                 {"m_audioClip", assets.ClipRef("engine_loop.wav", false)}, {"m_PlayOnAwake", true}, {"m_Volume", player ? 0.35 : 0.25}, {"Loop", true}});
+            // The looped clip of the director (the mission music and the abilities' loops), beside the engine.
+            craft.Component(82, "AudioSource", "Main", new JObject {{"m_Enabled", true}, {"m_PlayOnAwake", false}, {"Loop", true}});
             // The ambience of the session's theme: the director gives it its clip.
             craft.Component(82, "AudioSource", "Ambience", new JObject {{"m_Enabled", true}, {"m_PlayOnAwake", false},
                                                                         {"m_Volume", 0.4}, {"Loop", true}});
@@ -207,14 +261,15 @@ namespace GameContent
                 craft.Child(gun);
                 guns.Add(gun.Ref);
             }
-            // Hit zones: the body and each wing take shots apart.
-            string[] zones = {L("ObjectNamePart1"), L("ObjectNamePart2"), L("ObjectNamePart3")};
-            double[][] zonePlaces = {new double[] {0, 0, 0}, new double[] {-5, 0, -3}, new double[] {5, 0, -3}};
+            // Hit zones: the hull (part 0, damage to the hull only), the body and each wing take shots apart.
+            string[] zones = {"Hull", L("ObjectNamePart1"), L("ObjectNamePart2"), L("ObjectNamePart3")};
+            double[][] zonePlaces = {new double[] {0, 0, 6}, new double[] {0, 0, -1}, new double[] {-5, 0, -3}, new double[] {5, 0, -3}};
+            double[][] zoneSizes = {new double[] {3, 3, 6}, new double[] {4, 3, 10}, new double[] {6, 3, 5}, new double[] {6, 3, 5}};
             for (int i = 0; i < zones.Length; i++)
             {
                 Entity zone = doc.Object(key + zones[i], zones[i]).At(zonePlaces[i][0], zonePlaces[i][1], zonePlaces[i][2])
-                    .With(65, "BoxCollider", new JObject {{"m_IsTrigger", true}, {"m_Size", Refs.V(i == 0 ? 4 : 6, 3, i == 0 ? 14 : 5)}})
-                    .Script("CraftHitZone", new JObject {{"part", i + 1}});
+                    .With(65, "BoxCollider", new JObject {{"m_IsTrigger", true}, {"m_Size", Refs.V(zoneSizes[i])}})
+                    .Script("CraftHitZone", new JObject {{"part", i}});
                 craft.Child(zone);
             }
             Entity contact = doc.Object(key + "Contact", "Contact")
@@ -236,12 +291,28 @@ namespace GameContent
                 craftFields.Add("health", OpponentHealth[kind]);
                 craftFields.Add("maxHealth", OpponentHealth[kind]);
             }
+            if (player)
+            {
+                // The glows of the lock-on and of the critical-hit bonus: they grow around the craft once as it
+                // starts and are told to finish when their ability ends.
+                string[] trails = {"LockOnTrail", "CritBonusTrail"};
+                for (int i = 0; i < trails.Length; i++)
+                {
+                    craft.Child(doc.Object(key + trails[i], trails[i])
+                        .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(assets.QuadMesh())}})
+                        .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(assets.SheetMaterial("effects_sheet.png"))}}})
+                        .Script("GrowingBillboard", new JObject {{"target", craft.Ref}, {"variant", i}}));
+                    craftFields.Add(i == 0 ? "lockOnTrail" : "critBonusTrail", Refs.To(key + trails[i] + "/GrowingBillboard"));
+                }
+            }
             craft.Script("Craft", craftFields);
             craft.Script("ManeuverSequencer", null);
-            craft.Script("AudioDirector", new JObject {{"effectSources", pool}, {"mainSource", Refs.To(key + "/Engine")},
-                                                       {"effectsEnabled", true}});
-            if (!player)
-                craft.Script("EnemyChaser", null).Script("TurretAim", null);
+            craft.Script("AudioDirector", Director(pool.ToArray(), Refs.To(key + "/Main")));
+            // An opponent is steered by the chasing logic, or, with a tail turret, by the turret alone.
+            if (turret)
+                craft.Script("TurretAim", null);
+            else if (!player)
+                craft.Script("EnemyChaser", null);
             return craft;
         }
 
@@ -278,10 +349,10 @@ namespace GameContent
                 .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(effects)}}})
                 .With(82, "AudioSource", new JObject {{"m_Enabled", true}, {"m_PlayOnAwake", false},
                                                        {"m_audioClip", assets.ClipRef("explosion_0.wav", false)}})
-                .Script("BurstEffect", new JObject {{"piecePrefab", Refs.To("DebrisSpawner")}, {"sharedAudio", Refs.To(L("ObjectNameGameController") + "/AudioDirector")},
+                // The burst of a shattered craft hands its pieces the debris as what they spawn.
+                .Script("BurstEffect", new JObject {{"piecePrefab", Refs.To("DebrisSpawner")}, {"piecePayload", Refs.To("DebrisPiece")}, {"sharedAudio", Refs.To(L("ObjectNameGameController") + "/AudioDirector")},
                     {"sheetWidth", 1024}, {"sheetHeight", 1024}, {"frameWidth", 64}, {"frameHeight", 64}})
-                .Script("AudioDirector", new JObject {{"effectSources", new object[] {Refs.To("BurstPrefab/AudioSource")}},
-                                                      {"mainSource", Refs.To("BurstPrefab/AudioSource")}, {"effectsEnabled", true}});
+                .Script("AudioDirector", Director(new object[] {Refs.To("BurstPrefab/AudioSource")}, Refs.To("BurstPrefab/AudioSource")));
         }
 
         // ---- HUD ----
@@ -289,10 +360,15 @@ namespace GameContent
         static void Hud(Document doc, Assets assets)
         {
             MainData.QuadTemplateOf(doc, assets, "HudQuad", assets.AlphaSheetMaterial("hud_atlas.png"));
-            doc.Object("HudDigits").Template().At(HudOrigin, -10000, HudOrigin).Script("DigitRow", null);
+            // The readouts never start out showing a value (-1 is none they show), and their empty places read 0, so
+            // the clock reads 01:05 and a kills-left count of 0 reads 00.
+            doc.Object("HudDigits").Template().At(HudOrigin, -10000, HudOrigin)
+                .Script("DigitRow", new JObject {{"zeroPad", true}, {"lastValue", -1}});
             doc.Object("HudLamp").Template().At(HudOrigin, -10000, HudOrigin).Script("FillGauge", null);
             doc.Object("HudNote").Template().At(HudOrigin, -10000, HudOrigin).Script("FloatingNote", null);
-            doc.Object("HudMarker").Template().At(HudOrigin, -10000, HudOrigin);
+            // An arrow's quads are made in the HUD's plane and then moved under its copy of this holder: the
+            // holder lies in that plane too, or the quads would keep its distance from it.
+            doc.Object("HudMarker").Template().At(HudOrigin, -20, HudOrigin);
             // The HUD's quads lie in the x-z plane below its camera, which looks straight down: layout x is
             // world x, layout y world z, and a smaller depth is nearer the camera.
             Entity root = doc.Object("HudRoot").At(HudOrigin, -20, HudOrigin).Pitched(90);
@@ -314,7 +390,8 @@ namespace GameContent
                     {"hudRoot", root.TransformRef}, {"quadPrefab", Refs.To("HudQuad")}, {"digitDisplayPrefab", Refs.To("HudDigits")},
                     {"lampPrefab", Refs.To("HudLamp")}, {"notePrefab", Refs.To("HudNote")}, {"markerPrefab", Refs.To("HudMarker/Transform")},
                     {"abilityLamps", new object[] {null, null, null, null, null}},
-                    {"abilityCosts", new object[] {40, 60, 50, 80, 100}}, {"healthMax", 100}})
+                    {"abilityCosts", new object[] {40, 60, 50, 80, 100}}, {"healthMax", 100},
+                    {"lockMarker", Refs.To("HudMarker")}})
                 .Script("CraftStatusOverlay", new JObject {{"hud", Refs.To(L("ObjectNameHud") + "/HudController")}});
         }
 
@@ -326,6 +403,8 @@ namespace GameContent
             MainData.QuadTemplate(doc, assets, "MenuSheetB", "menu_sheet_b.png");
             MainData.QuadTemplate(doc, assets, "MenuLargeSheet", "menu_large_sheet.png");
             MainData.QuadTemplate(doc, assets, "ModePictureSheet", "mode_pictures.png");
+            // The results picture's rectangle reaches the sheet's edge: the sheet repeats so its texels never smear.
+            assets.Texture("pilot_pictures.png", true, new double[] {0.3, 0.4, 0.6, 1});
             MainData.QuadTemplate(doc, assets, "PilotPictureSheet", "pilot_pictures.png");
             MainData.QuadTemplate(doc, assets, "HelpPageSheet", "help_pages.png");
             MainData.QuadTemplate(doc, assets, "CardQuad", "card_sheet.png");
@@ -376,12 +455,14 @@ namespace GameContent
             MenuLabel(doc, "ResultsName", resultsRoot, 0, -52, 6);
 
             // The help pages, under a camera of their own drawn over the menu while the pager is open.
-            doc.Object("HelpCamera").At(MenuOrigin, 10, MenuOrigin - 2000).Pitched(90)
+            // The pager scrolls its camera (a root) to the world x of each page, from 0 for the first: the pages'
+            // root lies one page right of x 0, so page 1 (at -478 in it) is the one seen on opening.
+            doc.Object("HelpCamera").At(0, 10, MenuOrigin - 2000).Pitched(90)
                 .With(20, "Camera", new JObject {{"m_Enabled", false}, {"m_ClearFlags", 2}, {"m_BackGroundColor", Refs.V(0.05, 0.07, 0.12, 1)},
                                                  {"near clip plane", 0.01}, {"far clip plane", 60},
                                                  {"orthographic", true}, {"orthographic size", 160}, {"m_Depth", 3},
                                                  {"m_CullingMask", new JObject {{"m_Bits", 1 << HelpLayer}}}});
-            Entity pages = doc.Object("HelpPages").At(MenuOrigin, 0, MenuOrigin - 2000).Pitched(90);
+            Entity pages = doc.Object("HelpPages").At(478, 0, MenuOrigin - 2000).Pitched(90);
             doc.Object(L("ObjectNameHelpPager")).Script("HelpPager", new JObject {
                 {"pageRoot", pages.Ref}, {"pagerCamera", Refs.To("HelpCamera/Camera")},
                 {"hiddenWhileOpen", new object[] {Refs.To("MenuRoot/Transform")}}, {"pages", new object[] {null, null, null, null}},
@@ -430,20 +511,33 @@ namespace GameContent
             return (long)(uint)bits;
         }
 
+        // The banner text of each card id: the pilots' appearances (their special ability), the empty and
+        // "no codes" cards, the two modes and the twenty unlock codes with the bonus each one carries.
+        static readonly Dictionary<int, string> CodeBonuses = new Dictionary<int, string> {
+            {6, "ARMOUR +10%"}, {7, "THRUST +5%"}, {15, "COMBO ENERGY +10%"}, {22, "ENERGY +10%"},
+            {23, "RECHARGE +10%"}, {14, "GUNS +20%"}, {30, "BONUS +10%"}, {31, "COOLING +10%"}};
+
         static string CardText(int id)
         {
-            if (id < 3)
-                return "PILOT " + (id + 1);
-            if (id == 3)
-                return "NEW PILOT";
-            if (id < 8)
-                return "CODE " + (id - 3);
-            if (id == 8)
-                return "WAVES";
-            if (id == 9)
-                return "TIMED";
-            return "CARD " + id;
+            switch (id)
+            {
+            case 0: return "LOCK-ON PILOT";
+            case 1: return "SHIELD PILOT";
+            case 2: return "RAM PILOT";
+            case 3: return "NO CODES";
+            case 5: return "NEW PILOT";
+            case 11: return "WAVES";
+            case 19: return "TIMED";
+            }
+            if (System.Array.IndexOf(CodeCells, id) < 0)
+                return "";
+            string code = "CODE " + L("LiteralCode" + id).ToUpperInvariant();
+            string bonus;
+            return CodeBonuses.TryGetValue(id, out bonus) ? code + ": " + bonus : code;
         }
+
+        // The unlock codes' grid cells (row x 8 + 6 + column).
+        static readonly int[] CodeCells = {6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 22, 23, 24, 25, 26, 30, 31, 32, 33, 34};
 
         // ---- the game controller ----
 
@@ -477,8 +571,7 @@ namespace GameContent
                 {"lockOnLoop", assets.ClipRef("loop_lock_on.wav", false)}, {"shieldLoop", assets.ClipRef("loop_shield.wav", false)},
                 {"ramShieldLoop", assets.ClipRef("loop_ram_shield.wav", false)}, {"missileClip", assets.ClipRef("missile.wav", false)},
                 {"manoeuvreClip", assets.ClipRef("manoeuvre.wav", false)}, {"levelUpClip", assets.ClipRef("level_up.wav", false)}});
-            game.Script("AudioDirector", new JObject {{"effectSources", pool}, {"mainSource", Refs.To(controller + "/Main")},
-                                                      {"effectsEnabled", true}});
+            game.Script("AudioDirector", Director(pool.ToArray(), Refs.To(controller + "/Main")));
             game.Script("PlayerInputController", null);
             object[] opponents = new object[4];
             for (int kind = 0; kind < 4; kind++)
@@ -498,27 +591,34 @@ namespace GameContent
                                                     {"spread", 120}, {"burstHeight", 0}, {"intervalTicks", 90}, {"extraDelay", 2}});
         }
 
-        // Experience for each level: strictly increasing from level 1, none zero.
+        // Experience for each level: strictly increasing, none zero. Entry n is the total that ends level n: the
+        // first kills (about 25 points each) bring level 2 at 20 and level 3 at 45, later levels ask for more and
+        // more (level 29 ends at 4500).
         static object[] Thresholds()
         {
             object[] made = new object[30];
-            int total = 0;
             for (int level = 0; level < 30; level++)
-            {
-                total += 100 + 50 * level;
-                made[level] = total;
-            }
+                made[level] = 5 * level * level + 10 * level + 5;
             return made;
         }
+
+        // The codes on offer, as code characters: entry 1 while the pilot has taken a code for every level
+        // gained (nothing on offer), entry n + 2 once the pilot with n codes has gained a level more. Each
+        // offer holds three codes, the bonus codes first and then the others, in turn.
+        static readonly int[] OfferCells = {6, 14, 7, 15, 22, 31, 23, 30, 8, 16, 9, 17, 10, 18, 24, 25, 26, 32, 33, 34};
 
         static object[] ProgressMessages()
         {
             object[] made = new object[30];
-            for (int level = 0; level < 30; level++)
-                made[level] = "";
-            made[2] = "LEVEL 3: A NEW CODE IS ON OFFER";
-            made[5] = "LEVEL 6: A NEW CODE IS ON OFFER";
-            made[9] = "LEVEL 10: A NEW CODE IS ON OFFER";
+            made[0] = "";
+            made[1] = "";
+            for (int entry = 2; entry < 30; entry++)
+            {
+                string offer = "";
+                for (int i = 0; i < 3; i++)
+                    offer += L("LiteralCode" + OfferCells[(3 * (entry - 2) + i) % OfferCells.Length]);
+                made[entry] = offer;
+            }
             return made;
         }
 
@@ -537,10 +637,11 @@ namespace GameContent
             return new object[] {1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7};
         }
 
-        // Timed mode, one row a minute: weights of the four kinds.
+        // Timed mode, one row a minute: weights of the four kinds (the first column spawns chasers of kind 0,
+        // the last the turret craft, which the first minute already brings).
         static object[] TimedTable()
         {
-            return new object[] {"100,0,0,0", "70,30,0,0", "50,30,20,0", "40,30,20,10", "30,30,25,15", "25,25,25,25",
+            return new object[] {"60,0,0,40", "70,30,0,0", "50,30,20,0", "40,30,20,10", "30,30,25,15", "25,25,25,25",
                                  "20,20,30,30", "10,20,30,40"};
         }
 

@@ -8,14 +8,15 @@ public static partial class Literals
     public const string ObjectNamePart2 = "Part2";
     public const string ObjectNamePart3 = "Part3";
     public const string ObjectNameSmoke = "Smoke";
-    public const string ObjectNameSuffixWreck = "Wreck";
+    // The suffixes make paths to children of the craft's object.
+    public const string ObjectNameSuffixWreck = "/Wreck";
     public const string ObjectNameObstacle = "Obstacle";
     public const string ObjectNameTurretPivot = "TurretPivot";
-    public const string ObjectNameSuffixRearPart = "Rear";
-    public const string ObjectNameSuffixLeftPart = "Left";
-    public const string ObjectNameSuffixRightPart = "Right";
-    public const string ObjectNameSuffixCorePart = "Core";
-    public const string ObjectNameSuffixCoreChild = "CoreChild";
+    public const string ObjectNameSuffixRearPart = "/Rear";
+    public const string ObjectNameSuffixLeftPart = "/Left";
+    public const string ObjectNameSuffixRightPart = "/Right";
+    public const string ObjectNameSuffixCorePart = "/Core";
+    public const string ObjectNameSuffixCoreChild = "/CoreChild";
 
     public const string TextUnknownCost = "No cost for ability ";
     public const string TextUnknownSpecial = "Unknown special ability ";

@@ -148,8 +148,11 @@ public class MissionDirector : MonoBehaviour
         followerTransform.position = follower;
         if (playerCraft.keepLevel)
         {
+            // A craft pointing straight up or down (a wreck in its dive) has no heading: the pointer keeps its last.
             Vector3 forward = playerTransform.forward;
-            headingPointer.transform.forward = new Vector3(forward.x, 0, forward.z).normalized;
+            Vector3 level = new Vector3(forward.x, 0, forward.z);
+            if (level.magnitude > 0.0001f)
+                headingPointer.transform.forward = level.normalized;
         }
         ApplyBurstImpacts();
         UpdateMeanOpponentDistance();

@@ -91,6 +91,14 @@ public class ResultsScreen : MonoBehaviour
         return row;
     }
 
+    static void AlignDigits(GameObject row, float alignFactor, bool realign)
+    {
+        DigitRow digits = (DigitRow)row.GetComponent(typeof(DigitRow));
+        digits.zeroPad = false;
+        digits.alignFactor = alignFactor;
+        digits.realign = realign;
+    }
+
     public GameObject MakeLargeDigits(int digits, float x, float y)
     {
         return MakeDigits(digits, 2, 300, 17, 30, 0, true, x, y);
@@ -119,8 +127,12 @@ public class ResultsScreen : MonoBehaviour
         levelUpMark.active = false;
         picture = QuadMeshUtility.CreateQuadObject(layoutRoot, kMenuLayer, pictureSheet, 1024f,
                                                    ObjectNameResultsPicture, 0, 0, 128, 128, 0, 22, depth);
-        experienceDigits = MakeLargeDigits(6, -40, -70);
-        nextLevelDigits = MakeLargeDigits(6, 7, -70);
+        // Six large digits are 102 wide: the experience ends left of the slash (x 0) and the next-level target
+        // starts right of it, both without leading zeros, as the profile screen shows them.
+        experienceDigits = MakeLargeDigits(6, -97, -70);
+        nextLevelDigits = MakeLargeDigits(6, -5, -70);
+        AlignDigits(experienceDigits, -1, false);
+        AlignDigits(nextLevelDigits, 1, true);
         timeDigits1 = MakeSmallDigits(2, -48.5f, -116);
         timeDigits2 = MakeSmallDigits(2, -8.5f, -116);
         timeDigits3 = MakeSmallDigits(2, 31.5f, -116);

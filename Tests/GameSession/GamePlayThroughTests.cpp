@@ -1,0 +1,154 @@
+// A play-through on the built data (Data/Game/playthrough.txt): one pilot flies three missions, reaches level
+// 3, takes the code offered at level 2 and the one offered at level 3, reads the help pages and ends a timed
+// mission on the results. The profile, the log and the frames must show it.
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PlatformShell/Linux/PlayerFrameWriter.h"
+#include "Runtime/Preferences/PreferenceStore.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/PNGReader.h"
+#include "Tests/Support/PlayerRun.h"
+
+namespace
+{
+const int kFrames = 3300;
+const int kFrameInterval = 15;
+// The help pager opens at frame 2260 on its first page; the tap at frame 2290 turns to the second.
+const int kHelpFirstPage = 2280;
+const int kHelpSecondPage = 2310;
+// The timed mission starts at frame 2521: six seconds in, its clock reads 00:06.
+const int kTimedFrame = 2700;
+
+// The pixel at point (x, y) of the 480 x 320 landscape screen, from its bottom left. The player writes the
+// frames portrait (320 x 480), the screen turned: frame pixel (x, y) is the screen point (y, x).
+std::vector<int> ScreenPixel(const DecodedPNG& png, int x, int y)
+{
+    return PixelAt(png, y, x);
+}
+
+DecodedPNG Frame(const std::string& folder, int frame)
+{
+    const std::string path = AppendPathComponent(folder, PlayerFrameWriter::FrameFileName(frame));
+    DecodedPNG png;
+    EXPECT_TRUE(DecodePNGFileForTest(path, png)) << path;
+    return png;
+}
+
+std::string PlayerFolder(const std::string& home)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(home))
+        if (entry.is_directory() && entry.path().filename() != "frames")
+            return entry.path().string();
+    return "";
+}
+
+// The brightness of a HUD digit cell (7 x 12 units, one pixel a unit), sorted: two cells that show the same
+// glyph give the same list whatever their sub-pixel place.
+std::vector<int> DigitCell(const DecodedPNG& png, int centreX, int centreY)
+{
+    std::vector<int> cell;
+    for (int x = centreX - 3; x <= centreX + 3; ++x)
+        for (int y = centreY - 6; y <= centreY + 6; ++y)
+        {
+            const std::vector<int> pixel = ScreenPixel(png, x, y);
+            cell.push_back(pixel[0] + pixel[1] + pixel[2]);
+        }
+    std::sort(cell.begin(), cell.end());
+    return cell;
+}
+
+double CellDifference(const std::vector<int>& a, const std::vector<int>& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(a[i] - b[i]);
+    return sum / static_cast<double>(a.size());
+}
+
+// Share of samples in the screen's middle that show a help page's dark slate face.
+double SlateShare(const DecodedPNG& png)
+{
+    int slate = 0, samples = 0;
+    for (int x = 60; x < 420; x += 8)
+        for (int y = 40; y < 280; y += 8)
+        {
+            const std::vector<int> p = ScreenPixel(png, x, y);
+            slate += p[2] > p[0] + 25 && p[2] < 140 ? 1 : 0;
+            ++samples;
+        }
+    return static_cast<double>(slate) / samples;
+}
+
+TEST(GamePlayThrough, OnePilotReachesLevelThreeTakesTwoCodesReadsTheHelpAndEndsATimedMission)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const std::string logFile = folder.Path() + "/player.log";
+    const RunResult result =
+        RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) +
+                      " --fixed-fps 30 --random-seed 1 --frames " + std::to_string(kFrames) +
+                      " --input-script " + ZELVO_GAME_PLAYTHROUGH_SCRIPT + " --write-frames " + frames +
+                      " --frame-interval " + std::to_string(kFrameInterval) + " --log-file " + logFile,
+                  PreferencesIn(folder));
+    const std::string log = ReadFile(logFile);
+    ASSERT_EQ(result.exitCode, 0) << result.output << log;
+    EXPECT_NE(log.find("-> applicationWillTerminate()"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Look rotation viewing vector is zero"), std::string::npos) << log;
+    // One pilot created, its first kill reported once.
+    EXPECT_NE(log.find("OpenFeint: UnlockAchievement|475354\n"), std::string::npos) << log;
+    const size_t kill = log.find("OpenFeint: UnlockAchievement|475434\n");
+    EXPECT_NE(kill, std::string::npos) << log;
+    EXPECT_EQ(log.find("OpenFeint: UnlockAchievement|475434\n", kill + 1), std::string::npos) << log;
+
+    {
+        SCOPED_TRACE("the stored profile");
+        const std::string player = PlayerFolder(folder.Path());
+        ASSERT_FALSE(player.empty());
+        PreferenceStore store(player);
+        std::string text;
+        ASSERT_TRUE(store.GetText("PilotName_0", text));
+        EXPECT_EQ(text, "ACE");
+        // Two kills (about 25 points each) pass level 2 at 20 and level 3 at 45.
+        ASSERT_TRUE(store.GetText("Level_0", text));
+        EXPECT_GE(std::stoi(text), 3);
+        ASSERT_TRUE(store.GetText("TotalD_0", text));
+        EXPECT_GE(std::stoi(text), 2);
+        // The front codes of the offers at level 2 ("afb") and at level 3 ("gkq"), one each.
+        ASSERT_TRUE(store.GetText("UnlockCodes_0", text));
+        EXPECT_EQ(text, "ag");
+        EXPECT_FALSE(store.HasKey("SlotUsed_1"));
+    }
+    {
+        SCOPED_TRACE("the help pages, one after the other");
+        const DecodedPNG first = Frame(frames, kHelpFirstPage);
+        const DecodedPNG second = Frame(frames, kHelpSecondPage);
+        EXPECT_GT(SlateShare(first), 0.6);
+        EXPECT_GT(SlateShare(second), 0.6);
+        EXPECT_FALSE(first.rgba == second.rgba) << "the pager did not turn the page";
+    }
+    {
+        SCOPED_TRACE("the timed mission's clock reads 00:06");
+        const DecodedPNG timed = Frame(frames, kTimedFrame);
+        // The minutes (HUD x -115 and -108) and the tens of seconds (-99) at HUD y 138: screen x = 240 + HUD
+        // x, y = 160 + HUD y. All three show 0; the unit of seconds (-92) another digit.
+        const std::vector<int> minutesTens = DigitCell(timed, 125, 298);
+        const std::vector<int> minutesUnits = DigitCell(timed, 132, 298);
+        const std::vector<int> secondsTens = DigitCell(timed, 141, 298);
+        const std::vector<int> secondsUnits = DigitCell(timed, 148, 298);
+        // A shown glyph has bright strokes on the dark panel; an empty cell is dark throughout. The same
+        // glyph differs by well under 20 (its place on the pixel grid), another digit by more.
+        EXPECT_GT(minutesTens.back() - minutesTens.front(), 200);
+        EXPECT_LT(CellDifference(minutesTens, minutesUnits), 20);
+        EXPECT_LT(CellDifference(minutesTens, secondsTens), 20);
+        EXPECT_GT(CellDifference(secondsTens, secondsUnits), 20);
+    }
+}
+} // namespace
