@@ -27,10 +27,11 @@ const int kHelpSecondPage = 2310;
 const int kTimedFrame = 2700;
 
 // The pixel at point (x, y) of the 480 x 320 landscape screen, from its bottom left. The player writes the
-// frames portrait (320 x 480), the screen turned: frame pixel (x, y) is the screen point (y, x).
+// frames upright, as a person holding the device sees them: frame pixel (x, y) is the screen point (x, 319 -
+// y).
 std::vector<int> ScreenPixel(const DecodedPNG& png, int x, int y)
 {
-    return PixelAt(png, y, x);
+    return PixelAt(png, x, 319 - y);
 }
 
 DecodedPNG Frame(const std::string& folder, int frame)

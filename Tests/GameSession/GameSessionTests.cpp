@@ -173,9 +173,9 @@ void FramesShowPicturesNotBlankScreens()
 // The frame shows the landscape screen upright: frame pixel (x, y) is the point (x, 319 - y) of the 480 x 320
 // screen, from its bottom left. The speed dial's face (HUD (-169, -93), 132 pixels wide: centred at screen
 // (71, 67)) has the atlas's cream rim at frame (70, 195); the right-hand panel's dark face shows at frame
-// (60, 19), below its code indicator (which lights up once the first kill gains a level). They stay put, in the
-// atlas's own colours (the HUD's quads take only their alpha from the vertex colours), while the ground (grass
-// and earth: green over blue) scrolls in the middle of the screen, clear of the instruments.
+// (60, 19), below its code indicator (which lights up once the first kill gains a level). They stay put, in
+// the atlas's own colours (the HUD's quads take only their alpha from the vertex colours), while the ground
+// (grass and earth: green over blue) scrolls in the middle of the screen, clear of the instruments.
 void HudStaysOverTheMovingGround()
 {
     struct HudSample

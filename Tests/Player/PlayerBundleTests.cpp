@@ -48,8 +48,8 @@ std::string FirstErrorLine(const std::string& log)
         if (end == std::string::npos)
             end = log.size();
         const std::string line = log.substr(start, end - start);
-        for (const char* word :
-             {"rror", "failed", "Failed", "xception", "not found", "missing", "ALSA lib", "[ALSOFT]"})
+        for (const char* word : {"rror", "failed", "Failed", "xception", "not found", "missing",
+                                 "couldn't be found", "ALSA lib", "[ALSOFT]"})
             if (line.find(word) != std::string::npos)
                 return line;
         start = end + 1;
