@@ -25,6 +25,10 @@ const int kHelpFirstPage = 2280;
 const int kHelpSecondPage = 2310;
 // The timed mission starts at frame 2521: six seconds in, its clock reads 00:06.
 const int kTimedFrame = 2700;
+// The first mission's opponents: ahead of the craft at frame 510; one or another comes round behind it for a
+// few seconds between frames 390 and 750.
+const int kOpponentsAhead = 510;
+const int kFirstMissionFlight[] = {390, 750};
 
 // The pixel at point (x, y) of the 480 x 320 landscape screen, from its bottom left. The player writes the
 // frames upright, as a person holding the device sees them: frame pixel (x, y) is the screen point (x, 319 -
@@ -85,6 +89,25 @@ double SlateShare(const DecodedPNG& png)
             ++samples;
         }
     return static_cast<double>(slate) / samples;
+}
+
+// The orange discs of the opponent arrows' icons in the strip along the bottom edge of the screen, between
+// the speed dial and the lock button (where no other HUD element is orange): {count, lowest y, highest y}.
+std::vector<int> BottomEdgeMarker(const DecodedPNG& png)
+{
+    int count = 0, low = 320, high = -1;
+    for (int x = 138; x < 252; ++x)
+        for (int y = 15; y < 50; ++y)
+        {
+            const std::vector<int> p = ScreenPixel(png, x, y);
+            if (p[0] > 200 && p[1] > 110 && p[1] < 200 && p[2] < 90)
+            {
+                ++count;
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+        }
+    return {count, low, high};
 }
 
 TEST(GamePlayThrough, OnePilotReachesLevelThreeTakesTwoCodesReadsTheHelpAndEndsATimedMission)
@@ -150,6 +173,18 @@ TEST(GamePlayThrough, OnePilotReachesLevelThreeTakesTwoCodesReadsTheHelpAndEndsA
         EXPECT_LT(CellDifference(minutesTens, minutesUnits), 20);
         EXPECT_LT(CellDifference(minutesTens, secondsTens), 20);
         EXPECT_GT(CellDifference(secondsTens, secondsUnits), 20);
+    }
+    {
+        SCOPED_TRACE("an opponent behind the craft shows its arrow at the bottom edge");
+        EXPECT_EQ(BottomEdgeMarker(Frame(frames, kOpponentsAhead))[0], 0);
+        // The icon is a disc about 15 pixels across, held inside the screen by its edge.
+        int framesWithArrow = 0;
+        for (int frame = kFirstMissionFlight[0]; frame <= kFirstMissionFlight[1]; frame += kFrameInterval)
+        {
+            const std::vector<int> marker = BottomEdgeMarker(Frame(frames, frame));
+            framesWithArrow += marker[0] > 80 && marker[1] >= 15 && marker[2] <= 45 ? 1 : 0;
+        }
+        EXPECT_GE(framesWithArrow, 3);
     }
 }
 } // namespace
