@@ -42,8 +42,10 @@ bool LoadFFmpegLibraries(const std::vector<std::string>& names, FFmpegLibraries&
     void* handles[kLibraryCount] = {};
     for (int i = 0; i < kLibraryCount; ++i)
     {
-        // Local: the symbols are reached through the table only, and cannot clash with the program's own.
-        handles[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Local: the symbols are reached through the table only, and cannot clash with the program's own. Not
+        // unloaded when a later library is missing: what a library allocated as it loaded stays reachable
+        // from its own data, instead of lying in unmapped memory as a leak.
+        handles[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (handles[i] == nullptr)
         {
             const char* why = dlerror();
