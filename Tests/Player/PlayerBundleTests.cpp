@@ -14,21 +14,6 @@
 
 namespace
 {
-RunResult RunShell(const std::string& command)
-{
-    RunResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.output.append(buffer, read);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 // The text as one shell word.
 std::string Quoted(const std::string& text)
 {
@@ -64,11 +49,11 @@ protected:
     {
         gFolder = new TemporaryFolder();
         gPrefix = gFolder->Path() + "/Bundle";
-        gInstall = RunShell(Quoted(ZELVO_CMAKE_COMMAND) + " --install " + Quoted(BuildFolder()) +
-                            " --prefix " + Quoted(gPrefix));
+        gInstall = RunCommand(Quoted(ZELVO_CMAKE_COMMAND) + " --install " + Quoted(BuildFolder()) +
+                              " --prefix " + Quoted(gPrefix));
         // The build tree (and the sources it lies in) hidden behind empty folders in a mount namespace of the
         // run's own; without the right to make one, the run still shows the bundle names no build path.
-        gCanHide = RunShell("unshare -m --propagation private true").exitCode == 0;
+        gCanHide = RunCommand("unshare -m --propagation private true").exitCode == 0;
     }
     static void TearDownTestSuite()
     {
@@ -80,12 +65,12 @@ protected:
     {
         const std::string run = "cd / && XDG_DATA_HOME=" + Quoted(gFolder->Path() + "/home") + " " + command;
         if (!gCanHide)
-            return RunShell(run);
+            return RunCommand(run);
         std::string hide;
         // The build folder first: it may lie inside the sources.
         for (const std::string& folder : {BuildFolder(), std::string(ZELVO_SOURCE_DIR)})
             hide += "mount -t tmpfs none " + Quoted(folder) + " && ";
-        return RunShell(
+        return RunCommand(
             "unshare -m --propagation private sh -c " +
             Quoted(hide + "test ! -e " + Quoted(BuildFolder() + "/Player/Dravenholt") + " && " + run));
     }
@@ -111,11 +96,11 @@ TEST_F(PlayerBundle, InstallsTheExecutableAndItsDataFolder)
     // None of the program's constant texts points back into the build tree (its debugging information may
     // name where it was compiled).
     const std::string texts = gFolder->Path() + "/rodata";
-    ASSERT_EQ(RunShell("objcopy -O binary --only-section=.rodata " + Quoted(gPrefix + "/Dravenholt") + " " +
-                       Quoted(texts))
+    ASSERT_EQ(RunCommand("objcopy -O binary --only-section=.rodata " + Quoted(gPrefix + "/Dravenholt") + " " +
+                         Quoted(texts))
                   .exitCode,
               0);
-    EXPECT_NE(RunShell("grep -c -F " + Quoted(BuildFolder()) + " " + Quoted(texts)).exitCode, 0);
+    EXPECT_NE(RunCommand("grep -c -F " + Quoted(BuildFolder()) + " " + Quoted(texts)).exitCode, 0);
 }
 
 TEST_F(PlayerBundle, PlaysSixtyFramesWithTheBuildTreeHidden)
@@ -135,7 +120,7 @@ TEST_F(PlayerBundle, RunsFromACopyInAnotherFolder)
     ASSERT_EQ(gInstall.exitCode, 0) << gInstall.output;
     TemporaryFolder elsewhere;
     const std::string copy = elsewhere.Path() + "/Copy of Dravenholt";
-    ASSERT_EQ(RunShell("cp -r " + Quoted(gPrefix) + " " + Quoted(copy)).exitCode, 0);
+    ASSERT_EQ(RunCommand("cp -r " + Quoted(gPrefix) + " " + Quoted(copy)).exitCode, 0);
     const std::string log = elsewhere.Path() + "/copy.log";
     const RunResult result =
         RunHidden(Quoted(copy + "/Dravenholt") + " --frames 30 --fixed-fps 30 --log-file " + Quoted(log));
@@ -172,8 +157,8 @@ TEST_F(PlayerBundle, NamesAMissingFile)
     {
         TemporaryFolder elsewhere;
         const std::string copy = elsewhere.Path() + "/Broken";
-        ASSERT_EQ(RunShell("cp -r " + Quoted(gPrefix) + " " + Quoted(copy) + " && rm " +
-                           Quoted(copy + "/Data/" + c.file))
+        ASSERT_EQ(RunCommand("cp -r " + Quoted(gPrefix) + " " + Quoted(copy) + " && rm " +
+                             Quoted(copy + "/Data/" + c.file))
                       .exitCode,
                   0);
         const RunResult result = RunHidden(Quoted(copy + "/Dravenholt") + " --frames 1 --fixed-fps 30");

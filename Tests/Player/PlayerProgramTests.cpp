@@ -117,6 +117,26 @@ TEST(PlayerProgram, RunsFramesOnTheBuildDataAndQuits)
     EXPECT_EQ(logged.find("intialization failed"), std::string::npos) << logged;
 }
 
+// With no sound server and no sound card the player opens the sound library's no-output device itself: one
+// line says so, and the library prints none of its failed attempts at the real outputs.
+TEST(PlayerProgram, WithoutASoundDeviceSaysSoOnceAndTheSoundLibraryStaysQuiet)
+{
+    if (std::filesystem::exists("/dev/snd") || std::filesystem::exists("/dev/dsp"))
+        GTEST_SKIP() << "this machine has a sound card";
+    TemporaryFolder folder;
+    const RunResult result =
+        RunPlayer("--headless --data " + BuildFolder() + "/Data --frames 3 --fixed-fps 30",
+                  PreferencesIn(folder) + " PULSE_SERVER= ALSOFT_DRIVERS= XDG_RUNTIME_DIR=" + folder.Path());
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string line = "-> no sound device: the sound goes nowhere";
+    const size_t said = result.output.find(line);
+    EXPECT_NE(said, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(line, said + 1), std::string::npos) << result.output;
+    // The library's own messages are tagged "(EE)" and "(WW)", or start "AL lib:".
+    for (const char* noise : {"(EE)", "(WW)", "AL lib:"})
+        EXPECT_EQ(result.output.find(noise), std::string::npos) << noise << "\n" << result.output;
+}
+
 // The dynamic loader's own list of what the program needs at its start (it lists and exits, as ldd does):
 // the movie decoder's libraries come when the first movie plays, not with the program.
 TEST(PlayerProgram, StartsWithoutTheMovieDecodersLibraries)

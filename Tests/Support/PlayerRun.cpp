@@ -16,12 +16,10 @@ std::string BuildFolder()
     return self.substr(0, self.rfind('/'));
 }
 
-RunResult RunPlayer(const std::string& arguments, const std::string& environment)
+RunResult RunCommand(const std::string& command)
 {
-    const std::string command =
-        environment + " " + BuildFolder() + "/Player/Dravenholt " + arguments + " 2>&1";
     RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr)
         return result;
     char buffer[4096];
@@ -31,6 +29,11 @@ RunResult RunPlayer(const std::string& arguments, const std::string& environment
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+RunResult RunPlayer(const std::string& arguments, const std::string& environment)
+{
+    return RunCommand(environment + " " + BuildFolder() + "/Player/Dravenholt " + arguments);
 }
 
 TemporaryFolder::TemporaryFolder()

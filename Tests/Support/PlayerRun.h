@@ -12,6 +12,9 @@ struct RunResult
     std::string output;
 };
 
+/// Runs a shell command, standard error folded into the output.
+RunResult RunCommand(const std::string& command);
+
 /// Runs the player with the arguments (and an environment prefix), standard error folded into the output.
 RunResult RunPlayer(const std::string& arguments, const std::string& environment = "");
 
