@@ -10,6 +10,9 @@ namespace GameContent
         const int HudLayer = 8;
         const int MenuLayer = 10;
         const int HelpLayer = 11;
+        // A craft's body collider and its contact zone: the guns' shots pass through them, so that a shot
+        // reaches the hit zones they enclose.
+        const int CraftBodyLayer = 12;
         const double MenuOrigin = -20000;
         const double HudOrigin = -10000;
         const double RowHeight = 320;
@@ -205,7 +208,7 @@ namespace GameContent
                                               new double[] {1, 1, 1, 1}, 1);
             // The player's copy starts where its template lies (the director places only the opponents): the
             // player template lies at the start of the flight plane, the opponents' far below it.
-            Entity craft = doc.Object(key).Template().At(0, player ? 0 : TemplateDepth, z).Tagged(L("TagCraft"))
+            Entity craft = doc.Object(key).Template().At(0, player ? 0 : TemplateDepth, z).Tagged(L("TagCraft")).Layer(CraftBodyLayer)
                 .Scaled(1.2, 1.2, 1.2)
                 // Mass and drag make the thrust range (750 to 3000) a speed range of about 19 to 76 units a
                 // second (force / (mass x drag)), the span of the HUD's speed dial; the drag is the one the wreck
@@ -255,7 +258,7 @@ namespace GameContent
                         {"localVelocity", Refs.V(0, 0, 240)}, {"emitterVelocityScale", 1}, {"Simulate in Worldspace?", true}})
                     .With(12, "ParticleAnimator", new JObject {{"Does Animate Color?", false}})
                     .With(76, "WorldParticleCollider", new JObject {{"m_BounceFactor", 0}, {"m_CollisionEnergyLoss", 1},
-                        {"m_CollidesWith", new JObject {{"m_Bits", Mask(~0)}}}, {"m_SendCollisionMessage", true}, {"m_MinKillVelocity", 1000}})
+                        {"m_CollidesWith", new JObject {{"m_Bits", Mask(~(1 << CraftBodyLayer))}}}, {"m_SendCollisionMessage", true}, {"m_MinKillVelocity", 1000}})
                     .With(26, "ParticleRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(shotMaterial)}},
                         {"m_StretchParticles", 1}, {"m_LengthScale", 3}, {"m_MaxParticleSize", 0.25}});
                 craft.Child(gun);
@@ -272,7 +275,7 @@ namespace GameContent
                     .Script("CraftHitZone", new JObject {{"part", i}});
                 craft.Child(zone);
             }
-            Entity contact = doc.Object(key + "Contact", "Contact")
+            Entity contact = doc.Object(key + "Contact", "Contact").Layer(CraftBodyLayer)
                 .With(135, "SphereCollider", new JObject {{"m_IsTrigger", true}, {"m_Radius", 8}})
                 .Script("CraftContactZone", null);
             craft.Child(contact);

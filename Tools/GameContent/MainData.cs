@@ -23,7 +23,7 @@ namespace GameContent
             doc.AddAt(2, "InputManager", null);
             doc.AddAt(3, "TagManager", new JObject {{"tags", tagNames}, {"User Layer 8", "Hud"},
                                                     {"User Layer 9", "Play"}, {"User Layer 10", "Menu"},
-                                                    {"User Layer 11", "Help"}});
+                                                    {"User Layer 11", "Help"}, {"User Layer 12", "Craft Body"}});
             doc.AddAt(4, "AudioManager", null);
             doc.AddAt(5, "ScriptMapper", new JObject {{"m_Shaders", new JObject {{"m_ObjectToName", new object[] {
                 new object[] {Refs.Builtin(Assets.ShaderVertexLit), "VertexLit"},

@@ -89,6 +89,8 @@ namespace GameContent
         public readonly JObject Transform;
         readonly List<object> m_Components = new List<object>();
         readonly List<object> m_Children = new List<object>();
+        readonly List<Entity> m_ChildEntities = new List<Entity>();
+        bool m_Asleep;
         readonly HashSet<string> m_ComponentNames = new HashSet<string>();
 
         public Entity(Document doc, string key, string sceneName)
@@ -154,13 +156,22 @@ namespace GameContent
             return this;
         }
 
-        // A template the game copies: stored asleep, so loading the level wakes none of its behaviours (every
-        // copy is activated by Instantiate), with the identity rotation the copies start from.
+        // A template the game copies: stored asleep with everything under it, so loading the level wakes none of
+        // its behaviours, renderers or colliders (every copy is activated by Instantiate), with the identity
+        // rotation the copies start from.
         public Entity Template()
         {
-            GameObject["m_IsActive"] = false;
+            Sleep();
             Transform["m_LocalRotation"] = new JObject {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}};
             return this;
+        }
+
+        void Sleep()
+        {
+            m_Asleep = true;
+            GameObject["m_IsActive"] = false;
+            foreach (Entity child in m_ChildEntities)
+                child.Sleep();
         }
 
         public Entity Inactive()
@@ -173,7 +184,10 @@ namespace GameContent
         {
             child.Transform["m_Father"] = TransformRef;
             m_Children.Add(child.TransformRef);
+            m_ChildEntities.Add(child);
             Transform["m_Children"] = m_Children;
+            if (m_Asleep)
+                child.Sleep();
             return this;
         }
 
