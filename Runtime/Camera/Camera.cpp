@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -88,6 +89,8 @@ IMPLEMENT_OBJECT_SERIALIZE(Camera)
 void Camera::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Camera), kTransformChanged, &OnTransformChanged, kMessageParamInt);
+    // A level's destruction starts by letting go of what the cameras' cullers still hold of it.
+    GetSceneLoadingServices().flushCuller = &Culler::FlushAll;
 }
 
 Camera::Camera(int mode)

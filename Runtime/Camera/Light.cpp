@@ -6,11 +6,14 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Serialize/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 template <>
 struct SerializeTraits<FlareReference> : ReferenceSerializeTraits<FlareReference>
@@ -24,6 +27,8 @@ constexpr int kCubemapClassID = 89;
 constexpr float kAttenuationTerm = 25.0f;
 
 LightEffectHooks gEffectHooks;
+// Key -> instance ID of the cached object.
+std::map<int, int> gCachedObjects;
 
 int OnTransformChanged(Object* receiver, int, MessageData&)
 {
@@ -80,6 +85,31 @@ IMPLEMENT_OBJECT_SERIALIZE(Light)
 void Light::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Light), kTransformChanged, &OnTransformChanged, kMessageParamInt);
+    GetSceneLoadingServices().cleanupLightCachedObjects = &Light::CleanupCachedObjects;
+}
+
+void Light::SetCachedObject(int key, Object* object)
+{
+    if (object != nullptr)
+        gCachedObjects[key] = object->GetInstanceID();
+    else
+        gCachedObjects.erase(key);
+}
+
+Object* Light::GetCachedObject(int key)
+{
+    const auto found = gCachedObjects.find(key);
+    return found != gCachedObjects.end() ? Object::LookupInstanceID(found->second) : nullptr;
+}
+
+void Light::CleanupCachedObjects()
+{
+    std::vector<int> cached;
+    for (const auto& [key, instanceID] : gCachedObjects)
+        cached.push_back(instanceID);
+    gCachedObjects.clear();
+    for (int instanceID : cached)
+        DeleteObject(Object::LookupInstanceID(instanceID));
 }
 
 Light::Light(int mode)

@@ -62,6 +62,13 @@ public:
     static void InitializeClass();
     static void CleanupClass() {}
 
+    /// The lights' shared cache: objects the light code makes once for all lights, under its own key, kept
+    /// by instance ID until shutdown (one destroyed before is simply gone).
+    static void SetCachedObject(int key, Object* object);
+    static Object* GetCachedObject(int key);
+    /// Destroys every object of the cache and empties it.
+    static void CleanupCachedObjects();
+
     /// After loading or a run-time change: refreshes the light-set entry unless loading from a file.
     void AwakeAfterLoad(int mode) override;
     /// Drops cookies of the wrong kind, keeps range, angle and biases in range.

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/CullNode.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Serialize/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/CameraCopyFlag.h"
@@ -17,7 +18,11 @@ IMPLEMENT_OBJECT_SERIALIZE(Renderer)
 
 namespace
 {
+constexpr int kHideAndDontSave = 13;
+
 Renderer* gPendingFirst = nullptr;
+// Instance ID of the shared identity transform; 0 when there is none.
+int gIdentityBatchTransform = 0;
 // The renderers of the drain in progress; those that queue themselves again wait for the next drain.
 Renderer* gDrainFirst = nullptr;
 
@@ -61,6 +66,30 @@ void Renderer::InitializeClass()
                       });
     RegisterMessageHandler(ClassID(Renderer), kTransformChanged, &OnTransformChanged, kMessageParamInt);
     RegisterMessageHandler(ClassID(Renderer), kLayersChanged, &OnLayersChanged);
+    GetSceneLoadingServices().cleanupRendererSharedObjects = &DestroyIdentityBatchTransform;
+}
+
+void CreateIdentityBatchTransform()
+{
+    if (GetIdentityBatchTransform() != nullptr)
+        return;
+    Object* transform = Object::Produce(ClassID(Transform));
+    if (transform == nullptr)
+        return;
+    transform->SetHideFlags(kHideAndDontSave);
+    gIdentityBatchTransform = transform->GetInstanceID();
+}
+
+void DestroyIdentityBatchTransform()
+{
+    // The shutdown's sweep of every object may have taken it already.
+    DeleteObject(Object::LookupInstanceID(gIdentityBatchTransform));
+    gIdentityBatchTransform = 0;
+}
+
+Transform* GetIdentityBatchTransform()
+{
+    return static_cast<Transform*>(Object::LookupInstanceID(gIdentityBatchTransform));
 }
 
 Renderer::Renderer(int mode) : Component(mode)
@@ -357,7 +386,8 @@ Transform* Renderer::GetRenderingTransform()
         Zelvo::GameObject* gameObject = GetGameObjectPtr();
         return gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     }
-    return m_StaticBatchRoot.Get();
+    Transform* root = m_StaticBatchRoot.Get();
+    return root != nullptr ? root : GetIdentityBatchTransform();
 }
 
 Matrix4x4f Renderer::GetLocalToWorldMatrix()

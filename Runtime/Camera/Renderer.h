@@ -63,8 +63,8 @@ public:
     const std::vector<UInt32>& GetSubsetIndices() const { return m_SubsetIndices; }
     void SetMaterialsAndSubsets(const std::vector<PPtr<Zelvo::Material>>& materials,
                                 const std::vector<UInt32>& subsets);
-    /// The game object's transform; for statically batched renderers the batch root, null (the identity)
-    /// when it has none.
+    /// The game object's transform; for statically batched renderers the batch root, or the shared
+    /// identity transform when it has none (null only before graphics start-up or after shutdown).
     Transform* GetRenderingTransform();
     PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
     void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
@@ -98,3 +98,9 @@ void SetupObjectMatrixFromTransform(Transform& transform);
 
 /// Makes game-object bounds (CalculateLocalAABB, CalculateWorldAABB) come from renderers and mesh filters.
 void InstallRendererBoundsSource();
+
+/// The identity transform that statically batched renderers without a batch root draw with: made once at
+/// graphics start-up (hidden, kept through level changes), destroyed at shutdown.
+void CreateIdentityBatchTransform();
+void DestroyIdentityBatchTransform();
+Transform* GetIdentityBatchTransform();

@@ -256,8 +256,10 @@ void CapsuleCollider::TransformChanged()
     Transform* transform = GetTransformPtr();
     if (m_Shape == nullptr || transform == nullptr)
         return;
-    m_Shape->SetGlobalPose(
-        tumble::Pose{ToKit(GetWorldRotation()), ToKit(transform->TransformPoint(m_Center))});
+    // The capsule's static actor carries it at its own origin: the actor moves, the shape stays put in it.
+    tumble::Actor& actor = m_Shape->GetActor();
+    actor.SetGlobalPosition(ToKit(transform->TransformPoint(m_Center)));
+    actor.SetGlobalOrientation(ToKit(GetWorldRotation()));
 }
 
 void CapsuleCollider::SetRadius(float radius)

@@ -192,7 +192,7 @@ void Culler::Flush()
 void Culler::FlushAll()
 {
     if (gRenderingDepth != 0)
-        LogMessageWithLocation(kFlushWhileRendering, 0, "Runtime/Camera/Culler", 140, kLogError, 0, 0);
+        LogMessageWithLocation(kFlushWhileRendering, 0, "Runtime/Camera/Culler", 255, kLogError, 0, 0);
     const std::vector<Culler*> cullers(gCullerSet.begin(), gCullerSet.end());
     for (Culler* culler : cullers)
         if (gCullerSet.count(culler) != 0)

@@ -74,7 +74,12 @@ std::vector<HookState> GetEngineHookStates()
     add("SceneLoadingServices.collectManagedGarbage", loading.collectManagedGarbage != nullptr);
     add("SceneLoadingServices.updateAllParticleSystems", loading.updateAllParticleSystems != nullptr);
     add("SceneLoadingServices.updateAllRenderers", loading.updateAllRenderers != nullptr);
+    add("SceneLoadingServices.flushCuller", loading.flushCuller != nullptr);
     add("SceneLoadingServices.cleanupRenderBuffers", loading.cleanupRenderBuffers != nullptr);
+    add("SceneLoadingServices.clearRenderTargets", loading.clearRenderTargets != nullptr);
+    add("SceneLoadingServices.cleanupLightCachedObjects", loading.cleanupLightCachedObjects != nullptr);
+    add("SceneLoadingServices.cleanupRendererSharedObjects", loading.cleanupRendererSharedObjects != nullptr);
+    add("SceneLoadingServices.releaseMaterialCachedState", loading.releaseMaterialCachedState != nullptr);
     const PlayerLevelServices& level = GetPlayerLevelServices();
     add("PlayerLevelServices.getLevelPath", level.getLevelPath != nullptr);
     add("PlayerLevelServices.getLevelName", level.getLevelName != nullptr);

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -176,6 +177,7 @@ bool InitializeEngineGraphics(bool)
         return true;
     InitializeTintvaultGlobals();
     Object::InitializeClassesAfterGraphics();
+    CreateIdentityBatchTransform();
     BuildMessageHandlerTables();
     InitializeBuiltinTextures();
     // A program that registered the table itself (tools, tests) keeps its rows.

@@ -27,6 +27,8 @@ class Material : public NamedObject
 public:
     explicit Material(int mode);
     ~Material() override;
+    static void InitializeClass();
+    static void CleanupClass() {}
 
     void AwakeAfterLoad(int mode) override;
     void Reset() override;

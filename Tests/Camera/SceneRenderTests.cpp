@@ -34,6 +34,32 @@
 
 namespace
 {
+// Drawing transforms ------------------------------------------------------------------------------------
+
+// A statically batched renderer draws with its batch root; without one, with the identity transform the
+// renderers share from graphics start-up to shutdown.
+TEST(RenderingTransform, BatchedRendererWithoutARootUsesTheSharedIdentity)
+{
+    CameraTestScene scene;
+    Zelvo::GameObject* gameObject = CreateGameObjectWithComponents("batched", {"Transform", "MeshRenderer"});
+    Zelvo::GameObject* root = CreateGameObjectWithComponents("root", {"Transform"});
+    MeshRenderer& renderer = *gameObject->QueryComponent<MeshRenderer>();
+    EXPECT_EQ(renderer.GetRenderingTransform(), gameObject->QueryComponent<Transform>());
+
+    CreateIdentityBatchTransform();
+    Transform* identity = GetIdentityBatchTransform();
+    ASSERT_NE(identity, nullptr);
+    renderer.SetMaterialsAndSubsets({PPtr<Zelvo::Material>()}, {1});
+    EXPECT_EQ(renderer.GetRenderingTransform(), identity);
+    renderer.SetStaticBatchRoot(PPtr<Transform>(root->QueryComponent<Transform>()));
+    EXPECT_EQ(renderer.GetRenderingTransform(), root->QueryComponent<Transform>());
+
+    DestroyIdentityBatchTransform();
+    EXPECT_EQ(GetIdentityBatchTransform(), nullptr);
+    DeleteObject(gameObject);
+    DeleteObject(root);
+}
+
 // Sort keys ---------------------------------------------------------------------------------------------
 
 RenderSortKey Key(int queue, float distance, uint32_t object, int material = 1, bool first = true,

@@ -161,4 +161,30 @@ TEST_F(PrimitiveColliders, ResetResizesAndReposesALiveShape)
     const tumble::Pose pose = box.GetShape()->GetGlobalPose();
     ExpectNear(Vector3f(3, 6, 9), Vector3f(pose.position.x, pose.position.y, pose.position.z));
 }
+
+// A static capsule is carried by its actor, like the object by its transform: a move of the object moves
+// the actor to the capsule's pose and leaves the shape at the actor's origin.
+TEST_F(PrimitiveColliders, StaticCapsuleMovesItsActor)
+{
+    Zelvo::GameObject& gameObject = Make("Capsule", Vector3f(2, 0, 0), {ClassID(CapsuleCollider)});
+    CapsuleCollider& capsule = *gameObject.QueryComponent<CapsuleCollider>();
+    capsule.SetCenter(Vector3f(0, 1, 0));
+    capsule.SetDirection(0);
+    ASSERT_NE(capsule.GetShape(), nullptr);
+    ASSERT_EQ(capsule.GetShape()->GetActor().GetUserData(), nullptr) << "not a static actor";
+
+    gameObject.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+    const tumble::Pose actor = capsule.GetShape()->GetActor().GetGlobalPose();
+    // The centre (0, 1, 0) of an unrotated object at (5, 0, 0); an X capsule turns 90 degrees about Z.
+    ExpectNear(Vector3f(5, 1, 0), Vector3f(actor.position.x, actor.position.y, actor.position.z));
+    const float halfTurn = std::sqrt(0.5f);
+    EXPECT_NEAR(actor.rotation.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(actor.rotation.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(actor.rotation.z), halfTurn, 1e-5f);
+    EXPECT_NEAR(std::fabs(actor.rotation.w), halfTurn, 1e-5f);
+    EXPECT_GT(actor.rotation.z * actor.rotation.w, 0.0f);
+    const tumble::Pose local = capsule.GetShape()->GetLocalPose();
+    ExpectNear(Vector3f::zero, Vector3f(local.position.x, local.position.y, local.position.z));
+    EXPECT_NEAR(std::fabs(local.rotation.w), 1.0f, 1e-5f);
+}
 } // namespace

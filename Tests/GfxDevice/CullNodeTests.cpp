@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/BaseRenderer.h"
 #include "Runtime/GfxDevice/CullNode.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +162,32 @@ TEST(Cullers, RenderingDepthCountsPasses)
     Culler::ChangeRenderingDepth(false);
     EXPECT_EQ(gRenderingDepth, depth + 1);
     Culler::ChangeRenderingDepth(false);
+}
+
+// A flush of every culler while a camera draws is reported from its own line, then once by each culler that
+// still holds a record; the held record goes when the drawing ends.
+TEST(Cullers, FlushAllDuringARenderIsReportedAndDoneAfterIt)
+{
+    Scene scene;
+    Culler holding;
+    Culler empty;
+    CullNode* record = CreateCullNode(scene.node);
+    record->refCount = 1;
+    holding.lastVisibleNodes.insert(record);
+
+    LogCapture capture;
+    Culler::ChangeRenderingDepth(true);
+    Culler::FlushAll();
+    EXPECT_EQ(holding.lastVisibleNodes.size(), 1u);
+    Culler::ChangeRenderingDepth(false);
+    const std::string log = capture.Take();
+    const size_t all = log.find("(Filename: Runtime/Camera/Culler Line: 255)");
+    const std::string byCuller = "(Filename: Runtime/Camera/Culler Line: 140)";
+    const size_t one = log.find(byCuller);
+    ASSERT_NE(all, std::string::npos) << log;
+    ASSERT_NE(one, std::string::npos) << log;
+    EXPECT_LT(all, one);
+    EXPECT_EQ(log.find(byCuller, one + byCuller.size()), std::string::npos) << log;
+    EXPECT_TRUE(holding.lastVisibleNodes.empty());
+    EXPECT_EQ(scene.renderer.invisible, 1);
 }

@@ -6,8 +6,15 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/GfxDevice/BaseRenderer.h"
+#include "Runtime/GfxDevice/CullNode.h"
+#include "Runtime/GfxDevice/ScreenProjectedTexture.h"
 #include "Runtime/Serialize/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Persistence/PersistenceTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/DataBuilder/TextToStream.h"
@@ -352,6 +359,68 @@ TEST_F(SceneLoadingTest, ShutdownDestroysEverythingButWhatIsKeptWhenAsked)
 
     DestroyAllObjects(false);
     EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(Object), nullptr), 0);
+}
+
+// What outlives the sweep with keepFlagged: the engine-wide caches are emptied all the same, and a kept
+// material lets go of its sheet and of its shader's list of users.
+TEST_F(SceneLoadingTest, ShutdownEmptiesTheRenderCachesAndWhatKeptMaterialsHold)
+{
+    auto* shader = static_cast<Shader*>(Object::Produce(ClassID(Shader)));
+    shader->SetHideFlags(kHideFlagsDontUnload);
+    auto* material = static_cast<Zelvo::Material*>(Object::Produce(ClassID(Material)));
+    material->SetHideFlags(kHideFlagsDontUnload);
+    material->SetShader(shader);
+    ASSERT_NE(material->GetProperties(), nullptr);
+    ASSERT_NE(shader->GetUsers().next, nullptr);
+    Object* cached = Object::Produce(kPersistTestAssetID);
+    cached->SetHideFlags(kHideFlagsDontUnload);
+    const int cachedID = cached->GetInstanceID();
+    Light::SetCachedObject(7, cached);
+    CreateIdentityBatchTransform();
+    ASSERT_NE(GetIdentityBatchTransform(), nullptr);
+    const int identityID = GetIdentityBatchTransform()->GetInstanceID();
+    gPassTextures.assign(2, nullptr);
+
+    DestroyAllObjects(true);
+    EXPECT_EQ(Object::LookupInstanceID(cachedID), nullptr);
+    EXPECT_EQ(Light::GetCachedObject(7), nullptr);
+    EXPECT_EQ(Object::LookupInstanceID(identityID), nullptr);
+    EXPECT_EQ(GetIdentityBatchTransform(), nullptr);
+    EXPECT_TRUE(gPassTextures.empty());
+    ASSERT_EQ(Object::LookupInstanceID(material->GetInstanceID()), material);
+    EXPECT_EQ(material->GetProperties(), nullptr);
+    EXPECT_EQ(shader->GetUsers().next, nullptr);
+}
+
+// A renderer some camera's culler still holds when its level goes: the level's destruction lets go of it
+// first (it hears that it became invisible) and empties the culler's visible list.
+TEST_F(SceneLoadingTest, LevelDestructionFlushesTheCullers)
+{
+    struct WatchedRenderer : BaseRenderer
+    {
+        void FillSceneNodeData(SceneNode&, CullNode&, int) override {}
+        void GetWorldMatrixNoScale(Matrix4x4f& out) const override { out.SetIdentity(); }
+        void BecameInvisible() override { ++invisible; }
+        int invisible = 0;
+    };
+    LoadGlobalManagers();
+    std::set<int> ids;
+    LoadScene("mainData", ids, false);
+    WatchedRenderer renderer;
+    SceneNode node;
+    node.renderer = &renderer;
+    Culler culler;
+    CullNode* record = CreateCullNode(node);
+    record->refCount = 1;
+    culler.lastVisibleNodes.insert(record);
+    std::vector<CullNode*> visible{record};
+    culler.outputList = &visible;
+
+    DestroyLevelObjects();
+    EXPECT_TRUE(culler.lastVisibleNodes.empty());
+    EXPECT_TRUE(visible.empty());
+    EXPECT_EQ(renderer.invisible, 1);
+    EXPECT_EQ(node.cullNode, nullptr);
 }
 
 /// Sets fields of a live object from builder text ({"ref": name} names an object of names), without the

@@ -165,12 +165,9 @@ void Projector::InitializeClass()
     SetPlayerLoopStep(kPlayerLoopReleaseTemporaryRenderBuffers, &CollectRenderBuffers);
     SceneLoadingServices& services = GetSceneLoadingServices();
     services.setCameraCopyNeeded = &SetCameraCopyNeeded;
-    // The pass textures' list names temporary textures: it is emptied as soon as they are gone.
-    services.cleanupRenderBuffers = []
-    {
-        GetRenderBufferManager().Cleanup();
-        ClearPassTextures();
-    };
+    // The pass textures' list names temporary textures: shutdown empties it right after they are gone.
+    services.cleanupRenderBuffers = [] { GetRenderBufferManager().Cleanup(); };
+    services.clearRenderTargets = &ClearPassTextures;
 }
 
 void Projector::CleanupClass()
