@@ -45,12 +45,14 @@ namespace GameContent
             return System.Array.IndexOf(kOpaquePictures, file) >= 0 ? "RGB565" : "ARGB4444";
         }
 
-        // Pictures the play area shows smaller than the art tool draws them, with the largest side they are
-        // stored at: the effects' 64-pixel frames and the debris' pieces seldom cover 32 screen pixels, the
-        // clouds' 256-pixel tiles 128, a repeat of the ground 64. Every other picture is shown texel for
-        // texel by a camera of 320 units on the 320-pixel screen, and keeps its size.
+        // Pictures shown smaller than the art tool draws them, with the largest side they are stored at: the
+        // effects' 64-pixel frames and the debris' pieces seldom cover 32 screen pixels, the clouds' 256-pixel
+        // tiles 128, a repeat of the ground 64. No menu quad is cut from the large menu sheet (its template
+        // hangs out of sight): its backdrop is kept as a token. Every other picture is shown texel for texel
+        // by a camera of 320 units on the 320-pixel screen, and keeps its size.
         static readonly Dictionary<string, int> kShownSizes = new Dictionary<string, int> {
-            {"effects_sheet.png", 512}, {"debris_sheet.png", 512}, {"tile_sheet.png", 512}, {"ground.png", 256}};
+            {"effects_sheet.png", 512}, {"debris_sheet.png", 512}, {"tile_sheet.png", 512}, {"ground.png", 256},
+            {"menu_large_sheet.png", 64}};
 
         // Pictures drawn minified somewhere (in the distance, or smaller than their texels): the only ones with
         // mip maps.
