@@ -327,8 +327,8 @@ FrameDifference Compare(const DecodedPNG& a, const DecodedPNG& b)
 // The game's pictures are stored in 16-bit formats, dithered, and those shown smaller than drawn are stored
 // smaller; the same session on the same data with every picture at full depth (ARGB32) and at its drawn size
 // is the reference. The title, the menus, the HUD over the play area and a burst keep their look: a dithered
-// texel is at most one 4-bit level (17) off, and averages out over a few pixels (a
-// plain mean of the pixels' differences is about a quarter level, 4, however good the dither).
+// texel is at most one 4-bit level (17) off, and averages out over a few pixels (a plain mean of the pixels'
+// differences is about a quarter level, 4, however good the dither).
 void CompactTexturesKeepTheLook()
 {
 #ifndef ZELVO_GAME_FULL_DEPTH_DATA
