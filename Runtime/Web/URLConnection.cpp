@@ -1,9 +1,8 @@
 #include "Runtime/Web/URLConnection.h"
 
 #include "Runtime/Serialize/ZelvoWebStream.h"
+#include "Runtime/Web/CurlLibrary.h"
 #include "Runtime/Web/WWW.h"
-
-#include <curl/curl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@ const char* const kAbortedError = "The download was aborted.";
 
 struct Transfer
 {
+    const CurlLibrary* curl;
     ConnectionDelegate* delegate;
     CURL* handle;
     bool responseSeen = false;
@@ -25,7 +25,8 @@ void SeeResponse(Transfer& transfer)
         return;
     transfer.responseSeen = true;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+    if (transfer.curl->curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) !=
+        CURLE_OK)
         length = -1;
     transfer.delegate->ResponseReceived(length);
 }
@@ -53,12 +54,6 @@ int Progress(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, cur
         delegate.uploadFraction = double(uploaded) / double(uploadTotal);
     // A stalled connection sends no block: stop it here as well.
     return delegate.aborted ? 1 : 0;
-}
-
-void InitializeCurlOnce()
-{
-    static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialized;
 }
 } // namespace
 
@@ -119,48 +114,56 @@ void ConnectionDelegate::FailedWithError(const std::string& description)
 void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
                       const std::vector<UInt8>& postData)
 {
-    InitializeCurlOnce();
-    CURL* handle = curl_easy_init();
+    // Opened by the first download: a player that never downloads never maps it.
+    std::string missing;
+    const CurlLibrary* library = GetCurlLibrary(missing);
+    if (library == nullptr)
+    {
+        delegate.FailedWithError(missing);
+        return;
+    }
+    const CurlLibrary& curl = *library;
+    CURL* handle = curl.curl_easy_init();
     if (handle == nullptr)
     {
         delegate.FailedWithError("Could not start the URL connection.");
         return;
     }
-    Transfer transfer{&delegate, handle};
+    Transfer transfer{&curl, &delegate, handle};
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl.curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl.curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl.curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    curl.curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl.curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // An error status is a failed download, with the status in the error text.
-    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBlock);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &HeaderLine);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl.curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    curl.curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBlock);
+    curl.curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl.curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &HeaderLine);
+    curl.curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl.curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl.curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl.curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     // The credentials answer a challenge only; they are never sent unasked.
-    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
-    curl_easy_setopt(handle, CURLOPT_USERNAME, delegate.user);
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, delegate.passwd);
+    curl.curl_easy_setopt(handle, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+    curl.curl_easy_setopt(handle, CURLOPT_USERNAME, delegate.user);
+    curl.curl_easy_setopt(handle, CURLOPT_PASSWORD, delegate.passwd);
     if (!postData.empty())
     {
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postData.size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, postData.data());
+        curl.curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl.curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postData.size()));
+        curl.curl_easy_setopt(handle, CURLOPT_POSTFIELDS, postData.data());
     }
 
-    const CURLcode result = curl_easy_perform(handle);
+    const CURLcode result = curl.curl_easy_perform(handle);
     if (result == CURLE_OK)
     {
         SeeResponse(transfer);
         delegate.uploadFraction = 1.0;
-        curl_easy_cleanup(handle);
+        curl.curl_easy_cleanup(handle);
         delegate.LoadingFinished();
         return;
     }
@@ -168,7 +171,7 @@ void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
     if (delegate.aborted)
         description = kAbortedError;
     else
-        description = errorText[0] != 0 ? errorText : curl_easy_strerror(result);
-    curl_easy_cleanup(handle);
+        description = errorText[0] != 0 ? errorText : curl.curl_easy_strerror(result);
+    curl.curl_easy_cleanup(handle);
     delegate.FailedWithError(description);
 }

@@ -30,16 +30,20 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_Folder); }
 
-    /// Builds one document of objects through the tool's command line, pictures read from "pictures".
-    bool Build(const std::string& objects)
+    /// Builds one document of objects through the tool's command line, pictures read from "pictures"; an
+    /// option of the tool and its value may come first.
+    bool Build(const std::string& objects, const std::string& option = "", const std::string& value = "")
     {
         const fs::path path = m_Folder / "textures.json";
         std::ofstream(path) << "{\"objects\": [" << objects << "]}";
         const std::string output = (m_Folder / "out").string(), images = (m_Folder / "pictures").string(),
                           document = path.string();
-        const char* argv[] = {"ZelvoDataBuilder", "--images",     images.c_str(),
-                              "--output",         output.c_str(), document.c_str()};
-        return RunDataBuilder(6, const_cast<char**>(argv)) == 0;
+        std::vector<const char*> argv = {"ZelvoDataBuilder", "--images", images.c_str(), "--output",
+                                         output.c_str()};
+        if (!option.empty())
+            argv.insert(argv.end(), {option.c_str(), value.c_str()});
+        argv.push_back(document.c_str());
+        return RunDataBuilder(static_cast<int>(argv.size()), const_cast<char**>(argv.data())) == 0;
     }
     bool Read()
     {
@@ -178,6 +182,56 @@ TEST_F(TextureDescription, PatternsAreDrawnAndCubemapsTakeSixFaces)
     ExpectColor(frame->GetPixel(0, 5, 4), 1, 1, 1, 1, "corner");
 }
 
+// A picture drawn larger than it is shown is stored halved until its sides fit "maxSize", its colours
+// weighted by alpha so that clear texels do not darken what is drawn; a reference build can store every
+// picture at its drawn size.
+TEST_F(TextureDescription, MaxSizeHalvesThePictureUntilItFits)
+{
+    const std::string objects = R"(
+        {"class": "Texture2D", "localID": 1, "mipmaps": false, "maxSize": 4,
+         "pattern": {"kind": "checker", "width": 16, "cell": 1, "colors": [[1, 0, 0, 0], [0, 0.8, 1, 1]]}},
+        {"class": "Texture2D", "localID": 2, "mipmaps": true, "maxSize": 16,
+         "pattern": {"kind": "gradient", "width": 64, "height": 4, "colors": [[0, 0, 0], [1, 1, 1]]}},
+        {"class": "Texture2D", "localID": 3, "mipmaps": false, "maxSize": 64,
+         "pattern": {"kind": "solid", "width": 8, "color": [0, 1, 0]}})";
+    ASSERT_TRUE(Build(objects));
+    ASSERT_TRUE(Read());
+    Texture2D* checker = m_Files.Get<Texture2D>(0, 1);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->GetDataWidth(), 4);
+    EXPECT_EQ(checker->GetDataHeight(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            ExpectColor(checker->GetPixel(0, x, y), 0, 0.8f, 1, 0.5f, "the drawn colour, half covered");
+    Texture2D* ramp = m_Files.Get<Texture2D>(0, 2);
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_EQ(ramp->GetDataWidth(), 16);
+    EXPECT_EQ(ramp->GetDataHeight(), 1) << "both sides halve together";
+    EXPECT_EQ(ramp->GetMipmapCount(), 5);
+    EXPECT_NEAR(ramp->GetPixel(0, 0, 0).r, 1.5f / 63, 0.01f)
+        << "the mean of the picture's first four columns";
+    EXPECT_NEAR(ramp->GetPixel(0, 15, 0).r, 61.5f / 63, 0.01f);
+    Texture2D* small = m_Files.Get<Texture2D>(0, 3);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->GetDataWidth(), 8) << "a picture within maxSize keeps its size";
+}
+
+TEST_F(TextureDescription, ReferenceBuildsSetTheLargestSideOfEveryPicture)
+{
+    ASSERT_TRUE(Build(R"({"class": "Texture2D", "localID": 1, "mipmaps": false, "maxSize": 16,
+        "pattern": {"kind": "gradient", "width": 64, "height": 4, "colors": [[0, 0, 0], [1, 1, 1]]}})",
+                      "--texture-max-size", "1024"));
+    ASSERT_TRUE(Read());
+    Texture2D* full = m_Files.Get<Texture2D>(0, 1);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->GetDataWidth(), 64);
+    EXPECT_EQ(full->GetDataHeight(), 4);
+    LogCapture log;
+    EXPECT_FALSE(
+        Build(R"({"class": "Texture2D", "pattern": {"kind": "checker"}})", "--texture-max-size", "100"));
+    EXPECT_NE(log.Take().find("--texture-max-size takes a power of two"), std::string::npos);
+}
+
 TEST_F(TextureDescription, BadDescriptionsAreReportedAndNothingIsWritten)
 {
     WriteFile("broken.png", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
@@ -191,6 +245,11 @@ TEST_F(TextureDescription, BadDescriptionsAreReportedAndNothingIsWritten)
         {R"({"class": "Texture2D", "image": "broken.png"})", "not a PNG or JPEG picture"},
         {R"({"class": "Texture2D", "image": "a.png", "pattern": {"kind": "checker"}})", "not both"},
         {R"({"class": "Texture2D", "format": "RGB24"})", "need a picture"},
+        {R"({"class": "Texture2D", "pattern": {"kind": "checker"}, "maxSize": 48})",
+         "\"maxSize\" takes a power"},
+        {R"({"class": "Texture2D", "pattern": {"kind": "checker"}, "maxSize": 0})",
+         "\"maxSize\" takes a power"},
+        {R"({"class": "Texture2D", "pattern": {"kind": "checker"}, "maxSize": "512"})", "\"maxSize\" takes"},
         {R"({"class": "Cubemap", "pattern": {"kind": "checker"}})", "six \"faces\""},
         {R"({"class": "Cubemap", "faces": [{"kind": "checker"}]})", "six pictures"},
         {R"({"class": "Cubemap", "faces": [{"kind": "checker", "width": 6}, {"kind": "checker", "width": 6},

@@ -324,21 +324,23 @@ FrameDifference Compare(const DecodedPNG& a, const DecodedPNG& b)
     return difference;
 }
 
-// The game's pictures are stored in 16-bit formats, dithered; the same session on the same data with every
-// picture at full depth (ARGB32) is the reference. The title, the menus and the HUD over the play area keep
-// their look: a dithered texel is at most one 4-bit level (17) off, and averages out over a few pixels (a
-// plain mean of the pixels' differences is about a quarter level, 4, however good the dither).
+// The game's pictures are stored in 16-bit formats, dithered, and those shown smaller than drawn are stored
+// smaller; the same session on the same data with every picture at full depth (ARGB32) and at its drawn size
+// is the reference. The title, the menus, the HUD over the play area and a burst keep their look: a dithered
+// texel is at most one 4-bit level (17) off, and averages out over a few pixels (a plain mean of the pixels'
+// differences is about a quarter level, 4, however good the dither).
 void CompactTexturesKeepTheLook()
 {
 #ifndef ZELVO_GAME_FULL_DEPTH_DATA
     GTEST_SKIP() << "built without the game's documents: no full-depth reference";
 #define ZELVO_GAME_FULL_DEPTH_DATA ""
 #endif
-    const int frames[] = {kTitleFrame, 150, kMenuFrame, kPlayFrames[0]};
+    // The burst shows the effects' frames, stored smaller than drawn.
+    const int frames[] = {kTitleFrame, 150, kMenuFrame, kPlayFrames[0], kBurstFrame};
     const std::string reference = gSession->folder.Path() + "/reference";
     const RunResult run =
         RunPlayer("--headless --data " + std::string(ZELVO_GAME_FULL_DEPTH_DATA) + " --fixed-fps 30" +
-                      " --random-seed 1 --frames " + std::to_string(kPlayFrames[0]) + " --input-script " +
+                      " --random-seed 1 --frames " + std::to_string(kBurstFrame) + " --input-script " +
                       ZELVO_GAME_SESSION_SCRIPT + " --write-frames " + reference + " --frame-interval " +
                       std::to_string(kFrameInterval),
                   "XDG_DATA_HOME=" + reference);

@@ -13,8 +13,8 @@ if(TARGET GameSessionTests)
                              "ZELVO_GAME_PLAYTHROUGH_SCRIPT=\"${PROJECT_SOURCE_DIR}/Data/Game/playthrough.txt\"")
 endif()
 
-# The same game with every picture stored at full depth (ARGB32): the reference whose frames show that the
-# game's compact texture formats keep its look.
+# The same game with every picture stored at full depth (ARGB32) and at the size the art tool draws it: the
+# reference whose frames show that the game's compact texture formats and sizes keep its look.
 if(TARGET GameSessionTests AND TARGET ZelvoGameDocuments)
   set(full_depth_dir "${CMAKE_CURRENT_BINARY_DIR}/GameSessionFullDepth")
   get_property(full_depth_first_pass GLOBAL PROPERTY zelvo_managed_output_GameFirstPass)
@@ -33,6 +33,7 @@ if(TARGET GameSessionTests AND TARGET ZelvoGameDocuments)
                    SOURCES ${full_depth_documents} "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
                    OPTIONS --assemblies "${full_depth_dir}" --images "${CMAKE_BINARY_DIR}/GameArt"
                            --audio "${CMAKE_BINARY_DIR}/GameArt" --texture-format ARGB32
+                           --texture-max-size 1024
                    DEPENDS ${full_depth_assemblies} ZelvoGameDocuments ${full_depth_documents})
   add_dependencies(GameSessionTests GameSessionFullDepthData)
   target_compile_definitions(GameSessionTests PRIVATE "ZELVO_GAME_FULL_DEPTH_DATA=\"${full_depth_dir}\"")

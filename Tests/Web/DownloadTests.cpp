@@ -4,12 +4,15 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/WebStreamWriter.h"
 #include "Runtime/Serialize/ZelvoWebStream.h"
+#include "Runtime/Web/CurlLibrary.h"
 #include "Runtime/Web/WWW.h"
 #include "Tests/Mono/MonoTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
 #include <gtest/gtest.h>
+
+#include <link.h>
 
 #include <chrono>
 #include <cstring>
@@ -136,6 +139,56 @@ TEST_F(Downloads, BodyArrivesWithRisingProgressAndNoError)
     EXPECT_EQ(download->GetWebStream(), nullptr) << "plain bytes are no web stream";
     // Bytes without a 0 that do not begin with the signature are set aside at once, not searched again.
     EXPECT_TRUE(download->m_Examined);
+}
+
+/// Whether a shared object whose path holds name is mapped into this process.
+bool IsMapped(const char* name)
+{
+    struct Search
+    {
+        const char* name;
+        bool found;
+    } search{name, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data)
+        {
+            Search* search = static_cast<Search*>(data);
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, search->name) != nullptr)
+                search->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+// A process opens the library once: each test runs in a process of its own, where this one is the first
+// download.
+TEST_F(Downloads, TheFirstDownloadOpensTheLibrary)
+{
+    if (IsCurlLibraryLoaded())
+        GTEST_SKIP() << "an earlier download of this process opened the library";
+    EXPECT_FALSE(IsMapped("libcurl")) << "libcurl is mapped before any download";
+    HTTPReply reply;
+    reply.body = Pattern(1000);
+    m_Server.Serve("/first", reply);
+    DownloadRef download(m_Server.URL("/first"));
+    ASSERT_TRUE(WaitUntilDone(*download.www));
+    EXPECT_EQ(download->GetError(), "");
+    EXPECT_EQ(download->CopyBytes(), reply.body);
+    EXPECT_TRUE(IsCurlLibraryLoaded());
+    EXPECT_TRUE(IsMapped(CurlLibraryName().c_str()));
+}
+
+TEST(CurlLibrary, AMissingLibraryIsNamedInTheError)
+{
+    CurlLibrary functions;
+    std::string error;
+    EXPECT_FALSE(LoadCurlLibrary("libzelvo-missing-curl.so.4", functions, error));
+    EXPECT_NE(error.find("The download library libzelvo-missing-curl.so.4 could not be loaded"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("downloads cannot be made"), std::string::npos) << error;
+    EXPECT_EQ(functions.curl_easy_perform, nullptr);
 }
 
 struct FailureCase

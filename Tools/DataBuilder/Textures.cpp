@@ -1,7 +1,8 @@
 // Textures from pictures: a Texture2D's "image" names a PNG or JPEG file (looked up in the folder of
 // --images, else the working directory), or its "pattern" describes a small picture the builder draws
-// (checker, gradient, solid, noise). "format" and "mipmaps" shape the stored texture; a Cubemap takes six
-// "faces", each a file name or a pattern. Sampling settings are the texture's own m_TextureSettings field.
+// (checker, gradient, solid, noise). "format", "mipmaps" and "maxSize" (the largest side stored: a larger
+// picture is halved until it fits) shape the stored texture; a Cubemap takes six "faces", each a file name or
+// a pattern. Sampling settings are the texture's own m_TextureSettings field.
 
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Image.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -24,6 +26,10 @@ namespace
 std::string gImageFolder;
 /// The format every picture is stored in when --texture-format is given (0: each its own).
 int gFormatOverride = 0;
+/// The largest side every picture is stored at when --texture-max-size is given (0: each its own).
+int gMaxSizeOverride = 0;
+/// The largest "maxSize" (and the largest side --texture-max-size takes).
+constexpr int kMaxStoredSide = 8192;
 
 bool BeginImageFolder(const std::string& folder)
 {
@@ -82,6 +88,29 @@ bool BeginFormatOverride(const std::string& name)
 void EndFormatOverride()
 {
     gFormatOverride = 0;
+}
+
+bool ReadMaxSize(const std::string& text, int& side)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > kMaxStoredSide || !IsPowerOfTwo(int(value)))
+        return false;
+    side = static_cast<int>(value);
+    return true;
+}
+
+bool BeginMaxSizeOverride(const std::string& side)
+{
+    if (ReadMaxSize(side, gMaxSizeOverride))
+        return true;
+    ErrorString(Format("--texture-max-size takes a power of two from 1 to %d", kMaxStoredSide));
+    return false;
+}
+
+void EndMaxSizeOverride()
+{
+    gMaxSizeOverride = 0;
 }
 
 std::string ReadFormat(const TextValue& text, int& format)
@@ -365,7 +394,9 @@ Picture DitherTo(const Picture& picture, const int bits[4])
     return out;
 }
 
-/// The next smaller mip level of a full-depth picture: each texel the mean of the 2 x 2 it covers.
+/// The picture at half its size (a smaller mip level, or a picture stored smaller than drawn), at full depth:
+/// each texel the mean of the 2 x 2 it covers, its colour weighted by alpha so that the colour of clear
+/// texels does not bleed into the edges of what is drawn.
 Picture HalfSize(const Picture& picture)
 {
     Picture half;
@@ -374,19 +405,25 @@ Picture HalfSize(const Picture& picture)
     half.rgba.resize(static_cast<size_t>(half.width) * half.height * 4);
     for (int y = 0; y < half.height; ++y)
         for (int x = 0; x < half.width; ++x)
-            for (int c = 0; c < 4; ++c)
-            {
-                int sum = 0;
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx)
-                    {
-                        const int sx = std::min(x * 2 + dx, picture.width - 1),
-                                  sy = std::min(y * 2 + dy, picture.height - 1);
-                        sum += picture.rgba[(static_cast<size_t>(sy) * picture.width + sx) * 4 + c];
-                    }
-                half.rgba[(static_cast<size_t>(y) * half.width + x) * 4 + c] =
-                    static_cast<uint8_t>((sum + 2) / 4);
-            }
+        {
+            int sum[4] = {}, weighted[3] = {};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                {
+                    const int sx = std::min(x * 2 + dx, picture.width - 1),
+                              sy = std::min(y * 2 + dy, picture.height - 1);
+                    const uint8_t* texel = &picture.rgba[(static_cast<size_t>(sy) * picture.width + sx) * 4];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += texel[c];
+                    for (int c = 0; c < 3; ++c)
+                        weighted[c] += texel[c] * texel[3];
+                }
+            uint8_t* out = &half.rgba[(static_cast<size_t>(y) * half.width + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                out[c] =
+                    static_cast<uint8_t>(sum[3] > 0 ? (weighted[c] + sum[3] / 2) / sum[3] : (sum[c] + 2) / 4);
+            out[3] = static_cast<uint8_t>((sum[3] + 2) / 4);
+        }
     return half;
 }
 
@@ -430,8 +467,10 @@ std::string BuildTextureFromText(Object& object, const TextValue& text, const Te
     const TextValue* faces = text.Find("faces");
     if (image == nullptr && pattern == nullptr && faces == nullptr)
     {
-        const bool shaped = text.Find("format") != nullptr || text.Find("mipmaps") != nullptr;
-        return shaped ? "\"format\" and \"mipmaps\" need a picture: \"image\", \"pattern\" or \"faces\""
+        const bool shaped = text.Find("format") != nullptr || text.Find("mipmaps") != nullptr ||
+                            text.Find("maxSize") != nullptr;
+        return shaped ? "\"format\", \"mipmaps\" and \"maxSize\" need a picture: \"image\", \"pattern\" or "
+                        "\"faces\""
                       : std::string();
     }
     if (cube && faces == nullptr)
@@ -453,6 +492,15 @@ std::string BuildTextureFromText(Object& object, const TextValue& text, const Te
             return "\"mipmaps\" takes true or false";
         mipMaps = value->boolean;
     }
+
+    int maxSize = kMaxStoredSide;
+    if (const TextValue* value = text.Find("maxSize"))
+    {
+        if (value->kind != TextValue::kInteger || !ReadMaxSize(std::to_string(value->integer), maxSize))
+            return Format("\"maxSize\" takes a power of two from 1 to %d", kMaxStoredSide);
+    }
+    if (gMaxSizeOverride != 0)
+        maxSize = gMaxSizeOverride;
 
     std::vector<Picture> pictures;
     if (cube)
@@ -479,6 +527,9 @@ std::string BuildTextureFromText(Object& object, const TextValue& text, const Te
         if (!(error = ReadPicture(image != nullptr ? *image : *pattern, pictures[0])).empty())
             return error;
     }
+    for (Picture& picture : pictures)
+        while (picture.width > maxSize || picture.height > maxSize)
+            picture = HalfSize(picture);
     return StorePictures(texture, pictures, format, mipMaps);
 }
 
@@ -489,9 +540,13 @@ const bool gRegistered = []
     RegisterDataBuilderOption({"--texture-format", "FORMAT",
                                "stores every picture in FORMAT, whatever its texture asks (reference builds)",
                                &BeginFormatOverride, &EndFormatOverride});
+    RegisterDataBuilderOption({"--texture-max-size", "SIDE",
+                               "stores every picture at most SIDE texels wide and high, whatever its texture "
+                               "asks (reference builds)",
+                               &BeginMaxSizeOverride, &EndMaxSizeOverride});
     DataBuilderClassHooks textures{ClassID(Texture2D)};
     textures.beforeFields = &BuildTextureFromText;
-    textures.textKeys = {"image", "pattern", "faces", "format", "mipmaps"};
+    textures.textKeys = {"image", "pattern", "faces", "format", "mipmaps", "maxSize"};
     RegisterDataBuilderClassHooks(textures);
     return true;
 }();

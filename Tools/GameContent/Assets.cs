@@ -45,8 +45,22 @@ namespace GameContent
             return System.Array.IndexOf(kOpaquePictures, file) >= 0 ? "RGB565" : "ARGB4444";
         }
 
-        // A sheet by the art's file name; "repeat" for the tiled ground and debris sheets (the only ones drawn
-        // minified, so the only ones with mip maps).
+        // Pictures shown smaller than the art tool draws them, with the largest side they are stored at: the
+        // effects' 64-pixel frames and the debris' pieces seldom cover 32 screen pixels, the clouds' 256-pixel
+        // tiles 128, a repeat of the ground 64. No menu quad is cut from the large menu sheet (its template
+        // hangs out of sight): its backdrop is kept as a token. Every other picture is shown texel for texel
+        // by a camera of 320 units on the 320-pixel screen, and keeps its size.
+        static readonly Dictionary<string, int> kShownSizes = new Dictionary<string, int> {
+            {"effects_sheet.png", 512}, {"debris_sheet.png", 512}, {"tile_sheet.png", 512}, {"ground.png", 256},
+            {"menu_large_sheet.png", 64}};
+
+        // Pictures drawn minified somewhere (in the distance, or smaller than their texels): the only ones with
+        // mip maps.
+        static readonly string[] kMinifiedPictures = {"debris_sheet.png", "effects_sheet.png", "ground.png",
+                                                      "scenery.png", "streak.png", "tile_sheet.png"};
+
+        // A sheet by the art's file name; "repeat" for the sheets whose rectangles reach past an edge or that
+        // tile.
         public string Texture(string file, bool repeat, double[] standIn)
         {
             string name = "Texture " + file;
@@ -62,7 +76,10 @@ namespace GameContent
             fields.Add("format", FormatOf(file));
             // No script reads a sheet's pixels: the engine drops its copy once the picture is uploaded.
             fields.Add("m_IsReadable", false);
-            fields.Add("mipmaps", repeat);
+            fields.Add("mipmaps", System.Array.IndexOf(kMinifiedPictures, file) >= 0);
+            int shownSize;
+            if (kShownSizes.TryGetValue(file, out shownSize))
+                fields.Add("maxSize", shownSize);
             fields.Add("m_TextureSettings", new JObject {{"m_FilterMode", 1}, {"m_WrapMode", repeat ? 0 : 1}});
             m_Doc.Add("Texture2D", name, fields);
             return name;

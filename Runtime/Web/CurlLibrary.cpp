@@ -1,0 +1,70 @@
+#include "Runtime/Web/CurlLibrary.h"
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <mutex>
+
+namespace
+{
+std::mutex gMutex;
+std::unique_ptr<CurlLibrary> gLoaded;
+} // namespace
+
+std::string CurlLibraryName()
+{
+    return "libcurl.so.4";
+}
+
+bool LoadCurlLibrary(const std::string& name, CurlLibrary& functions, std::string& error)
+{
+    // Local: the symbols are reached through the table only. Never unmapped: what the library and its own
+    // dependencies allocate as they load stays reachable from their data.
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (handle == nullptr)
+    {
+        const char* why = dlerror();
+        error = "The download library " + name + " could not be loaded (" +
+                (why != nullptr ? why : "unknown reason") + "); downloads cannot be made.";
+        return false;
+    }
+    CurlLibrary loaded;
+#define ZELVO_CURL_RESOLVE(function)                                                                         \
+    loaded.function = reinterpret_cast<decltype(loaded.function)>(dlsym(handle, #function));                 \
+    if (loaded.function == nullptr)                                                                          \
+    {                                                                                                        \
+        error = "The download library " + name + " has no " #function "; downloads cannot be made.";         \
+        dlclose(handle);                                                                                     \
+        return false;                                                                                        \
+    }
+    ZELVO_CURL_FUNCTIONS(ZELVO_CURL_RESOLVE)
+#undef ZELVO_CURL_RESOLVE
+    functions = loaded;
+    return true;
+}
+
+const CurlLibrary* GetCurlLibrary(std::string& error)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (gLoaded)
+        return gLoaded.get();
+    auto functions = std::make_unique<CurlLibrary>();
+    if (!LoadCurlLibrary(CurlLibraryName(), *functions, error))
+        return nullptr;
+    // Once per process, before the first handle, while no other thread uses the library.
+    const CURLcode initialized = functions->curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (initialized != CURLE_OK)
+    {
+        error = "The download library " + CurlLibraryName() + " could not be initialised (" +
+                functions->curl_easy_strerror(initialized) + "); downloads cannot be made.";
+        return nullptr;
+    }
+    gLoaded = std::move(functions);
+    return gLoaded.get();
+}
+
+bool IsCurlLibraryLoaded()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gLoaded != nullptr;
+}

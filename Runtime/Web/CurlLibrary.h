@@ -1,0 +1,40 @@
+#pragma once
+// libcurl, opened when the first download starts rather than at the program's start: it and what it pulls
+// in (TLS, name lookup, authentication) are a quarter of a player's shared libraries, and a game may never
+// download. The header gives the entry points' types; the library opened is the ABI the header describes.
+// No type-checking wrappers: the setters are called through the table.
+#define CURL_DISABLE_TYPECHECK
+#include <curl/curl.h>
+
+#include <string>
+
+// Every libcurl function the URL connection calls.
+#define ZELVO_CURL_FUNCTIONS(X)                                                                              \
+    X(curl_global_init)                                                                                      \
+    X(curl_easy_init)                                                                                        \
+    X(curl_easy_setopt)                                                                                      \
+    X(curl_easy_getinfo)                                                                                     \
+    X(curl_easy_perform)                                                                                     \
+    X(curl_easy_cleanup)                                                                                     \
+    X(curl_easy_strerror)
+
+struct CurlLibrary
+{
+#define ZELVO_CURL_MEMBER(function) decltype(&::function) function = nullptr;
+    ZELVO_CURL_FUNCTIONS(ZELVO_CURL_MEMBER)
+#undef ZELVO_CURL_MEMBER
+};
+
+/// The file name the library is opened by: the shared-object name of libcurl's ABI.
+std::string CurlLibraryName();
+
+/// The library, opened and globally initialised on the first call; null with the reason in error when the
+/// library, one of its functions or its initialisation is missing (a later call tries again).
+const CurlLibrary* GetCurlLibrary(std::string& error);
+
+/// Opens the library of the given name into functions (not initialised, not kept); false with the reason in
+/// error. GetCurlLibrary is this with CurlLibraryName(), then curl_global_init.
+bool LoadCurlLibrary(const std::string& name, CurlLibrary& functions, std::string& error);
+
+/// Whether the library has been opened in this process.
+bool IsCurlLibraryLoaded();
