@@ -138,13 +138,14 @@ TEST(PlayerProgram, WithoutASoundDeviceSaysSoOnceAndTheSoundLibraryStaysQuiet)
 }
 
 // The dynamic loader's own list of what the program needs at its start (it lists and exits, as ldd does):
-// the movie decoder's libraries come when the first movie plays, not with the program.
-TEST(PlayerProgram, StartsWithoutTheMovieDecodersLibraries)
+// the movie decoder's libraries come when the first movie plays, and the download library with the first
+// download, not with the program.
+TEST(PlayerProgram, StartsWithoutTheMovieDecodersOrTheDownloadLibraries)
 {
     const RunResult result = RunPlayer("", "LD_TRACE_LOADED_OBJECTS=1");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("libc.so"), std::string::npos) << result.output;
-    for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale"})
+    for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale", "libcurl"})
         EXPECT_EQ(result.output.find(library), std::string::npos) << result.output;
 }
 
