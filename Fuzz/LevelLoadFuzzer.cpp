@@ -86,6 +86,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeEngineGraphics(true);
     InstallEngineLevelServices();
     SetDataFolderPath(std::filesystem::temp_directory_path().string());
+    // What the start-up made (the built-in textures, ...) goes at exit, as the player's shutdown destroys it:
+    // a process that runs no input (the control process of -merge=1, -help) would otherwise end with them
+    // held only by the object registry, a static destroyed before the leak check looks.
+    std::atexit([] { DestroyAllObjects(false); });
     for (int i = 1; i + 1 < *argc; ++i)
     {
         if (std::strcmp((*argv)[i], "--write-seeds") == 0)

@@ -17,10 +17,18 @@ const float kMinimumDeltaTime = 0.00001f;
 // The step of the first frame after a pause, and the delta the clocks start with.
 const float kStartupDeltaTime = 0.02f;
 const int kSerializedFieldFlags = 2048;
+// Time scales from this one up (and NaN) are refused.
+const float kMaximumTimeScale = 100.0f;
 
 float Clamp(float value, float low, float high)
 {
     return std::min(std::max(value, low), high);
+}
+
+void LogTimeScaleOutOfRange()
+{
+    LogMessageWithLocation("Time.timeScale is out of range. Needs to be between 0.01 and 100.", 0,
+                           "Runtime/Input/TimeManager", 293, kLogError, 0, 0);
 }
 } // namespace
 
@@ -56,6 +64,13 @@ void TimeManager::Transfer(TransferFunction& transfer)
 void TimeManager::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    // A scale the setter would refuse (100 and above, NaN) is refused from a file too: the clock would run
+    // ahead of the fixed steps faster than they can follow, and a frame would never end.
+    if (!(m_SerializedTimeScale < kMaximumTimeScale))
+    {
+        LogTimeScaleOutOfRange();
+        m_SerializedTimeScale = m_TimeScale;
+    }
     m_TimeScale = m_SerializedTimeScale;
     // NaN from a damaged file becomes the smallest step rather than poisoning every clock.
     m_FixedTimestep = std::isnan(m_FixedTimestep)
@@ -166,14 +181,13 @@ void TimeManager::DidLoadLevel()
 
 void TimeManager::SetTimeScale(float scale)
 {
-    if (scale < 100.0f)
+    if (scale < kMaximumTimeScale)
     {
         m_TimeScale = scale;
         SetDirty();
         return;
     }
-    LogMessageWithLocation("Time.timeScale is out of range. Needs to be between 0.01 and 100.", 0,
-                           "Runtime/Input/TimeManager", 293, kLogError, 0, 0);
+    LogTimeScaleOutOfRange();
 }
 
 void TimeManager::SetFixedDeltaTime(float step)

@@ -305,6 +305,47 @@ TEST_F(TimeManagerTest, LoadedStepsAreClampedAndTheScaleTaken)
     }
 }
 
+TEST_F(TimeManagerTest, LoadedTimeScaleTheSetterRefusesIsRefused)
+{
+    struct Case
+    {
+        float scale;
+        float expected;
+        bool logged;
+    };
+    // 4.36e27 is what a damaged level's bytes gave: its first frames would have run fixed steps for ever.
+    const Case cases[] = {{99.9f, 99.9f, false}, {0.0f, 0.0f, false},    {-1.0f, -1.0f, false},
+                          {100.0f, 1.0f, true},  {4.36e27f, 1.0f, true}, {INFINITY, 1.0f, true},
+                          {NAN, 1.0f, true}};
+    for (const Case& c : cases)
+    {
+        m_Time->SetTimeScale(1.0f);
+        const float steps[3] = {0.02f, 1.0f / 3.0f, c.scale};
+        std::vector<UInt8> bytes(12);
+        std::memcpy(bytes.data(), steps, 12);
+        ReadObjectFromMemory(*m_Time, bytes);
+        LogCapture capture;
+        m_Time->AwakeAfterLoad(1);
+        m_Time->ResetTime();
+        const std::string log = capture.Take();
+        EXPECT_EQ(log.find("Time.timeScale is out of range. Needs to be between 0.01 and 100.") !=
+                      std::string::npos,
+                  c.logged)
+            << c.scale << log;
+        EXPECT_FLOAT_EQ(m_Time->GetTimeScale(), c.expected) << c.scale;
+        // What is written back is the scale in use, not the refused one.
+        std::vector<UInt8> written;
+        WriteObjectToMemory(*m_Time, written);
+        ASSERT_EQ(written.size(), 12u);
+        float stored;
+        std::memcpy(&stored, &written[8], 4);
+        EXPECT_FLOAT_EQ(stored, c.expected) << c.scale;
+        // The second frame (0.02 s times the scale) takes a bounded number of fixed steps.
+        RunStartFrames();
+        EXPECT_LT(CountFixedSteps(), 1000) << c.scale;
+    }
+}
+
 TEST(MonotonicSeconds, StartsAtZeroAndRises)
 {
     SetMonotonicClockSource(nullptr);
