@@ -294,6 +294,8 @@ void SetupPassLighting(bool firstPass, const ColorRGBAf& color)
         {
             gGfxDevice->SetBlendFactorAliases(1, 0);
             gGfxDevice->SetDefaultDepthWrite(true);
+            gGfxDevice->m_PolygonOffsetFactorBias = 0.0f;
+            gGfxDevice->m_PolygonOffsetUnitsBias = 0.0f;
         }
         ColorRGBAf ambient(0, 0, 0, 1), fog(0, 0, 0, 0);
         if (gLightingHooks.getAmbientAndFog != nullptr)
@@ -313,6 +315,9 @@ void SetupPassLighting(bool firstPass, const ColorRGBAf& color)
         {
             gGfxDevice->SetBlendFactorAliases(1, 1);
             gGfxDevice->SetDefaultDepthWrite(false);
+            // Additive passes may be pushed off the surface they add to by the device's own offset.
+            gGfxDevice->m_PolygonOffsetFactorBias = gDeviceCapabilities.additivePolygonOffsetFactor;
+            gGfxDevice->m_PolygonOffsetUnitsBias = gDeviceCapabilities.additivePolygonOffsetUnits;
         }
         const ColorRGBAf zero(0, 0, 0, 0);
         SetGlobalVector(Tintvault::kBuiltinPPLAmbient, zero);

@@ -58,7 +58,8 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
 /// object is not drawn.
 Shader* GetShaderReplacement(Shader* shader, Shader* replacementShader, const std::string& replacementTag,
                              int& subShaderIndex);
-/// The state of a first or an additional pass: blending aliases, depth writes, ambient and fog properties.
+/// The state of a first or an additional pass: blending aliases, depth writes, polygon-offset biases,
+/// ambient and fog properties.
 void SetupPassLighting(bool firstPass, const ColorRGBAf& materialColor);
 void SetPassLightingForMaterial(int passIndex, Zelvo::Material& material);
 /// The record the render loop is drawing (null outside it).

@@ -19,22 +19,6 @@ static MemoryPool& SceneSlotPool()
     return pool;
 }
 
-static MemoryPool* gSetNodePool = nullptr;
-
-void* AllocateCullerSetNode(size_t size)
-{
-    // Every culler set holds the same node type, so the first request sizes the blocks.
-    if (gSetNodePool == nullptr)
-        gSetNodePool = new MemoryPool(static_cast<unsigned>(size), 256, "mempoolalloc");
-    return gSetNodePool->Allocate(static_cast<unsigned>(size));
-}
-
-void DeallocateCullerSetNode(void* block)
-{
-    if (gSetNodePool != nullptr)
-        gSetNodePool->Deallocate(block);
-}
-
 CullNode* CreateCullNode(SceneNode& node)
 {
     void* block = SceneSlotPool().Allocate();

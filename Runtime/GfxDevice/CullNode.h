@@ -3,6 +3,7 @@
 // camera's culler and counted by its holders, and the set of all cullers.
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/PoolAllocator.h"
 
 #include <cstdint>
 #include <new>
@@ -82,43 +83,9 @@ void ReleaseCullNode(CullNode* record);
 /// Records taken from the "SceneSlot" pool and not yet freed.
 int GetLiveCullNodeCount();
 
-/// The shared "mempoolalloc" pool of the cullers' set nodes (all of one size).
-void* AllocateCullerSetNode(size_t size);
-void DeallocateCullerSetNode(void* block);
-
-/// Allocates the cullers' set nodes from the shared pool, so that culling every frame does not go to the
-/// general allocator.
-template <class T>
-struct CullerPoolAllocator
-{
-    using value_type = T;
-    CullerPoolAllocator() = default;
-    template <class U>
-    CullerPoolAllocator(const CullerPoolAllocator<U>&)
-    {
-    }
-    T* allocate(size_t n)
-    {
-        void* block = n == 1 ? AllocateCullerSetNode(sizeof(T)) : ::operator new(n * sizeof(T));
-        if (block == nullptr)
-            throw std::bad_alloc();
-        return static_cast<T*>(block);
-    }
-    void deallocate(T* p, size_t n)
-    {
-        if (n == 1)
-            DeallocateCullerSetNode(p);
-        else
-            ::operator delete(p);
-    }
-    template <class U>
-    bool operator==(const CullerPoolAllocator<U>&) const
-    {
-        return true;
-    }
-};
-
-using CullNodeSet = std::set<CullNode*, std::less<CullNode*>, CullerPoolAllocator<CullNode*>>;
+/// The cullers' sets take their nodes from the shared pools, so that culling every frame does not go to
+/// the general allocator.
+using CullNodeSet = std::set<CullNode*, std::less<CullNode*>, PoolAllocator<CullNode*>>;
 
 class Culler
 {

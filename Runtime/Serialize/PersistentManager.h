@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/InstanceIDResolver.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/PoolAllocator.h"
 
 #include <deque>
 #include <map>
@@ -40,7 +41,8 @@ struct StreamEntry
     SInt32 highestLocalID = 0;
 };
 
-/// Hands out and remembers the instance IDs of file objects.
+/// Hands out and remembers the instance IDs of file objects. The nodes of its maps come from the shared
+/// "mempoolalloc" pools.
 class InstanceIDRemapper
 {
 public:
@@ -64,13 +66,17 @@ public:
     UInt32 GetBindingGeneration() const { return m_BindingGeneration; }
 
 private:
+    template <class Key, class Value>
+    using PooledHashMap = std::unordered_map<Key, Value, std::hash<Key>, std::equal_to<Key>,
+                                             PoolAllocator<std::pair<const Key, Value>>>;
+
     /// The keys of one file. Files number their objects 1, 2, 3, ...: those local IDs index a table, any
     /// other (negative, far beyond the count, or bound to instance ID 0) goes to the hashed spill-over.
     struct FileKeys
     {
         /// Instance ID by local ID; 0 = no key in the table (the spill-over may still hold one).
         std::vector<SInt32> byLocalID;
-        std::unordered_map<SInt32, SInt32> spill;
+        PooledHashMap<SInt32, SInt32> spill;
         size_t count = 0;
 
         /// False when the file has no such key.
@@ -99,12 +105,14 @@ private:
 
     // Keys by file index, then local ID: every reference resolution looks one up.
     std::vector<FileKeys> m_FileKeyToInstanceID;
-    std::unordered_map<SInt32, FileKeys> m_FarFileKeyToInstanceID;
+    PooledHashMap<SInt32, FileKeys> m_FarFileKeyToInstanceID;
     // Keys by instance ID: the IDs handed out are 2, 4, 6, ..., so ID / 2 indexes a table; other IDs (bound
     // by SetupRemapping) go to the spill-over.
     std::vector<KeySlot> m_InstanceIDToFileKey;
-    std::unordered_map<SInt32, ObjectFileKey> m_InstanceIDToFileKeySpill;
-    std::map<ObjectFileKey, SInt32> m_ReusableInstanceIDs;
+    PooledHashMap<SInt32, ObjectFileKey> m_InstanceIDToFileKeySpill;
+    std::map<ObjectFileKey, SInt32, std::less<ObjectFileKey>,
+             PoolAllocator<std::pair<const ObjectFileKey, SInt32>>>
+        m_ReusableInstanceIDs;
     SInt32 m_HighestInstanceID = 0;
     UInt32 m_BindingGeneration = 0;
 };

@@ -62,6 +62,10 @@ public:
         for (int id : m_GameObjects)
             DeleteObject(Object::LookupInstanceID(id));
         GetManagerTable().m_Managers[kRenderSettingsSlot] = nullptr;
+        // The shader globals keep the last fog and ambient applied: later frames in this process would be
+        // drawn in them.
+        m_Settings->Reset();
+        m_Settings->SetUseFog(false);
         DeleteObject(m_Settings);
     }
     LightTestScene(const LightTestScene&) = delete;

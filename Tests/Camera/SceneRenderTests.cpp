@@ -646,6 +646,34 @@ TEST_F(SceneFrames, SoftVegetationPassDrawsOnlyWhenTheQualityLevelAsks)
     DeleteObject(quality);
 }
 
+TEST_F(SceneFrames, AdditionalPassesTakeTheDevicesPolygonOffsetAndFirstPassesDropIt)
+{
+    // The second pass lies exactly on the first: only an offset towards the camera lets it pass "Less".
+    const char* twoPass = "Shader \"Test/TwoPass\" {\n"
+                          "  SubShader {\n"
+                          "    Pass { Cull Off Color (0,1,0,1) }\n"
+                          "    Pass { Cull Off ZTest Less Color (1,0,0,1) } }\n}";
+    const DeviceCapabilities saved = gDeviceCapabilities;
+    AddCamera();
+    Zelvo::Material* material = Zelvo::Material::CreateMaterialFromShaderText(twoPass, 0);
+    m_Objects.push_back(material->GetInstanceID());
+    m_Objects.push_back(material->GetShader()->GetInstanceID());
+    AddQuad("decal", {0, 0, 5}, material);
+
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(32, 32, {0, 255, 0, 255}));
+
+    gDeviceCapabilities.additivePolygonOffsetFactor = -1.0f;
+    gDeviceCapabilities.additivePolygonOffsetUnits = -8.0f;
+    RenderFrame();
+    EXPECT_TRUE(harness.PixelNear(32, 32, {255, 0, 0, 255}));
+    EXPECT_EQ(gGfxDevice->m_PolygonOffsetUnitsBias, -8.0f);
+    SetupPassLighting(true, ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(gGfxDevice->m_PolygonOffsetFactorBias, 0.0f);
+    EXPECT_EQ(gGfxDevice->m_PolygonOffsetUnitsBias, 0.0f);
+    gDeviceCapabilities = saved;
+}
+
 TEST_F(SceneFrames, MaterialCurveChangesTheRenderersColourOverTheAnimation)
 {
     auto* manager = static_cast<AnimationManager*>(Object::Produce(ClassID(AnimationManager)));

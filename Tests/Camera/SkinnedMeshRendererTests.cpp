@@ -216,6 +216,29 @@ TEST_F(SkinnedScene, NormalsFollowTheBonesOnlyWhenTheBuffersAreRebuiltUnlessAske
     EXPECT_NEAR(DrawnNormal(renderer, 1).x, -1.0f, 1e-5f) << "always with skinNormals";
 }
 
+TEST_F(SkinnedScene, AskedForTangentsItSkinsThePositionsAndNormalsTheBufferKeeps)
+{
+    // The device's vertex buffer keeps no tangents: a skin that wrote them in would run past its vertices.
+    const float tangents[16] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
+    ASSERT_TRUE(m_Quad->SetTangents(tangents, 4));
+    SkinnedMeshRenderer& renderer = AddSkinned(Vector3f::zero, Vector3f::zero, Vector3f(0, 2, 0));
+    renderer.GetBones()[1]->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 2));
+    ASSERT_TRUE(renderer.UpdateSkin(kMeshChannelPosition | kMeshChannelNormal | kMeshChannelTangent));
+    const VertexStreams& s = static_cast<GLESVBO*>(renderer.GetVertexBuffer())->GetStreams();
+    EXPECT_EQ(s.channelData[kChannelTangent], nullptr);
+    EXPECT_EQ(s.channelStride[kChannelVertex], 24);
+    Vector3f last;
+    std::memcpy(&last, static_cast<const UInt8*>(s.channelData[kChannelVertex]) + 3 * 24, sizeof(last));
+    EXPECT_EQ(last, Vector3f(-1, 1, 0)) << "bone 0 stays put";
+    // Vertex 2 (1, 1, 0) turned a quarter about y and raised by 2: (0, 3, -1).
+    Vector3f moved;
+    std::memcpy(&moved, static_cast<const UInt8*>(s.channelData[kChannelVertex]) + 2 * 24, sizeof(moved));
+    EXPECT_NEAR(moved.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(moved.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(moved.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(DrawnNormal(renderer, 2).x, -1.0f, 1e-5f);
+}
+
 TEST_F(SkinnedScene, UpdateListFollowsVisibilityAndOffscreenUpdates)
 {
     SkinnedMeshRenderer& renderer = AddSkinned(Vector3f::zero, Vector3f::zero, Vector3f::zero);

@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/PoolAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -149,5 +150,23 @@ TEST(InstanceIDRemapper, AnswersLikeOrderedMapsThroughTablesAndSpillOvers)
         if (step % 500 == 0 || step == 5999)
             ExpectSameAnswers(remapper, model, step);
     }
+}
+TEST(InstanceIDRemapper, KeepsItsMapNodesInTheSharedPoolsAndGivesThemBack)
+{
+    const int before = GetSharedMemoryPoolsAllocatedCount();
+    {
+        InstanceIDRemapper remapper;
+        const SInt32 id = remapper.GetOrCreateInstanceID(0, 1);
+        EXPECT_EQ(GetSharedMemoryPoolsAllocatedCount(), before) << "the tables hold dense keys";
+        remapper.GetOrCreateInstanceID(0, -5);
+        EXPECT_EQ(GetSharedMemoryPoolsAllocatedCount(), before + 1) << "a negative local ID spills over";
+        remapper.Remove(id, true);
+        EXPECT_EQ(GetSharedMemoryPoolsAllocatedCount(), before + 2) << "the ID waits to be reused";
+        EXPECT_EQ(remapper.GetOrCreateInstanceID(0, 1), id);
+        EXPECT_EQ(GetSharedMemoryPoolsAllocatedCount(), before + 1);
+        remapper.SetupRemapping(-8, ObjectFileKey{-7, 0});
+        EXPECT_EQ(GetSharedMemoryPoolsAllocatedCount(), before + 3) << "a run-time ID and its key spill over";
+    }
+    EXPECT_EQ(GetSharedMemoryPoolsAllocatedCount(), before);
 }
 } // namespace

@@ -1,9 +1,11 @@
 #include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/Utilities/PoolAllocator.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -133,5 +135,30 @@ TEST(MemoryPool, ZeroBlocksPerBubbleStillGrows)
     EXPECT_NE(pool.Allocate(), nullptr);
     EXPECT_NE(pool.Allocate(), nullptr);
     EXPECT_EQ(pool.GetBubbleCount(), 2u);
+}
+TEST(SharedMemoryPool, OnePoolPerBlockSizeServesEveryContainerWithNodesOfThatSize)
+{
+    MemoryPool& pool = GetSharedMemoryPool(44);
+    EXPECT_EQ(&GetSharedMemoryPool(44), &pool);
+    EXPECT_NE(&GetSharedMemoryPool(44 + 2 * sizeof(void*)), &pool);
+    EXPECT_EQ(&GetSharedMemoryPool(1000), &GetSharedMemoryPool(1000)) << "past the indexed sizes too";
+    EXPECT_GE(GetSharedMemoryPool(1000).GetBlockSize(), 1000u);
+    EXPECT_STREQ(pool.GetName(), "mempoolalloc");
+    EXPECT_EQ(pool.GetBubbleBlockCount(0), 256u);
+
+    // Two maps of one node type share their pool; every node goes back when they go.
+    using PooledMap = std::map<int, double, std::less<int>, PoolAllocator<std::pair<const int, double>>>;
+    const int before = GetSharedMemoryPoolsAllocatedCount();
+    {
+        PooledMap a, b;
+        for (int i = 0; i < 300; ++i)
+            a[i] = b[-i] = i;
+        EXPECT_EQ(GetSharedMemoryPoolsAllocatedCount(), before + 600);
+        a.erase(a.begin(), a.find(100));
+        EXPECT_EQ(GetSharedMemoryPoolsAllocatedCount(), before + 500);
+        EXPECT_EQ(a.begin()->first, 100);
+        EXPECT_EQ(b.begin()->first, -299);
+    }
+    EXPECT_EQ(GetSharedMemoryPoolsAllocatedCount(), before);
 }
 } // namespace
