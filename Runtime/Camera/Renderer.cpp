@@ -67,6 +67,10 @@ void Renderer::InitializeClass()
     RegisterMessageHandler(ClassID(Renderer), kTransformChanged, &OnTransformChanged, kMessageParamInt);
     RegisterMessageHandler(ClassID(Renderer), kLayersChanged, &OnLayersChanged);
     GetSceneLoadingServices().cleanupRendererSharedObjects = &DestroyIdentityBatchTransform;
+    // The materials renderers draw with: what outlives the shutdown's sweep keeps no sheet and leaves its
+    // shader's list of users.
+    GetSceneLoadingServices().releaseMaterialCachedState = [](Object& material)
+    { static_cast<Zelvo::Material&>(material).DropProperties(); };
 }
 
 void CreateIdentityBatchTransform()

@@ -2,7 +2,6 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Serialize/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/CameraCopyFlag.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -19,7 +18,7 @@ using namespace Tintvault;
 
 namespace Zelvo
 {
-IMPLEMENT_OBJECT_CLASS_WITH_INIT(Material);
+IMPLEMENT_OBJECT_CLASS(Material);
 
 CurrentMaterial gCurrentMaterial;
 
@@ -40,13 +39,6 @@ ParsedShader* ParsedOf(Shader* shader)
     return shader != nullptr ? shader->GetParsedShader() : nullptr;
 }
 } // namespace
-
-void Material::InitializeClass()
-{
-    // What outlives the shutdown's sweep keeps no sheet and leaves its shader's list of users.
-    GetSceneLoadingServices().releaseMaterialCachedState = [](Object& material)
-    { static_cast<Material&>(material).DropProperties(); };
-}
 
 Material::Material(int mode) : NamedObject(mode)
 {

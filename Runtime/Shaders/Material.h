@@ -27,8 +27,6 @@ class Material : public NamedObject
 public:
     explicit Material(int mode);
     ~Material() override;
-    static void InitializeClass();
-    static void CleanupClass() {}
 
     void AwakeAfterLoad(int mode) override;
     void Reset() override;
