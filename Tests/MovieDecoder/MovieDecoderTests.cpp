@@ -3,7 +3,6 @@
 #include "External/MovieDecoder/FFmpegLibraries.h"
 #include "External/MovieDecoder/MovieDecoder.h"
 
-#include <link.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,29 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/MappedLibraries.h"
+
 namespace
 {
-/// Whether a shared object whose path holds name is mapped into this process.
-bool IsMapped(const char* name)
-{
-    struct Search
-    {
-        const char* name;
-        bool found;
-    } search{name, false};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data)
-        {
-            Search* search = static_cast<Search*>(data);
-            if (info->dlpi_name != nullptr &&
-                std::string(info->dlpi_name).find(search->name) != std::string::npos)
-                search->found = true;
-            return 0;
-        },
-        &search);
-    return search.found;
-}
-
 // One test, because a process opens the libraries once: before the first movie they are not mapped at all.
 TEST(FFmpegLibraries, AreOpenedByTheFirstMovieAndNotBefore)
 {

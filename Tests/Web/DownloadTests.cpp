@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <link.h>
+#include "Tests/Support/MappedLibraries.h"
 
 #include <chrono>
 #include <cstring>
@@ -139,26 +139,6 @@ TEST_F(Downloads, BodyArrivesWithRisingProgressAndNoError)
     EXPECT_EQ(download->GetWebStream(), nullptr) << "plain bytes are no web stream";
     // Bytes without a 0 that do not begin with the signature are set aside at once, not searched again.
     EXPECT_TRUE(download->m_Examined);
-}
-
-/// Whether a shared object whose path holds name is mapped into this process.
-bool IsMapped(const char* name)
-{
-    struct Search
-    {
-        const char* name;
-        bool found;
-    } search{name, false};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data)
-        {
-            Search* search = static_cast<Search*>(data);
-            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, search->name) != nullptr)
-                search->found = true;
-            return 0;
-        },
-        &search);
-    return search.found;
 }
 
 // A process opens the library once: each test runs in a process of its own, where this one is the first
