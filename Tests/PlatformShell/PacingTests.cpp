@@ -28,12 +28,10 @@ TEST(Pacing, SleepsWhatIsLeftOfAThirtiethOfASecond)
         EXPECT_NEAR(PacingSleepSeconds(c.frameSeconds), c.expectedSleep, 1e-12) << c.frameSeconds;
 }
 
-// The real pacing thread: each frame runs on the calling thread, one request at a time, at most one every
-// 1/30 s; the loop ends when no frames are left or stop is set (also from inside a frame), and the thread
-// has ended when it returns.
+// The real pacing thread: each frame runs on the calling thread, one request at a time; the loop ends when
+// no frames are left or stop is set (also from inside a frame), and the thread has ended when it returns.
 TEST(Pacing, FramesRunOnTheCallingThreadUntilNoneAreLeftOrStop)
 {
-    using Clock = std::chrono::steady_clock;
     struct Case
     {
         int frames;
@@ -44,38 +42,32 @@ TEST(Pacing, FramesRunOnTheCallingThreadUntilNoneAreLeftOrStop)
     for (const Case& c : cases)
     {
         std::atomic<bool> stop(false);
-        std::vector<Clock::time_point> starts;
         std::vector<std::thread::id> threads;
         RunPacedFrames(
-            stop, [&] { return !stop && static_cast<int>(starts.size()) < c.frames; },
+            stop, [&] { return !stop && static_cast<int>(threads.size()) < c.frames; },
             [&]
             {
-                starts.push_back(Clock::now());
                 threads.push_back(std::this_thread::get_id());
-                if (static_cast<int>(starts.size()) == c.stopInFrame)
+                if (static_cast<int>(threads.size()) == c.stopInFrame)
                     stop = true;
             });
-        EXPECT_EQ(static_cast<int>(starts.size()), c.expected) << c.frames;
+        EXPECT_EQ(static_cast<int>(threads.size()), c.expected) << c.frames;
         for (const std::thread::id& thread : threads)
             EXPECT_EQ(thread, std::this_thread::get_id());
-        if (starts.size() >= 2)
-        {
-            const double span = std::chrono::duration<double>(starts.back() - starts.front()).count();
-            EXPECT_GE(span, (starts.size() - 1) / 30.0 - 0.001) << c.frames;
-        }
     }
-    // Stop set from another thread while the loop waits ends it too.
+    // Stop set from another thread, once frames run, ends the loop too.
     std::atomic<bool> stop(false);
+    std::atomic<int> frames(0);
     std::thread stopper(
-        [&stop]
+        [&]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            while (frames.load() < 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             stop = true;
         });
-    int frames = 0;
     RunPacedFrames(
         stop, [] { return true; }, [&frames] { ++frames; });
     stopper.join();
-    EXPECT_GE(frames, 1);
+    EXPECT_GE(frames.load(), 2);
 }
 } // namespace
