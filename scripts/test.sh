@@ -17,9 +17,10 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
-# Only the programs whose tests start threads: audio streaming and the music player, downloads and the quit
-# signals. The tests that run managed code through a bundle are left out: the Mono runtime stops its threads
-# with signals, which ThreadSanitizer holds back, and the runtime's own hang detector then kills the process.
+# Only the programs whose tests start threads: audio streaming and the music player, downloads, the frame
+# pacer and the quit signals. The tests that run managed code through a bundle are left out: the Mono runtime
+# stops its threads with signals, which ThreadSanitizer holds back, and the runtime's own hang detector then
+# kills the process.
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs" -L '^(Audio|Web)$' -E 'AssetBundleBindings|BundleDownloads'

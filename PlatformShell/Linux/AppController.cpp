@@ -154,6 +154,20 @@ double PacingSleepSeconds(double frameSeconds)
     return remaining <= 0.0 ? 0.0 : remaining;
 }
 
+void RunPacedFrames(const std::atomic<bool>& stop, const std::function<bool()>& more,
+                    const std::function<void()>& frame)
+{
+    FrameRequests requests;
+    std::thread pacer(PacingThread, std::ref(requests));
+    while (more() && requests.WaitForRequest(stop))
+    {
+        frame();
+        requests.FrameDone();
+    }
+    requests.Close();
+    pacer.join();
+}
+
 void iPhonePlayerInit(const PlayerStartupDesc& desc)
 {
     if (!PlayerStartup(desc))
@@ -289,17 +303,14 @@ int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop)
     }
     else
     {
-        FrameRequests requests;
-        std::thread pacer(PacingThread, std::ref(requests));
-        while (FramesLeft(desc, stop) && requests.WaitForRequest(stop))
-        {
-            if (desc.fixedFps > 0)
-                gFixedClockNow += 1.0 / desc.fixedFps;
-            Repaint();
-            requests.FrameDone();
-        }
-        requests.Close();
-        pacer.join();
+        RunPacedFrames(
+            stop, [&desc, &stop] { return FramesLeft(desc, stop); },
+            [&desc]
+            {
+                if (desc.fixedFps > 0)
+                    gFixedClockNow += 1.0 / desc.fixedFps;
+                Repaint();
+            });
     }
 
     if (desc.quitReached != nullptr)

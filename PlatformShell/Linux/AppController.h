@@ -4,6 +4,7 @@
 // (at most 30 frames a second), or deterministically on a fixed clock for tests and recordings.
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "PlatformShell/Linux/GLWindow.h"
@@ -68,6 +69,12 @@ struct AppDesc
 /// Starts the player (the first frame runs at once, as the launch does), then runs the frames until
 /// desc.frames are done or stop is set, and quits. Returns the process exit code.
 int RunApplication(const AppDesc& desc, const std::atomic<bool>& stop);
+
+/// Frames paced in real time: a second thread asks for a frame at most every 1/30 s and waits until it ran;
+/// frame runs on the calling thread for each request while more() holds and stop is not set. The thread has
+/// ended when this returns.
+void RunPacedFrames(const std::atomic<bool>& stop, const std::function<bool()>& more,
+                    const std::function<void()>& frame);
 
 /// The pacing thread's sleep after a frame that took frameSeconds: what is left of 1/30 s; a frame late
 /// by more than 1 ms is followed by a 1 ms sleep, one late by up to 1 ms by none.
