@@ -265,3 +265,18 @@ TEST_F(DynamicBatching, EndLogsOnlyLeftoverDraws)
     EXPECT_TRUE(gRetainedVBODrawCalls.empty());
     EXPECT_FALSE(IsDynamicBatchingEnabled());
 }
+
+TEST_F(DynamicBatching, CallsFlushedWithoutADeviceAreDroppedNotDrawn)
+{
+    TestMesh green = MakeQuadMesh(-0.5f, -1, 0.5f, 1, 0, 255, 0);
+    EnableDynamicBatching();
+    Draw(green, PositionColorBindings(), kLeft);
+    ASSERT_EQ(gRetainedVBODrawCalls.size(), 1u);
+    GfxDeviceGLES* device = gGfxDevice;
+    gGfxDevice = nullptr;
+    GLCallRecorder recorder;
+    FlushRetainedDrawCalls(kIdentity);
+    gGfxDevice = device;
+    EXPECT_TRUE(gRetainedVBODrawCalls.empty());
+    EXPECT_TRUE(recorder.DrawnIndices().empty());
+}

@@ -941,6 +941,12 @@ void FlushRetainedDrawCalls(const float view[16])
 {
     if (gRetainedVBODrawCalls.empty())
         return;
+    // A process without a device (a tool, a headless check) has nothing to draw them with.
+    if (gGfxDevice == nullptr)
+    {
+        gRetainedVBODrawCalls.clear();
+        return;
+    }
     AllocateBatchBuffers();
     const RetainedDrawCall* calls = gRetainedVBODrawCalls.data();
     const int count = static_cast<int>(gRetainedVBODrawCalls.size());
