@@ -1,4 +1,5 @@
 #include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
@@ -150,7 +151,7 @@ void MeshRenderer::Render(int subsetIndex)
                 m_ScaledMesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh)));
                 if (m_ScaledMesh != nullptr)
                 {
-                    m_ScaledMesh->SetHideFlags(13);
+                    m_ScaledMesh->SetHideFlags(kHideFlagsHideAndDontSave);
                 }
             }
             if (m_ScaledMesh != nullptr)

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
@@ -18,8 +19,6 @@ IMPLEMENT_OBJECT_SERIALIZE(Renderer)
 
 namespace
 {
-constexpr int kHideAndDontSave = 13;
-
 Renderer* gPendingFirst = nullptr;
 // Instance ID of the shared identity transform; 0 when there is none.
 int gIdentityBatchTransform = 0;
@@ -80,7 +79,7 @@ void CreateIdentityBatchTransform()
     Object* transform = Object::Produce(ClassID(Transform));
     if (transform == nullptr)
         return;
-    transform->SetHideFlags(kHideAndDontSave);
+    transform->SetHideFlags(kHideFlagsHideAndDontSave);
     gIdentityBatchTransform = transform->GetInstanceID();
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -56,7 +57,7 @@ void RemoveTakenOverMeshRenderer(Object* object, void*)
         return;
     if (Zelvo::GameObject* gameObject = component->GetGameObjectPtr())
         gameObject->RemoveComponent(component);
-    component->SetHideFlags(13);
+    component->SetHideFlags(kHideFlagsHideAndDontSave);
     component->SetDirty();
 }
 

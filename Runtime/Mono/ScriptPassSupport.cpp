@@ -1,6 +1,7 @@
 // The scripting host's side of script passes: each pass's script object, made once from its script name,
 // told the material and renderer being drawn, and asked by method name.
 #include "Runtime/Mono/ScriptPassSupport.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 
 #include "Runtime/GfxDevice/BaseRenderer.h"
 #include "Runtime/GfxDevice/CullNode.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr int kHideAndDontSave = 13;
 // Instance IDs are never this: the pass's script could not be made.
 constexpr int kNoScript = INT32_MIN;
 
@@ -38,7 +38,7 @@ MonoBehaviour* ScriptObjectOf(Tintvault::ScriptPass& pass)
         pass.scriptObject = reinterpret_cast<void*>(static_cast<intptr_t>(kNoScript));
         return nullptr;
     }
-    made->SetHideFlags(kHideAndDontSave);
+    made->SetHideFlags(kHideFlagsHideAndDontSave);
     pass.scriptObject = reinterpret_cast<void*>(static_cast<intptr_t>(made->GetInstanceID()));
     return static_cast<MonoBehaviour*>(made);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -214,7 +215,7 @@ Material* Material::GetHiddenMaterial()
     if (gHiddenMaterial == nullptr)
     {
         gHiddenMaterial = static_cast<Material*>(Object::Produce(ClassID(Material)));
-        gHiddenMaterial->SetHideFlags(13);
+        gHiddenMaterial->SetHideFlags(kHideFlagsHideAndDontSave);
     }
     return gHiddenMaterial;
 }

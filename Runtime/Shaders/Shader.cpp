@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -205,7 +206,7 @@ Shader* Shader::GetDefault()
     {
         gDefaultShader = static_cast<Shader*>(Object::Produce(ClassID(Shader)));
         if (gDefaultShader != nullptr)
-            gDefaultShader->SetHideFlags(13);
+            gDefaultShader->SetHideFlags(kHideFlagsHideAndDontSave);
     }
     return gDefaultShader;
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
@@ -24,7 +25,6 @@ IMPLEMENT_OBJECT_SERIALIZE(GUITexture)
 
 namespace
 {
-constexpr int kHideAndDontSave = 13;
 constexpr int kQuadChannels = (1 << kChannelVertex) | (1 << kChannelColor) | (1 << kChannelTexCoord0);
 
 Zelvo::Material* gGUITexture2DMaterial = nullptr;
@@ -54,14 +54,14 @@ void EnsureSharedResources()
     {
         gGUITexture2DMaterial = Zelvo::Material::CreateMaterialFromBuiltinShader(
             kGUITexture2DShaderLocalID, Format(kGUITextureShader, "__GUI_TEXTURE_2D_SHADER", "2D"),
-            kHideAndDontSave);
+            kHideFlagsHideAndDontSave);
         gGUITexture2DShader = gGUITexture2DMaterial != nullptr ? gGUITexture2DMaterial->GetShader() : nullptr;
     }
     if (gGUITextureRectShader == nullptr)
     {
         Zelvo::Material* rect = Zelvo::Material::CreateMaterialFromBuiltinShader(
             kGUITextureRectShaderLocalID, Format(kGUITextureShader, "__GUI_TEXTURE_RECT_SHADER", "RECT"),
-            kHideAndDontSave);
+            kHideFlagsHideAndDontSave);
         gGUITextureRectShader = rect != nullptr ? rect->GetShader() : nullptr;
     }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Filters/Misc/TextGenerator.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -16,8 +17,6 @@ namespace
 constexpr uint16_t kSpace = 32;
 constexpr uint16_t kTab = 9;
 constexpr uint16_t kLineFeed = 10;
-constexpr int kHideAndDontSave = 13;
-
 int gLayoutCount = 0;
 
 int CurrentFrame()
@@ -446,7 +445,7 @@ void GUITextMesh::Generate()
         mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh)));
         if (mesh == nullptr)
             return;
-        mesh->SetHideFlags(kHideAndDontSave);
+        mesh->SetHideFlags(kHideFlagsHideAndDontSave);
         m_Mesh = PPtr<Mesh>(mesh);
     }
     else

@@ -1,4 +1,5 @@
 #include "Runtime/Filters/Misc/TextMesh.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIDs.h"
@@ -18,7 +19,6 @@ IMPLEMENT_OBJECT_SERIALIZE(TextMesh)
 
 namespace
 {
-constexpr int kHideAndDontSave = 13;
 // A mesh holds at most 65000 vertices, four per unit of text.
 constexpr size_t kMaxMeshTextUnits = 16250;
 
@@ -33,7 +33,7 @@ TextMesh::TextMesh(int mode) : Component(mode)
 {
     if (Object* mesh = Object::Produce(ClassID(Mesh)))
     {
-        mesh->SetHideFlags(kHideAndDontSave);
+        mesh->SetHideFlags(kHideFlagsHideAndDontSave);
         m_Mesh = PPtr<Mesh>(static_cast<Mesh*>(mesh));
     }
     Reset();
