@@ -487,8 +487,18 @@ void DesktopWindow::Poll(std::vector<WindowEvent>& events)
                                               m_State->height);
             continue;
         case UnmapNotify:
+        {
+            // A window destroyed from outside is unmapped first: that is its close, not its hiding.
+            XEvent destroyed;
+            if (XCheckTypedWindowEvent(display, m_State->window, DestroyNotify, &destroyed))
+            {
+                m_State->window = 0;
+                event.type = WindowEvent::kClose;
+                break;
+            }
             event.type = WindowEvent::kHidden;
             break;
+        }
         case MapNotify:
             event.type = WindowEvent::kShown;
             break;
