@@ -220,23 +220,29 @@ private:
     bool m_Ended = false;
 };
 
-// Runs xdotool commands one after the other on the display, each line given the player's window as %1.
+// Runs xdotool commands one after the other on the display, each line given the player's window as %1; a
+// line starting with "sleep" waits, one starting with "!" is a command of its own.
 void Drive(const std::string& display, const std::vector<std::string>& steps)
 {
     std::string script =
         "DISPLAY=" + display + " timeout 60 xdotool search --sync --name Dravenholt >/dev/null";
     for (const std::string& step : steps)
-        script +=
-            " && " + (step.rfind("sleep", 0) == 0
-                          ? step
-                          : "DISPLAY=" + display + " timeout 20 xdotool search --name Dravenholt " + step);
+    {
+        if (step.rfind("sleep", 0) == 0)
+            script += " && " + step;
+        else if (step[0] == '!')
+            script += " && (export DISPLAY=" + display + "; " + step.substr(1) + ")";
+        else
+            script += " && DISPLAY=" + display + " timeout 20 xdotool search --name Dravenholt " + step;
+    }
     std::system(("(" + script + ") >/dev/null 2>&1").c_str());
 }
 } // namespace
 
 // On a 1920 x 1080 display the landscape game opens at twice its size; resized, the picture keeps its shape
-// and a click lands on the same point of the game; hiding and showing the window resigns and becomes active;
-// SIGTERM quits. The frames and the recording stay in the game's own points.
+// and a click lands on the same point of the game; hiding and showing the window, and taking its focus and
+// giving it back, resign and become active; SIGTERM quits. The frames and the recording stay in the game's
+// own points.
 TEST(PlayerDevice, TheWindowFitsTheDisplayScalesItsPictureAndFollowsTheLifeCycle)
 {
     if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
@@ -254,11 +260,26 @@ TEST(PlayerDevice, TheWindowFitsTheDisplayScalesItsPictureAndFollowsTheLifeCycle
     ASSERT_TRUE(player.Started());
     // Picture point (100, 50) at twice the size, then in a 720 x 640 window (the picture 720 x 480, 80 rows
     // down); then hidden and shown.
-    Drive(x.Display(),
-          {"sleep 1", "getwindowgeometry %1 >'" + geometry + "'", "mousemove --window %1 200 100 click 1",
-           "sleep 0.5", "windowsize %1 720 640", "sleep 0.5", "mousemove --window %1 150 155 click 1",
-           "sleep 0.5", "mousemove --window %1 10 10 click 1", "sleep 0.5", "windowunmap %1", "sleep 1",
-           "windowmap %1", "sleep 1"});
+    Drive(x.Display(), {"sleep 1",
+                        "getwindowgeometry %1 >'" + geometry + "'",
+                        "mousemove --window %1 200 100 click 1",
+                        "sleep 0.5",
+                        "windowsize %1 720 640",
+                        "sleep 0.5",
+                        "mousemove --window %1 150 155 click 1",
+                        "sleep 0.5",
+                        "mousemove --window %1 10 10 click 1",
+                        "sleep 0.5",
+                        "windowunmap %1",
+                        "sleep 1",
+                        "windowmap %1",
+                        "sleep 1",
+                        "windowfocus %1",
+                        "sleep 0.5",
+                        "!xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}')",
+                        "sleep 1",
+                        "windowfocus %1",
+                        "sleep 1"});
     const int status = player.Stop();
     const std::string text = ReadFile(log);
     ASSERT_NE(status, -1) << "the player ignored SIGTERM\n" << text;
@@ -272,8 +293,11 @@ TEST(PlayerDevice, TheWindowFitsTheDisplayScalesItsPictureAndFollowsTheLifeCycle
     EXPECT_TRUE(Contains(recorded, "touch 1 began 270 100")) << recorded;
     EXPECT_TRUE(Contains(recorded, "touch 2 began 270 100")) << recorded;
     EXPECT_FALSE(Contains(recorded, "touch 3")) << recorded;
-    ExpectInOrder(recorded, {" inactive\n", " active\n"});
+    // Hidden and shown, then the focus given to the desktop and taken back.
+    ExpectInOrder(recorded, {" inactive\n", " active\n", " inactive\n", " active\n"});
     ExpectInOrder(text, {"-> applicationDidResignActive()", "OnApplicationPause(True)",
+                         "-> applicationDidBecomeActive()", "OnApplicationPause(False)",
+                         "-> applicationDidResignActive()", "OnApplicationPause(True)",
                          "-> applicationDidBecomeActive()", "OnApplicationPause(False)",
                          "-> applicationWillTerminate()"});
 
