@@ -146,8 +146,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const WindowDesc screen;
-    if (options.window &&
-        !input.OpenWindow(static_cast<int>(screen.width), static_cast<int>(screen.height), error))
+    if (options.window && !input.OpenWindow(static_cast<int>(screen.width), static_cast<int>(screen.height),
+                                            error, options.windowScale))
     {
         std::fprintf(stderr, "Dravenholt: %s\n", error.c_str());
         return 2;

@@ -241,6 +241,11 @@ void ApplicationWillTerminate()
         gDelegateHooks.willTerminate();
 }
 
+void ApplicationDidReceiveMemoryWarning()
+{
+    ConsolePrintf("WARNING -> applicationDidReceiveMemoryWarning()\n");
+}
+
 int GetRepaintCount()
 {
     return gRepaintCount;

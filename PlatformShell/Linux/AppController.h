@@ -28,6 +28,8 @@ void iPhonePresentFrame();
 void ApplicationWillResignActive();
 void ApplicationDidBecomeActive();
 void ApplicationWillTerminate();
+/// The platform is short of memory; only said in the log.
+void ApplicationDidReceiveMemoryWarning();
 
 /// What an extension of the application delegate adds to the life cycle (each may be null): launched runs
 /// after the shell's start-up and first frame; willResignActive before the player pauses; didBecomeActive

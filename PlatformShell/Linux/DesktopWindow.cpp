@@ -1,6 +1,7 @@
 #include "PlatformShell/Linux/DesktopWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +26,85 @@ int IgnoreXError(Display*, XErrorEvent*)
 const float kRestZ = -1.0f;
 const float kArrowTilt = 0.5f;
 } // namespace
+
+void WindowFit::ToPicture(float windowX, float windowY, int pictureWidth, int pictureHeight, float& x,
+                          float& y) const
+{
+    x = width > 0 ? (windowX - static_cast<float>(this->x)) * pictureWidth / width : windowX;
+    y = height > 0 ? (windowY - static_cast<float>(this->y)) * pictureHeight / height : windowY;
+}
+
+bool WindowFit::Contains(float windowX, float windowY) const
+{
+    return windowX >= static_cast<float>(x) && windowX < static_cast<float>(x + width) &&
+           windowY >= static_cast<float>(y) && windowY < static_cast<float>(y + height);
+}
+
+WindowFit FitPictureInWindow(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight)
+{
+    WindowFit fit;
+    if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
+        return fit;
+    // The side that limits the scale fills the window exactly; the other is rounded and centred.
+    if (static_cast<long long>(windowWidth) * pictureHeight <=
+        static_cast<long long>(windowHeight) * pictureWidth)
+    {
+        fit.width = windowWidth;
+        fit.height = std::max(1, static_cast<int>(std::lround(static_cast<double>(pictureHeight) *
+                                                              windowWidth / pictureWidth)));
+    }
+    else
+    {
+        fit.height = windowHeight;
+        fit.width = std::max(1, static_cast<int>(std::lround(static_cast<double>(pictureWidth) *
+                                                             windowHeight / pictureHeight)));
+    }
+    fit.x = (windowWidth - fit.width) / 2;
+    fit.y = (windowHeight - fit.height) / 2;
+    return fit;
+}
+
+int ChooseWindowScale(int displayWidth, int displayHeight, int pictureWidth, int pictureHeight)
+{
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return 1;
+    const int across = displayWidth * 7 / 8 / pictureWidth;
+    const int down = displayHeight * 7 / 8 / pictureHeight;
+    return std::max(1, std::min(across, down));
+}
+
+void DrawPictureInWindow(const std::vector<std::uint8_t>& rgba, int pictureWidth, int pictureHeight,
+                         const WindowFit& fit, int windowWidth, int windowHeight,
+                         std::vector<std::uint32_t>& pixels)
+{
+    pixels.assign(static_cast<std::size_t>(std::max(windowWidth, 0)) * std::max(windowHeight, 0), 0);
+    if (pictureWidth <= 0 || pictureHeight <= 0 || fit.width <= 0 || fit.height <= 0 ||
+        rgba.size() < static_cast<std::size_t>(pictureWidth) * pictureHeight * 4)
+        return;
+    // Nearest pixel: every window pixel of the picture's rectangle takes the picture pixel under its centre.
+    std::vector<int> columns(static_cast<std::size_t>(fit.width));
+    for (int x = 0; x < fit.width; ++x)
+        columns[x] = std::min(pictureWidth - 1, static_cast<int>((x + 0.5) * pictureWidth / fit.width));
+    const int top = std::max(fit.y, 0);
+    const int bottom = std::min(fit.y + fit.height, windowHeight);
+    const int left = std::max(fit.x, 0);
+    const int right = std::min(fit.x + fit.width, windowWidth);
+    for (int y = top; y < bottom; ++y)
+    {
+        const int row =
+            std::min(pictureHeight - 1, static_cast<int>((y - fit.y + 0.5) * pictureHeight / fit.height));
+        // GL rows run bottom-up, the window's top-down.
+        const std::uint8_t* source =
+            rgba.data() + static_cast<std::size_t>(pictureHeight - 1 - row) * pictureWidth * 4;
+        std::uint32_t* target = pixels.data() + static_cast<std::size_t>(y) * windowWidth;
+        for (int x = left; x < right; ++x)
+        {
+            const std::uint8_t* p = source + columns[x - fit.x] * 4;
+            target[x] =
+                (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+        }
+    }
+}
 
 ScriptedInputEvent WindowInputTranslator::MakeTouch(int frame, std::int64_t id, int phase, float x,
                                                     float y) const
@@ -145,6 +225,23 @@ void WindowInputTranslator::Translate(const WindowEvent& event, int frame,
     case WindowEvent::kClose:
         m_CloseRequested = true;
         return;
+    case WindowEvent::kHidden:
+    case WindowEvent::kFocusOut:
+    case WindowEvent::kShown:
+    case WindowEvent::kFocusIn:
+    {
+        // Hiding and losing the focus come together when a window is minimised: the application resigns
+        // once, and becomes active again with the first of showing and regaining the focus.
+        const bool active = event.type == WindowEvent::kShown || event.type == WindowEvent::kFocusIn;
+        if (active == m_Active)
+            return;
+        m_Active = active;
+        ScriptedInputEvent change;
+        change.frame = frame;
+        change.kind = active ? ScriptedInputEvent::kBecomeActive : ScriptedInputEvent::kResignActive;
+        out.push_back(change);
+        return;
+    }
     }
 }
 
@@ -174,9 +271,19 @@ struct DesktopWindow::State
     GC gc = nullptr;
     Atom deleteWindow = 0;
     XImage* image = nullptr;
-    std::vector<char> pixels;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> drawn;
+    // The multiple of the picture the window opens at (0 until chosen).
+    int scale = 0;
+    // The picture's size and the window's (as the server last reported it).
     int width = 0;
     int height = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    // The image's size: the window's when it was made.
+    int imageWidth = 0;
+    int imageHeight = 0;
+    WindowFit fit;
 };
 
 DesktopWindow::~DesktopWindow()
@@ -184,7 +291,7 @@ DesktopWindow::~DesktopWindow()
     Close();
 }
 
-bool DesktopWindow::Open(std::string& error)
+bool DesktopWindow::Open(std::string& error, int scale)
 {
     Close();
     Display* display = XOpenDisplay(nullptr);
@@ -199,6 +306,7 @@ bool DesktopWindow::Open(std::string& error)
     XSetErrorHandler(IgnoreXError);
     m_State = new State();
     m_State->display = display;
+    m_State->scale = std::max(scale, 0);
     // An image of the display's format must be possible before the player starts.
     const int screen = DefaultScreen(display);
     XImage* probe = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
@@ -213,20 +321,26 @@ bool DesktopWindow::Open(std::string& error)
     return true;
 }
 
-// Makes the window, or gives it the picture's shape: the window has the screen's size in the orientation
-// shown, as the phone's screen has one.
+// Makes the window, or gives it the picture's shape: the window opens at a whole multiple of the screen's
+// size in the orientation shown; a person may resize it, and the picture keeps its shape inside.
 bool DesktopWindow::Shape(int width, int height)
 {
     Display* display = m_State->display;
     const int screen = DefaultScreen(display);
+    if (m_State->scale <= 0)
+        m_State->scale =
+            ChooseWindowScale(DisplayWidth(display, screen), DisplayHeight(display, screen), width, height);
+    const int windowWidth = width * m_State->scale;
+    const int windowHeight = height * m_State->scale;
     if (!m_State->created)
     {
-        m_State->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
-                                              BlackPixel(display, screen), BlackPixel(display, screen));
+        m_State->window =
+            XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, windowWidth, windowHeight, 0,
+                                BlackPixel(display, screen), BlackPixel(display, screen));
         XStoreName(display, m_State->window, "Dravenholt");
         XSelectInput(display, m_State->window,
                      ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                         KeyReleaseMask | StructureNotifyMask);
+                         KeyReleaseMask | StructureNotifyMask | FocusChangeMask);
         m_State->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
         XSetWMProtocols(display, m_State->window, &m_State->deleteWindow, 1);
         m_State->gc = XCreateGC(display, m_State->window, 0, nullptr);
@@ -235,28 +349,48 @@ bool DesktopWindow::Shape(int width, int height)
     XSizeHints* hints = XAllocSizeHints();
     if (hints != nullptr)
     {
-        hints->flags = PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = width;
-        hints->min_height = hints->max_height = height;
+        // A window manager may keep the picture's shape while the window is resized; it need not.
+        hints->flags = PSize | PMinSize | PAspect;
+        hints->width = windowWidth;
+        hints->height = windowHeight;
+        hints->min_width = width;
+        hints->min_height = height;
+        hints->min_aspect.x = hints->max_aspect.x = width;
+        hints->min_aspect.y = hints->max_aspect.y = height;
         XSetWMNormalHints(display, m_State->window, hints);
         XFree(hints);
     }
     if (m_State->image != nullptr)
-    {
-        XResizeWindow(display, m_State->window, width, height);
-        // The pixels belong to the vector, not to the image.
-        m_State->image->data = nullptr;
-        XDestroyImage(m_State->image);
-        m_State->image = nullptr;
-    }
+        XResizeWindow(display, m_State->window, windowWidth, windowHeight);
     else
         XMapWindow(display, m_State->window);
     m_State->width = width;
     m_State->height = height;
-    m_State->pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    m_State->image = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
-                                  ZPixmap, 0, m_State->pixels.data(), width, height, 32, 0);
+    m_State->windowWidth = windowWidth;
+    m_State->windowHeight = windowHeight;
     XFlush(display);
+    return MakeImage();
+}
+
+// An image of the window's size; the window's pixels belong to the vector, not to the image.
+bool DesktopWindow::MakeImage()
+{
+    if (m_State->image != nullptr)
+    {
+        m_State->image->data = nullptr;
+        XDestroyImage(m_State->image);
+        m_State->image = nullptr;
+    }
+    Display* display = m_State->display;
+    const int screen = DefaultScreen(display);
+    m_State->imageWidth = m_State->windowWidth;
+    m_State->imageHeight = m_State->windowHeight;
+    m_State->pixels.assign(static_cast<std::size_t>(m_State->imageWidth) * m_State->imageHeight, 0);
+    m_State->image = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                                  ZPixmap, 0, reinterpret_cast<char*>(m_State->pixels.data()),
+                                  m_State->imageWidth, m_State->imageHeight, 32, 0);
+    m_State->fit =
+        FitPictureInWindow(m_State->windowWidth, m_State->windowHeight, m_State->width, m_State->height);
     return m_State->image != nullptr;
 }
 
@@ -274,16 +408,20 @@ void DesktopWindow::Poll(std::vector<WindowEvent>& events)
         {
         case ButtonPress:
         case ButtonRelease:
+            // A press on the black bars beside the picture touches nothing.
+            if (x.type == ButtonPress &&
+                !m_State->fit.Contains(static_cast<float>(x.xbutton.x), static_cast<float>(x.xbutton.y)))
+                continue;
             event.type = x.type == ButtonPress ? WindowEvent::kButtonPress : WindowEvent::kButtonRelease;
-            event.x = static_cast<float>(x.xbutton.x);
-            event.y = static_cast<float>(x.xbutton.y);
+            m_State->fit.ToPicture(static_cast<float>(x.xbutton.x), static_cast<float>(x.xbutton.y),
+                                   m_State->width, m_State->height, event.x, event.y);
             event.button = static_cast<int>(x.xbutton.button);
             event.modifier = (x.xbutton.state & ControlMask) != 0;
             break;
         case MotionNotify:
             event.type = WindowEvent::kMotion;
-            event.x = static_cast<float>(x.xmotion.x);
-            event.y = static_cast<float>(x.xmotion.y);
+            m_State->fit.ToPicture(static_cast<float>(x.xmotion.x), static_cast<float>(x.xmotion.y),
+                                   m_State->width, m_State->height, event.x, event.y);
             break;
         case KeyPress:
         case KeyRelease:
@@ -341,6 +479,37 @@ void DesktopWindow::Poll(std::vector<WindowEvent>& events)
             m_State->window = 0;
             event.type = WindowEvent::kClose;
             break;
+        case ConfigureNotify:
+            // Resized: the next picture is drawn to the new size.
+            m_State->windowWidth = std::max(1, x.xconfigure.width);
+            m_State->windowHeight = std::max(1, x.xconfigure.height);
+            m_State->fit = FitPictureInWindow(m_State->windowWidth, m_State->windowHeight, m_State->width,
+                                              m_State->height);
+            continue;
+        case UnmapNotify:
+        {
+            // A window destroyed from outside is unmapped first: that is its close, not its hiding.
+            XEvent destroyed;
+            if (XCheckTypedWindowEvent(display, m_State->window, DestroyNotify, &destroyed))
+            {
+                m_State->window = 0;
+                event.type = WindowEvent::kClose;
+                break;
+            }
+            event.type = WindowEvent::kHidden;
+            break;
+        }
+        case MapNotify:
+            event.type = WindowEvent::kShown;
+            break;
+        case FocusIn:
+        case FocusOut:
+            // Focus that moves inside the window or only for a grab (a menu, a key combination held) stays.
+            if (x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyUngrab ||
+                x.xfocus.detail == NotifyInferior || x.xfocus.detail == NotifyPointer)
+                continue;
+            event.type = x.type == FocusIn ? WindowEvent::kFocusIn : WindowEvent::kFocusOut;
+            break;
         default:
             continue;
         }
@@ -357,22 +526,30 @@ void DesktopWindow::Show(const std::vector<std::uint8_t>& rgba, int width, int h
          m_State->image == nullptr) &&
         !Shape(width, height))
         return;
-    const int w = std::min(width, m_State->width);
-    const int h = std::min(height, m_State->height);
+    if ((m_State->imageWidth != m_State->windowWidth || m_State->imageHeight != m_State->windowHeight) &&
+        !MakeImage())
+        return;
+    std::vector<std::uint32_t>& drawn = m_State->drawn;
+    DrawPictureInWindow(rgba, width, height, m_State->fit, m_State->imageWidth, m_State->imageHeight, drawn);
     XImage* image = m_State->image;
-    for (int y = 0; y < h; ++y)
+    // The usual 24-bit visual takes the words as they are; any other goes pixel by pixel.
+    const std::uint16_t probe = 1;
+    const bool littleEndian = *reinterpret_cast<const std::uint8_t*>(&probe) == 1;
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                        image->bytes_per_line == m_State->imageWidth * 4 &&
+                        (image->byte_order == LSBFirst) == littleEndian;
+    if (direct)
+        m_State->pixels.swap(drawn);
+    else
     {
-        // GL rows run bottom-up, the window's top-down.
-        const std::uint8_t* source = rgba.data() + static_cast<std::size_t>(height - 1 - y) * width * 4;
-        for (int x = 0; x < w; ++x)
-        {
-            const unsigned long pixel = (static_cast<unsigned long>(source[x * 4]) << 16) |
-                                        (static_cast<unsigned long>(source[x * 4 + 1]) << 8) |
-                                        source[x * 4 + 2];
-            XPutPixel(image, x, y, pixel);
-        }
+        for (int y = 0; y < m_State->imageHeight; ++y)
+            for (int x = 0; x < m_State->imageWidth; ++x)
+                XPutPixel(image, x, y, drawn[static_cast<std::size_t>(y) * m_State->imageWidth + x]);
     }
-    XPutImage(m_State->display, m_State->window, m_State->gc, image, 0, 0, 0, 0, w, h);
+    image->data = reinterpret_cast<char*>(m_State->pixels.data());
+    XPutImage(m_State->display, m_State->window, m_State->gc, image, 0, 0, 0, 0,
+              static_cast<unsigned>(m_State->imageWidth), static_cast<unsigned>(m_State->imageHeight));
     XFlush(m_State->display);
 }
 

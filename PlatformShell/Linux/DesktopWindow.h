@@ -1,9 +1,10 @@
 #pragma once
-// A desktop window for a person playing (--window): an X11 window of the screen's size showing the frames
-// the GL context draws upright, turned by the screen's orientation (FramePresentation.h), whose mouse, keys
-// and close button stand in for the phone's touch screen, sensor, keyboard and terminate event. The window's
-// events pass through WindowInputTranslator, the seam tests drive without a display, which turns them into
-// the same timeline events an input script holds.
+// A desktop window for a person playing (--window): an X11 window showing the frames the GL context draws
+// upright, turned by the screen's orientation (FramePresentation.h), at a whole multiple of the screen's size
+// and scaled to fit when the window is resized, whose mouse, keys and close button stand in for the phone's
+// touch screen, sensor, keyboard and terminate event, and whose hiding and focus are the application's
+// resigning and becoming active. The window's events pass through WindowInputTranslator, the seam tests
+// drive without a display, which turns them into the same timeline events an input script holds.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,34 @@
 #include "PlatformShell/Linux/FramePresentation.h"
 #include "PlatformShell/Linux/InputScript.h"
 
-/// One event of the desktop window, in window pixels (origin top left) of the picture it shows.
+/// Where a picture is drawn in a window: scaled by the same factor both ways to the largest size that fits,
+/// centred, the rest of the window black.
+struct WindowFit
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    /// A window point as a point of the picture (pixels of the picture at its own size).
+    void ToPicture(float windowX, float windowY, int pictureWidth, int pictureHeight, float& x,
+                   float& y) const;
+    bool Contains(float windowX, float windowY) const;
+};
+WindowFit FitPictureInWindow(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
+
+/// The largest whole multiple (1 or more) of the picture that fits the display with room left for the
+/// desktop's panels and the window's frame: at most 7/8 of the display's width and height.
+int ChooseWindowScale(int displayWidth, int displayHeight, int pictureWidth, int pictureHeight);
+
+/// Draws RGBA8 rows (bottom row first) into a window of windowWidth x windowHeight pixels as 0x00RRGGBB
+/// words, top row first, where fit says; the rest is black.
+void DrawPictureInWindow(const std::vector<std::uint8_t>& rgba, int pictureWidth, int pictureHeight,
+                         const WindowFit& fit, int windowWidth, int windowHeight,
+                         std::vector<std::uint32_t>& pixels);
+
+/// One event of the desktop window; pointer positions in pixels (origin top left) of the picture it shows,
+/// at the picture's own size whatever the window's.
 struct WindowEvent
 {
     enum Type
@@ -23,6 +51,12 @@ struct WindowEvent
         kKeyPress,
         kKeyRelease,
         kClose,
+        /// The window was unmapped (hidden or minimised) or mapped again.
+        kHidden,
+        kShown,
+        /// The window lost or gained the keyboard focus.
+        kFocusOut,
+        kFocusIn,
     };
     enum Key
     {
@@ -50,7 +84,8 @@ struct WindowEvent
 /// Turns window events into timeline events: the left button held is the first touch; with Ctrl held at the
 /// press a second touch follows, mirrored through the window's centre; the arrow keys tilt the device (one
 /// sample a frame); typed text goes to an open on-screen keyboard, Return presses its Done. Window points
-/// become the portrait points of the screen under them, by the orientation the window shows.
+/// become the portrait points of the screen under them, by the orientation the window shows. Hiding the
+/// window or taking its focus resigns active once; showing it or giving the focus back becomes active.
 class WindowInputTranslator
 {
 public:
@@ -86,6 +121,7 @@ private:
     bool m_KeyboardWasActive = false;
     std::string m_KeyboardText;
     bool m_CloseRequested = false;
+    bool m_Active = true;
 };
 
 /// The X11 window; all calls on the main thread.
@@ -94,8 +130,9 @@ class DesktopWindow
 public:
     ~DesktopWindow();
     /// Connects to the display; false with the reason in error when there is none. The window itself appears
-    /// with the first picture shown, in that picture's shape.
-    bool Open(std::string& error);
+    /// with the first picture shown, in that picture's shape, scale times its size (0: the largest multiple
+    /// that fits the display, ChooseWindowScale).
+    bool Open(std::string& error, int scale = 0);
     /// The events that arrived since the last call.
     void Poll(std::vector<WindowEvent>& events);
     /// Shows RGBA8 rows, bottom row first; a picture of another shape than the last reshapes the window.
@@ -105,5 +142,6 @@ public:
 private:
     struct State;
     bool Shape(int width, int height);
+    bool MakeImage();
     State* m_State = nullptr;
 };

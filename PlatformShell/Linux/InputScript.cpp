@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "PlatformShell/Linux/Accelerometer.h"
+#include "PlatformShell/Linux/AppController.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/DeviceServices.h"
@@ -17,6 +19,13 @@
 namespace
 {
 const char* const kPhaseNames[] = {"began", "moved", "stationary", "ended", "cancelled"};
+
+// The events that are one word and nothing after it.
+const std::pair<const char*, ScriptedInputEvent::Kind> kBareEvents[] = {
+    {"done", ScriptedInputEvent::kKeyboardDone},
+    {"inactive", ScriptedInputEvent::kResignActive},
+    {"active", ScriptedInputEvent::kBecomeActive},
+    {"memory-warning", ScriptedInputEvent::kMemoryWarning}};
 
 bool ParseInteger(const std::string& word, long long minimum, long long maximum, long long& value)
 {
@@ -196,18 +205,23 @@ bool ParseLine(const std::string& line, ScriptedInputEvent& event, std::string& 
         }
         return true;
     }
-    if (kind == "done")
+    for (const auto& [name, bareKind] : kBareEvents)
     {
-        event.kind = ScriptedInputEvent::kKeyboardDone;
+        if (kind != name)
+            continue;
+        event.kind = bareKind;
         if (!words.empty())
         {
-            error = "done takes nothing after it";
+            error = kind + " takes nothing after it";
             return false;
         }
         return true;
     }
-    error = kind.empty() ? "an event is missing after the frame number"
-                         : "'" + kind + "' is not an event (touch, accel, orientation, text, done, location)";
+    error = kind.empty()
+                ? "an event is missing after the frame number"
+                : "'" + kind +
+                      "' is not an event (touch, accel, orientation, text, done, location, inactive, "
+                      "active, memory-warning)";
     return false;
 }
 } // namespace
@@ -260,7 +274,13 @@ std::string FormatInputEvent(const ScriptedInputEvent& event)
     case ScriptedInputEvent::kKeyboardText:
         return frame + "text " + Quote(event.text);
     case ScriptedInputEvent::kKeyboardDone:
-        return frame + "done";
+    case ScriptedInputEvent::kResignActive:
+    case ScriptedInputEvent::kBecomeActive:
+    case ScriptedInputEvent::kMemoryWarning:
+        for (const auto& [name, bareKind] : kBareEvents)
+            if (bareKind == event.kind)
+                return frame + name;
+        return frame;
     case ScriptedInputEvent::kLocation:
         return frame + "location " + FormatFloat(event.location[0]) + " " + FormatFloat(event.location[1]) +
                " " + FormatFloat(event.location[2]) + " " + FormatFloat(event.location[3]) + " " +
@@ -351,6 +371,15 @@ void InputDelivery::Deliver(const std::vector<ScriptedInputEvent>& events, doubl
             LocationServiceDidUpdate(
                 event.location[0], event.location[1], event.location[2], event.location[3], event.location[4],
                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+            break;
+        case ScriptedInputEvent::kResignActive:
+            ApplicationWillResignActive();
+            break;
+        case ScriptedInputEvent::kBecomeActive:
+            ApplicationDidBecomeActive();
+            break;
+        case ScriptedInputEvent::kMemoryWarning:
+            ApplicationDidReceiveMemoryWarning();
             break;
         }
     }

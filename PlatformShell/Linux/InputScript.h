@@ -1,9 +1,9 @@
 #pragma once
 // Input on Linux in place of the phone's touch screen and sensor: a timeline of events by frame number
 // (touches with stable integer ids, accelerometer samples, orientation changes, keyboard text and Done,
-// locations),
-// read from a text file (--input-script), written by a window session (--record-input), and delivered to
-// the player between frames on the main thread. The format is in README.md, "Input scripts".
+// locations, the application's life-cycle events), read from a text file (--input-script), written by a
+// window session (--record-input), and delivered to the player between frames on the main thread. The format
+// is in README.md, "Input scripts".
 
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +24,11 @@ struct ScriptedInputEvent
         kKeyboardText,
         kKeyboardDone,
         kLocation,
+        /// The application resigns active (the window hidden, minimised or unfocused), becomes active
+        /// again, or is warned that memory runs short.
+        kResignActive,
+        kBecomeActive,
+        kMemoryWarning,
     };
 
     /// The frame before which the event arrives (1 is the first frame).
@@ -47,7 +52,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedInputEvent>& 
 std::string FormatInputEvent(const ScriptedInputEvent& event);
 
 /// Hands events to the player: touches become touch sets (one set per run of touches with distinct ids),
-/// samples go to the accelerometer, text and Done to the on-screen keyboard.
+/// samples go to the accelerometer, text and Done to the on-screen keyboard, life-cycle events to the
+/// application delegate.
 class InputDelivery
 {
 public:

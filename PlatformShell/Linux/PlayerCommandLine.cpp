@@ -9,6 +9,8 @@
 
 namespace
 {
+const int kMaxWindowScale = 16;
+
 bool ParseCount(const std::string& text, int minimum, int& value)
 {
     if (text.empty() || text[0] == '-' || text[0] == '+')
@@ -43,7 +45,8 @@ std::string GetPlayerUsage()
     return "Usage: Dravenholt [--help] [--headless] [--data DIR] [--frames N] [--fixed-fps N]\n"
            "                  [--write-frames DIR [--frame-interval N]] [--input-script FILE] [--log-file "
            "FILE]\n"
-           "                  [--window [--record-input FILE]] [--write-audio FILE] [--random-seed N]\n";
+           "                  [--window [--window-scale N] [--record-input FILE]] [--write-audio FILE]\n"
+           "                  [--random-seed N]\n";
 }
 
 bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOptions& options,
@@ -66,10 +69,11 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             options.window = true;
             continue;
         }
-        const bool takesValue =
-            flag == "--data" || flag == "--frames" || flag == "--fixed-fps" || flag == "--write-frames" ||
-            flag == "--frame-interval" || flag == "--input-script" || flag == "--log-file" ||
-            flag == "--record-input" || flag == "--write-audio" || flag == "--random-seed";
+        const bool takesValue = flag == "--data" || flag == "--frames" || flag == "--fixed-fps" ||
+                                flag == "--write-frames" || flag == "--frame-interval" ||
+                                flag == "--input-script" || flag == "--log-file" ||
+                                flag == "--record-input" || flag == "--write-audio" ||
+                                flag == "--random-seed" || flag == "--window-scale";
         if (!takesValue)
         {
             error = "Unknown option '" + flag + "'";
@@ -90,11 +94,13 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
             }
             options.dataFolder = value;
         }
-        else if (flag == "--frames" || flag == "--fixed-fps" || flag == "--frame-interval")
+        else if (flag == "--frames" || flag == "--fixed-fps" || flag == "--frame-interval" ||
+                 flag == "--window-scale")
         {
-            int& target = flag == "--frames"
-                              ? options.frames
-                              : (flag == "--fixed-fps" ? options.fixedFps : options.frameInterval);
+            int& target = flag == "--frames"         ? options.frames
+                          : flag == "--fixed-fps"    ? options.fixedFps
+                          : flag == "--window-scale" ? options.windowScale
+                                                     : options.frameInterval;
             if (!ParseCount(value, 1, target))
             {
                 error = "Option " + flag + " needs a whole number of at least 1, not '" + value + "'";
@@ -159,6 +165,18 @@ bool ParsePlayerCommandLine(const std::vector<std::string>& arguments, PlayerOpt
     if (!options.recordInput.empty() && !options.window)
     {
         error = "Option --record-input needs --window";
+        return false;
+    }
+    // A multiple past what any display shows would only make an image the size of a hundred screens.
+    if (options.windowScale > kMaxWindowScale)
+    {
+        error = "Option --window-scale needs a whole number from 1 to " + std::to_string(kMaxWindowScale) +
+                ", not '" + std::to_string(options.windowScale) + "'";
+        return false;
+    }
+    if (options.windowScale > 0 && !options.window)
+    {
+        error = "Option --window-scale needs --window";
         return false;
     }
     if (!options.writeAudioFile.empty() && options.fixedFps == 0)

@@ -25,6 +25,9 @@ struct PlayerOptions
     std::string inputScript;
     /// Play in a desktop window: the mouse touches, the arrow keys tilt, typing feeds the keyboard.
     bool window = false;
+    /// With window: the window opens at this multiple of the screen's size; 0 takes the largest that fits
+    /// the display.
+    int windowScale = 0;
     /// With window: what the session delivered is written here as an input script.
     std::string recordInput;
     std::string logFile;

@@ -13,10 +13,10 @@ bool PlayerInput::LoadScript(const std::string& path, std::string& error)
     return m_HasScript;
 }
 
-bool PlayerInput::OpenWindow(int width, int height, std::string& error)
+bool PlayerInput::OpenWindow(int width, int height, std::string& error, int scale)
 {
     auto window = std::make_unique<DesktopWindow>();
-    if (!window->Open(error))
+    if (!window->Open(error, scale))
         return false;
     m_Window = std::move(window);
     DesktopWindow* shown = m_Window.get();

@@ -18,9 +18,9 @@ public:
     using WindowEventSource = std::function<void(std::vector<WindowEvent>& events)>;
 
     bool LoadScript(const std::string& path, std::string& error);
-    /// Opens the desktop window for a screen of width x height portrait points; false with the reason when
-    /// there is no display.
-    bool OpenWindow(int width, int height, std::string& error);
+    /// Opens the desktop window for a screen of width x height portrait points, at scale times its size (0:
+    /// the largest multiple that fits the display); false with the reason when there is no display.
+    bool OpenWindow(int width, int height, std::string& error, int scale = 0);
     /// Window events from source instead of a window (width and height as the window's).
     void SetWindowEventSource(WindowEventSource source, int width, int height);
     bool RecordTo(const std::string& path, std::string& error);

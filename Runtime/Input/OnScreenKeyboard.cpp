@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Misc/PlayerPlatform.h"
+#include "Runtime/Utilities/ReleaseQueue.h"
 
 namespace
 {
@@ -41,6 +42,13 @@ bool gAutorotation[5] = {true, true, true, true, true};
 KeyboardPlatformHooks gHooks;
 // The record whose keyboard was shown last; only compared, never read through.
 const KeyboardRecord* gShownRecord = nullptr;
+
+ReleaseQueue<KeyboardRecord>& GetQueuedReleases()
+{
+    // Never destroyed: the finalizer thread may queue after static destructors ran.
+    static ReleaseQueue<KeyboardRecord>& queue = *new ReleaseQueue<KeyboardRecord>();
+    return queue;
+}
 
 KeyboardDelegate& CreateKeyboardDelegate()
 {
@@ -143,6 +151,7 @@ void CreateKeyboardViewController()
 
 void DestroyKeyboardViewController()
 {
+    ProcessQueuedKeyboardReleases();
     gViewControllerExists = false;
     gViewControllerViewHidden = true;
     gArea = Rectf();
@@ -162,6 +171,21 @@ void ReleaseKeyboard(const KeyboardRecord& record)
     gShownRecord = nullptr;
     if (gDelegate != nullptr && gDelegate->active)
         HideKeyboard();
+}
+
+void QueueKeyboardRelease(KeyboardRecord* record)
+{
+    GetQueuedReleases().Push(record);
+}
+
+void ProcessQueuedKeyboardReleases()
+{
+    GetQueuedReleases().Drain(
+        [](KeyboardRecord* record)
+        {
+            ReleaseKeyboard(*record);
+            delete record;
+        });
 }
 
 void HideKeyboardIfShown()

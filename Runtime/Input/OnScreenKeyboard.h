@@ -2,7 +2,7 @@
 // The on-screen keyboard: one process-wide keyboard state (its text, the single-line field or multi-line
 // view in use, the active, done and visible flags and the keyboard's area), opened and polled by scripts
 // through keyboard records, and driven by the platform layer, which shows the keyboard, types into its
-// input line and presses Done. Main thread only.
+// input line and presses Done. Main thread only, but for QueueKeyboardRelease.
 
 #include <string>
 
@@ -39,6 +39,11 @@ void DestroyKeyboardViewController();
 void HideKeyboardIfShown();
 /// The script object of the record is gone: a keyboard it opened and that is still up is hidden.
 void ReleaseKeyboard(const KeyboardRecord& record);
+/// Any thread (the managed finalizer): the record is handed over, to be released and freed by the main
+/// thread's next ProcessQueuedKeyboardReleases; no keyboard state is touched here.
+void QueueKeyboardRelease(KeyboardRecord* record);
+/// Main thread, once a frame: releases (ReleaseKeyboard) and frees the queued records.
+void ProcessQueuedKeyboardReleases();
 
 void OpenKeyboard(KeyboardRecord& record, const std::string& text, int type, bool autocorrection,
                   bool multiline, bool secure, bool alert, const std::string& placeholder);

@@ -2,6 +2,8 @@
 
 #include "Runtime/Misc/PlayerPlatform.h"
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -98,6 +100,24 @@ TEST_F(OnScreenKeyboard, ReleasingTheShownKeyboardsRecordHidesItButAnOlderRecord
     EXPECT_FALSE(IsKeyboardVisible());
     EXPECT_TRUE(IsKeyboardDone());
     EXPECT_EQ(GetKeyboardArea().height, 0.0f);
+}
+
+// A keyboard whose script object the collector finalized is handed over from the finalizer's thread as it
+// is: it stays up until the main thread's next frame releases it (and frees the record).
+TEST_F(OnScreenKeyboard, AKeyboardQueuedFromAnotherThreadIsHiddenOnlyByTheMainThread)
+{
+    KeyboardRecord* dropped = new KeyboardRecord();
+    Open(*dropped, "dropped");
+    KeyboardDidShow(Rectf(0, 264, 320, 216));
+    std::thread finalizer([dropped] { QueueKeyboardRelease(dropped); });
+    finalizer.join();
+    EXPECT_TRUE(IsKeyboardActive());
+    EXPECT_TRUE(IsKeyboardVisible());
+    EXPECT_FALSE(IsKeyboardDone());
+    ProcessQueuedKeyboardReleases();
+    EXPECT_FALSE(IsKeyboardActive());
+    EXPECT_FALSE(IsKeyboardVisible());
+    EXPECT_TRUE(IsKeyboardDone());
 }
 
 struct HideInputCase

@@ -46,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "line 3: 'touch' is not a frame number (1 or more)"},
         ScriptErrorCase{"FrameZero", "0 done\n", "line 1: '0' is not a frame number (1 or more)"},
         ScriptErrorCase{"UnknownEvent", "1 jump\n",
-                        "line 1: 'jump' is not an event (touch, accel, orientation, text, done, location)"},
+                        "line 1: 'jump' is not an event (touch, accel, orientation, text, done, location, "
+                        "inactive, active, memory-warning)"},
+        ScriptErrorCase{"LifeCycleWithAValue", "1 inactive 3\n", "line 1: inactive takes nothing after it"},
         ScriptErrorCase{"BadPhase", "1 touch 1 pressed 0 0\n",
                         "line 1: 'pressed' is not a phase (began, moved, stationary, ended, cancelled)"},
         ScriptErrorCase{"ShortTouch", "1 touch 1 began 0\n",
@@ -67,11 +69,17 @@ TEST(InputScript, EventsWriteBackAsTheyRead)
                              "2 accel 0.100000001 -0.5 -1\n"
                              "2 orientation 6\n"
                              "3 text \"say \\\"hi\\\"\\\\\\nbye\"\n"
-                             "3 done\n";
+                             "3 done\n"
+                             "4 inactive\n"
+                             "4 memory-warning\n"
+                             "5 active\n";
     std::vector<ScriptedInputEvent> events;
     std::string error;
     ASSERT_TRUE(ParseInputScript(text, events, error)) << error;
-    ASSERT_EQ(events.size(), 6u);
+    ASSERT_EQ(events.size(), 9u);
+    EXPECT_EQ(events[6].kind, ScriptedInputEvent::kResignActive);
+    EXPECT_EQ(events[7].kind, ScriptedInputEvent::kMemoryWarning);
+    EXPECT_EQ(events[8].kind, ScriptedInputEvent::kBecomeActive);
     EXPECT_EQ(events[0].touchId, -3);
     EXPECT_EQ(events[1].phase, kTouchEnded);
     EXPECT_EQ(events[2].acceleration[1], -0.5f);
@@ -253,5 +261,87 @@ TEST(WindowInputTranslator, AnArrowTapShorterThanAFrameTiltsForOneFrame)
     EXPECT_LT(tiltX(4, {}), 0.0f);
     EXPECT_EQ(tiltX(5, {Key(WindowEvent::kKeyRelease, WindowEvent::kKeyLeft)}), 0.0f)
         << "released before the frame, after a frame held";
+}
+
+// Minimising hides the window and takes its focus: the application resigns once; showing it or giving the
+// focus back becomes active once; a window that is already active stays so.
+TEST(WindowInputTranslator, HidingOrUnfocusingResignsOnceAndShowingBecomesActiveOnce)
+{
+    WindowInputTranslator translator(320, 480);
+    const auto changes = [&](std::initializer_list<WindowEvent::Type> types)
+    {
+        std::vector<ScriptedInputEvent> out;
+        for (const WindowEvent::Type type : types)
+        {
+            WindowEvent event;
+            event.type = type;
+            translator.Translate(event, 1, out);
+        }
+        std::string kinds;
+        for (const ScriptedInputEvent& event : out)
+            kinds += FormatInputEvent(event).substr(2) + ";";
+        return kinds;
+    };
+    EXPECT_EQ(changes({WindowEvent::kShown, WindowEvent::kFocusIn}), "");
+    EXPECT_EQ(changes({WindowEvent::kFocusOut, WindowEvent::kHidden}), "inactive;");
+    EXPECT_EQ(changes({WindowEvent::kShown, WindowEvent::kFocusIn}), "active;");
+    EXPECT_EQ(changes({WindowEvent::kFocusOut}), "inactive;");
+    EXPECT_EQ(changes({WindowEvent::kFocusIn}), "active;");
+}
+
+struct FitCase
+{
+    int windowWidth, windowHeight;
+    int x, y, width, height;
+};
+
+// The landscape screen (480 x 320) in windows of other sizes: the limiting side fills the window, the
+// other is centred between black bars.
+TEST(WindowFit, ThePictureKeepsItsShapeAndWindowPointsMapBackToIt)
+{
+    for (const FitCase& c : {FitCase{480, 320, 0, 0, 480, 320}, FitCase{960, 640, 0, 0, 960, 640},
+                             FitCase{720, 640, 0, 80, 720, 480}, FitCase{1000, 320, 260, 0, 480, 320},
+                             FitCase{481, 320, 0, 0, 480, 320}, FitCase{1, 1, 0, 0, 1, 1}})
+    {
+        const WindowFit fit = FitPictureInWindow(c.windowWidth, c.windowHeight, 480, 320);
+        EXPECT_EQ((std::vector<int>{fit.x, fit.y, fit.width, fit.height}),
+                  (std::vector<int>{c.x, c.y, c.width, c.height}))
+            << c.windowWidth << " x " << c.windowHeight;
+    }
+    const WindowFit fit = FitPictureInWindow(720, 640, 480, 320);
+    float x = 0, y = 0;
+    fit.ToPicture(150, 155, 480, 320, x, y);
+    EXPECT_FLOAT_EQ(x, 100.0f);
+    EXPECT_FLOAT_EQ(y, 50.0f);
+    EXPECT_FALSE(fit.Contains(150, 79));
+    EXPECT_TRUE(fit.Contains(150, 80));
+    EXPECT_FALSE(fit.Contains(150, 560));
+}
+
+TEST(WindowFit, TheWindowOpensAtTheLargestMultipleThatFitsTheDisplay)
+{
+    EXPECT_EQ(ChooseWindowScale(1920, 1080, 480, 320), 2);
+    EXPECT_EQ(ChooseWindowScale(1920, 1080, 320, 480), 1);
+    EXPECT_EQ(ChooseWindowScale(2560, 1440, 480, 320), 3);
+    EXPECT_EQ(ChooseWindowScale(3840, 2160, 480, 320), 5);
+    EXPECT_EQ(ChooseWindowScale(640, 640, 480, 320), 1);
+    EXPECT_EQ(ChooseWindowScale(300, 200, 480, 320), 1) << "a display smaller than the screen still opens it";
+}
+
+// A 2 x 2 picture (GL rows, bottom first) drawn twice its size into a window one column wider on each side:
+// each picture pixel covers a 2 x 2 block, upright, between black columns.
+TEST(WindowFit, ThePictureIsDrawnScaledAndUprightBetweenBlackBars)
+{
+    const std::vector<std::uint8_t> rgba = {10, 20, 30, 255, 40,  50,  60,  255,  // bottom row
+                                            70, 80, 90, 255, 100, 110, 120, 255}; // top row
+    const WindowFit fit = FitPictureInWindow(6, 4, 2, 2);
+    ASSERT_EQ(fit.x, 1);
+    std::vector<std::uint32_t> pixels;
+    DrawPictureInWindow(rgba, 2, 2, fit, 6, 4, pixels);
+    const std::uint32_t a = 0x46505A, b = 0x646E78, c = 0x0A141E, d = 0x28323C;
+    EXPECT_EQ(pixels, (std::vector<std::uint32_t>{0, a, a, b, b, 0, //
+                                                  0, a, a, b, b, 0, //
+                                                  0, c, c, d, d, 0, //
+                                                  0, c, c, d, d, 0}));
 }
 } // namespace

@@ -59,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"AudioWithoutFixedFps", {"--write-audio", "/tmp/run.wav"}, "needs --fixed-fps"},
         CommandLineCase{"ZeroSeed", {"--random-seed", "0"}, ""},
         CommandLineCase{"NegativeSeed", {"--random-seed", "-1"}, "at least 0"},
-        CommandLineCase{"WordSeed", {"--random-seed", "lucky"}, "at least 0"}),
+        CommandLineCase{"WordSeed", {"--random-seed", "lucky"}, "at least 0"},
+        CommandLineCase{"WindowScale", {"--window", "--window-scale", "3"}, ""},
+        CommandLineCase{"WindowScaleWithoutWindow", {"--window-scale", "2"}, "needs --window"},
+        CommandLineCase{"ZeroWindowScale", {"--window", "--window-scale", "0"}, "at least 1"},
+        CommandLineCase{"HugeWindowScale", {"--window", "--window-scale", "17"}, "from 1 to 16"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 TEST(PlayerCommandLineValues, AreKept)
@@ -70,10 +74,10 @@ TEST(PlayerCommandLineValues, AreKept)
     close(fd);
     PlayerOptions options;
     std::string error;
-    ASSERT_TRUE(
-        ParsePlayerCommandLine({"--frames", "12", "--fixed-fps", "25", "--input-script", path,
-                                "--write-frames", "out", "--frame-interval", "4", "--random-seed", "77"},
-                               options, error))
+    ASSERT_TRUE(ParsePlayerCommandLine({"--frames", "12", "--fixed-fps", "25", "--input-script", path,
+                                        "--write-frames", "out", "--frame-interval", "4", "--random-seed",
+                                        "77", "--window", "--window-scale", "3"},
+                                       options, error))
         << error;
     std::remove(path);
     EXPECT_EQ(options.frames, 12);
@@ -83,5 +87,6 @@ TEST(PlayerCommandLineValues, AreKept)
     EXPECT_EQ(options.frameInterval, 4);
     EXPECT_TRUE(options.hasRandomSeed);
     EXPECT_EQ(options.randomSeed, 77);
+    EXPECT_EQ(options.windowScale, 3);
 }
 } // namespace

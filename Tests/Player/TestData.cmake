@@ -106,3 +106,38 @@ if(TARGET PlayerTests)
   add_dependencies(PlayerTests PlayerWiringData)
   target_compile_definitions(PlayerTests PRIVATE "ZELVO_PLAYER_WIRING_DATA=\"${player_wiring_folder}\"")
 endif()
+
+# A script that uses the device's services, the keyboard, an address and a download, and a movie of the
+# data's raw files (three red frames, three green, three blue at 10 a second); a landscape screen, so that
+# its window opens wider than tall. The test's local server answers the download.
+if(TARGET PlayerTests)
+  set(player_device_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerFixtures/DeviceServices")
+  set(player_device_assembly "${player_device_folder}/Assembly - CSharp.dll")
+  set(player_device_script "${CMAKE_CURRENT_LIST_DIR}/Fixtures/DeviceServices/DeviceProbe.cs")
+  set(player_device_movie "${player_device_folder}/Raw/colors.avi")
+  add_custom_command(
+    OUTPUT "${player_device_assembly}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${player_device_folder}"
+    COMMAND "${ZELVO_MCS}" -nologo -warnaserror+ -target:library "-out:${player_device_assembly}"
+            "-r:${CMAKE_BINARY_DIR}/Managed/ZelvoEngine.dll" "${player_device_script}"
+    DEPENDS "${player_device_script}" managed_ZelvoEngine
+    COMMENT "Compiling the device fixture's script"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${player_device_movie}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${player_device_folder}/Raw"
+    COMMAND $<TARGET_FILE:ZelvoMovieMaker> --output "${player_device_movie}" --size 64x48 --fps 10
+            ff0000:3 00ff00:3 0000ff:3
+    DEPENDS ZelvoMovieMaker
+    COMMENT "Making the device fixture's movie"
+    VERBATIM)
+  add_custom_target(PlayerDeviceScript DEPENDS "${player_device_assembly}" "${player_device_movie}")
+  zelvo_build_data(TARGET PlayerDeviceData OUTPUT_DIR "${player_device_folder}"
+                   SOURCES "${CMAKE_CURRENT_LIST_DIR}/Fixtures/DeviceServices/mainData.json"
+                           "${CMAKE_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
+                   OPTIONS --assemblies "${player_device_folder}"
+                   DEPENDS PlayerDeviceScript "${player_device_assembly}")
+  add_dependencies(PlayerTests PlayerDeviceData)
+  target_sources(PlayerTests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../Web/LocalHTTPServer.cpp")
+  target_compile_definitions(PlayerTests PRIVATE "ZELVO_PLAYER_DEVICE_DATA=\"${player_device_folder}\"")
+endif()

@@ -98,14 +98,16 @@ void iPhoneKeyboard_ctor(MonoObject* self, MonoString* text, int type, Scripting
                  alert != 0, MonoStringToStdString(placeholder));
 }
 
+// Reached from the object's finalizer, on the collector's thread: the record leaves the object at once and is
+// hidden and freed by the main thread's next frame.
 void iPhoneKeyboard_Destroy(MonoObject* self)
 {
     KeyboardRecord** field = RecordField(self);
     if (field == nullptr || *field == nullptr)
         return;
-    ReleaseKeyboard(**field);
-    delete *field;
+    KeyboardRecord* record = *field;
     *field = nullptr;
+    QueueKeyboardRelease(record);
 }
 
 MonoString* iPhoneKeyboard_get_text(MonoObject* self)

@@ -1,0 +1,328 @@
+// The player program on the device fixture: the device's services, an address and a download from a local
+// server, a movie of the data's raw files, the application's life cycle from an input script and from the
+// desktop window, and the window's size, scaling and pointer.
+
+#include <signal.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Tests/Support/PNGReader.h"
+#include "Tests/Support/PlayerRun.h"
+#include "Tests/Support/XServer.h"
+#include "Tests/Web/LocalHTTPServer.h"
+
+namespace
+{
+// The position of each text in the log, each searched after the one before; npos from the first missing.
+std::vector<size_t> FindInOrder(const std::string& log, std::initializer_list<std::string> texts)
+{
+    std::vector<size_t> found;
+    size_t from = 0;
+    for (const std::string& text : texts)
+    {
+        const size_t at = from == std::string::npos ? std::string::npos : log.find(text, from);
+        found.push_back(at);
+        from = at == std::string::npos ? at : at + text.size();
+    }
+    return found;
+}
+
+void ExpectInOrder(const std::string& log, std::initializer_list<std::string> texts)
+{
+    const std::vector<size_t> found = FindInOrder(log, texts);
+    size_t i = 0;
+    for (const std::string& text : texts)
+        EXPECT_NE(found[i++], std::string::npos) << "missing, or out of order: " << text << "\n" << log;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The colour at the middle of every frame written, in the order written.
+std::vector<std::vector<int>> MiddleColours(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::vector<int>> colours;
+    for (const std::string& name : names)
+    {
+        DecodedPNG png;
+        if (DecodePNGFileForTest(name, png))
+            colours.push_back(PixelAt(png, png.width / 2, png.height / 2));
+    }
+    return colours;
+}
+
+// Whether a frame shows the colour, give or take what the movie's codec rounds.
+bool Shows(const std::vector<std::vector<int>>& colours, const std::vector<int>& colour)
+{
+    return std::any_of(colours.begin(), colours.end(),
+                       [&colour](const std::vector<int>& shown)
+                       {
+                           for (size_t i = 0; i < 3; ++i)
+                               if (std::abs(shown[i] - colour[i]) > 4)
+                                   return false;
+                           return true;
+                       });
+}
+} // namespace
+
+// One headless run, every event from the input script: the probe reads the device, receives a location,
+// takes an address typed into the keyboard, opens it and downloads it from the test's server, lets the
+// collector take a keyboard that is still open, and plays the movie; then the application resigns active, is
+// warned of memory and becomes active again.
+TEST(PlayerDevice, ScriptsReachTheDevicesServicesAddressesMoviesAndTheLifeCycle)
+{
+    LocalHTTPServer server;
+    ASSERT_TRUE(server.IsListening());
+    HTTPReply reply;
+    const std::string body = "served by the test";
+    reply.body.assign(body.begin(), body.end());
+    server.Serve("/page.txt", reply);
+    const std::string url = server.URL("/page.txt");
+
+    TemporaryFolder folder;
+    const std::string script = folder.Path() + "/input.txt";
+    std::ofstream(script) << "3 location 52.52 13.40 34 5 8\n"
+                          << "5 text \"" << url << "\"\n"
+                          << "5 done\n"
+                          << "200 inactive\n"
+                          << "201 memory-warning\n"
+                          << "205 active\n";
+    const std::string frames = folder.Path() + "/frames";
+    // No desktop session: the address is only logged.
+    const RunResult run = RunPlayer(std::string("--data ") + ZELVO_PLAYER_DEVICE_DATA +
+                                        " --frames 240 --fixed-fps 30 --input-script " + script +
+                                        " --write-frames " + frames + " --frame-interval 2",
+                                    PreferencesIn(folder) + " DISPLAY= WAYLAND_DISPLAY=");
+    const std::string& log = run.output;
+    ASSERT_EQ(run.exitCode, 0) << log;
+    const auto expect = [&log](const std::string& line) {
+        EXPECT_TRUE(Contains(log, line)) << line << "\n" << log;
+    };
+
+    // The machine's identity: a 40-digit identifier made from its id, its host name and its system.
+    struct utsname system;
+    ASSERT_EQ(uname(&system), 0);
+    char host[256] = {};
+    gethostname(host, sizeof(host) - 1);
+    expect(std::string("identity: 40 | ") + host + " | " + system.machine + " | " + system.sysname + " | " +
+           system.release);
+    expect(std::string("UNRECOGNIZED device generation: ") + system.machine);
+    expect("generation: Unknown");
+    EXPECT_TRUE(Contains(log, "reachability: NotReachable") ||
+                Contains(log, "reachability: ReachableViaLocalAreaNetwork") ||
+                Contains(log, "reachability: ReachableViaCarrierDataNetwork"))
+        << log;
+    expect("Screen dimming kept off");
+    expect("screen can darken: False");
+    expect("Vibrate: this device does not vibrate");
+    // The script's locations are the device's location source.
+    ExpectInOrder(log, {"location enabled: True", "location status: Initializing",
+                        "location: 52.52 13.40 34 5 8 True", "location status: Stopped"});
+
+    // The typed address: opened (logged without a desktop), downloaded whole.
+    expect("OpenURL: no desktop session; would open '" + url + "'");
+    expect("downloaded: '' " + std::to_string(body.size()) + " " + body);
+
+    // The dropped keyboard is finalized on the collector's thread and left as it was there; the main
+    // thread's next frame hides it.
+    ExpectInOrder(log, {"keyboard to drop shown: True", "keyboard finalized: True",
+                        "keyboard after the collector's frame: False"});
+
+    // The movie pauses the player (scripts hear it during the call), shows its red, green and blue frames
+    // over the game, ends and resumes it.
+    ExpectInOrder(log,
+                  {"downloaded: ", "OnApplicationPause(True)", "movie asked for",
+                   "-> moviePreloadDidFinish()", "-> moviePlayBackDidFinish()", "OnApplicationPause(False)"});
+    const std::vector<std::vector<int>> colours = MiddleColours(frames);
+    EXPECT_TRUE(Shows(colours, {255, 0, 0}));
+    EXPECT_TRUE(Shows(colours, {0, 255, 0}));
+    EXPECT_TRUE(Shows(colours, {0, 0, 255}));
+    EXPECT_TRUE(Shows(colours, {51, 102, 153})) << "the game's own picture before and after the movie";
+
+    // The life cycle: resigning prints and pauses (no Update runs until the script is told it resumes).
+    const size_t movieEnd = log.find("-> moviePlayBackDidFinish()");
+    ASSERT_NE(movieEnd, std::string::npos);
+    ExpectInOrder(log.substr(movieEnd),
+                  {"-> applicationDidResignActive()", "OnApplicationPause(True) at frame",
+                   "WARNING -> applicationDidReceiveMemoryWarning()", "-> applicationDidBecomeActive()",
+                   "OnApplicationPause(False) at frame", "-> applicationWillTerminate()"});
+    EXPECT_FALSE(Contains(log, "Update ran while paused")) << log;
+}
+
+namespace
+{
+// The player in a window of the server's display, started as a user starts it; the test drives the window
+// with xdotool and ends the player with SIGTERM.
+class WindowedPlayer
+{
+public:
+    WindowedPlayer(const std::string& display, const TemporaryFolder& folder, const std::string& arguments)
+    {
+        const std::string player = BuildFolder() + "/Player/Dravenholt";
+        const std::string command = "exec env DISPLAY=" + display + " " + PreferencesIn(folder) + " '" +
+                                    player + "' --data " + ZELVO_PLAYER_DEVICE_DATA + " --window " +
+                                    arguments;
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~WindowedPlayer()
+    {
+        if (m_Pid > 0 && !m_Ended)
+            Stop();
+    }
+    bool Started() const { return m_Pid > 0; }
+    /// SIGTERM, then the exit status (-1 when it had to be killed).
+    int Stop()
+    {
+        m_Ended = true;
+        kill(m_Pid, SIGTERM);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int status = 0;
+        while (waitpid(m_Pid, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > end)
+            {
+                kill(m_Pid, SIGKILL);
+                waitpid(m_Pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status;
+    }
+
+private:
+    pid_t m_Pid = -1;
+    bool m_Ended = false;
+};
+
+// Runs xdotool commands one after the other on the display, each line given the player's window as %1; a
+// line starting with "sleep" waits, one starting with "!" is a command of its own.
+void Drive(const std::string& display, const std::vector<std::string>& steps)
+{
+    std::string script =
+        "DISPLAY=" + display + " timeout 60 xdotool search --sync --name Dravenholt >/dev/null";
+    for (const std::string& step : steps)
+    {
+        if (step.rfind("sleep", 0) == 0)
+            script += " && " + step;
+        else if (step[0] == '!')
+            script += " && (export DISPLAY=" + display + "; " + step.substr(1) + ")";
+        else
+            script += " && DISPLAY=" + display + " timeout 20 xdotool search --name Dravenholt " + step;
+    }
+    std::system(("(" + script + ") >/dev/null 2>&1").c_str());
+}
+} // namespace
+
+// On a 1920 x 1080 display the landscape game opens at twice its size; resized, the picture keeps its shape
+// and a click lands on the same point of the game; hiding and showing the window, and taking its focus and
+// giving it back, resign and become active; SIGTERM quits. The frames and the recording stay in the game's
+// own points.
+TEST(PlayerDevice, TheWindowFitsTheDisplayScalesItsPictureAndFollowsTheLifeCycle)
+{
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+    TemporaryFolder folder;
+    XServer x(folder, "1920x1080");
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    const std::string log = folder.Path() + "/player.log";
+    const std::string recording = folder.Path() + "/recorded.txt";
+    const std::string geometry = folder.Path() + "/geometry";
+    const std::string frames = folder.Path() + "/frames";
+    WindowedPlayer player(x.Display(), folder,
+                          "--fixed-fps 30 --log-file " + log + " --record-input " + recording +
+                              " --write-frames " + frames);
+    ASSERT_TRUE(player.Started());
+    // Picture point (100, 50) at twice the size, then in a 720 x 640 window (the picture 720 x 480, 80 rows
+    // down); then hidden and shown.
+    Drive(x.Display(), {"sleep 1",
+                        "getwindowgeometry %1 >'" + geometry + "'",
+                        "mousemove --window %1 200 100 click 1",
+                        "sleep 0.5",
+                        "windowsize %1 720 640",
+                        "sleep 0.5",
+                        "mousemove --window %1 150 155 click 1",
+                        "sleep 0.5",
+                        "mousemove --window %1 10 10 click 1",
+                        "sleep 0.5",
+                        "windowunmap %1",
+                        "sleep 1",
+                        "windowmap %1",
+                        "sleep 1",
+                        "windowfocus %1",
+                        "sleep 0.5",
+                        "!xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}')",
+                        "sleep 1",
+                        "windowfocus %1",
+                        "sleep 1"});
+    const int status = player.Stop();
+    const std::string text = ReadFile(log);
+    ASSERT_NE(status, -1) << "the player ignored SIGTERM\n" << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_TRUE(Contains(ReadFile(geometry), "Geometry: 960x640")) << ReadFile(geometry);
+
+    // Both clicks are the same point of the game: landscape picture (100, 50) is portrait point (270, 100).
+    // The click on the black bar above the resized picture touches nothing.
+    const std::string recorded = ReadFile(recording);
+    EXPECT_TRUE(Contains(recorded, "touch 1 began 270 100")) << recorded;
+    EXPECT_TRUE(Contains(recorded, "touch 2 began 270 100")) << recorded;
+    EXPECT_FALSE(Contains(recorded, "touch 3")) << recorded;
+    // Hidden and shown, then the focus given to the desktop and taken back.
+    ExpectInOrder(recorded, {" inactive\n", " active\n", " inactive\n", " active\n"});
+    ExpectInOrder(text, {"-> applicationDidResignActive()", "OnApplicationPause(True)",
+                         "-> applicationDidBecomeActive()", "OnApplicationPause(False)",
+                         "-> applicationDidResignActive()", "OnApplicationPause(True)",
+                         "-> applicationDidBecomeActive()", "OnApplicationPause(False)",
+                         "-> applicationWillTerminate()"});
+
+    DecodedPNG last;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(frames))
+        written.push_back(entry.path().string());
+    ASSERT_EQ(written.size(), 1u);
+    ASSERT_TRUE(DecodePNGFileForTest(written[0], last));
+    EXPECT_EQ(last.width, 480);
+    EXPECT_EQ(last.height, 320);
+}
+
+// --window-scale chooses the multiple, whatever the display.
+TEST(PlayerDevice, WindowScaleChoosesTheMultiple)
+{
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+    TemporaryFolder folder;
+    XServer x(folder, "1920x1080");
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    const std::string geometry = folder.Path() + "/geometry";
+    WindowedPlayer player(x.Display(), folder, "--window-scale 3");
+    ASSERT_TRUE(player.Started());
+    Drive(x.Display(), {"sleep 1", "getwindowgeometry %1 >'" + geometry + "'"});
+    EXPECT_NE(player.Stop(), -1);
+    EXPECT_TRUE(Contains(ReadFile(geometry), "Geometry: 1440x960")) << ReadFile(geometry);
+}
