@@ -59,8 +59,14 @@ function(zelvo_test_folders root)
       # LeakSanitizer's exit-time scan crashes on the software rasterizer's worker threads.
       set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
     endif()
+    # A build folder that has run no tests yet has no costs for ctest to order them by: the programs whose
+    # tests play whole sessions start first, so that on few cores they do not run alone at the end.
+    set(cost "")
+    if(name IN_LIST ZELVO_LONG_TEST_PROGRAMS)
+      set(cost COST 1000)
+    endif()
     gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-                         PROPERTIES TIMEOUT 300 LABELS "${name}" ${environment})
+                         PROPERTIES TIMEOUT 300 LABELS "${name}" ${environment} ${cost})
   endforeach()
 endfunction()

@@ -21,6 +21,7 @@
 #include "Tests/Support/GLTestHarness.h"
 #include "Tests/Support/PNGReader.h"
 #include "Tests/Support/PlayerRun.h"
+#include "Tests/Support/XServer.h"
 
 namespace
 {
@@ -215,61 +216,12 @@ TEST(PlayerProgram, DemoMarkerFollowsTheCheckedInInputScript)
     EXPECT_EQ(PixelAt(tilted, 290, 100), (std::vector<int>{230, 51, 51}));
 }
 
-// A server and a tool that drives it, for a test of the real window; the test is skipped without them.
-bool HaveProgram(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// An X server of the test's own. It picks a free display itself and writes its number, so that runs side by
-// side never share one; it is stopped at the end of the scope.
-class XServer
-{
-public:
-    explicit XServer(const TemporaryFolder& folder)
-    {
-        const std::string displayFile = folder.Path() + "/display";
-        const std::string server = "Xvfb -displayfd 3 -screen 0 640x640x24 -nolisten tcp 3>'" + displayFile +
-                                   "' >/dev/null 2>&1 & echo $!";
-        FILE* started = popen(server.c_str(), "r");
-        if (started == nullptr)
-            return;
-        if (std::fscanf(started, "%d", &m_Pid) != 1)
-            m_Pid = 0;
-        pclose(started);
-        for (int attempt = 0; m_Pid > 0 && attempt < 100 && m_Display.empty(); ++attempt)
-        {
-            const std::string written = ReadFile(displayFile);
-            if (!written.empty() && written.back() == '\n')
-                m_Display = ":" + written.substr(0, written.size() - 1);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (m_Display.empty())
-            return;
-        std::system(("for i in $(seq 50); do DISPLAY=" + m_Display +
-                     " xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done")
-                        .c_str());
-    }
-    ~XServer()
-    {
-        if (m_Pid > 0)
-            kill(m_Pid, SIGTERM);
-    }
-    /// Empty when the server did not start.
-    const std::string& Display() const { return m_Display; }
-
-private:
-    int m_Pid = 0;
-    std::string m_Display;
-};
-
 TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
 {
     if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
         GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
     TemporaryFolder folder;
-    XServer x(folder);
+    XServer x(folder, "640x640");
     const std::string display = x.Display();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     const std::string environment = PreferencesIn(folder) + " DISPLAY=" + display;
@@ -323,7 +275,7 @@ TEST(PlayerProgram, TheGamesLandscapeWindowStartsTheGameWhereItsButtonIsDrawn)
     if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
         GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
     TemporaryFolder folder;
-    XServer x(folder);
+    XServer x(folder, "640x640");
     ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
     const std::string environment = PreferencesIn(folder) + " DISPLAY=" + x.Display();
     const std::string geometry = folder.Path() + "/geometry";
