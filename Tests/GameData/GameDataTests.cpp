@@ -205,6 +205,26 @@ TEST(GameData, EveryObjectAndTagTheScriptsLookUpIsInTheLevels)
     EXPECT_EQ("", Join(missing));
 }
 
+// The reference a level document gives a script field ("field": {"ref": "Object/Component"}); empty when
+// none.
+std::string FieldReference(const std::string& document, const std::string& field)
+{
+    std::smatch match;
+    const std::regex pattern("\"" + field + "\": \\{\"ref\": \"([^\"]*)\"\\}");
+    return std::regex_search(document, match, pattern) ? match[1].str() : "";
+}
+
+// The off-screen arrows hang below the HUD's root: the HUD's fade (its tree's alpha) reaches them, so they
+// leave with the HUD when the menu opens over a mission and come back with it.
+TEST(GameData, TheOpponentArrowsHangBelowTheHudRootThatFades)
+{
+    const std::string level = ReadFile(ZELVO_GAME_LEVEL_DOCUMENT);
+    ASSERT_FALSE(level.empty());
+    const std::string hudRoot = FieldReference(level, "hudRoot");
+    ASSERT_FALSE(hudRoot.empty());
+    EXPECT_EQ(FieldReference(level, "markerParent"), hudRoot);
+}
+
 struct Damage
 {
     const char* name;

@@ -98,7 +98,7 @@ public class ProfileStore : MonoBehaviour
                 ResetDefaults();
                 return false;
             }
-            stage = LoadInt(PrefKeyStage);
+            stage = LoadInRange(PrefKeyStage, 1, 30);
             bestStage = LoadInRange(PrefKeyBestStage, 1, 30);
             progressTotal = LoadInRange(PrefKeyProgressTotal, 0, int.MaxValue);
             counterA = LoadInRange(PrefKeyCounterA, 0, int.MaxValue);
@@ -375,8 +375,11 @@ public class ProfileStore : MonoBehaviour
 
     // The preference file is outside input: each value is taken within the range the game can use. A value
     // outside it is logged once, with its key and stored text, and replaced by the nearest usable one.
+    // A value that is not stored at all reads as 0, as it always has, and is taken within range silently.
     void LogSkipped(string name, string taken)
     {
+        if (LoadString(name).Length == 0)
+            return;
         LogSkippedOnce(SlotKey(name, slot) + " = \"" + LoadString(name) + "\"" + TextProfileValueTakenAs + taken);
     }
 
