@@ -140,6 +140,9 @@ void StoresTheNewPilotAndTheEndedSessionInTheProfile()
     EXPECT_GE(std::stoi(text), 2);
     ASSERT_TRUE(store.GetText("TotalB_0", text));
     EXPECT_GE(std::stoi(text), 5);
+    // Two kills: the first opponent by the missile, the second by the gun.
+    ASSERT_TRUE(store.GetText("TotalD_0", text));
+    EXPECT_EQ(text, "2");
     // The level gained by the kill offered a code, taken at the pause.
     ASSERT_TRUE(store.GetText("UnlockCodes_0", text));
     EXPECT_EQ(text, "a");
@@ -282,6 +285,23 @@ void ShowsTheBurstOfTheDestroyedOpponent()
             << "frame " << kBurstFrame << " against frame " << frame;
 }
 
+// The results screen's level-up mark (a gold star, 66 pixels square at layout (-31, 53): frame pixels 176 to
+// 242 across, 74 to 140 down) lies under the pilot's picture, which leaves that corner clear. The pilot
+// gained levels in the session, so the mark shows: its gold fills much of the corner, where the picture would
+// otherwise show the pilot's red ground and white helmet.
+void ShowsTheLevelUpMarkOnTheResults()
+{
+    const DecodedPNG png = Frame(kResultsFrame);
+    int gold = 0;
+    for (int y = 80; y < 135; ++y)
+        for (int x = 180; x < 245; ++x)
+        {
+            const std::vector<int> p = PixelAt(png, x, y);
+            gold += p[0] > 200 && p[1] > 150 && p[2] < 110 ? 1 : 0;
+        }
+    EXPECT_GT(gold, 400);
+}
+
 struct FrameDifference
 {
     /// Mean absolute difference of the colour channels of 4 x 4 pixel cells' averages, 0 to 255: what the eye
@@ -408,6 +428,10 @@ TEST(GameSession, PlaysFromTheTitleToTheResults)
     {
         SCOPED_TRACE("ShowsTheBurstOfTheDestroyedOpponent");
         ShowsTheBurstOfTheDestroyedOpponent();
+    }
+    {
+        SCOPED_TRACE("ShowsTheLevelUpMarkOnTheResults");
+        ShowsTheLevelUpMarkOnTheResults();
     }
     // The fixed clock and the seed make the session repeatable: a second run shows the same play frame (the
     // opponents' spawn points and the scenery are drawn at random).
