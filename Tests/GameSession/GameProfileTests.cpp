@@ -21,12 +21,13 @@ struct StoredValue
     const char* savedBack;
 };
 
-// Slot 0 holds a pilot with one damaged value of each kind; slot 1 a value that is no number at all.
+// Slot 0 holds a pilot with damaged values of each kind, slot 2 one beyond the highest level, slot 1 a value
+// that is no number at all.
 const StoredValue kDamagedPilot[] = {
     {"SlotUsed_0", "1", "1"},
     {"PilotName_0", "AB\nC", "ABC"},         // a line break the name lines cannot show
-    {"UnlockCodes_0", "a#Z~b", nullptr},     // characters that are no code letter
-    {"Level_0", "999", nullptr},             // beyond the highest level
+    {"UnlockCodes_0", "#aZ~b", "ab"},        // characters that are no code letter (no card, no cell)
+    {"Level_0", "-4", "1"},                  // below the first level
     {"Experience_0", "-50", nullptr},        // below 0 (the mission adds to it)
     {"NextLevelExperience_0", "0", nullptr}, // a target no level has
     {"Appearance_0", "7", "0"},              // no such appearance
@@ -35,6 +36,8 @@ const StoredValue kDamagedPilot[] = {
     {"CounterA_0", "-1", nullptr},           // a negative count
     {"TotalB_0", "-9", nullptr},             // a negative total
     {"PlaySeconds_0", "-20", nullptr},       // negative time
+    {"SlotUsed_2", "1", "1"},
+    {"Level_2", "999", "999"}, // beyond the highest level (never saved over: never flown)
     {"SlotUsed_1", "1", "1"},
     {"TotalE_1", "lots", "lots"}, // unreadable: the slot is kept as it is
 };
@@ -72,7 +75,7 @@ TEST(GameProfile, ADamagedPilotOpensTheMenuAndFliesAMission)
     for (const StoredValue& value : kDamagedPilot)
     {
         const std::string key = value.key;
-        if (key.rfind("SlotUsed", 0) == 0 || key.back() != '0')
+        if (key.rfind("SlotUsed", 0) == 0 || key == "TotalE_1")
             continue;
         EXPECT_EQ(Count(log, "A stored profile value the game cannot use was skipped: " + key + " = "), 1u)
             << key << "\n"
@@ -92,16 +95,9 @@ TEST(GameProfile, ADamagedPilotOpensTheMenuAndFliesAMission)
             ASSERT_TRUE(store.GetText(value.key, text)) << value.key;
             EXPECT_EQ(text, value.savedBack) << value.key;
         }
-    // The code letters kept ("ab"), and the code taken at the pause after them.
-    ASSERT_TRUE(store.GetText("UnlockCodes_0", text));
-    EXPECT_EQ(text.rfind("ab", 0), 0u) << text;
-    EXPECT_EQ(text.find_first_not_of("abcdefghijklmnopqrst"), std::string::npos) << text;
     ASSERT_TRUE(store.GetText("Experience_0", text));
     EXPECT_GE(std::stoi(text), 0);
     ASSERT_TRUE(store.GetText("Stage_0", text));
-    EXPECT_GE(std::stoi(text), 1);
-    EXPECT_LE(std::stoi(text), 30);
-    ASSERT_TRUE(store.GetText("Level_0", text));
     EXPECT_GE(std::stoi(text), 1);
     EXPECT_LE(std::stoi(text), 30);
 }
