@@ -27,6 +27,11 @@ const int kHelpPageFrames[] = {2280, 2310, 2340, 2370};
 const int kHelpClosedFrame = 2400;
 // The help sheet's pages (left, top, in sheet pixels; 480 x 320 each), in the order the pager shows them.
 const int kHelpPageRects[4][2] = {{483, 2}, {1, 2}, {1, 324}, {1, 646}};
+// The pause at frame 750 fades the HUD out as the menu comes in: by frame 780 the arrow of the opponent
+// behind the craft, which would stand at the bottom edge (frame pixels 292 to 311 across, 282 to 301 down),
+// is gone with it.
+const int kPausedFrame = 780;
+
 // The timed mission starts at frame 2521: six seconds in, its clock reads 00:06.
 const int kTimedFrame = 2700;
 // The first mission's opponents: ahead of the craft at frame 510; one or another comes round behind it for a
@@ -221,6 +226,20 @@ TEST(GamePlayThrough, OnePilotReachesLevelThreeTakesTwoCodesReadsTheHelpAndEndsA
         const DecodedPNG closed = Frame(frames, kHelpClosedFrame);
         EXPECT_EQ(ShownHelpPage(closed, sheet), -1);
         EXPECT_LT(SlateShare(closed), 0.6);
+    }
+    {
+        SCOPED_TRACE("the arrows fade out with the HUD when the menu opens over a mission");
+        const DecodedPNG paused = Frame(frames, kPausedFrame);
+        int pin = 0;
+        for (int y = 280; y < 304; ++y)
+            for (int x = 290; x < 314; ++x)
+            {
+                const std::vector<int> p = PixelAt(paused, x, y);
+                // The pin's white outline and its icon's orange disc.
+                pin += (p[0] > 225 && p[1] > 225 && p[2] > 225) ||
+                       (p[0] > 200 && p[1] > 110 && p[1] < 200 && p[2] < 90);
+            }
+        EXPECT_EQ(pin, 0);
     }
     {
         SCOPED_TRACE("the timed mission's clock reads 00:06");
