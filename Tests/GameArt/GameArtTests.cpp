@@ -302,3 +302,70 @@ TEST(GameArtCanvas, ClearTexelsBesideASpriteCarryItsColourAndStayClear)
     EXPECT_EQ(texel(9, 9)[3], 0);
 }
 } // namespace
+
+// Pictures the game lays over or blends with one another must line up where they meet.
+TEST(GameArtSheets, PicturesTheGameCombinesLeaveRoomForEachOther)
+{
+    const std::vector<Sheet> sheets = AllSheets();
+    {
+        SCOPED_TRACE("the heat panels cross-fade: their titles are the same ink in the same place");
+        const Sheet& hudSheet = SheetNamed(sheets, "hud_atlas.png");
+        const Canvas hud = DrawSheet(hudSheet);
+        const Box cool = FindSprite(hudSheet, "HeatPanelCool")->box;
+        const Box hot = FindSprite(hudSheet, "HeatPanelHot")->box;
+        int ink = 0, apart = 0;
+        for (int y = 6; y < 28; ++y)
+            for (int x = 8; x < static_cast<int>(cool.w) - 8; ++x)
+            {
+                const Color c = hud.Get(static_cast<int>(cool.x) + x, static_cast<int>(cool.y) + y);
+                const Color h = hud.Get(static_cast<int>(hot.x) + x, static_cast<int>(hot.y) + y);
+                // The cool title is cyan on blue glass, the hot one amber on red.
+                const bool coolInk = c.g > 0.6f;
+                const bool hotInk = h.g > 0.5f;
+                ink += coolInk || hotInk ? 1 : 0;
+                apart += coolInk != hotInk ? 1 : 0;
+            }
+        EXPECT_GT(ink, 200);
+        EXPECT_LT(apart, ink / 10);
+    }
+    {
+        SCOPED_TRACE("the card banners leave the hint line of the plate below them clear");
+        const Sheet& bannerSheet = SheetNamed(sheets, "banner_sheet.png");
+        const Canvas banners = DrawSheet(bannerSheet);
+        for (const Sprite& sprite : bannerSheet.sprites)
+            EXPECT_TRUE(IsClear(banners, Box{sprite.box.x, sprite.box.Bottom() - 18, sprite.box.w, 18}))
+                << sprite.name;
+    }
+    {
+        SCOPED_TRACE("an arrow's icon lies on its pin's head, at the centre the arrow turns about");
+        const Sheet& hudSheet = SheetNamed(sheets, "hud_atlas.png");
+        const Canvas hud = DrawSheet(hudSheet);
+        for (const char* name : {"MarkerFrame", "MarkerIconA", "MarkerIconB", "MarkerIconC", "MarkerIconD"})
+        {
+            const Box b = FindSprite(hudSheet, name)->box;
+            // The rows where the picture reaches furthest left: the middle of the round head (or of the
+            // icon's disc).
+            int leftmost = static_cast<int>(b.w), rows = 0;
+            double rowSum = 0;
+            for (int y = 0; y < static_cast<int>(b.h); ++y)
+                for (int x = 0; x < static_cast<int>(b.w); ++x)
+                    if (hud.Get(static_cast<int>(b.x) + x, static_cast<int>(b.y) + y).a > 0.2f)
+                    {
+                        if (x < leftmost)
+                        {
+                            leftmost = x;
+                            rows = 0;
+                            rowSum = 0;
+                        }
+                        if (x == leftmost)
+                        {
+                            ++rows;
+                            rowSum += y + 0.5;
+                        }
+                        break;
+                    }
+            ASSERT_GT(rows, 0) << name;
+            EXPECT_NEAR(rowSum / rows, b.h / 2, 1.0) << name;
+        }
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <sys/wait.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -203,6 +205,78 @@ TEST(GameData, EveryObjectAndTagTheScriptsLookUpIsInTheLevels)
             missing.push_back("tag " + tag + " \"" + literals.at(tag) + "\"");
     }
     EXPECT_EQ("", Join(missing));
+}
+
+// The reference a level document gives a script field ("field": {"ref": "Object/Component"}); empty when
+// none.
+std::string FieldReference(const std::string& document, const std::string& field)
+{
+    std::smatch match;
+    const std::regex pattern("\"" + field + "\": \\{\"ref\": \"([^\"]*)\"\\}");
+    return std::regex_search(document, match, pattern) ? match[1].str() : "";
+}
+
+// The off-screen arrows hang below the HUD's root: the HUD's fade (its tree's alpha) reaches them, so they
+// leave with the HUD when the menu opens over a mission and come back with it.
+TEST(GameData, TheOpponentArrowsHangBelowTheHudRootThatFades)
+{
+    const std::string level = ReadFile(ZELVO_GAME_LEVEL_DOCUMENT);
+    ASSERT_FALSE(level.empty());
+    const std::string hudRoot = FieldReference(level, "hudRoot");
+    ASSERT_FALSE(hudRoot.empty());
+    EXPECT_EQ(FieldReference(level, "markerParent"), hudRoot);
+}
+
+// The vertices of the mesh named `name` in a level document (its "vertices" list of [x, y, z]).
+std::vector<std::array<double, 3>> MeshVertices(const std::string& document, const std::string& name)
+{
+    std::vector<std::array<double, 3>> vertices;
+    const size_t mesh = document.find("\"m_Name\": \"" + name + "\", \"vertices\": [");
+    if (mesh == std::string::npos)
+        return vertices;
+    const size_t begin = document.find('[', mesh + name.size() + 12);
+    const size_t end = document.find("]]", begin);
+    const std::string list = document.substr(begin, end - begin);
+    const std::regex triple("\\[(-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), triple); it != std::sregex_iterator(); ++it)
+        vertices.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+    return vertices;
+}
+
+// The turret's pivot turns by AngleAxis(270, right) x AngleAxis(a, forward), a being the aim's angle from the
+// tail: the barrel modelled on the pivot must then point at the tail for a = 0, lie in the flight plane, and
+// swing to the craft's left for a > 0 and to its right for a < 0.
+TEST(GameData, TheTurretsBarrelPointsWhereThePivotsRotationAimsIt)
+{
+    const std::string level = ReadFile(ZELVO_GAME_LEVEL_DOCUMENT);
+    const std::vector<std::array<double, 3>> vertices = MeshVertices(level, "Turret Mesh");
+    ASSERT_FALSE(vertices.empty());
+    // The barrel's muzzle: the vertex farthest from the pivot.
+    std::array<double, 3> muzzle{};
+    for (const auto& v : vertices)
+        if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] >
+            muzzle[0] * muzzle[0] + muzzle[1] * muzzle[1] + muzzle[2] * muzzle[2])
+            muzzle = v;
+    const auto aimed = [&](double degrees)
+    {
+        const double a = degrees * M_PI / 180, b = 270 * M_PI / 180;
+        const double x = muzzle[0] * std::cos(a) - muzzle[1] * std::sin(a);
+        const double y = muzzle[0] * std::sin(a) + muzzle[1] * std::cos(a);
+        const double z = muzzle[2];
+        const std::array<double, 3> turned{x, y * std::cos(b) - z * std::sin(b),
+                                           y * std::sin(b) + z * std::cos(b)};
+        const double length =
+            std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
+        return std::array<double, 3>{turned[0] / length, turned[1] / length, turned[2] / length};
+    };
+    const std::array<double, 3> tail = aimed(0);
+    EXPECT_LT(tail[2], -0.95);
+    EXPECT_LT(std::fabs(tail[1]), 0.1);
+    const std::array<double, 3> left = aimed(60), right = aimed(-60);
+    EXPECT_LT(left[0], -0.8);
+    EXPECT_GT(right[0], 0.8);
+    EXPECT_LT(std::fabs(left[1]), 0.1);
+    EXPECT_LT(std::fabs(right[1]), 0.1);
 }
 
 struct Damage

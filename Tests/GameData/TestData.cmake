@@ -5,5 +5,6 @@ if(TARGET GameDataTests)
   target_compile_definitions(GameDataTests PRIVATE
                              "ZELVO_GAME_DATA_DIR=\"${ZELVO_GAME_DATA_DIR}\""
                              "ZELVO_GAME_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}/Managed/Game\""
-                             "ZELVO_GAME_START_SCRIPT=\"${CMAKE_CURRENT_LIST_DIR}/Fixtures/start.txt\"")
+                             "ZELVO_GAME_START_SCRIPT=\"${CMAKE_CURRENT_LIST_DIR}/Fixtures/start.txt\""
+                             "ZELVO_GAME_LEVEL_DOCUMENT=\"${CMAKE_BINARY_DIR}/GameContent/level0.json\"")
 endif()

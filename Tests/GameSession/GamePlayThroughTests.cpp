@@ -1,6 +1,7 @@
-// A play-through on the built data (Data/Game/playthrough.txt): one pilot flies three missions, reaches level
-// 3, takes the code offered at level 2 and the one offered at level 3, reads the help pages and ends a timed
-// mission on the results. The profile, the log and the frames must show it.
+// A play-through on the built data (Data/Game/playthrough.txt): one pilot ends three missions (two waves and
+// a timed one), reaches level 3, takes the code offered at level 2 and the one offered at level 3, reads the
+// four help pages in order and ends the timed mission on the results. The profile, the log and the frames
+// must show it.
 
 #include <algorithm>
 #include <filesystem>
@@ -20,9 +21,17 @@ namespace
 {
 const int kFrames = 3300;
 const int kFrameInterval = 15;
-// The help pager opens at frame 2260 on its first page; the tap at frame 2290 turns to the second.
-const int kHelpFirstPage = 2280;
-const int kHelpSecondPage = 2310;
+// The help pager opens at frame 2260 on its first page; the taps at frames 2290, 2320 and 2350 turn to pages
+// 2, 3 and 4, the one at frame 2380 closes it.
+const int kHelpPageFrames[] = {2280, 2310, 2340, 2370};
+const int kHelpClosedFrame = 2400;
+// The help sheet's pages (left, top, in sheet pixels; 480 x 320 each), in the order the pager shows them.
+const int kHelpPageRects[4][2] = {{483, 2}, {1, 2}, {1, 324}, {1, 646}};
+// The pause at frame 750 fades the HUD out as the menu comes in: by frame 780 the arrow of the opponent
+// behind the craft, which would stand at the bottom edge (frame pixels 292 to 311 across, 282 to 301 down),
+// is gone with it.
+const int kPausedFrame = 780;
+
 // The timed mission starts at frame 2521: six seconds in, its clock reads 00:06.
 const int kTimedFrame = 2700;
 // The first mission's opponents: ahead of the craft at frame 510; one or another comes round behind it for a
@@ -91,6 +100,46 @@ double SlateShare(const DecodedPNG& png)
     return static_cast<double>(slate) / samples;
 }
 
+// How far a frame is from a page of the help sheet: the mean difference of 16 x 16 cell averages (0 to 255).
+double PageDifference(const DecodedPNG& frame, const DecodedPNG& sheet, int left, int top)
+{
+    double sum = 0;
+    int cells = 0;
+    for (int cy = 0; cy + 16 <= 320; cy += 16)
+        for (int cx = 0; cx + 16 <= 480; cx += 16)
+            for (int c = 0; c < 3; ++c)
+            {
+                int a = 0, b = 0;
+                for (int y = cy; y < cy + 16; ++y)
+                    for (int x = cx; x < cx + 16; ++x)
+                    {
+                        a += PixelAt(frame, x, y)[c];
+                        b += PixelAt(sheet, left + x, top + y)[c];
+                    }
+                sum += std::abs(a - b) / 256.0;
+                ++cells;
+            }
+    return sum / cells;
+}
+
+// The page of the help sheet a frame shows (0 to 3), or -1 when it is far from all of them.
+int ShownHelpPage(const DecodedPNG& frame, const DecodedPNG& sheet)
+{
+    int best = -1;
+    double bestDifference = 24;
+    for (int page = 0; page < 4; ++page)
+    {
+        const double difference =
+            PageDifference(frame, sheet, kHelpPageRects[page][0], kHelpPageRects[page][1]);
+        if (difference < bestDifference)
+        {
+            bestDifference = difference;
+            best = page;
+        }
+    }
+    return best;
+}
+
 // The orange discs of the opponent arrows' icons in the strip along the bottom edge of the screen, between
 // the speed dial and the lock button (where no other HUD element is orange): {count, lowest y, highest y}.
 std::vector<int> BottomEdgeMarker(const DecodedPNG& png)
@@ -126,6 +175,15 @@ TEST(GamePlayThrough, OnePilotReachesLevelThreeTakesTwoCodesReadsTheHelpAndEndsA
     EXPECT_NE(log.find("-> applicationWillTerminate()"), std::string::npos) << log;
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
     EXPECT_EQ(log.find("Look rotation viewing vector is zero"), std::string::npos) << log;
+    // Three missions, each result submitted: two waves (the stage board) and the timed one (the time board).
+    std::vector<std::string> submitted;
+    for (size_t at = log.find("OpenFeint: SubmitHighScore|"); at != std::string::npos;
+         at = log.find("OpenFeint: SubmitHighScore|", at + 1))
+        submitted.push_back(log.substr(at, log.find('\n', at) - at));
+    ASSERT_EQ(submitted.size(), 3u) << log;
+    EXPECT_NE(submitted[0].find("|416264|False"), std::string::npos) << submitted[0];
+    EXPECT_NE(submitted[1].find("|416264|False"), std::string::npos) << submitted[1];
+    EXPECT_NE(submitted[2].find("|415854|False"), std::string::npos) << submitted[2];
     // One pilot created, its first kill reported once.
     EXPECT_NE(log.find("OpenFeint: UnlockAchievement|475354\n"), std::string::npos) << log;
     const size_t kill = log.find("OpenFeint: UnlockAchievement|475434\n");
@@ -149,14 +207,39 @@ TEST(GamePlayThrough, OnePilotReachesLevelThreeTakesTwoCodesReadsTheHelpAndEndsA
         ASSERT_TRUE(store.GetText("UnlockCodes_0", text));
         EXPECT_EQ(text, "ag");
         EXPECT_FALSE(store.HasKey("SlotUsed_1"));
+        ASSERT_TRUE(store.GetText("SessionsEnded_0", text));
+        EXPECT_EQ(text, "3");
+        // The gun hits the opponent it turns towards in the second mission.
+        ASSERT_TRUE(store.GetText("TotalB_0", text));
+        EXPECT_GE(std::stoi(text), 1);
     }
     {
-        SCOPED_TRACE("the help pages, one after the other");
-        const DecodedPNG first = Frame(frames, kHelpFirstPage);
-        const DecodedPNG second = Frame(frames, kHelpSecondPage);
-        EXPECT_GT(SlateShare(first), 0.6);
-        EXPECT_GT(SlateShare(second), 0.6);
-        EXPECT_FALSE(first.rgba == second.rgba) << "the pager did not turn the page";
+        SCOPED_TRACE("the four help pages in order, closed by the fourth tap");
+        DecodedPNG sheet;
+        ASSERT_TRUE(DecodePNGFileForTest(ZELVO_GAME_ART_DIR "/help_pages.png", sheet));
+        for (int page = 0; page < 4; ++page)
+        {
+            const DecodedPNG shown = Frame(frames, kHelpPageFrames[page]);
+            EXPECT_GT(SlateShare(shown), 0.6) << "frame " << kHelpPageFrames[page];
+            EXPECT_EQ(ShownHelpPage(shown, sheet), page) << "frame " << kHelpPageFrames[page];
+        }
+        const DecodedPNG closed = Frame(frames, kHelpClosedFrame);
+        EXPECT_EQ(ShownHelpPage(closed, sheet), -1);
+        EXPECT_LT(SlateShare(closed), 0.6);
+    }
+    {
+        SCOPED_TRACE("the arrows fade out with the HUD when the menu opens over a mission");
+        const DecodedPNG paused = Frame(frames, kPausedFrame);
+        int pin = 0;
+        for (int y = 280; y < 304; ++y)
+            for (int x = 290; x < 314; ++x)
+            {
+                const std::vector<int> p = PixelAt(paused, x, y);
+                // The pin's white outline and its icon's orange disc.
+                pin += (p[0] > 225 && p[1] > 225 && p[2] > 225) ||
+                       (p[0] > 200 && p[1] > 110 && p[1] < 200 && p[2] < 90);
+            }
+        EXPECT_EQ(pin, 0);
     }
     {
         SCOPED_TRACE("the timed mission's clock reads 00:06");

@@ -134,9 +134,18 @@ void StoresTheNewPilotAndTheEndedSessionInTheProfile()
     EXPECT_EQ(text, "1");
     ASSERT_TRUE(store.GetText("Stage_0", text));
     EXPECT_EQ(text, "1");
-    // The gun's shots are counted (two a shot).
+    // The gun's shots are counted (two a shot), and so are its hits on the wave's second opponent, held ahead
+    // of the nose from frame 528 on.
     ASSERT_TRUE(store.GetText("TotalA_0", text));
     EXPECT_GE(std::stoi(text), 2);
+    ASSERT_TRUE(store.GetText("TotalB_0", text));
+    EXPECT_GE(std::stoi(text), 5);
+    // Two kills: the first opponent by the missile, the second by the gun.
+    ASSERT_TRUE(store.GetText("TotalD_0", text));
+    EXPECT_EQ(text, "2");
+    // The level gained by the kill offered a code, taken at the pause.
+    ASSERT_TRUE(store.GetText("UnlockCodes_0", text));
+    EXPECT_EQ(text, "a");
     // Slots that were never created stay empty.
     EXPECT_FALSE(store.HasKey("SlotUsed_1"));
     // The game's default screen is 480 x 320: it was launched in landscape, which the screen manager keeps.
@@ -172,8 +181,9 @@ void FramesShowPicturesNotBlankScreens()
 
 // The frame shows the landscape screen upright: frame pixel (x, y) is the point (x, 319 - y) of the 480 x 320
 // screen, from its bottom left. The speed dial's face (HUD (-169, -93), 132 pixels wide: centred at screen
-// (71, 67)) has the atlas's cream rim at frame (70, 195); the right-hand panel's dark face shows at frame
-// (60, 19), below its code indicator (which lights up once the first kill gains a level). They stay put, in
+// (71, 67)) has the atlas's cream rim at frame (70, 195); the top panel's dark face shows at frame (45, 19),
+// left of the health bar's end (which moves as the craft takes hits) and below the code indicator (which
+// lights up once the first kill gains a level). They stay put, in
 // the atlas's own colours (the HUD's quads take only their alpha from the vertex colours), while the ground
 // (grass and earth: green over blue) scrolls in the middle of the screen, clear of the instruments.
 void HudStaysOverTheMovingGround()
@@ -183,7 +193,7 @@ void HudStaysOverTheMovingGround()
         int x, y;
         std::vector<int> colour;
     };
-    const HudSample hud[] = {{70, 195, {246, 244, 234}}, {60, 19, {57, 30, 24}}};
+    const HudSample hud[] = {{70, 195, {246, 244, 234}}, {45, 19, {57, 30, 24}}};
     std::vector<int> previous;
     for (int frame : kPlayFrames)
     {
@@ -273,6 +283,23 @@ void ShowsTheBurstOfTheDestroyedOpponent()
     for (int frame : kAroundBurstFrames)
         EXPECT_GT(burst, WarmPixels(Frame(frame)) + 150)
             << "frame " << kBurstFrame << " against frame " << frame;
+}
+
+// The results screen's level-up mark (a gold star, 66 pixels square at layout (-31, 53): frame pixels 176 to
+// 242 across, 74 to 140 down) lies under the pilot's picture, which leaves that corner clear. The pilot
+// gained levels in the session, so the mark shows: its gold fills much of the corner, where the picture would
+// otherwise show the pilot's red ground and white helmet.
+void ShowsTheLevelUpMarkOnTheResults()
+{
+    const DecodedPNG png = Frame(kResultsFrame);
+    int gold = 0;
+    for (int y = 80; y < 135; ++y)
+        for (int x = 180; x < 245; ++x)
+        {
+            const std::vector<int> p = PixelAt(png, x, y);
+            gold += p[0] > 200 && p[1] > 150 && p[2] < 110 ? 1 : 0;
+        }
+    EXPECT_GT(gold, 400);
 }
 
 struct FrameDifference
@@ -401,6 +428,10 @@ TEST(GameSession, PlaysFromTheTitleToTheResults)
     {
         SCOPED_TRACE("ShowsTheBurstOfTheDestroyedOpponent");
         ShowsTheBurstOfTheDestroyedOpponent();
+    }
+    {
+        SCOPED_TRACE("ShowsTheLevelUpMarkOnTheResults");
+        ShowsTheLevelUpMarkOnTheResults();
     }
     // The fixed clock and the seed make the session repeatable: a second run shows the same play frame (the
     // opponents' spawn points and the scenery are drawn at random).

@@ -61,7 +61,10 @@ void HeatPanel(Canvas& c, const Box& b, bool hot)
 {
     Panel(c, b, hot ? Rgb(120, 34, 20, 0.9f) : kGlassLight, hot ? Rgb(60, 10, 6, 0.9f) : kGlass, 8.0f,
           hot ? kAmber : kCyan.WithAlpha(0.8f));
-    c.Text(hot ? "OVERHEAT" : "GUN HEAT", Box{b.x + 10, b.y + 8, b.w - 20, 18}, 16, hot ? kAmber : kCyan);
+    // The HUD cross-fades the two frames as the guns heat up: their title is the same word in the same place,
+    // and what differs below the bar is a word on one and a picture on the other, so no mix of the two reads
+    // as a word of its own.
+    c.Text("GUN HEAT", Box{b.x + 10, b.y + 8, b.w - 20, 18}, 16, hot ? kAmber : kCyan);
     const Box bar{b.x + 14, b.y + 38, b.w - 28, 22};
     c.Fill(bar, RoundedBox(bar, 5.0f), Solid(kBlack.WithAlpha(0.6f)));
     for (int i = 0; i < 10; ++i)
@@ -201,12 +204,13 @@ void NoteLabel(Canvas& c, const Box& b, const std::string& text, const Color& co
 
 void MarkerFrame(Canvas& c, const Box& b)
 {
-    // A pin pointing down at the opponent; the icon quad lies over its round head.
-    const float cx = b.CenterX();
+    // A pin pointing down at the opponent. The quad turns about its centre to point, and the icon quad, which
+    // does not turn, lies over the same centre: the pin's round head is centred there.
+    const float cx = b.CenterX(), cy = b.CenterY();
     const Distance pin = [=](float x, float y)
     {
-        return std::min(Circle(cx, b.y + 11, 10.5f)(x, y),
-                        Polygon({cx - 8, b.y + 17, cx + 8, b.y + 17, cx, b.Bottom() - 1})(x, y));
+        return std::min(Circle(cx, cy, 9.5f)(x, y),
+                        Polygon({cx - 7, cy + 6, cx + 7, cy + 6, cx, b.Bottom() - 1})(x, y));
     };
     c.Fill(
         b, [pin](float x, float y) { return std::fabs(pin(x, y) + 1.0f) - 1.2f; }, Solid(kWhite));
@@ -216,9 +220,9 @@ void MarkerFrame(Canvas& c, const Box& b)
 
 void MarkerIcon(Canvas& c, const Box& b, const Color& color, Icon icon)
 {
-    const float cx = b.CenterX();
-    c.Fill(b, Circle(cx, b.y + 11, 8.0f), Solid(color));
-    DrawIcon(c, Box{cx - 6, b.y + 5, 12, 12}, icon, kWhite);
+    const float cx = b.CenterX(), cy = b.CenterY();
+    c.Fill(b, Circle(cx, cy, 7.5f), Solid(color));
+    DrawIcon(c, Box{cx - 6, cy - 6, 12, 12}, icon, kWhite);
 }
 
 void AddDigits(std::vector<Sprite>& sprites, const std::string& prefix, float left, float top, float w,

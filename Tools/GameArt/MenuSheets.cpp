@@ -237,11 +237,13 @@ Sheet SheetB()
     add("CodeDivider", {2, 2, 480, 108},
         [](Canvas& c, const Box& b)
         {
+            // The card banner covers the middle of the plate (see BannerSheet): the hints keep to the strip
+            // along its bottom edge that the banner leaves clear.
             Plate(c, b.Inset(2));
-            c.Text("TAP THE FRONT CARD TWICE TO TAKE IT", Box{b.x + 20, b.Bottom() - 30, b.w - 40, 14}, 13,
-                   kRim, Font::kCondensedBold);
-            c.Text("ARROWS TURN THE CARDS", Box{b.x + 20, b.Bottom() - 50, b.w - 40, 12}, 11, kGrey,
-                   Font::kCondensedBold);
+            c.Text("TAP THE FRONT CARD TWICE TO TAKE IT", Box{b.x + 20, b.Bottom() - 24, b.w / 2 + 40, 13},
+                   12, kRim, Font::kCondensedBold);
+            c.Text("ARROWS TURN THE CARDS", Box{b.x + b.w / 2 + 70, b.Bottom() - 24, b.w / 2 - 90, 13}, 12,
+                   kGrey, Font::kCondensedBold);
         });
     add("ModeFrame", {2, 112, 256, 108},
         [](Canvas& c, const Box& b)
@@ -329,14 +331,23 @@ Sheet ModePictures()
     return sheet;
 }
 
+// The corner of a results picture that its level-up mark covers (the mark's 66 pixels and a margin).
+constexpr float kLevelUpCorner = 68.0f;
+
 Sheet PilotPictures()
 {
-    // 128-pixel pictures on the top row, one per appearance; the row repeats for appearances 3 to 7.
+    // 128-pixel pictures on the top row, one per appearance; the row repeats for appearances 3 to 7. The
+    // results screen lays its level-up mark (66 pixels square) under the picture's top left corner: each
+    // picture leaves that corner clear, so the mark shows through.
     Sheet sheet{"pilot_pictures.png", 1024, 1024, nullptr, {}};
     for (int a = 0; a < 8; ++a)
         sheet.sprites.push_back({"Pilot" + std::to_string(a),
                                  {a * 128.0f, 0, 128, 128},
-                                 [a](Canvas& c, const Box& b) { Portrait(c, b.Inset(2), a % 3); }});
+                                 [a](Canvas& c, const Box& b)
+                                 {
+                                     Portrait(c, b.Inset(2), a % 3);
+                                     c.Put(Box{b.x, b.y, kLevelUpCorner, kLevelUpCorner}, Solid(Color{}));
+                                 }});
     return sheet;
 }
 
@@ -439,6 +450,9 @@ Sheet CardSheet()
     return sheet;
 }
 
+// The strip at the bottom of each banner cell that the ribbon leaves clear.
+constexpr float kBannerHintGap = 24.0f;
+
 Sheet BannerSheet()
 {
     // Banner k of the carousel's `bannerIds` lies at column k div 12, row k mod 12: (470 column, 84 row)
@@ -472,7 +486,9 @@ Sheet BannerSheet()
     {
         return [=](Canvas& c, const Box& b)
         {
-            const Box ribbon{b.x + 2, b.y + 4, b.w - 4, b.h - 8};
+            // The carousel lays the banner over the code screen's hint plate: the ribbon keeps to the top of
+            // its cell and leaves the plate's line of hints below it in sight.
+            const Box ribbon{b.x + 2, b.y + 4, b.w - 4, b.h - 8 - kBannerHintGap};
             Panel(c, ribbon, Mix(color, kWhite, 0.3f), color.Scaled(0.4f), 30, kAmber);
             Disc(c, Box{ribbon.x + 8, ribbon.y + 6, ribbon.h - 12, ribbon.h - 12}, color);
             DrawIcon(c, Box{ribbon.x + 18, ribbon.y + 16, ribbon.h - 32, ribbon.h - 32}, icon, kWhite);

@@ -82,8 +82,6 @@ namespace GameContent
             doc.Object(L("ObjectNameSceneryRoot"));
             doc.Object("Follower");
             doc.Object("Heading");
-            // The off-screen arrows lie in the HUD's plane (their x and y are the HUD layout's).
-            doc.Object("Markers").At(HudOrigin, -20, HudOrigin).Pitched(90);
             doc.Object(L("ObjectNameMenuPivot")).At(0, 0, 0);
             doc.Object("Sun").Rotated(0.3535534, -0.3535534, 0.1464466, 0.8535534)
                 .With(108, "Light", new JObject {{"m_Enabled", true}, {"m_Type", 1}, {"m_Color", Refs.V(1, 0.96, 0.88, 1)},
@@ -173,9 +171,11 @@ namespace GameContent
             new int[] {0, 1, 5, 0, 5, 1},
             new int[] {0, 6, 2, 0, 2, 6},
             new int[] {3, 7, 2, 3, 2, 7, 1, 7, 3, 1, 3, 7}};
-        // The tail turret of the turret craft: a short barrel on a pivot behind the fin.
+        // The tail turret of the turret craft: a short barrel on a pivot behind the fin. The barrel lies along
+        // the pivot's +y and its base faces +z: the turret's rotation, a quarter turn back about x after a turn
+        // of the aim angle about z, lays the barrel flat towards the tail and swings it to either side.
         static readonly double[][] TurretPoints = {
-            new double[] {-0.8, 0, 0}, new double[] {0.8, 0, 0}, new double[] {0, 1.2, 0}, new double[] {0, 0.4, -6}};
+            new double[] {-0.8, 0, 0}, new double[] {0.8, 0, 0}, new double[] {0, 0, 1.2}, new double[] {0, 6, 0.4}};
         static readonly int[] TurretTriangles = {0, 2, 1, 0, 1, 3, 1, 2, 3, 2, 0, 3};
 
         // The opponents' strength by kind (the director strengthens them further wave by wave): the first kind
@@ -246,13 +246,16 @@ namespace GameContent
             if (player)
                 craft.With(81, "AudioListener", new JObject {{"m_Enabled", false}});
 
-            // Guns: one emitter a wing, their shots reporting hits to the zones they touch.
+            // Guns: two emitters at the nose, their shots reporting hits to the zones they touch. They sit on
+            // the craft's roll axis, just ahead of its own hull zone: a craft banks up to a right angle as it
+            // turns, and guns out on the wings would then fire well above and below the flight plane, over and
+            // under the flat hit zones of the craft ahead.
             string shotMaterial = assets.Material("Shot Material " + key, Assets.ShaderParticlesAdditive,
                                                   assets.Texture("white.png", false, new double[] {1, 1, 1, 1}), null, 1);
             List<object> guns = new List<object>();
             for (int side = -1; side <= 1; side += 2)
             {
-                Entity gun = doc.Object(key + (side < 0 ? "GunLeft" : "GunRight"), "Gun").At(3.5 * side, 0, 2)
+                Entity gun = doc.Object(key + (side < 0 ? "GunLeft" : "GunRight"), "Gun").At(0.8 * side, 0, 9.6)
                     .With(15, "EllipsoidParticleEmitter", new JObject {{"m_Emit", false}, {"minSize", 1.2}, {"maxSize", 1.2},
                         {"minEnergy", 0.8}, {"maxEnergy", 0.8}, {"minEmission", 0}, {"maxEmission", 0},
                         {"localVelocity", Refs.V(0, 0, 240)}, {"emitterVelocityScale", 1}, {"Simulate in Worldspace?", true}})
@@ -589,7 +592,7 @@ namespace GameContent
                 {"burstPrefab", Refs.To("BurstPrefab")}, {"playerPrefab", Refs.To("PlayerPrefab")},
                 {"profile", Refs.To(controller + "/ProfileStore")}, {"soundBank", Refs.To(controller + "/SoundBank")},
                 {"audioDirector", Refs.To(controller + "/AudioDirector")}, {"banner", Refs.To("Banner/WaveBanner")},
-                {"markerParent", Refs.To("Markers/Transform")}});
+                {"markerParent", Refs.To("HudRoot/Transform")}});
             game.Script("FlakSpawner", new JObject {{"director", Refs.To(controller + "/MissionDirector")},
                                                     {"spread", 120}, {"burstHeight", 0}, {"intervalTicks", 90}, {"extraDelay", 2}});
         }

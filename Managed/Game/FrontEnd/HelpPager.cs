@@ -21,6 +21,8 @@ public class HelpPager : MonoBehaviour
     public float targetX;
     public float lastClickX;
     public float lastClickY;
+    // The frame in which the menu opened the pager: the touch that opened it is the menu's, not a page turn.
+    int openedFrame = -1;
 
     public void Open()
     {
@@ -34,6 +36,7 @@ public class HelpPager : MonoBehaviour
         targetX = 0f;
         pageIndex = 0;
         isOpen = true;
+        openedFrame = Time.frameCount;
         StopCoroutine(MethodNameScrollRoutine);
         StartCoroutineByName(MethodNameScrollRoutine);
         pagerCamera.enabled = true;
@@ -75,6 +78,8 @@ public class HelpPager : MonoBehaviour
 
     public void HandleInput()
     {
+        if (Time.frameCount == openedFrame)
+            return;
         foreach (iPhoneTouch touch in iPhoneInput.touches)
             if (touch.phase == iPhoneTouchPhase.Began)
                 NextPage(touch.position.x, touch.position.y);

@@ -587,7 +587,9 @@ public class MissionDirector : MonoBehaviour
             Destroy(craftObject, delay);
             killsLeft -= 1;
             string key = KillCounterKey(craft.mode);
-            int kills = ProfileStore.GetUserInt(key) + 1;
+            int kills = ProfileStore.GetUserCount(key);
+            if (kills < int.MaxValue)
+                kills += 1;
             ProfileStore.SetUserInt(key, kills);
             if (kills == 100)
                 ProfileStore.UnlockEarnedAchievements(craft.mode);

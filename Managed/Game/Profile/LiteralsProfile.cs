@@ -54,6 +54,8 @@ public static partial class Literals
     public const string LiteralCode34 = "t";
 
     public const string TextProfileLoadFailed = "The profile could not be read";
+    public const string TextProfileValueOutOfRange = "A stored profile value the game cannot use was skipped: ";
+    public const string TextProfileValueTakenAs = ", taken as ";
     public const string TextProfileSaveRefused =
         "The profile slot holds values that could not be read; they are kept and nothing is saved over them";
 }

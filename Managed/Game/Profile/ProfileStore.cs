@@ -1,5 +1,6 @@
 using System;
 using System.Globalization;
+using System.Text;
 using ZelvoEngine;
 using static Literals;
 
@@ -54,6 +55,9 @@ public class ProfileStore : MonoBehaviour
         LiteralCode31, LiteralCode8,  LiteralCode9,  LiteralCode10, LiteralCode16, LiteralCode17, LiteralCode18,
         LiteralCode24, LiteralCode25, LiteralCode26, LiteralCode32, LiteralCode33, LiteralCode34,
     };
+    // The appearances a new pilot chooses from (the code panel's first three cards).
+    const int AppearanceCount = 3;
+
     static readonly int[] Cells = { 6, 7, 15, 22, 23, 14, 30, 31, 8, 9, 10, 16, 17, 18, 24, 25, 26, 32, 33, 34 };
 
     // The codes that carry a bonus: the multiplier (1 to 8) and the bonus per occurrence.
@@ -94,25 +98,25 @@ public class ProfileStore : MonoBehaviour
                 ResetDefaults();
                 return false;
             }
-            stage = LoadInt(PrefKeyStage);
-            bestStage = LoadInt(PrefKeyBestStage);
-            progressTotal = LoadInt(PrefKeyProgressTotal);
-            counterA = LoadInt(PrefKeyCounterA);
-            pilotName = LoadString(PrefKeyPilotName);
-            appearance = LoadInt(PrefKeyAppearance);
+            stage = LoadInRange(PrefKeyStage, 1, 30);
+            bestStage = LoadInRange(PrefKeyBestStage, 1, 30);
+            progressTotal = LoadInRange(PrefKeyProgressTotal, 0, int.MaxValue);
+            counterA = LoadInRange(PrefKeyCounterA, 0, int.MaxValue);
+            pilotName = LoadName(PrefKeyPilotName);
+            appearance = LoadAppearance(PrefKeyAppearance);
             stage = Mathf.Clamp(stage, 1, 30);
-            level = LoadInt(PrefKeyLevel);
-            experience = LoadInt(PrefKeyExperience);
-            nextLevelExperience = LoadInt(PrefKeyNextLevelExperience);
-            totalA = LoadInt(PrefKeyTotalA);
-            totalB = LoadInt(PrefKeyTotalB);
-            totalC = LoadInt(PrefKeyTotalC);
-            sessionsEnded = LoadInt(PrefKeySessionsEnded);
-            totalD = LoadInt(PrefKeyTotalD);
-            totalE = LoadInt(PrefKeyTotalE);
-            playSeconds = (float)LoadNumber(PrefKeyPlaySeconds);
-            bestResult = (float)LoadNumber(PrefKeyBestResult);
-            unlockCodes = LoadString(PrefKeyUnlockCodes);
+            level = LoadInRange(PrefKeyLevel, 1, maxLevel);
+            experience = LoadInRange(PrefKeyExperience, 0, int.MaxValue);
+            nextLevelExperience = LoadNextLevelExperience(PrefKeyNextLevelExperience);
+            totalA = LoadInRange(PrefKeyTotalA, 0, int.MaxValue);
+            totalB = LoadInRange(PrefKeyTotalB, 0, int.MaxValue);
+            totalC = LoadInRange(PrefKeyTotalC, 0, int.MaxValue);
+            sessionsEnded = LoadInRange(PrefKeySessionsEnded, 0, int.MaxValue);
+            totalD = LoadInRange(PrefKeyTotalD, 0, int.MaxValue);
+            totalE = LoadInRange(PrefKeyTotalE, 0, int.MaxValue);
+            playSeconds = LoadSeconds(PrefKeyPlaySeconds);
+            bestResult = LoadSeconds(PrefKeyBestResult);
+            unlockCodes = LoadCodes(PrefKeyUnlockCodes);
             RecomputeMultipliers();
             AddExperience(0);
             return true;
@@ -367,6 +371,108 @@ public class ProfileStore : MonoBehaviour
         if (value < int.MinValue || value > int.MaxValue)
             throw new UnreadableValueException();
         return (int)value;
+    }
+
+    // The preference file is outside input: each value is taken within the range the game can use. A value
+    // outside it is logged once, with its key and stored text, and replaced by the nearest usable one.
+    // A value that is not stored at all reads as 0, as it always has, and is taken within range silently.
+    void LogSkipped(string name, string taken)
+    {
+        if (LoadString(name).Length == 0)
+            return;
+        LogSkippedOnce(SlotKey(name, slot) + " = \"" + LoadString(name) + "\"" + TextProfileValueTakenAs + taken);
+    }
+
+    // The menus load every slot again and again until the next save writes the usable values back: a bad
+    // value is told once a run.
+    static readonly System.Collections.Generic.HashSet<string> SkippedValuesLogged =
+        new System.Collections.Generic.HashSet<string>();
+
+    static void LogSkippedOnce(string what)
+    {
+        if (SkippedValuesLogged.Add(what))
+            PrintToLog(TextProfileValueOutOfRange + what);
+    }
+
+    int LoadInRange(string name, int low, int high)
+    {
+        int value = LoadInt(name);
+        if (value >= low && value <= high)
+            return value;
+        int taken = value < low ? low : high;
+        LogSkipped(name, taken.ToString(CultureInfo.InvariantCulture));
+        return taken;
+    }
+
+    // One of the three appearances a pilot can be created with (the pictures, cues and specials know no
+    // other); anything else is the first.
+    int LoadAppearance(string name)
+    {
+        int value = LoadInt(name);
+        if (value >= 0 && value < AppearanceCount)
+            return value;
+        LogSkipped(name, "0");
+        return 0;
+    }
+
+    // The target of the level loaded: a stored target the bar and the level-up cannot use (none, or beyond the
+    // highest level's) is the level's own threshold.
+    int LoadNextLevelExperience(string name)
+    {
+        int value = LoadInt(name);
+        if (value > 0 && value <= 999999)
+            return value;
+        int taken = level >= maxLevel ? 999999 : levelThresholds[level];
+        LogSkipped(name, taken.ToString(CultureInfo.InvariantCulture));
+        return taken;
+    }
+
+    float LoadSeconds(string name)
+    {
+        double value = LoadNumber(name);
+        if (value >= 0 && value <= float.MaxValue)
+            return (float)value;
+        LogSkipped(name, "0");
+        return 0;
+    }
+
+    // The codes taken: only the code letters have a card, a cell and a bonus; other characters are dropped.
+    string LoadCodes(string name)
+    {
+        string text = LoadString(name);
+        StringBuilder kept = new StringBuilder(text.Length);
+        foreach (char c in text)
+            if (CodeCell(c.ToString()) >= 0)
+                kept.Append(c);
+        if (kept.Length == text.Length)
+            return text;
+        LogSkipped(name, "\"" + kept + "\"");
+        return kept.ToString();
+    }
+
+    // The name as typed, without the control characters (line breaks and the like) the name lines cannot show.
+    string LoadName(string name)
+    {
+        string text = LoadString(name);
+        StringBuilder kept = new StringBuilder(text.Length);
+        foreach (char c in text)
+            if (!char.IsControl(c))
+                kept.Append(c);
+        if (kept.Length == text.Length)
+            return text;
+        LogSkipped(name, "\"" + kept + "\"");
+        return kept.ToString();
+    }
+
+    // A per-user count (kills of a kind): a stored count below 0 counts from 0, one at the top of the range
+    // stays there.
+    public static int GetUserCount(string name)
+    {
+        int value = GetUserInt(name);
+        if (value >= 0)
+            return value;
+        LogSkippedOnce(UserKey(name) + " = " + value.ToString(CultureInfo.InvariantCulture) + TextProfileValueTakenAs + "0");
+        return 0;
     }
 
     void SaveInt(string name, int value)
