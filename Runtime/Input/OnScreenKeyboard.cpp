@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Misc/PlayerPlatform.h"
+#include "Runtime/Utilities/ReleaseQueue.h"
 
 namespace
 {
@@ -162,6 +163,31 @@ void ReleaseKeyboard(const KeyboardRecord& record)
     gShownRecord = nullptr;
     if (gDelegate != nullptr && gDelegate->active)
         HideKeyboard();
+}
+
+namespace
+{
+ReleaseQueue<KeyboardRecord>& GetQueuedKeyboardReleases()
+{
+    // Never destroyed: the finalizer thread may still queue into it while the statics go.
+    static ReleaseQueue<KeyboardRecord>& queue = *new ReleaseQueue<KeyboardRecord>();
+    return queue;
+}
+} // namespace
+
+void QueueKeyboardRelease(KeyboardRecord* record)
+{
+    GetQueuedKeyboardReleases().Push(record);
+}
+
+void ProcessQueuedKeyboardReleases()
+{
+    GetQueuedKeyboardReleases().Drain(
+        [](KeyboardRecord* record)
+        {
+            ReleaseKeyboard(*record);
+            delete record;
+        });
 }
 
 void HideKeyboardIfShown()

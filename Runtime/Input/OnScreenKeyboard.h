@@ -39,6 +39,11 @@ void DestroyKeyboardViewController();
 void HideKeyboardIfShown();
 /// The script object of the record is gone: a keyboard it opened and that is still up is hidden.
 void ReleaseKeyboard(const KeyboardRecord& record);
+/// Any thread (the managed finalizer's): the record is released and freed by the next
+/// ProcessQueuedKeyboardReleases, so that the keyboard state is only written on the main thread.
+void QueueKeyboardRelease(KeyboardRecord* record);
+/// Main thread, once a frame: releases and frees the queued records.
+void ProcessQueuedKeyboardReleases();
 
 void OpenKeyboard(KeyboardRecord& record, const std::string& text, int type, bool autocorrection,
                   bool multiline, bool secure, bool alert, const std::string& placeholder);

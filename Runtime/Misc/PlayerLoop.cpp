@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerPlatform.h"
@@ -153,6 +154,7 @@ bool PlayerLoop()
     RunStep(kPlayerLoopInputAxes,
             []
             {
+                ProcessQueuedKeyboardReleases();
                 if (InputManager* input = GetInputManager(); input != nullptr && IsPlayModeActive())
                     input->UpdateAxes();
             });

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 int gShown = 0;
@@ -80,6 +82,23 @@ TEST_F(OnScreenKeyboard, SecondKeyboardClosesTheFirstAndStartsAfresh)
     SetKeyboardText(second, "three\nlines");
     EXPECT_EQ(GetKeyboardViewState().inputText, "three\nlines");
     EXPECT_EQ(GetKeyboardText(second), "three\nlines");
+}
+
+// A keyboard object the collector finalized gives its record up on the finalizer thread: the keyboard stays
+// as it is until the main thread carries the release out.
+TEST_F(OnScreenKeyboard, AReleaseQueuedFromAnotherThreadHidesTheKeyboardOnTheMainThread)
+{
+    auto* record = new KeyboardRecord();
+    Open(*record, "one");
+    KeyboardDidShow(Rectf(0, 264, 320, 216));
+    std::thread finalizer([record] { QueueKeyboardRelease(record); });
+    finalizer.join();
+    EXPECT_TRUE(IsKeyboardActive());
+    EXPECT_TRUE(IsKeyboardVisible());
+    ProcessQueuedKeyboardReleases();
+    EXPECT_FALSE(IsKeyboardActive());
+    EXPECT_FALSE(IsKeyboardVisible());
+    ProcessQueuedKeyboardReleases();
 }
 
 TEST_F(OnScreenKeyboard, ReleasingTheShownKeyboardsRecordHidesItButAnOlderRecordDoesNot)

@@ -98,13 +98,13 @@ void iPhoneKeyboard_ctor(MonoObject* self, MonoString* text, int type, Scripting
                  alert != 0, MonoStringToStdString(placeholder));
 }
 
+// Runs on the finalizer thread: the keyboard is hidden and its record freed later, on the main thread.
 void iPhoneKeyboard_Destroy(MonoObject* self)
 {
     KeyboardRecord** field = RecordField(self);
     if (field == nullptr || *field == nullptr)
         return;
-    ReleaseKeyboard(**field);
-    delete *field;
+    QueueKeyboardRelease(*field);
     *field = nullptr;
 }
 
