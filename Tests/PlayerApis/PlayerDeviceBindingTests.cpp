@@ -6,14 +6,15 @@
 
 namespace
 {
-// A keyboard object the collector finalizes hides its keyboard, on the main thread in the next frame.
+// A keyboard object the collector finalizes hides its keyboard, on the main thread in the next frame, not
+// on the collector's thread.
 TEST(PlayerDeviceBindings, ACollectedKeyboardIsHidden)
 {
     TemporaryFolder folder;
     const RunResult result = PlayFixture(ZELVO_PLAYER_DEVICEBINDINGS_DATA, 5, folder);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> lines = LinesStartingWith(result.output, {"keyboard "});
-    const std::vector<std::string> expected = {"keyboard shown: True", "keyboard collected",
+    const std::vector<std::string> expected = {"keyboard shown: True", "keyboard collected, shown: True",
                                                "keyboard shown after it was collected: False"};
     EXPECT_EQ(lines, expected) << result.output;
 }

@@ -1,8 +1,8 @@
 using System;
 using ZelvoEngine;
 
-// Opens the on-screen keyboard and drops it: once the collector has finalized the keyboard object, the
-// next frame finds the keyboard hidden.
+// Opens the on-screen keyboard and drops it. The collector finalizes the keyboard object on its own thread,
+// which leaves the keyboard alone: the main thread hides it at the start of the next frame.
 public class KeyboardProbe : MonoBehaviour
 {
     void Update()
@@ -16,7 +16,7 @@ public class KeyboardProbe : MonoBehaviour
         {
             GC.Collect();
             GC.WaitForPendingFinalizers();
-            Debug.Log("keyboard collected");
+            Debug.Log("keyboard collected, shown: " + iPhoneKeyboard.visible);
         }
         else if (Time.frameCount == 4)
             Debug.Log("keyboard shown after it was collected: " + iPhoneKeyboard.visible);
