@@ -1,4 +1,5 @@
-// The player runs a script's timed calls (Invoke and its kin) and its messages through a hierarchy.
+// The player runs a script's timed calls (Invoke and its kin), its messages through a hierarchy and the
+// calls an input script queues for the scripts.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@ namespace
 TEST(PlayerMessages, InvokesAndMessagesReachTheirReceiversInOrder)
 {
     TemporaryFolder folder;
-    const RunResult result = PlayFixture(ZELVO_PLAYER_SCRIPTMESSAGES_DATA, 30, folder);
+    const RunResult result =
+        PlayFixture(ZELVO_PLAYER_SCRIPTMESSAGES_DATA, 30, folder,
+                    std::string("--input-script '") + ZELVO_PLAYER_SCRIPTMESSAGES_SOURCE + "/input.txt'");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> lines = LinesStartingWith(result.output, {"probe ", "heard ", "count "});
     // Invoke with 0 comes after Start, not inside it; the cancelled and the missing method never run; the
@@ -41,6 +44,11 @@ TEST(PlayerMessages, InvokesAndMessagesReachTheirReceiversInOrder)
         "heard by Probe: from a component",
         "probe 11: done",
         "probe 17: coroutine resumed",
+        // The calls the input script queues, delivered in frame 20: a text, an integer, a number for an
+        // integer parameter.
+        "heard by Left: queued",
+        "count on Leaf: 7",
+        "count on Leaf: 2",
     };
     EXPECT_EQ(lines, expected) << result.output;
     // A message without its argument, and a text for a number: both logged, the script goes on.
