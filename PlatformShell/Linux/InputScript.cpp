@@ -15,6 +15,7 @@
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/DeviceServices.h"
+#include "Runtime/Mono/NativeMessageQueue.h"
 
 namespace
 {
@@ -133,6 +134,42 @@ bool ParseLine(const std::string& line, ScriptedInputEvent& event, std::string& 
         event.kind = ScriptedInputEvent::kKeyboardText;
         return true;
     }
+    if (kind == "message")
+    {
+        std::string rest;
+        stream >> event.messageObject >> event.messageMethod;
+        std::getline(stream, rest);
+        const size_t start = rest.find_first_not_of(" \t");
+        rest = start == std::string::npos ? std::string() : rest.substr(start);
+        rest.erase(rest.find_last_not_of(" \t\r") + 1);
+        event.kind = ScriptedInputEvent::kMessage;
+        long long integer = 0;
+        bool valid = !event.messageMethod.empty();
+        if (!valid || rest.empty())
+            event.messageValueKind = 1;
+        else if (rest[0] == '"')
+        {
+            event.messageValueKind = 4;
+            valid = ParseQuoted(rest, event.text);
+        }
+        else if (ParseInteger(rest, INT32_MIN, INT32_MAX, integer))
+        {
+            event.messageValueKind = 2;
+            event.messageInt = static_cast<std::int32_t>(integer);
+        }
+        else
+        {
+            event.messageValueKind = 3;
+            valid = ParseFloat(rest, event.messageFloat);
+        }
+        if (!valid)
+        {
+            error = "message needs an object, a method and at most one value (an integer, a number or a "
+                    "double-quoted text)";
+            return false;
+        }
+        return true;
+    }
     while (stream >> word)
         words.push_back(word);
     if (kind == "touch")
@@ -221,7 +258,7 @@ bool ParseLine(const std::string& line, ScriptedInputEvent& event, std::string& 
                 ? "an event is missing after the frame number"
                 : "'" + kind +
                       "' is not an event (touch, accel, orientation, text, done, location, inactive, "
-                      "active, memory-warning)";
+                      "active, memory-warning, message)";
     return false;
 }
 } // namespace
@@ -285,6 +322,17 @@ std::string FormatInputEvent(const ScriptedInputEvent& event)
         return frame + "location " + FormatFloat(event.location[0]) + " " + FormatFloat(event.location[1]) +
                " " + FormatFloat(event.location[2]) + " " + FormatFloat(event.location[3]) + " " +
                FormatFloat(event.location[4]);
+    case ScriptedInputEvent::kMessage:
+    {
+        std::string line = frame + "message " + event.messageObject + " " + event.messageMethod;
+        if (event.messageValueKind == 2)
+            line += " " + std::to_string(event.messageInt);
+        else if (event.messageValueKind == 3)
+            line += " " + FormatFloat(event.messageFloat);
+        else if (event.messageValueKind == 4)
+            line += " " + Quote(event.text);
+        return line;
+    }
     }
     return frame;
 }
@@ -367,6 +415,16 @@ void InputDelivery::Deliver(const std::vector<ScriptedInputEvent>& events, doubl
         case ScriptedInputEvent::kKeyboardDone:
             KeyboardPressDone();
             break;
+        case ScriptedInputEvent::kMessage:
+        {
+            QueuedMessageValue value;
+            value.kind = event.messageValueKind;
+            value.intValue = event.messageInt;
+            value.floatValue = event.messageFloat;
+            value.textValue = event.text;
+            NativeMessageQueue::Get().Append(event.messageObject, event.messageMethod, value);
+            break;
+        }
         case ScriptedInputEvent::kLocation:
             LocationServiceDidUpdate(
                 event.location[0], event.location[1], event.location[2], event.location[3], event.location[4],

@@ -1,9 +1,9 @@
 #pragma once
 // Input on Linux in place of the phone's touch screen and sensor: a timeline of events by frame number
 // (touches with stable integer ids, accelerometer samples, orientation changes, keyboard text and Done,
-// locations, the application's life-cycle events), read from a text file (--input-script), written by a
-// window session (--record-input), and delivered to the player between frames on the main thread. The format
-// is in README.md, "Input scripts".
+// locations, the application's life-cycle events, calls queued for scripts as native code queues them),
+// read from a text file (--input-script), written by a window session (--record-input), and delivered to
+// the player between frames on the main thread. The format is in README.md, "Input scripts".
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +29,7 @@ struct ScriptedInputEvent
         kResignActive,
         kBecomeActive,
         kMemoryWarning,
+        kMessage,
     };
 
     /// The frame before which the event arrives (1 is the first frame).
@@ -43,6 +44,13 @@ struct ScriptedInputEvent
     std::string text;
     /// Locations: latitude, longitude (degrees), altitude, horizontal and vertical accuracy (metres).
     float location[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    /// Messages: the game object (name or path) and method of the native message queue's call; its value
+    /// (nothing, an integer, a float or the text).
+    std::string messageObject;
+    std::string messageMethod;
+    int messageValueKind = 1;
+    std::int32_t messageInt = 0;
+    float messageFloat = 0.0f;
 };
 
 /// Reads a timeline; false with "line N: problem" in error for the first malformed line. Frames must not

@@ -380,6 +380,7 @@ void Renderer::SetMaterialsAndSubsets(const std::vector<PPtr<Zelvo::Material>>& 
     m_Materials = materials;
     m_SubsetIndices = subsets;
     SetDirty();
+    UpdateCameraCopyFlag();
 }
 
 Transform* Renderer::GetRenderingTransform()

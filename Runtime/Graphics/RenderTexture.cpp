@@ -149,6 +149,12 @@ bool RenderTexture::Create()
 {
     if (!IsEnabled())
         return false;
+    m_CreationRefused = !CreateSurface();
+    return !m_CreationRefused;
+}
+
+bool RenderTexture::CreateSurface()
+{
     if (gGfxDevice != nullptr)
         gGfxDevice->DestroyRenderTexture(m_RenderSurface);
     m_RenderSurface = nullptr;
@@ -232,7 +238,7 @@ void RenderTexture::SetActive(RenderTexture* rt, int face)
     void* surface = nullptr;
     if (IsEnabled() && rt != nullptr)
     {
-        if (rt->m_RenderSurface == nullptr)
+        if (rt->m_RenderSurface == nullptr && !rt->m_CreationRefused)
             rt->Create();
         surface = rt->m_RenderSurface;
         if (surface == nullptr)
@@ -274,6 +280,7 @@ void RenderTexture::SetWidth(int width)
         return;
     }
     m_Width = width;
+    m_CreationRefused = false;
     UpdateTexelSize();
 }
 
@@ -285,6 +292,7 @@ void RenderTexture::SetHeight(int height)
         return;
     }
     m_Height = height;
+    m_CreationRefused = false;
     UpdateTexelSize();
 }
 
@@ -296,6 +304,7 @@ void RenderTexture::SetColorFormat(int format)
         return;
     }
     m_ColorFormat = format;
+    m_CreationRefused = false;
 }
 
 void RenderTexture::SetDepthFormat(int format)
@@ -306,6 +315,7 @@ void RenderTexture::SetDepthFormat(int format)
         return;
     }
     m_DepthFormat = format;
+    m_CreationRefused = false;
 }
 
 void RenderTexture::SetIsCubemap(bool cubemap)
@@ -316,6 +326,7 @@ void RenderTexture::SetIsCubemap(bool cubemap)
         return;
     }
     m_IsCubemap = cubemap;
+    m_CreationRefused = false;
 }
 
 void RenderTexture::SetMipMap(bool mipMap)
@@ -326,6 +337,7 @@ void RenderTexture::SetMipMap(bool mipMap)
         return;
     }
     m_MipMap = mipMap && gDeviceCapabilities.renderTextureMipMapsSupported;
+    m_CreationRefused = false;
 }
 
 void RenderTexture::SetIsPowerOfTwo(bool powerOfTwo)
@@ -333,6 +345,7 @@ void RenderTexture::SetIsPowerOfTwo(bool powerOfTwo)
     if (powerOfTwo == m_IsPowerOfTwo)
         return;
     m_IsPowerOfTwo = powerOfTwo;
+    m_CreationRefused = false;
     SetDirty();
     if (IsCreated())
     {

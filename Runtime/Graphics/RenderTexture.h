@@ -75,6 +75,8 @@ public:
     static const std::set<RenderTexture*>& GetAllRenderTextures();
 
 private:
+    bool CreateSurface();
+
     int m_Width = 256;
     int m_Height = 256;
     int m_ColorFormat = kRTFormatColor;
@@ -84,6 +86,9 @@ private:
     bool m_MipMap = false;
     void* m_RenderSurface = nullptr;
     void* m_SecondarySurface = nullptr;
+    // The last creation failed: making the texture the target does not try (and log) again until its
+    // description changes or a script asks for the surface itself.
+    bool m_CreationRefused = false;
 };
 
 /// How the global property sheet takes a texture (installed by the shader library): the environment of

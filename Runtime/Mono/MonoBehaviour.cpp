@@ -82,6 +82,9 @@ MonoObject* ConvertPrimitive(MonoObject* argument, int parameterType)
 {
     MonoClass* argumentClass = mono_object_get_class(argument);
     const int argumentType = mono_type_get_type(mono_class_get_type(argumentClass));
+    // Only boxed numbers are unboxed: any other argument (a string, an object) is not converted here.
+    if (argumentType != MONO_TYPE_I4 && argumentType != MONO_TYPE_R4 && argumentType != MONO_TYPE_R8)
+        return nullptr;
     const void* value = mono_object_unbox(argument);
     double number;
     if (argumentType == MONO_TYPE_I4)

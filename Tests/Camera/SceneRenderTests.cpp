@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoExportUtility.h"
+#include "Runtime/Shaders/CameraCopyFlag.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -58,6 +59,51 @@ TEST(RenderingTransform, BatchedRendererWithoutARootUsesTheSharedIdentity)
     EXPECT_EQ(GetIdentityBatchTransform(), nullptr);
     DeleteObject(gameObject);
     DeleteObject(root);
+}
+
+// A renderer raises the camera-copy flag for a material whose shader grabs the screen, whichever way its
+// materials arrive: awake, one by one, or all at once as a skinned renderer takes them over.
+TEST(RenderingTransform, RenderersRaiseTheCameraCopyFlagForAGrabbingMaterial)
+{
+    CameraTestScene scene;
+    Zelvo::Material* plain = Zelvo::Material::CreateMaterialFromShaderText(
+        "Shader \"Plain\" { SubShader { Pass { Color (1,1,1,1) } } }", 0);
+    Zelvo::Material* grab = Zelvo::Material::CreateMaterialFromShaderText(
+        "Shader \"Grab\" { SubShader { GrabPass { } Pass { Color (1,1,1,1) } } }", 0);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(grab, nullptr);
+    Zelvo::GameObject* gameObject = CreateGameObjectWithComponents("copying", {"Transform", "MeshRenderer"});
+    MeshRenderer& renderer = *gameObject->QueryComponent<MeshRenderer>();
+    struct Step
+    {
+        const char* what;
+        std::vector<PPtr<Zelvo::Material>> materials;
+        bool expected;
+    };
+    const Step steps[] = {
+        {"plain", {PPtr<Zelvo::Material>(plain)}, false},
+        {"plain and grabbing", {PPtr<Zelvo::Material>(plain), PPtr<Zelvo::Material>(grab)}, true},
+        {"none", {}, false},
+    };
+    for (const Step& step : steps)
+    {
+        SetCameraCopyNeeded(false);
+        renderer.SetMaterialsAndSubsets(step.materials, {});
+        EXPECT_EQ(IsCameraCopyNeeded(), step.expected) << step.what;
+        SetCameraCopyNeeded(false);
+        renderer.UpdateCameraCopyFlag();
+        EXPECT_EQ(IsCameraCopyNeeded(), step.expected) << step.what;
+    }
+    SetCameraCopyNeeded(false);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(0, PPtr<Zelvo::Material>(grab));
+    EXPECT_TRUE(IsCameraCopyNeeded());
+    SetCameraCopyNeeded(false);
+    DeleteObject(gameObject);
+    DeleteObject(plain->GetShader());
+    DeleteObject(grab->GetShader());
+    DeleteObject(plain);
+    DeleteObject(grab);
 }
 
 // Sort keys ---------------------------------------------------------------------------------------------

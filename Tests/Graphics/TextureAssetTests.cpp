@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -98,6 +99,32 @@ TEST(RenderTextureTest, DescriptionIsValidatedAndCreationFailsOnThisDevice)
     }
     EXPECT_EQ(RenderTexture::ClosestPowerOfTwo(300), 256);
     EXPECT_EQ(RenderTexture::ClosestPowerOfTwo(384), 512);
+}
+
+size_t CountOf(const std::string& text, const std::string& needle)
+{
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+// A texture the device refused is not asked again each time it is made the target (each draw of a pass
+// that renders into it): one logged line, until its description changes or a script asks for it.
+TEST(RenderTextureTest, ARefusedTextureIsRefusedOnceAsTheTarget)
+{
+    gDeviceCapabilities.renderTexturesSupported = 1;
+    auto rt = MakeObject<RenderTexture>();
+    LogCapture log;
+    for (int draw = 0; draw < 5; ++draw)
+        RenderTexture::SetActive(rt.get(), -1);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    rt->SetWidth(128);
+    RenderTexture::SetActive(rt.get(), -1);
+    RenderTexture::SetActive(rt.get(), -1);
+    EXPECT_FALSE(rt->Create());
+    RenderTexture::SetActive(nullptr, -1);
+    EXPECT_EQ(CountOf(log.Take(), "RenderTexture.Create failed"), 3u);
 }
 
 TEST(RenderTextureTest, AwakeSnapsSizesAndClampsNonPowerOfTwoWrap)

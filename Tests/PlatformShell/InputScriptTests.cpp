@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"FrameZero", "0 done\n", "line 1: '0' is not a frame number (1 or more)"},
         ScriptErrorCase{"UnknownEvent", "1 jump\n",
                         "line 1: 'jump' is not an event (touch, accel, orientation, text, done, location, "
-                        "inactive, active, memory-warning)"},
+                        "inactive, active, memory-warning, message)"},
         ScriptErrorCase{"LifeCycleWithAValue", "1 inactive 3\n", "line 1: inactive takes nothing after it"},
         ScriptErrorCase{"BadPhase", "1 touch 1 pressed 0 0\n",
                         "line 1: 'pressed' is not a phase (began, moved, stationary, ended, cancelled)"},
@@ -59,6 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "line 1: orientation needs one number from 0 to 6"},
         ScriptErrorCase{"Unquoted", "1 text hello\n", "line 1: text needs one double-quoted text"},
         ScriptErrorCase{"Unterminated", "1 text \"hello\n", "line 1: text needs one double-quoted text"},
+        ScriptErrorCase{
+            "MessageWithoutMethod", "1 message Root\n",
+            "line 1: message needs an object, a method and at most one value (an integer, a number "
+            "or a double-quoted text)"},
+        ScriptErrorCase{
+            "MessageWithTwoValues", "1 message Root Hear 1 2\n",
+            "line 1: message needs an object, a method and at most one value (an integer, a number "
+            "or a double-quoted text)"},
         ScriptErrorCase{"Backwards", "5 done\n4 done\n", "line 2: frame 4 comes after frame 5"}),
     [](const testing::TestParamInfo<ScriptErrorCase>& info) { return info.param.name; });
 
@@ -70,20 +78,29 @@ TEST(InputScript, EventsWriteBackAsTheyRead)
                              "2 orientation 6\n"
                              "3 text \"say \\\"hi\\\"\\\\\\nbye\"\n"
                              "3 done\n"
-                             "4 inactive\n"
-                             "4 memory-warning\n"
-                             "5 active\n";
+                             "4 message Root/Left Hear\n"
+                             "4 message Leaf Count -7\n"
+                             "4 message Leaf Count 2.5\n"
+                             "4 message Leaf Hear \"a \\\"b\\\"\"\n"
+                             "5 inactive\n"
+                             "5 memory-warning\n"
+                             "6 active\n";
     std::vector<ScriptedInputEvent> events;
     std::string error;
     ASSERT_TRUE(ParseInputScript(text, events, error)) << error;
-    ASSERT_EQ(events.size(), 9u);
-    EXPECT_EQ(events[6].kind, ScriptedInputEvent::kResignActive);
-    EXPECT_EQ(events[7].kind, ScriptedInputEvent::kMemoryWarning);
-    EXPECT_EQ(events[8].kind, ScriptedInputEvent::kBecomeActive);
+    ASSERT_EQ(events.size(), 13u);
+    EXPECT_EQ(events[10].kind, ScriptedInputEvent::kResignActive);
+    EXPECT_EQ(events[11].kind, ScriptedInputEvent::kMemoryWarning);
+    EXPECT_EQ(events[12].kind, ScriptedInputEvent::kBecomeActive);
     EXPECT_EQ(events[0].touchId, -3);
     EXPECT_EQ(events[1].phase, kTouchEnded);
     EXPECT_EQ(events[2].acceleration[1], -0.5f);
     EXPECT_EQ(events[4].text, "say \"hi\"\\\nbye");
+    EXPECT_EQ(events[6].messageObject, "Root/Left");
+    EXPECT_EQ(events[6].messageValueKind, 1);
+    EXPECT_EQ(events[7].messageInt, -7);
+    EXPECT_EQ(events[8].messageValueKind, 3);
+    EXPECT_EQ(events[9].text, "a \"b\"");
     std::string written;
     for (const ScriptedInputEvent& event : events)
         written += FormatInputEvent(event) + "\n";

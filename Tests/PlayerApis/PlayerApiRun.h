@@ -1,0 +1,18 @@
+#pragma once
+// Runs the player on one of this folder's fixtures and reads what it printed.
+#include <string>
+#include <vector>
+
+#include "Tests/Support/PlayerRun.h"
+
+/// Plays the fixture's data folder for the frames at a fixed 30 a second (extra arguments after them),
+/// with its preferences in the folder.
+RunResult PlayFixture(const std::string& data, int frames, const TemporaryFolder& folder,
+                      const std::string& extra = "");
+
+/// The log lines that begin with one of the prefixes, in order, without their " (Filename: ...)" part.
+std::vector<std::string> LinesStartingWith(const std::string& output,
+                                           const std::vector<std::string>& prefixes);
+
+/// How often the needle occurs in the text.
+size_t CountOf(const std::string& text, const std::string& needle);

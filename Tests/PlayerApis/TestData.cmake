@@ -1,0 +1,37 @@
+# Data folders the player program plays in these tests: each fixture folder holds a "mainData" document and
+# the scripts of its "Assembly - CSharp.dll", built with the engine's default resources beside them. The
+# test program finds a fixture's folder as ZELVO_PLAYER_<NAME>_DATA and its source folder (input scripts) as
+# ZELVO_PLAYER_<NAME>_SOURCE.
+if(TARGET PlayerApisTests)
+  function(zelvo_player_api_fixture name)
+    string(TOUPPER "${name}" upper)
+    set(source "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Fixtures/${name}")
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/${name}")
+    set(assembly "${folder}/Assembly - CSharp.dll")
+    file(GLOB scripts CONFIGURE_DEPENDS "${source}/*.cs")
+    add_custom_command(
+      OUTPUT "${assembly}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
+      COMMAND "${ZELVO_MCS}" -nologo -warnaserror+ -target:library "-out:${assembly}"
+              "-r:${CMAKE_BINARY_DIR}/Managed/ZelvoEngine.dll" ${scripts}
+      DEPENDS ${scripts} managed_ZelvoEngine
+      COMMENT "Compiling the ${name} fixture's scripts"
+      VERBATIM)
+    add_custom_target(PlayerApi${name}Scripts DEPENDS "${assembly}")
+    zelvo_build_data(TARGET PlayerApi${name}Data OUTPUT_DIR "${folder}"
+                     SOURCES "${source}/mainData.json"
+                             "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
+                     OPTIONS --assemblies "${folder}"
+                     DEPENDS PlayerApi${name}Scripts "${assembly}")
+    add_dependencies(PlayerApisTests PlayerApi${name}Data)
+    target_compile_definitions(PlayerApisTests PRIVATE "ZELVO_PLAYER_${upper}_DATA=\"${folder}\""
+                                                       "ZELVO_PLAYER_${upper}_SOURCE=\"${source}\"")
+  endfunction()
+
+  file(GLOB fixtures RELATIVE "${CMAKE_CURRENT_LIST_DIR}/Fixtures" CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_LIST_DIR}/Fixtures/*/mainData.json")
+  foreach(fixture IN LISTS fixtures)
+    get_filename_component(name "${fixture}" DIRECTORY)
+    zelvo_player_api_fixture("${name}")
+  endforeach()
+endif()
