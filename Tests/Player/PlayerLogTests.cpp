@@ -97,6 +97,8 @@ TEST_P(PlayerLogOfARunThatDies, LeavesItsLogAtItsPathAndNothingElse)
            std::chrono::steady_clock::now() < startedBy && waitpid(child, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const bool started = ReadFile(log).find(kFirstFrameLine) != std::string::npos;
+    // A little later, so that frames are running.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     // To the main thread, where the engine and the scripts run (and a fault in them happens).
     syscall(SYS_tgkill, child, child, ending.signal);
     const int status = WaitForEnd(child, std::chrono::seconds(120));
@@ -108,7 +110,8 @@ TEST_P(PlayerLogOfARunThatDies, LeavesItsLogAtItsPathAndNothingElse)
     EXPECT_NE(logged.find("-> registered mono modules"), std::string::npos) << logged;
     EXPECT_NE(logged.find(kFirstFrameLine), std::string::npos) << logged;
     for (const std::string& line : ending.report)
-        EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
+        EXPECT_NE(logged.find(line), std::string::npos)
+            << line << "\nended by signal " << WTERMSIG(status) << "\n" << logged;
     EXPECT_EQ(Listing(logs), std::vector<std::string>{"player.log"});
     EXPECT_EQ(Listing(work), std::vector<std::string>{});
 }
