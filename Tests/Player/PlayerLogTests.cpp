@@ -111,7 +111,8 @@ TEST_P(PlayerLogOfARunThatDies, LeavesItsLogAtItsPathAndNothingElse)
     EXPECT_NE(logged.find(kFirstFrameLine), std::string::npos) << logged;
     for (const std::string& line : ending.report)
         EXPECT_NE(logged.find(line), std::string::npos)
-            << line << "\nended by signal " << WTERMSIG(status) << "\n" << logged;
+            << line << "\nended by signal " << WTERMSIG(status) << "\n"
+            << logged;
     EXPECT_EQ(Listing(logs), std::vector<std::string>{"player.log"});
     EXPECT_EQ(Listing(work), std::vector<std::string>{});
 }
@@ -131,8 +132,9 @@ TEST(PlayerLog, ModulesAreLookedForInTheDataFolderOnly)
 {
     TemporaryFolder folder;
     const std::string demo = folder.Path() + "/demo.log";
-    RunResult result = RunPlayer("--data " + BuildFolder() + "/Data --frames 1 --fixed-fps 30 --log-file " + demo,
-                                 PreferencesIn(folder));
+    RunResult result =
+        RunPlayer("--data " + BuildFolder() + "/Data --frames 1 --fixed-fps 30 --log-file " + demo,
+                  PreferencesIn(folder));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const std::string demoLog = ReadFile(demo);
     EXPECT_NE(demoLog.find("-> registered mono modules"), std::string::npos) << demoLog;
