@@ -2,7 +2,6 @@
 // player").
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,29 +31,19 @@ std::atomic<bool> gStop(false);
 // How long a signal waits for the main loop to reach the quit before it ends the process.
 const double kQuitGraceSeconds = 5.0;
 
-// The log: standard output, and standard error with it. A regular file is written under a temporary name
-// and renamed when the player ends (also through exit()); a device or pipe is written as it is.
+// The log: standard output, and standard error with it, written at its path as the run goes, a line at a
+// time, so that a run that is killed or crashes leaves what it logged up to then (and a crash's report,
+// which the managed runtime writes to standard error).
 struct LogFile
 {
     std::string path;
-    std::string temporary;
     int originalStderr = -1;
     bool active = false;
 } gLog;
 
 bool BeginLog(const std::string& path)
 {
-    struct stat info;
-    const bool special = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-    int fd = -1;
-    if (special)
-        fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    else
-    {
-        gLog.temporary = CreateTemporaryBeside(path, fd);
-        if (gLog.temporary.empty())
-            fd = -1;
-    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0)
         return false;
     gLog.path = path;
@@ -64,6 +53,7 @@ bool BeginLog(const std::string& path)
     dup2(fd, fileno(stdout));
     dup2(fd, fileno(stderr));
     close(fd);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     gLog.active = true;
     return true;
 }
@@ -76,13 +66,6 @@ bool FinishLog()
     gLog.active = false;
     bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     written = std::fflush(stderr) == 0 && std::ferror(stderr) == 0 && written;
-    if (!gLog.temporary.empty())
-    {
-        written = fsync(fileno(stdout)) == 0 && written;
-        written = written && std::rename(gLog.temporary.c_str(), gLog.path.c_str()) == 0;
-        if (!written)
-            unlink(gLog.temporary.c_str());
-    }
     if (!written && gLog.originalStderr >= 0)
         dprintf(gLog.originalStderr, "Dravenholt: the log file '%s' could not be written\n",
                 gLog.path.c_str());

@@ -28,8 +28,11 @@ void InstallPlayerHooks(const PlayerStartupDesc& startup)
 {
     const std::string dataFolder =
         startup.dataFolder.empty() ? AppendPathComponent(startup.bundlePath, "Data") : startup.dataFolder;
-    RegisterManagedModules(std::vector<std::string>{AppendPathComponent(dataFolder, "Managed"), dataFolder,
-                                                    startup.engineAssemblyFolder});
+    // No engine folder of its own means the data folder's; an empty name would be the working folder.
+    std::vector<std::string> folders{AppendPathComponent(dataFolder, "Managed"), dataFolder};
+    if (!startup.engineAssemblyFolder.empty())
+        folders.push_back(startup.engineAssemblyFolder);
+    RegisterManagedModules(folders);
     InstallEngineHooks();
 
     KeyboardPlatformHooks keyboard;

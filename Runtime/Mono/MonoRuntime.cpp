@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -60,7 +61,7 @@ const std::vector<ManagedModule>& GetManagedModules()
         {"ZelvoScript.Lang", "ZelvoScript.Lang.dll"},
         {"mscorlib", "mscorlib.dll"},
         {"ZelvoEngine", "ZelvoEngine.dll"},
-        {"915e8a80516b7432b93e2f8aeab48ae3", "Assembly - CSharp - first pass.dll"},
+        {"915e8a80516b7432b93e2f8aeab48ae3", "Assembly - CSharp - first pass.dll", true},
         {"ec711816a8bdd44fd8106bc489565d37", "Assembly - CSharp.dll"},
     };
     return modules;
@@ -90,7 +91,7 @@ bool RegisterManagedModules(const std::vector<std::string>& folders)
                     break;
             }
         }
-        if (path.empty() || !FileExists(path))
+        if ((path.empty() || !FileExists(path)) && !module.optional)
         {
             ErrorString(Format("Managed module %s is missing: %s", module.moduleName, path.c_str()));
             allFound = false;
@@ -126,6 +127,11 @@ bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engi
 
     gEngineAssemblyPath = AppendPathComponent(engineFolder, "ZelvoEngine.dll");
     gDomainLoaderPath = AppendPathComponent(assemblyFolder, "ZelvoDomainLoad.exe");
+
+    // The runtime's crash handler prints its report (the native and managed stacks) to standard error, the
+    // log, and would also write "mono_crash.*.json" files into the working folder, which is the folder of
+    // whoever started the program: this variable keeps it from writing them. It is read at the crash.
+    setenv("MONO_CRASH_NOFILE", "1", 1);
 
     // Source lines in managed stack traces.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);

@@ -28,12 +28,15 @@ struct ManagedModule
 {
     const char* moduleName;
     const char* fileName;
+    /// A data folder may go without it (the first-pass scripts): its absence is not reported.
+    bool optional = false;
 };
 /// The six modules, in registration order.
 const std::vector<ManagedModule>& GetManagedModules();
 
 /// Looks for the six modules' assemblies (the class library in the runtime's own folders, the others in
-/// folder), logs one error per missing one, prints the progress line and answers whether all were found.
+/// folder), logs one error per missing one that is not optional, prints the progress line and answers
+/// whether all of those were found.
 bool RegisterManagedModules(const std::string& folder);
 /// The same with several folders, each module taken from the first that holds it.
 bool RegisterManagedModules(const std::vector<std::string>& folders);

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelStart.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,7 @@ void EnsureEngineInitialized()
         return;
     initialized = true;
     LogCapture quiet;
-    Object::InitializeAllClasses();
-    InitializeMessageIdentifiers();
-    Object::InitializeClassesAfterGraphics();
-    BuildMessageHandlerTables();
-    RegisterDefaultTagsAndLayers();
+    TestObjectModel::StartOnce();
 }
 
 AnimationCurveVec3 LinearVector(const Vector3f& from, const Vector3f& to, float length = 1.0f)

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelStart.h"
 
 namespace
 {
@@ -25,11 +26,7 @@ void EnsureEngineInitialized()
         return;
     initialized = true;
     LogCapture quiet;
-    Object::InitializeAllClasses();
-    InitializeMessageIdentifiers();
-    Object::InitializeClassesAfterGraphics();
-    BuildMessageHandlerTables();
-    RegisterDefaultTagsAndLayers();
+    TestObjectModel::StartOnce();
 }
 
 std::vector<std::int16_t> Tone(float frequency, float seconds, int channels, int rate, float amplitude)

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelStart.h"
 
 #include <algorithm>
 
@@ -89,11 +90,7 @@ void EnsureSceneInitialized()
     initialized = true;
 
     LogCapture capture;
-    Object::InitializeAllClasses();
-    InitializeMessageIdentifiers();
-    Object::InitializeClassesAfterGraphics();
-    BuildMessageHandlerTables();
-    RegisterDefaultTagsAndLayers();
+    TestObjectModel::StartOnce();
     ComponentRequirements::BuildTables();
     ComponentRequirements::AddRequirement("RequiringComponent", "RecordingComponent");
     ComponentRequirements::AddRequirement("QuietComponent", "Behaviour");

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelStart.h"
 
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(RenderEventRecorder);
 
@@ -39,11 +40,7 @@ void EnsureEngineInitialized()
         return;
     initialized = true;
     LogCapture quiet;
-    Object::InitializeAllClasses();
-    InitializeMessageIdentifiers();
-    Object::InitializeClassesAfterGraphics();
-    BuildMessageHandlerTables();
-    RegisterDefaultTagsAndLayers();
+    TestObjectModel::StartOnce();
 }
 } // namespace
 

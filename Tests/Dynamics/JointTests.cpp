@@ -176,12 +176,15 @@ TEST_F(Joints, FixedJointHoldsItsBodyUntilTheBreakTorque)
         weld.SetAnchor(Vector3f(-1.0f, 0.0f, 0.0f));
         weld.SetBreakTorque(torque);
         weld.Create();
+        // A weld that gives way is destroyed: only its game object is read afterwards.
+        Zelvo::GameObject& sign = weld.GetGameObject();
         Step(50);
         const bool broke = !gJointBreaks.empty();
         EXPECT_EQ(broke, !std::isinf(torque));
+        EXPECT_EQ(sign.QueryComponent<Zelvo::FixedJoint>() == nullptr, broke);
         if (!broke)
         {
-            EXPECT_NEAR(Position(weld).y, 3.0f, 0.05f);
+            EXPECT_NEAR(sign.QueryComponent<Transform>()->GetPosition().y, 3.0f, 0.05f);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelStart.h"
 
 namespace physics_test
 {
@@ -41,7 +42,6 @@ inline std::string NameOf(Object* object)
                : "";
 }
 
-// The Transform of every game object listens, so the tests see what each game object receives.
 template <const MessageIdentifier* Message>
 int RecordCollider(Object* receiver, int, MessageData& data)
 {
@@ -63,16 +63,9 @@ inline int RecordJointBreak(Object*, int, MessageData& data)
     return 1;
 }
 
-inline void EnsureEngineInitialized()
+// The Transform of every game object listens, so the tests see what each game object receives.
+inline void RegisterRecorders()
 {
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    LogCapture quiet;
-    Object::InitializeAllClasses();
-    InitializeMessageIdentifiers();
-    Object::InitializeClassesAfterGraphics();
     RegisterMessageHandler(ClassID(Transform), kTriggerEnter, &RecordCollider<&kTriggerEnter>,
                            kMessageParamCollider);
     RegisterMessageHandler(ClassID(Transform), kTriggerStay, &RecordCollider<&kTriggerStay>,
@@ -86,8 +79,13 @@ inline void EnsureEngineInitialized()
     RegisterMessageHandler(ClassID(Transform), kCollisionExit, &RecordCollision<&kCollisionExit>,
                            kMessageParamCollision);
     RegisterMessageHandler(ClassID(Transform), kJointBreak, &RecordJointBreak, kMessageParamFloat);
-    BuildMessageHandlerTables();
-    RegisterDefaultTagsAndLayers();
+}
+inline const TestObjectModel::Handlers gRecorders(&RegisterRecorders);
+
+inline void EnsureEngineInitialized()
+{
+    LogCapture quiet;
+    TestObjectModel::StartOnce();
 }
 
 inline int Count(const std::string& message, const std::string& receiver)

@@ -17,6 +17,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelStart.h"
 
 class SteppedScene : public testing::Test
 {
@@ -30,11 +31,7 @@ protected:
         {
             initialized = true;
             LogCapture quiet;
-            Object::InitializeAllClasses();
-            InitializeMessageIdentifiers();
-            Object::InitializeClassesAfterGraphics();
-            BuildMessageHandlerTables();
-            RegisterDefaultTagsAndLayers();
+            TestObjectModel::StartOnce();
         }
         m_Manager = static_cast<PhysicsManager*>(Object::Produce(ClassID(PhysicsManager)));
         GetManagerTable().m_Managers[kPhysicsManagerSlot] = m_Manager;

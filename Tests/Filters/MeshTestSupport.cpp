@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelStart.h"
 
 #include <cstring>
 
@@ -35,11 +36,7 @@ void EnsureMeshEngineInitialized()
         return;
     initialized = true;
     LogCapture quiet;
-    Object::InitializeAllClasses();
-    InitializeMessageIdentifiers();
-    Object::InitializeClassesAfterGraphics();
-    BuildMessageHandlerTables();
-    RegisterDefaultTagsAndLayers();
+    TestObjectModel::StartOnce();
 }
 
 Mesh* NewMesh()

@@ -11,11 +11,12 @@
 TEST(MonoModules, MissingGameAssembliesAreReportedAndTheProgressLinePrinted)
 {
     LogCapture capture;
-    // The build folder holds the engine and language assemblies but not the game's two.
+    // The build folder holds the engine and language assemblies but not the game's two; a folder without
+    // the first-pass scripts is normal and says nothing of them.
     EXPECT_FALSE(RegisterManagedModules(ScriptingTest::ManagedFolder()));
     const std::string log = capture.Take();
     EXPECT_NE(log.find("-> registered mono modules\n"), std::string::npos);
-    EXPECT_NE(log.find("Managed module 915e8a80516b7432b93e2f8aeab48ae3 is missing"), std::string::npos);
+    EXPECT_EQ(log.find("Managed module 915e8a80516b7432b93e2f8aeab48ae3"), std::string::npos) << log;
     EXPECT_NE(log.find("Managed module ec711816a8bdd44fd8106bc489565d37 is missing"), std::string::npos);
     for (const char* present :
          {"module Boo.Lang ", "module ZelvoScript.Lang ", "module mscorlib ", "module ZelvoEngine "})

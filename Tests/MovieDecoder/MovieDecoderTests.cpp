@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,32 +17,52 @@
 
 namespace
 {
-// One test, because a process opens the libraries once: before the first movie they are not mapped at all.
-TEST(FFmpegLibraries, AreOpenedByTheFirstMovieAndNotBefore)
+// What is wrong with the first movie of a process: the libraries must not be mapped before it, and must be
+// after it; empty when nothing is.
+std::string CheckTheFirstMovieOpensTheLibraries()
 {
-    ASSERT_FALSE(AreFFmpegLibrariesLoaded());
+    std::string wrong;
+    if (AreFFmpegLibrariesLoaded())
+        wrong += "the libraries are loaded before any movie\n";
     for (const std::string& name : FFmpegLibraryNames())
-        EXPECT_FALSE(IsMapped(name.c_str())) << name << " is mapped before any movie";
+        if (IsMapped(name.c_str()))
+            wrong += name + " is mapped before any movie\n";
 
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("MovieDecoderTests" + std::to_string(getpid()) + ".avi");
     std::string error;
-    ASSERT_TRUE(EncodeSolidColorMovie(path.string(), 32, 16, 10, {{0, 0, 255, 2}}, error)) << error;
-    EXPECT_TRUE(AreFFmpegLibrariesLoaded());
+    if (!EncodeSolidColorMovie(path.string(), 32, 16, 10, {{0, 0, 255, 2}}, error))
+        return wrong + "the movie could not be encoded: " + error + "\n";
+    if (!AreFFmpegLibrariesLoaded())
+        wrong += "the libraries are not loaded after the first movie\n";
     for (const std::string& name : FFmpegLibraryNames())
-        EXPECT_TRUE(IsMapped(name.c_str())) << name;
+        if (!IsMapped(name.c_str()))
+            wrong += name + " is not mapped after the first movie\n";
 
     MovieDecoder decoder;
-    ASSERT_TRUE(decoder.Open(path.string(), false, error)) << error;
     std::vector<std::uint8_t> rgba;
     double seconds = -1;
-    ASSERT_TRUE(decoder.NextFrame(rgba, seconds, error)) << error;
-    ASSERT_EQ(rgba.size(), 32u * 16u * 4u);
+    if (!decoder.Open(path.string(), false, error) || !decoder.NextFrame(rgba, seconds, error))
+        wrong += "the movie could not be decoded: " + error + "\n";
     // Blue within the encoder's rounding.
-    EXPECT_LT(rgba[0], 16);
-    EXPECT_GT(rgba[2], 235);
-    EXPECT_EQ(seconds, 0.0);
+    else if (rgba.size() != 32u * 16u * 4u || rgba[0] >= 16 || rgba[2] <= 235 || seconds != 0.0)
+        wrong += "the first frame is not the blue of the movie at 0 s\n";
     std::filesystem::remove(path);
+    return wrong;
+}
+
+// In a process of its own (the program is started again for it), because a process opens the libraries
+// once, and the missing-library cases map what they found before it.
+TEST(FFmpegLibraries, AreOpenedByTheFirstMovieAndNotBefore)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = CheckTheFirstMovieOpensTheLibraries();
+            std::fputs(wrong.empty() ? "as expected\n" : wrong.c_str(), stderr);
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "as expected");
 }
 
 class MissingLibrary : public testing::TestWithParam<int>

@@ -13,6 +13,7 @@
 #include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelStart.h"
 
 #include <string>
 #include <vector>
@@ -42,20 +43,17 @@ inline int RecordParticleCollision(Object* receiver, int, MessageData& data)
     return 1;
 }
 
-inline void EnsureParticleEngineInitialized()
+inline void RegisterParticleRecorder()
 {
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    LogCapture quiet;
-    Object::InitializeAllClasses();
-    InitializeMessageIdentifiers();
-    Object::InitializeClassesAfterGraphics();
     RegisterMessageHandler(ClassID(Transform), kParticleCollision, &RecordParticleCollision,
                            kMessageParamGameObject);
-    BuildMessageHandlerTables();
-    RegisterDefaultTagsAndLayers();
+}
+inline const TestObjectModel::Handlers gParticleRecorder(&RegisterParticleRecorder);
+
+inline void EnsureParticleEngineInitialized()
+{
+    LogCapture quiet;
+    TestObjectModel::StartOnce();
 }
 
 class ParticleTestScene

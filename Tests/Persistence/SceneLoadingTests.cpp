@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Persistence/PersistenceTestClasses.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelStart.h"
 #include "Tools/DataBuilder/TextToStream.h"
 #include "Tools/DataBuilder/TextValue.h"
 
@@ -35,11 +36,7 @@ void EnsureEngineInitialized()
         return;
     initialized = true;
     LogCapture capture;
-    Object::InitializeAllClasses();
-    InitializeMessageIdentifiers();
-    Object::InitializeClassesAfterGraphics();
-    BuildMessageHandlerTables();
-    RegisterDefaultTagsAndLayers();
+    TestObjectModel::StartOnce();
     BindManagerClassIDs(GetManagerTable());
 }
 

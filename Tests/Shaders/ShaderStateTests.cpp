@@ -297,6 +297,8 @@ TEST(ShaderGlobals, InitializationSetsTheDefaultsOnce)
     EXPECT_EQ(GetGlobalLightmap(), nullptr);
     EXPECT_EQ(GetGlobalLightmapScaleOffset().scaleX, 1.0f);
 
+    // The base the process's shader assets parse from comes back at the end.
+    const ShaderState before(GetBaseShaderState());
     ShaderState custom;
     custom.cullMode = 0;
     custom.channels.Bind(kChannelVertex, kTargetPosition);
@@ -305,6 +307,7 @@ TEST(ShaderGlobals, InitializationSetsTheDefaultsOnce)
     EXPECT_EQ(GetBaseShaderState().channels.targetsMask, 0u);
     SetBaseShaderState(nullptr);
     EXPECT_EQ(GetBaseShaderState().cullMode, 2);
+    SetBaseShaderState(&before);
 
     int ran = 0;
     gPendingPassCleanup = [&ran] { ran++; };

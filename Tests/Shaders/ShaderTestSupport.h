@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Shaders/Tintvault/ParsedShader.h"
 #include "Runtime/Shaders/Tintvault/ShaderParser.h"
@@ -10,24 +11,30 @@
 
 namespace ShaderTest
 {
+/// Parses from the default base state, whatever the process's first shader asset made the base; the base
+/// is the same afterwards.
 inline std::unique_ptr<Tintvault::ParsedShader> Parse(const std::string& text)
 {
-    return std::unique_ptr<Tintvault::ParsedShader>(Tintvault::ParseShader(text));
+    const Tintvault::ShaderState base(Tintvault::GetBaseShaderState());
+    Tintvault::SetBaseShaderState(nullptr);
+    std::unique_ptr<Tintvault::ParsedShader> parsed(Tintvault::ParseShader(text));
+    Tintvault::SetBaseShaderState(&base);
+    return parsed;
 }
 
 /// Shader texts found by name and parsed on first use, the way shader assets are; installed as the
-/// shader finder while it lives.
+/// shader finder while it lives, and the finder before it afterwards.
 class Library
 {
 public:
-    Library()
+    Library() : m_PreviousFinder(Tintvault::GetShaderFinder())
     {
         s_Current = this;
         Tintvault::SetShaderFinder(&Find);
     }
     ~Library()
     {
-        Tintvault::SetShaderFinder(nullptr);
+        Tintvault::SetShaderFinder(m_PreviousFinder);
         s_Current = nullptr;
     }
     void Add(const std::string& name, const std::string& text) { m_Texts[name] = text; }
@@ -56,6 +63,7 @@ private:
     }
 
     static inline Library* s_Current = nullptr;
+    Tintvault::ShaderFinderFunc m_PreviousFinder;
     std::map<std::string, std::string> m_Texts;
     std::map<std::string, std::unique_ptr<Tintvault::ParsedShader>> m_Parsed;
     std::map<std::string, int> m_ParseCounts;

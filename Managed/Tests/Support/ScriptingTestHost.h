@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/ObjectModelStart.h"
 
 #include <cstdlib>
 #include <string>
@@ -42,7 +43,8 @@ inline TestClock& Clock()
     return clock;
 }
 
-/// Object model and runtime, once per process; the runtime is shut down at exit.
+/// Object model (shared with the program's other fixtures) and runtime, once per process; the runtime is
+/// shut down at exit.
 inline bool StartOnce()
 {
     static bool started = false;
@@ -50,11 +52,7 @@ inline bool StartOnce()
     if (started)
         return result;
     started = true;
-    Object::InitializeAllClasses();
-    InitializeMessageIdentifiers();
-    Object::InitializeClassesAfterGraphics();
-    BuildMessageHandlerTables();
-    RegisterDefaultTagsAndLayers();
+    TestObjectModel::StartOnce();
     SetDataFolderPath(ManagedFolder());
     SetGameClock(&Clock());
     result = StartMonoRuntime(ManagedFolder(), ManagedFolder());
@@ -70,6 +68,9 @@ class Scene
 public:
     explicit Scene(const std::vector<std::pair<std::string, std::string>>& scriptAssemblies)
     {
+        // Each scene starts its clock at 0, as in a process of its own.
+        Clock().time = 0.0;
+        Clock().frame = 0;
         ManagerTable& table = GetManagerTable();
         table.m_Managers[kDelayedCallManagerSlot] = Make<GameManager>(CLASS_DelayedCallManager);
         table.m_Managers[kBehaviourManagerSlot] = Make<GameManager>(CLASS_BehaviourManager);
