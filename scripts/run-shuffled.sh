@@ -30,6 +30,17 @@ programs=()
 for program in "$tests"/*Tests; do
   [ -f "$program" ] && [ -x "$program" ] && programs+=("$(basename "$program")")
 done
+# The programs that play whole sessions go first, so that on few cores they do not run alone at the end.
+ordered=()
+for program in GameSessionTests PlayerTests PlayerApisTests GameArtTests; do
+  for i in "${!programs[@]}"; do
+    if [ "${programs[$i]}" = "$program" ]; then
+      ordered+=("$program")
+      unset 'programs[i]'
+    fi
+  done
+done
+programs=("${ordered[@]}" "${programs[@]}")
 if [ ${#programs[@]} -eq 0 ]; then
   echo "$0: no test programs in $tests" >&2
   exit 2

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds everything and runs every test: the unit tests (GCC), then the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the tests of the parts that start threads under
-# ThreadSanitizer, then each fuzz target briefly (Clang).
+# Installs what is missing, checks the formatting, builds everything and runs every test: the unit tests (GCC), each
+# program whole and shuffled, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, one process
+# per test, the tests of the parts that start threads under ThreadSanitizer, then each fuzz target briefly (Clang).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -11,7 +11,11 @@ jobs="$(nproc)"
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
+# Here each test program runs whole and in a shuffled order (its seed printed), which finds the tests that
+# pass only in a process of their own; the sanitizer build below runs every test in a process of its own.
+# The tests that are no GoogleTest program run through ctest.
+ZELVO_SHUFFLE_JOBS="$jobs" bash scripts/run-shuffled.sh build/default "${ZELVO_SHUFFLE_SEED:-}"
+ctest --preset default -j "$jobs" -R '^(ManagedTests|GameTests|PlainMathTests|PlainGuiTests)$'
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
