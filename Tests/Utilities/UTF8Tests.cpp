@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "ab\xE3"
                                    "A",
                                    {'a', 'b'}},
-                    ConversionCase{"CutFiveByteLead", "ok\xF8\x88\x80\x80", {'o', 'k'}}),
+                    ConversionCase{"CutFiveByteLead", "ok\xF8\x88\x80\x80", {'o', 'k'}},
+                    ConversionCase{"CutSixByteLead", "x\xFFy", {'x'}}),
     [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
 
 struct IllegalCase
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IllegalCase{"OverlongThreeByte", "\xE0\x80\xAF"},
                     IllegalCase{"OverlongFourByte", "\xF0\x80\x80\xAF"},
                     IllegalCase{"Surrogate", "\xED\xA0\x80"}, IllegalCase{"AboveUnicode", "\xF4\x90\x80\x80"},
-                    IllegalCase{"FiveByteLead", "\xF8\x88\x80\x80\x80"}, IllegalCase{"FF", "x\xFFy"},
+                    IllegalCase{"FiveByteLead", "\xF8\x88\x80\x80\x80"}, IllegalCase{"FF", "x\xFFyyyyy"},
                     IllegalCase{"MissingContinuation", "\xC3(x"}),
     [](const testing::TestParamInfo<IllegalCase>& info) { return std::string(info.param.name); });
 
