@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -658,6 +659,7 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
         replacementShader = gCameraRenderHooks.resolveShader(m_ReplacementShaderID);
 
     Culler::ChangeRenderingDepth(true);
+    m_InsideRender = true;
     const Vector3f position = GetPosition();
     m_Velocity = (position - m_LastPosition) * InverseDeltaTime();
     m_LastPosition = position;
@@ -683,7 +685,16 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
     // The immediate draws queued for this camera are done. Then the render ends, which may run destruction
     // scripts asked for meanwhile (this camera's too): nothing of the camera is touched after it.
     ClearIntermediateRenderers(m_IntermediateRenderers);
+    m_InsideRender = false;
     Culler::ChangeRenderingDepth(false);
+}
+
+bool Camera::RefusedInsideRender() const
+{
+    if (!m_InsideRender)
+        return false;
+    ZELVO_LOG("A camera cannot be rendered from inside its own render", kLogError, GetInstanceID());
+    return true;
 }
 
 void Camera::SetupRender(int renderFlags)
@@ -866,6 +877,10 @@ void Camera::RenderGUILayer(Shader* replacementShader, const std::string& replac
 
 void Camera::RenderFromScript(bool dontRestore, Shader* replacementShader, const std::string& replacementTag)
 {
+    // Before anything: a culling would release records the outer render loop still reads, and the clear
+    // would wipe what it drew.
+    if (RefusedInsideRender())
+        return;
     // A transform a script moved this frame is culled and drawn where it is now.
     UpdateAllRenderers();
     // Held from the culling to the restore, so that what scripts destroy meanwhile goes after both.

@@ -95,6 +95,8 @@ public:
     void RenderLayersPreRender(Shader* replacementShader, const std::string& replacementTag);
     void RenderLayersPostRender(Shader* replacementShader, const std::string& replacementTag);
     void RenderGUILayer(Shader* replacementShader, const std::string& replacementTag);
+    /// Refused (logged) while the camera is inside its own render: a script's hook must not cull, clear or
+    /// draw the camera again while its render loop still walks what it culled.
     void RenderFromScript(bool dontRestore, Shader* replacementShader, const std::string& replacementTag);
     void SetupCurrent();
     void SaveRenderState();
@@ -196,6 +198,8 @@ private:
     /// Renders the masked faces into target (a cube render texture, or the square that each face of copyInto
     /// is read back from).
     void RenderCubeFaces(RenderTexture& target, Cubemap* copyInto, int faceMask);
+    /// True (logged) while the camera is inside its own render.
+    bool RefusedInsideRender() const;
     Vector2f GetTargetSize() const;
 
     unsigned int m_ClearFlags;
@@ -245,6 +249,7 @@ private:
     std::vector<CullNode*> m_VisibleRenderers;
     std::vector<BaseRenderer*> m_IntermediateRenderers;
     RenderLoop* m_RenderLoop;
+    bool m_InsideRender = false;
     // Declared last: the culler lets go of its records (and the visible list) first.
     std::unique_ptr<Culler> m_Culler;
 };

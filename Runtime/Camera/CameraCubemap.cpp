@@ -31,6 +31,8 @@ bool HasSurface(RenderTexture& texture)
 
 bool Camera::RenderToCubemap(Cubemap* cubemap, int faceMask)
 {
+    if (RefusedInsideRender())
+        return false;
     if (cubemap == nullptr)
     {
         LogCubemapError("Cubemap is null", 828, this);
@@ -63,6 +65,8 @@ bool Camera::RenderToCubemap(Cubemap* cubemap, int faceMask)
 
 bool Camera::RenderToCubemapRT(RenderTexture* cubemap, int faceMask)
 {
+    if (RefusedInsideRender())
+        return false;
     if (cubemap == nullptr || !cubemap->GetIsCubemap())
     {
         LogCubemapError("Render texture must be a cubemap", 771, this);

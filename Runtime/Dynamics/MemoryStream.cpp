@@ -78,8 +78,11 @@ MemoryStream& MemoryStream::StoreBuffer(const void* source, uint32_t n)
     }
     if ((uint64_t)m_WritePosition + n >= m_Capacity)
     {
-        const uint32_t extra = n <= 4096 ? 4096 : 2 * n;
-        uint8_t* grown = static_cast<uint8_t*>(std::malloc((size_t)m_Capacity + extra));
+        // Computed wide: twice a large store, and the capacity grown by it, pass what 32 bits hold.
+        const uint64_t extra = n <= 4096 ? 4096 : 2 * (uint64_t)n;
+        const uint64_t capacity = (uint64_t)m_Capacity + extra;
+        uint8_t* grown =
+            capacity <= UINT32_MAX ? static_cast<uint8_t*>(std::malloc((size_t)capacity)) : nullptr;
         if (grown == nullptr)
         {
             ErrorString("A memory stream could not grow");
@@ -89,7 +92,7 @@ MemoryStream& MemoryStream::StoreBuffer(const void* source, uint32_t n)
             std::memcpy(grown, m_Buffer, m_WritePosition);
         std::free(m_Buffer);
         m_Buffer = grown;
-        m_Capacity += extra;
+        m_Capacity = (uint32_t)capacity;
     }
     std::memcpy(m_Buffer + m_WritePosition, source, n);
     m_WritePosition += n;

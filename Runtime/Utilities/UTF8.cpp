@@ -7,7 +7,8 @@
 namespace
 {
 // Number of continuation bytes a lead byte announces; 0 for bytes that start no multi-byte sequence
-// (ASCII, and the illegal ones, which the legality check rejects).
+// (ASCII, and stray continuation bytes, which the legality check rejects). The old five- and six-byte
+// leads announce four and five: never legal, but they count when the input ends before them.
 int TrailingBytes(unsigned char lead)
 {
     if (lead < 0xC0)
@@ -16,17 +17,11 @@ int TrailingBytes(unsigned char lead)
         return 1;
     if (lead < 0xF0)
         return 2;
-    return 3;
-}
-
-bool IsCutOffTail(const unsigned char* bytes, int count)
-{
-    for (int i = 1; i < count; ++i)
-    {
-        if (bytes[i] < 0x80 || bytes[i] > 0xBF)
-            return false;
-    }
-    return true;
+    if (lead < 0xF8)
+        return 3;
+    if (lead < 0xFC)
+        return 4;
+    return 5;
 }
 
 // Checks the bytes of one whole sequence.
@@ -65,11 +60,10 @@ bool ConvertUTF8ToUTF16(const char* source, int byteCount, std::uint16_t* output
     while (read < byteCount)
     {
         const int length = TrailingBytes(bytes[read]) + 1;
-        // Input that ends inside a sequence (a lead and only continuation bytes after it) drops that tail
-        // unchecked; anything else after the lead makes the sequence illegal.
-        if (byteCount - read < length && IsCutOffTail(bytes + read, byteCount - read))
+        // Input that ends before the bytes a lead announces drops that tail unchecked, whatever its bytes.
+        if (byteCount - read < length)
             break;
-        if (byteCount - read < length || !IsLegalSequence(bytes + read, length))
+        if (!IsLegalSequence(bytes + read, length))
         {
             ErrorString(Format("Invalid UTF-8 sequence at byte %d", read));
             return false;

@@ -28,6 +28,33 @@ TEST(MemoryStream, GrowsByPagesOrTwiceTheStore)
     }
 }
 
+TEST(MemoryStream, AStoreWhoseGrowthPassesFourGigabytesIsRefusedWithoutCopying)
+{
+    // Twice 2^31 is 2^32, and 4096 plus twice 0x7FFFF800 is 2^32 too: both wrap to nothing in 32 bits. The
+    // source is a few bytes; a stream that grew by the wrapped amount would copy gigabytes from it.
+    struct Case
+    {
+        uint32_t before;
+        uint32_t store;
+    };
+    const Case cases[] = {{0, 0x80000000u}, {1, 0x7FFFF800u}, {0, 0xFFFFFFFFu}};
+    for (const Case& c : cases)
+    {
+        MemoryStream stream(nullptr, 0);
+        const uint8_t bytes[4] = {1, 2, 3, 4};
+        if (c.before > 0)
+            stream.StoreBuffer(bytes, c.before);
+        const uint32_t capacity = stream.GetCapacity();
+        LogCapture log;
+        stream.StoreBuffer(bytes, c.store);
+        EXPECT_TRUE(log.Contains("A memory stream could not grow")) << c.store;
+        EXPECT_EQ(stream.GetCapacity(), capacity);
+        EXPECT_EQ(stream.GetWritePosition(), c.before);
+        stream.StoreByte(9);
+        EXPECT_EQ(stream.GetWritePosition(), c.before + 1) << "the stream still takes stores";
+    }
+}
+
 TEST(MemoryStream, ReadsBackWhatWasStoredAndRefusesToReadPastTheEnd)
 {
     MemoryStream stream(nullptr, 0);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace
@@ -132,6 +133,29 @@ TEST(Font, GridCellsAndPerCharacterKerning)
     // The first factor for an index wins.
     EXPECT_FLOAT_EQ(font->GetCharacterAdvance(17), 1.0f);
     EXPECT_FLOAT_EQ(font->GetCharacterAdvance(18), 2.0f);
+}
+
+// Start offsets, kerning entries and cell counts of a damaged file at the ends of the int range: every index
+// lies past the characters instead of wrapping round onto one.
+TEST(Font, IndicesFromDamagedNumbersStayPastEveryCharacter)
+{
+    Owned<Font> listed = Make<Font>();
+    listed->SetGridFont(false);
+    listed->SetAsciiStartOffset(INT_MIN);
+    listed->GetCharacterRects() = {Glyph(65, 7)};
+    listed->GetPerCharacterKerning() = {{INT_MAX, 0.5f}};
+    listed->AwakeAfterLoad(1);
+    EXPECT_FALSE(listed->HasCharacter('A'));
+    EXPECT_FLOAT_EQ(listed->GetCharacterAdvance('A'), 0);
+
+    Owned<Font> grid = Make<Font>();
+    grid->SetAsciiStartOffset(-2);
+    grid->GetPerCharacterKerning() = {{INT_MAX, 0.5f}};
+    grid->SetGridCells(65536, 65536);
+    grid->AwakeAfterLoad(1);
+    // 2^32 cells hold every index an int can name.
+    EXPECT_TRUE(grid->HasCharacter(INT_MAX - 1));
+    EXPECT_FLOAT_EQ(grid->GetCharacterAdvance('A'), 1.0f);
 }
 
 TEST(Font, GridWithoutCellsHasNoGlyphs)

@@ -449,6 +449,95 @@ TEST(PlayerProgram, GUIControlsShowTheSkinAndATapClicksTheButton)
     EXPECT_NE(PixelAt(before, 230, 400), PixelAt(before, 250, 40));
 }
 
+// A script hands the bindings counts, indices, sizes and rectangles far past anything the engine holds, and
+// renders its camera again from inside that camera's render: each call answers with its error or failure
+// value, nothing allocates what the script named, and the player plays on.
+TEST(PlayerProgram, ScriptsPassingHugeSizesAndIndicesGetErrorsAndThePlayerPlaysOn)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result = RunPlayer(std::string("--data ") + ZELVO_PLAYER_LIMITS_DATA +
+                                           " --frames 6 --fixed-fps 30 --write-frames " + frames,
+                                       PreferencesIn(folder));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    struct Case
+    {
+        const char* call;
+        /// What the call answered, or the exception it raised.
+        const char* outcome;
+        /// The error logged, when the engine logs one.
+        const char* error;
+    };
+    const Case cases[] = {
+        // The cube has one material slot: slots past the most a mesh has submeshes for are refused.
+        {"SetSubsetIndex(int.MaxValue, 0)", "1", "material index 2147483647 is out of range"},
+        {"SetSubsetIndex(100000000, 0)", "1", "material index 100000000 is out of range"},
+        {"SetSubsetIndex(3, 1)", "4", nullptr},
+        {"SetSubsetIndex(0, int.MaxValue)", "4", nullptr},
+        {"subMeshCount = 2000000000", "1", "Mesh.subMeshCount is too large"},
+        {"subMeshCount = int.MinValue", "0", nullptr},
+        {"GetTriangles(int.MaxValue)", "0", nullptr},
+        {"SetTriangles(triangle, int.MaxValue)", "36", "Submesh index is out of bounds"},
+        {"SetTriangles(index past the vertices, 0)", "36", nullptr},
+        {"vertices = 70000", "0", "Mesh.vertices is too large"},
+        {"GetPixels(0, 0, 10000, 10000)", "0", "Texture rectangle is out of bounds"},
+        {"GetPixels(0, 0, int.MaxValue, int.MaxValue)", "0", nullptr},
+        {"GetPixels(int.MaxValue, int.MaxValue, 2, 2)", "4", nullptr},
+        {"GetPixels(0, 0, 2, 3)", "0", nullptr},
+        {"GetPixels(mip int.MaxValue)", "1", "Invalid mip level"},
+        {"SetPixels(0, 0, int.MaxValue, int.MaxValue, 4 colours)", "done",
+         "Array size must be at least width*height"},
+        {"SetPixels(int.MaxValue, int.MaxValue, 1, 1, 1 colour)", "done", nullptr},
+        // The pixel at the wrapped address; a new texture's pixels are whatever its memory held.
+        {"GetPixel(int.MinValue, int.MaxValue)", "RGBA(", nullptr},
+        {"new Texture2D(int.MaxValue, 4)", "ZelvoException", "Texture has out of range widht / height"},
+        {"new Texture2D(65536, 65536)", "ZelvoException", nullptr},
+        {"new Cubemap(int.MaxValue)", "ZelvoException", nullptr},
+        {"Resize(int.MaxValue, int.MaxValue)", "False 2", nullptr},
+        {"PackTextures(padding and size int.MaxValue)", "1", nullptr},
+        {"ReadPixels(huge rectangle, int.MaxValue, int.MaxValue)", "done", nullptr},
+        {"RenderTexture.GetTemporary(int.MaxValue, int.MaxValue)", "True", nullptr},
+        {"new RenderTexture(65536, 65536).Create()", "False", nullptr},
+        {"SetVertexCount(int.MaxValue)", "done", "LineRenderer.SetVertexCount is too large"},
+        {"Emit(int.MaxValue)", "16250", nullptr},
+        {"GetChild(int.MaxValue)", "ZelvoException", nullptr},
+        {"GetTouch(int.MaxValue)", "ZelvoException", nullptr},
+        {"Random.Range(int.MinValue, int.MaxValue)", "True", nullptr},
+        {"layer = 1000", "0", nullptr},
+        {"LayerToName(int.MaxValue)", "''", nullptr},
+        {"SetPass(int.MaxValue)", "done", nullptr},
+        {"Screen.SetResolution(int.MaxValue, int.MaxValue)", "done", nullptr},
+        {"GetCursorPixelPosition(int.MaxValue) in Layout", nullptr, nullptr},
+        {"GetCursorPixelPosition(int.MaxValue) in Repaint", nullptr, nullptr},
+        {"DrawWithTextSelection(int.MinValue, int.MaxValue) in Repaint", "done", nullptr},
+        {"Window(int.MaxValue) in Repaint", "done", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string line =
+            std::string("limit ") + c.call + ": " + (c.outcome != nullptr ? c.outcome : "");
+        EXPECT_NE(result.output.find(line), std::string::npos) << line;
+        if (c.error != nullptr)
+        {
+            EXPECT_NE(result.output.find(c.error), std::string::npos) << c.call << ": " << c.error;
+        }
+    }
+    EXPECT_NE(result.output.find("playing on at frame 5"), std::string::npos);
+
+    // Rendered again from inside its own render, the camera refuses before it culls or clears: it culls
+    // once a frame, and the cube it drew before the script's hook is still in the frame.
+    EXPECT_NE(result.output.find("A camera cannot be rendered from inside its own render"),
+              std::string::npos);
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        const std::string once = "cullings in frame " + std::to_string(frame) + ": 1 ";
+        EXPECT_NE(result.output.find(once), std::string::npos) << once;
+    }
+    DecodedPNG last;
+    ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00006.png", last));
+    EXPECT_NE(PixelAt(last, 160, 240), (std::vector<int>{51, 102, 153}));
+}
+
 struct Damage
 {
     const char* name;

@@ -77,6 +77,30 @@ if(TARGET PlayerTests)
                              "ZELVO_PLAYER_GUI_INPUT=\"${CMAKE_CURRENT_LIST_DIR}/Fixtures/GuiControls/input.txt\"")
 endif()
 
+# A script that hands the bindings counts, indices, sizes and rectangles past anything the engine holds and
+# renders its camera again from inside that camera's render, then plays on.
+if(TARGET PlayerTests)
+  set(player_limits_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerFixtures/ScriptLimits")
+  set(player_limits_assembly "${player_limits_folder}/Assembly - CSharp.dll")
+  set(player_limits_script "${CMAKE_CURRENT_LIST_DIR}/Fixtures/ScriptLimits/ScriptLimits.cs")
+  add_custom_command(
+    OUTPUT "${player_limits_assembly}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${player_limits_folder}"
+    COMMAND "${ZELVO_MCS}" -nologo -warnaserror+ -target:library "-out:${player_limits_assembly}"
+            "-r:${CMAKE_BINARY_DIR}/Managed/ZelvoEngine.dll" "${player_limits_script}"
+    DEPENDS "${player_limits_script}" managed_ZelvoEngine
+    COMMENT "Compiling the script-limits fixture's script"
+    VERBATIM)
+  add_custom_target(PlayerLimitsScript DEPENDS "${player_limits_assembly}")
+  zelvo_build_data(TARGET PlayerLimitsData OUTPUT_DIR "${player_limits_folder}"
+                   SOURCES "${CMAKE_CURRENT_LIST_DIR}/Fixtures/ScriptLimits/mainData.json"
+                           "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
+                   OPTIONS --assemblies "${player_limits_folder}"
+                   DEPENDS PlayerLimitsScript "${player_limits_assembly}")
+  add_dependencies(PlayerTests PlayerLimitsData)
+  target_compile_definitions(PlayerTests PRIVATE "ZELVO_PLAYER_LIMITS_DATA=\"${player_limits_folder}\"")
+endif()
+
 # The bundle's tests install the build into a temporary prefix and hide the build and source trees from it.
 if(TARGET PlayerTests)
   target_compile_definitions(PlayerTests PRIVATE "ZELVO_CMAKE_COMMAND=\"${CMAKE_COMMAND}\""

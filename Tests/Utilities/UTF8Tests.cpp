@@ -40,7 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"CutFourByte", "a\xF0\x9F\x98", {'a'}},
                     // The unfinished tail is dropped unchecked, even where its bytes could start no text.
                     ConversionCase{"CutIllegalLead", "ok\xC1", {'o', 'k'}},
-                    ConversionCase{"CutIllegalTail", "ok\xE0\x80", {'o', 'k'}}),
+                    ConversionCase{"CutIllegalTail", "ok\xE0\x80", {'o', 'k'}},
+                    // Fewer bytes left than the lead announces: the tail is cut off, not illegal, even
+                    // when what follows the lead is no continuation byte.
+                    ConversionCase{"CutBeforeAscii",
+                                   "ab\xE3"
+                                   "A",
+                                   {'a', 'b'}},
+                    ConversionCase{"CutFiveByteLead", "ok\xF8\x88\x80\x80", {'o', 'k'}},
+                    ConversionCase{"CutSixByteLead", "x\xFFy", {'x'}}),
     [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
 
 struct IllegalCase
@@ -68,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IllegalCase{"OverlongThreeByte", "\xE0\x80\xAF"},
                     IllegalCase{"OverlongFourByte", "\xF0\x80\x80\xAF"},
                     IllegalCase{"Surrogate", "\xED\xA0\x80"}, IllegalCase{"AboveUnicode", "\xF4\x90\x80\x80"},
-                    IllegalCase{"FiveByteLead", "\xF8\x88\x80\x80\x80"}, IllegalCase{"FF", "x\xFFy"},
+                    IllegalCase{"FiveByteLead", "\xF8\x88\x80\x80\x80"}, IllegalCase{"FF", "x\xFFyyyyy"},
                     IllegalCase{"MissingContinuation", "\xC3(x"}),
     [](const testing::TestParamInfo<IllegalCase>& info) { return std::string(info.param.name); });
 

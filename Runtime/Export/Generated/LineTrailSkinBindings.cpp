@@ -6,10 +6,12 @@
 #include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Camera/TrailRenderer.h"
+#include "Runtime/Export/Generated/ScriptLimits.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -130,8 +132,19 @@ void LineRenderer_SetColors(MonoObject* self, const ColorRGBAf* start, const Col
 
 void LineRenderer_SetVertexCount(MonoObject* self, int count)
 {
-    if (LineRenderer* line = WrapperToNativeOrThrow<LineRenderer>(self))
-        line->SetVertexCount(count);
+    LineRenderer* line = WrapperToNativeOrThrow<LineRenderer>(self);
+    if (line == nullptr)
+        return;
+    // Each position becomes two vertices of one strip: past the vertices a mesh may hold it could not draw.
+    if (count > kMaxLinePositions)
+    {
+        ErrorStringObject(Format("LineRenderer.SetVertexCount is too large. A line may not have more than %d "
+                                 "positions.",
+                                 kMaxLinePositions),
+                          line);
+        return;
+    }
+    line->SetVertexCount(count);
 }
 
 void LineRenderer_SetPosition(MonoObject* self, int index, const Vector3f* position)

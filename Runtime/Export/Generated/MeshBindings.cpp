@@ -6,11 +6,13 @@
 // and colours (converted) go element by element. "self" is converted first; raising happens only at the
 // tail.
 
+#include "Runtime/Export/Generated/ScriptLimits.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <vector>
 
@@ -355,8 +357,18 @@ int Mesh_get_subMeshCount(MonoObject* self)
 
 void Mesh_set_subMeshCount(MonoObject* self, int count)
 {
-    if (Mesh* mesh = Self(self))
-        mesh->SetSubMeshCount(count);
+    Mesh* mesh = Self(self);
+    if (mesh == nullptr)
+        return;
+    if (count > kMaxSubMeshCount)
+    {
+        ErrorStringObject(
+            Format("Mesh.subMeshCount is too large. A mesh may not have more than %d submeshes.",
+                   kMaxSubMeshCount),
+            mesh);
+        return;
+    }
+    mesh->SetSubMeshCount(count);
 }
 
 MonoArray* Mesh_get_boneWeights(MonoObject* self)

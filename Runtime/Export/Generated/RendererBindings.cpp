@@ -4,12 +4,14 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Export/Generated/ScriptLimits.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,6 +109,16 @@ void Renderer_SetSubsetIndex(MonoObject* self, int index, int subset)
     Renderer* renderer = Self(self);
     if (renderer == nullptr || index < 0)
         return;
+    // The slot list grows to the index; no mesh has submeshes for slots past the most it may hold.
+    if (index >= kMaxSubMeshCount)
+    {
+        ErrorStringObject(
+            Format("Renderer.SetSubsetIndex: material index %d is out of range. A renderer may not "
+                   "have more than %d materials.",
+                   index, kMaxSubMeshCount),
+            renderer);
+        return;
+    }
     EnsureSlots(*renderer, index + 1);
     renderer->SetSubsetIndex(index, subset);
 }

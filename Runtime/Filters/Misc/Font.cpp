@@ -9,6 +9,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <map>
 
 IMPLEMENT_OBJECT_CLASS(Font);
@@ -22,6 +24,14 @@ constexpr UInt32 kHiddenInInspector = 1;
 bool ByIndex(const CharacterInfo& a, int index)
 {
     return a.index < index;
+}
+
+// A code or stored kerning entry less the stored start offset: both come from data, so the difference is
+// taken wide and held at the ends of the int range, past every character.
+int OffsetIndex(int code, int offset)
+{
+    const int64_t index = static_cast<int64_t>(code) - offset;
+    return static_cast<int>(std::clamp<int64_t>(index, INT_MIN, INT_MAX));
 }
 } // namespace
 
@@ -82,7 +92,7 @@ void Font::AwakeAfterLoad(int mode)
     m_CharacterKerningTable.clear();
     for (const std::pair<int, float>& entry : m_PerCharacterKerning)
     {
-        const int index = entry.first - m_AsciiStartOffset;
+        const int index = OffsetIndex(entry.first, m_AsciiStartOffset);
         auto it = std::lower_bound(m_CharacterKerningTable.begin(), m_CharacterKerningTable.end(), index,
                                    [](const std::pair<int, float>& e, int i) { return e.first < i; });
         if (it == m_CharacterKerningTable.end() || it->first != index)
@@ -126,7 +136,7 @@ int Font::GetCharacterIndex(int code) const
         else if (m_ConvertCase == 2 && code >= 'A' && code <= 'Z')
             code += 'a' - 'A';
     }
-    return code - m_AsciiStartOffset;
+    return OffsetIndex(code, m_AsciiStartOffset);
 }
 
 const CharacterInfo* Font::FindCharacter(int index) const
@@ -188,7 +198,7 @@ bool Font::HasCharacter(int code) const
 {
     const int index = GetCharacterIndex(code);
     if (m_GridFont)
-        return index < m_FontCountX * m_FontCountY;
+        return index < static_cast<int64_t>(m_FontCountX) * m_FontCountY;
     if (index > 255)
         return FindCharacter(index) != nullptr;
     const CharacterInfo* info = FindCharacter(index);
