@@ -62,10 +62,11 @@ constexpr int kRuns = 3;
 constexpr int kShownFrames = 6;
 
 // What a frame spends beyond the player loop's steps: the shell's work between two frames (the input
-// script, the audio mixed for the frame, the touch frame) and the present that finishes the frame.
+// script, the touch frame), the audio mixed for the frame and the present that finishes the frame.
 constexpr int kBetweenFrames = kPlayerLoopStepCount;
 constexpr int kPresent = kPlayerLoopStepCount + 1;
-constexpr int kSpentKinds = kPlayerLoopStepCount + 2;
+constexpr int kAudioMix = kPlayerLoopStepCount + 2;
+constexpr int kSpentKinds = kPlayerLoopStepCount + 3;
 
 struct FrameRecord
 {
@@ -200,6 +201,13 @@ void AfterFrame(int frame, void*)
     PlayerInput::AfterFrameHook(frame, gHooks.input);
 }
 
+void MixAudio(void*)
+{
+    Switch(kAudioMix, Clock::now());
+    PlayerAudioWriter::OnFrameDone(gHooks.audio);
+    Switch(kBetweenFrames, Clock::now());
+}
+
 /// The child: the session on `data`, its frame records written to `resultFd`.
 int RunSessionChild(const std::string& data, const std::string& session, const std::string& audioPath,
                     int resultFd)
@@ -212,7 +220,7 @@ int RunSessionChild(const std::string& data, const std::string& session, const s
         return 1;
     }
     PlayerAudioWriter audio;
-    if (!audio.Begin(audioPath, 30))
+    if (!audio.Begin(audioPath, 30, kSessionFrames))
         return 1;
     gHooks.input = &input;
     gHooks.audio = &audio;
@@ -225,8 +233,7 @@ int RunSessionChild(const std::string& data, const std::string& session, const s
     desc.fixedFps = 30;
     desc.beforeFrame = BeforeFrame;
     desc.afterFrame = AfterFrame;
-    desc.frameDone = &PlayerAudioWriter::OnFrameDone;
-    desc.frameDoneUserData = &audio;
+    desc.frameDone = MixAudio;
     desc.launched = CheckPlayerHooks;
     // The last frame ends at the quit's present.
     desc.quitReached = [] { ObserveStep(kPlayerLoopTimeUpdate, nullptr); };
@@ -344,6 +351,8 @@ const char* SpentName(int kind)
         return "BetweenFrames";
     if (kind == kPresent)
         return "Present";
+    if (kind == kAudioMix)
+        return "AudioMix";
     return GetPlayerLoopStepName(static_cast<PlayerLoopStep>(kind));
 }
 
