@@ -138,7 +138,6 @@ void ObserveStep(PlayerLoopStep step, void*)
         gClock.current.collections = Collections() - gClock.collectionsAtStart;
         gClock.frames.push_back(gClock.current);
     }
-    if (getenv("I61MARK")) { timespec t; clock_gettime(CLOCK_MONOTONIC, &t); std::printf("MARK %d %ld.%09ld\n", GetRepaintCount() + 1, (long)t.tv_sec, t.tv_nsec); }
     gClock.current = FrameRecord();
     gClock.current.frame = GetRepaintCount() + 1;
     gClock.open = true;
