@@ -9,10 +9,11 @@
 // play level's load ("slowest_ms", its number "slowest_frame"), the slowest over the median
 // ("slowest_over_median", the session's pace is kept while it stays at 8 or below), the load's frame
 // ("level_load_ms") and the first frame ("first_frame_ms"), which the launch runs before any present and
-// which the distribution leaves out with the load. Each frame's time is its median over the runs, so that a
-// run disturbed by other work on the machine does not make a stall of a frame that has none. The label and
-// the table on standard error tell what the slowest frames spent: their player-loop steps, the managed
-// methods compiled in them and the collections they ran.
+// which the distribution leaves out with the load. Run it on two cores (`taskset -c 0,1`); the GL driver
+// gets two rasterising threads unless LP_NUM_THREADS says otherwise. Each frame's time is its median over the
+// runs, so that a run disturbed by other work on the machine does not make a stall of a frame that has none.
+// The label and the table on standard error tell what the slowest frames spent: their player-loop steps, the
+// managed methods they compiled or took from ahead-of-time images, and the collections they ran.
 #include "PlatformShell/Linux/AppController.h"
 #include "PlatformShell/Linux/PlayerAudioWriter.h"
 #include "PlatformShell/Linux/PlayerInput.h"
@@ -283,6 +284,9 @@ bool PlaySession(std::vector<FrameRecord>& frames, std::string& error)
         if (std::strncmp(*variable, "XDG_DATA_HOME=", 14) != 0)
             variables.emplace_back(*variable);
     variables.push_back("XDG_DATA_HOME=" + (scratch / "home").string());
+    // The GL driver rasterises on two threads unless told otherwise: the pace of a two-core machine.
+    if (std::getenv("LP_NUM_THREADS") == nullptr)
+        variables.push_back("LP_NUM_THREADS=2");
     std::vector<char*> childEnvironment;
     for (std::string& variable : variables)
         childEnvironment.push_back(variable.data());
