@@ -4,7 +4,9 @@
 // context, which the shell's window creates inside the graphics device's step, is timed on its own. The
 // engine's share ("engine_ms": engine without graphics, graphics device, engine graphics, first level) is
 // set beside what the managed runtime and the GL driver (EGL, llvmpipe) take. "ratio" is the driver's
-// context creation over the engine's share in the same runs. Arguments: the engine demo's data and the
+// context creation over the engine's share in the same runs. Beside them, in the same run, a bare EGL
+// start-up in a fresh process of its own ("bare_egl_ms": the driver's context made current and one frame
+// cleared), and the phases' sum ("startup_ms"). Arguments: the engine demo's data and the
 // game's. Beside the phases: the shared libraries mapped once started ("shared_libraries"), and on the
 // game's data the load of "level0" after start-up ("level0_load_ms", its textures' upload and its
 // objects' Awake included) over copying the same bytes from memory ("level0_memory_read_ms", the baseline),
@@ -17,6 +19,7 @@
 
 #include "Runtime/Misc/Player.h"
 
+#include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -48,6 +51,7 @@ namespace
 using BenchmarkSupport::ProcessCPUSeconds;
 
 const char* const kChildFlag = "--startup-child";
+const char* const kBareChildFlag = "--bare-egl-child";
 
 enum Phase
 {
@@ -186,6 +190,25 @@ int RunStartupChild(const std::string& data, int resultFd)
     return wrote == static_cast<ssize_t>(sizeof(gChild.result)) ? 0 : 1;
 }
 
+/// The bare child: the GL driver's start-up alone (EGL, a context of the player's screen size made current,
+/// one cleared and finished frame), timed as the player's context is; written to `resultFd` as the context's
+/// phase.
+int RunBareEGLChild(int resultFd)
+{
+    std::fflush(nullptr);
+    const double start = ProcessCPUSeconds();
+    GLContextDesc desc;
+    desc.width = 320;
+    desc.height = 480;
+    if (CreateGLContext(desc) == nullptr)
+        return 1;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+    gChild.result.seconds[kPhaseGLContext] = ProcessCPUSeconds() - start;
+    const ssize_t wrote = write(resultFd, &gChild.result, sizeof(gChild.result));
+    return wrote == static_cast<ssize_t>(sizeof(gChild.result)) ? 0 : 1;
+}
+
 /// The last line the child logged that is not empty.
 std::string LastLogLine(const std::string& path)
 {
@@ -198,8 +221,9 @@ std::string LastLogLine(const std::string& path)
     return last;
 }
 
-/// One start-up in a fresh process; on failure, false with the child's last log line in `error`.
-bool MeasureOneStartup(const std::string& data, ChildResult& result, std::string& error)
+/// One start-up in a fresh process (the player's, or with `bare` the GL driver's alone); on failure, false
+/// with the child's last log line in `error`.
+bool MeasureOneStartup(const std::string& data, ChildResult& result, std::string& error, bool bare = false)
 {
     // The engine's log lines are not the benchmark's output; they are kept to tell why a start-up failed.
     char logPath[] = "/tmp/zelvo-startup-XXXXXX";
@@ -214,7 +238,8 @@ bool MeasureOneStartup(const std::string& data, ChildResult& result, std::string
         return false;
     }
     const std::string resultFd = std::to_string(fds[1]);
-    char* const argv[] = {const_cast<char*>("StartupBenchmark"), const_cast<char*>(kChildFlag),
+    char* const argv[] = {const_cast<char*>("StartupBenchmark"),
+                          const_cast<char*>(bare ? kBareChildFlag : kChildFlag),
                           const_cast<char*>(data.c_str()), const_cast<char*>(resultFd.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -252,11 +277,19 @@ bool MeasureOneStartup(const std::string& data, ChildResult& result, std::string
 static void PlayerStartupPhases(benchmark::State& state, const char* data)
 {
     double totals[kPhaseCount] = {};
+    double bareSeconds = 0.0;
     ChildResult sums;
     for (auto _ : state)
     {
         ChildResult child;
+        ChildResult bare;
         std::string error;
+        if (!MeasureOneStartup(data, bare, error, true))
+        {
+            state.SkipWithError(("the bare EGL start-up failed, its last line: " + error).c_str());
+            return;
+        }
+        bareSeconds += bare.seconds[kPhaseGLContext];
         if (!MeasureOneStartup(data, child, error))
         {
             state.SkipWithError(
@@ -278,6 +311,11 @@ static void PlayerStartupPhases(benchmark::State& state, const char* data)
     const double engine = totals[kPhaseEngineNoGraphics] + totals[kPhaseGfxDevice] +
                           totals[kPhaseEngineGraphics] + totals[kPhaseFirstLevel];
     state.counters["engine_ms"] = engine * 1000.0 / runs;
+    state.counters["bare_egl_ms"] = bareSeconds * 1000.0 / runs;
+    double startup = 0.0;
+    for (int phase = 0; phase < kPhaseCount; ++phase)
+        startup += totals[phase];
+    state.counters["startup_ms"] = startup * 1000.0 / runs;
     state.counters["ratio"] = engine > 0.0 ? totals[kPhaseGLContext] / engine : 0.0;
     state.counters["shared_libraries"] = sums.sharedLibraries / runs;
     state.counters["heap_peak_mib"] = sums.heapPeakBytes / (1024.0 * 1024.0);
@@ -300,6 +338,12 @@ BENCHMARK_CAPTURE(PlayerStartupPhases, game, ZELVO_BENCH_GAME_DATA_DIR)
 int main(int argc, char** argv)
 {
     // The child this program spawns for each start-up; it ends without the engine's shutdown.
+    if (argc == 4 && std::strcmp(argv[1], kBareChildFlag) == 0)
+    {
+        const int code = RunBareEGLChild(std::atoi(argv[3]));
+        std::fflush(nullptr);
+        _exit(code);
+    }
     if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0)
     {
         const int code = RunStartupChild(argv[2], std::atoi(argv[3]));

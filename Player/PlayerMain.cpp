@@ -150,7 +150,8 @@ int main(int argc, char** argv)
         return 2;
 
     PlayerAudioWriter audio;
-    if (!options.writeAudioFile.empty() && !audio.Begin(options.writeAudioFile, options.fixedFps))
+    if (!options.writeAudioFile.empty() &&
+        !audio.Begin(options.writeAudioFile, options.fixedFps, options.frames))
         return 2;
     // Rendered audio goes to its file; otherwise to the machine's output, if it has one.
     if (options.writeAudioFile.empty())

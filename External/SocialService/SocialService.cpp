@@ -116,9 +116,10 @@ void SocialService::DeliverAnswers()
 
 void SocialService::SetValue(const std::string& key, const std::string& value)
 {
-    // Written through at once: what the service accepted survives the player's end.
+    // Written through at once: what the service accepted survives the player's end. Within a frame (a
+    // score submitted as the results show): replaced, not waited for on the disk; its shutdown syncs it.
     m_Store->SetString(key, value);
-    m_Store->Synchronize();
+    m_Store->Synchronize(FileDurability::kReplaced);
 }
 
 bool SocialService::GetValue(const std::string& key, std::string& value) const

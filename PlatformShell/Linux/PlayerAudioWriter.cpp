@@ -5,7 +5,7 @@
 #include "Runtime/Audio/AudioLoopback.h"
 #include "Runtime/Audio/WavFile.h"
 
-bool PlayerAudioWriter::Begin(const std::string& path, int framesPerSecond)
+bool PlayerAudioWriter::Begin(const std::string& path, int framesPerSecond, int frames)
 {
     m_Path = path;
     m_FramesPerSecond = framesPerSecond;
@@ -18,6 +18,9 @@ bool PlayerAudioWriter::Begin(const std::string& path, int framesPerSecond)
         std::printf("The audio cannot be rendered to '%s': OpenAL has no loopback device\n", path.c_str());
         return false;
     }
+    if (frames > 0)
+        m_Samples.reserve(static_cast<size_t>(SamplesAfterFrame(frames, framesPerSecond)) *
+                          kLoopbackChannels);
     return true;
 }
 

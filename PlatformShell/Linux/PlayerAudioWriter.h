@@ -9,8 +9,9 @@ class PlayerAudioWriter
 {
 public:
     /// Installs the loopback device for the player's start-up; false, with a printed message, when OpenAL
-    /// has none.
-    bool Begin(const std::string& path, int framesPerSecond);
+    /// has none. A run of known length (frames, when above 0) keeps room for all its samples from the start,
+    /// so that no frame pays for moving what the ones before it rendered.
+    bool Begin(const std::string& path, int framesPerSecond, int frames = 0);
     /// Writes the file (16-bit stereo at 44100 Hz); false, with a printed message, when it cannot be written.
     bool End();
 

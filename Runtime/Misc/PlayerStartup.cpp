@@ -49,6 +49,9 @@ bool LoadLevelScene(const std::string& path, bool firstLevel)
 {
     std::set<int> loaded;
     LoadScene(path, loaded, !firstLevel);
+    // Behind a played level's darkened screen, not in the frame of the scripts' first call into the system.
+    if (!firstLevel)
+        MapRuntimeNativeLibrary();
     return !loaded.empty();
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -148,6 +150,21 @@ bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engi
                                      reinterpret_cast<const void*>(&RecordLoadedDomainCall));
     RunInternalCallRegistrars();
     return true;
+}
+
+bool MapRuntimeNativeLibrary()
+{
+    static void* library = nullptr;
+    if (library != nullptr || !gStarted)
+        return library != nullptr;
+    // The name the machine configuration maps the class library's native module to; the runtime's own
+    // load of it later finds the mapped library. A library that does not load is the runtime's to report
+    // when a script first needs it.
+    const char* root = mono_assembly_getrootdir();
+    if (root == nullptr)
+        return false;
+    library = dlopen(AppendPathComponent(root, "libmono-native.so").c_str(), RTLD_LAZY);
+    return library != nullptr;
 }
 
 void RecordLoadedDomain()

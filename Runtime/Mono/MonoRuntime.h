@@ -15,6 +15,10 @@ void CleanupMonoRuntime();
 /// Unloads a secondary domain; nothing for null or the root domain.
 void UnloadMonoDomain(MonoDomain* domain);
 bool IsMonoRuntimeStarted();
+/// Maps the runtime's own native library (the class library's calls into the system) and its dependencies,
+/// once per process, so that the scripts' first such call finds it mapped; nothing before the runtime runs.
+/// Answers whether the library is mapped.
+bool MapRuntimeNativeLibrary();
 
 /// Native body of "ZelvoEngine.ZelvoDomainLoad::RegisterDomainAndLoadAssemblies".
 void RecordLoadedDomain();

@@ -178,12 +178,12 @@ bool PreferenceStore::Parse(const std::string& data)
     return true;
 }
 
-bool PreferenceStore::Synchronize()
+bool PreferenceStore::Synchronize(FileDurability durability)
 {
-    return Write(true);
+    return Write(true, durability);
 }
 
-bool PreferenceStore::Write(bool report)
+bool PreferenceStore::Write(bool report, FileDurability durability)
 {
     std::string data = kFileHeader;
     for (const auto& [key, value] : m_Values)
@@ -200,7 +200,7 @@ bool PreferenceStore::Write(bool report)
     if (!MakeFolders(m_Folder))
         why = std::strerror(errno);
     // A name of its own per write, so that two players on one folder never rename each other's file away.
-    else if (WriteFileAtomically(path, data.data(), data.size(), &why))
+    else if (WriteFileAtomically(path, data.data(), data.size(), &why, durability))
     {
         m_Dirty = false;
         m_LastSyncFailed = false;
@@ -222,7 +222,9 @@ bool PreferenceStore::SynchronizeIfDue(double now)
     m_HaveScheduledSync = true;
     m_LastScheduledSync = now;
     // A run of failures is reported once, not once a second.
-    return Write(!m_LastSyncFailed);
+    // Between two frames: the frame does not wait for the disk. The explicit saves (save, pause, quit)
+    // do.
+    return Write(!m_LastSyncFailed, FileDurability::kReplaced);
 }
 
 void PreferenceStore::Store(const std::string& key, ValueType type, std::string text)

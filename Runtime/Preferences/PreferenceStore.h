@@ -5,13 +5,17 @@
 //
 // Writes change memory at once; the file follows on the store's own schedule (SynchronizeIfDue, which the
 // player calls every frame: at most once a second while values change) and at every explicit Synchronize
-// (save, pause, quit), so a crash loses at most the last second of changes and never the file.
+// (save, pause, quit), so a crash loses at most the last second of changes and never the file. The
+// scheduled writes replace the file without waiting for the disk (a frame would wait for its flush); the
+// explicit ones are synced, so that what was saved also survives a power loss.
 //
 // The file is replaced atomically (written beside it under a name of its own, then renamed over it), so a
 // crash while writing leaves the previous file intact and two players on one folder never lose each
 // other's file. Only a regular file is read, without blocking. One that cannot be read is left as it is
 // and the store lives in memory for the run; one that was read and found damaged is kept aside as
 // "preferences.damaged" and replaced by an empty store.
+#include "Runtime/Utilities/File.h"
+
 #include <functional>
 #include <map>
 #include <set>
@@ -57,9 +61,10 @@ public:
     /// Every key, in the store's order.
     std::vector<std::string> GetKeys() const;
 
-    /// Writes the values to disk; false (logged) when the file cannot be written, the old file then stays, or
-    /// when the store lives in memory only.
-    bool Synchronize();
+    /// Writes the values to disk (synced, unless durability says the file need only be replaced); false
+    /// (logged) when the file cannot be written, the old file then stays, or when the store lives in memory
+    /// only.
+    bool Synchronize(FileDurability durability = FileDurability::kSynced);
     /// Writes the values when some changed since the last write and the last scheduled write is at least
     /// kSyncInterval seconds before now (a monotonic clock); true when it wrote. A failed write is retried
     /// on the next due call and logged only once until one succeeds.
@@ -93,7 +98,7 @@ private:
 
     void Store(const std::string& key, ValueType type, std::string text);
     /// Writes the file; report says whether a failure is logged.
-    bool Write(bool report);
+    bool Write(bool report, FileDurability durability);
     void Notify(const std::string& key);
     /// Reads the file's text into the values; false when it is damaged.
     bool Parse(const std::string& data);

@@ -251,8 +251,10 @@ bool SyncFolder(const std::string& folder)
     return synced;
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error)
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
+                         FileDurability durability)
 {
+    const bool synced = durability == FileDurability::kSynced;
     int fd = -1;
     const std::string temporary = CreateTemporaryBeside(path, fd);
     bool written = !temporary.empty();
@@ -270,7 +272,7 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
         done += written ? static_cast<size_t>(count) : 0;
     }
     // The bytes must be on disk before the rename makes them the file.
-    written = written && fsync(fd) == 0;
+    written = written && (!synced || fsync(fd) == 0);
     if (fd >= 0)
         written = close(fd) == 0 && written;
     written = written && std::rename(temporary.c_str(), path.c_str()) == 0;
@@ -283,6 +285,8 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
             *error = std::strerror(failure);
         return false;
     }
+    if (!synced)
+        return true;
     const size_t slash = path.rfind('/');
     SyncFolder(slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
     return true;

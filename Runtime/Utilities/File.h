@@ -36,12 +36,22 @@ bool FileExists(const std::string& path);
 /// Length in bytes; 0 when the file cannot be opened.
 int GetFileLength(const std::string& path);
 
+/// How far a replaced file is carried before WriteFileAtomically returns.
+enum class FileDurability
+{
+    /// Synced to disk with its folder: the new file survives a power loss as well as a crash.
+    kSynced,
+    /// Renamed over the old file without waiting for the disk: a crash of the program never loses it, the
+    /// system writes it back on its own schedule (and a file replaced by a rename before the old one's
+    /// blocks), so the caller does not wait for the disk's flush.
+    kReplaced,
+};
 /// Writes size bytes to path (as it is, not resolved) through a temporary name of its own beside it, which
-/// is synced and renamed over path, and the folder synced after it: readers see the old file or the whole
-/// new one, never a part. On failure the temporary is removed, path is untouched, and error (when given)
-/// says why.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
-                         std::string* error = nullptr);
+/// is synced and renamed over path, and the folder synced after it (kSynced; kReplaced skips both syncs):
+/// readers see the old file or the whole new one, never a part. On failure the temporary is removed, path
+/// is untouched, and error (when given) says why.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
+                         FileDurability durability = FileDurability::kSynced);
 /// A unique temporary name beside path ("path.XXXXXX"), created empty with mode 0644 and open in fd; empty
 /// when none can be made.
 std::string CreateTemporaryBeside(const std::string& path, int& fd);

@@ -64,14 +64,15 @@ struct PlayerRun
 
 // Plays the data folder headless at a fixed rate with the title's start tap, its preferences in a fresh
 // folder (so an earlier run's pilots do not change this one), and returns the player's log.
-PlayerRun PlayGame(const fs::path& data, const fs::path& scratch, int frames)
+PlayerRun PlayGame(const fs::path& data, const fs::path& scratch, int frames,
+                   const std::string& environment = "")
 {
     const fs::path log = scratch / "player.log";
     const std::string command =
-        "XDG_DATA_HOME='" + (scratch / "home").string() + "' ASAN_OPTIONS=detect_leaks=0 '" + BuildFolder() +
-        "/Player/Dravenholt' --headless --data '" + data.string() + "' --frames " + std::to_string(frames) +
-        " --fixed-fps 30 --input-script '" ZELVO_GAME_START_SCRIPT "' --log-file '" + log.string() +
-        "' --write-audio '" + (scratch / "audio.wav").string() + "' >/dev/null 2>&1";
+        environment + " XDG_DATA_HOME='" + (scratch / "home").string() + "' ASAN_OPTIONS=detect_leaks=0 '" +
+        BuildFolder() + "/Player/Dravenholt' --headless --data '" + data.string() + "' --frames " +
+        std::to_string(frames) + " --fixed-fps 30 --input-script '" ZELVO_GAME_START_SCRIPT "' --log-file '" +
+        log.string() + "' --write-audio '" + (scratch / "audio.wav").string() + "' >/dev/null 2>&1";
     PlayerRun run;
     const int status = std::system(command.c_str());
     run.exitedNormally = status != -1 && WIFEXITED(status);
@@ -123,6 +124,34 @@ TEST(GameData, TitleHandsOverToTheGameLevelWithoutFaults)
     // The pilot store was written by the game level's profile (its first start saves the defaults).
     EXPECT_NE(std::string::npos,
               ReadFile(scratch.Path() / "home" / "Dravenholt" / "preferences").find("PilotName"));
+}
+
+// The managed code the game runs comes ready from the data folder: every assembly there, the engine's and the
+// game's, has its ahead-of-time image beside it, and the player's runtime takes each one (the runtime says
+// so in its own log lines, which name the image and why one is refused).
+TEST(GameData, ItsAssembliesRunFromTheirAheadOfTimeImages)
+{
+    const std::vector<std::string> assemblies = {"ZelvoEngine.dll", "Boo.Lang.dll", "ZelvoScript.Lang.dll",
+                                                 "Assembly - CSharp - first pass.dll",
+                                                 "Assembly - CSharp.dll"};
+    for (const std::string& assembly : assemblies)
+        EXPECT_TRUE(fs::exists(fs::path(ZELVO_GAME_DATA_DIR) / (assembly + ".so"))) << assembly;
+    TemporaryFolder scratch;
+    // Past the game level's load, whose scripts are the game's main assembly.
+    const PlayerRun run =
+        PlayGame(ZELVO_GAME_DATA_DIR, scratch.Path(), 120, "MONO_LOG_LEVEL=info MONO_LOG_MASK=aot");
+    ASSERT_TRUE(run.exitedNormally);
+    EXPECT_EQ(0, run.exitCode) << run.log;
+    const std::string folder = fs::canonical(ZELVO_GAME_DATA_DIR).string();
+    for (const std::string& assembly : assemblies)
+        EXPECT_NE(std::string::npos, run.log.find("AOT: image '" + folder + "/" + assembly + ".so' found."))
+            << assembly << "\n"
+            << run.log.substr(0, 4000);
+    std::istringstream lines(run.log);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.find("AOT:") == std::string::npos || line.find(folder) == std::string::npos ||
+                    line.find("found.") != std::string::npos)
+            << line;
 }
 
 // The game's literal constants (Literals*.cs): name -> text.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +22,15 @@
 #include <atomic>
 #include <csignal>
 #include <thread>
+
+// The syncs this program asks of the disk, counted in front of the C library's.
+std::atomic<int> gDiskSyncs(0);
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    ++gDiskSyncs;
+    return real(fd);
+}
 
 namespace
 {
@@ -251,6 +262,24 @@ TEST_F(Preferences, TheFileFollowsChangesAtMostOnceASecond)
     PlayerPrefsDeleteKey("score");
     EXPECT_TRUE(store.SynchronizeIfDue(200.0));
     EXPECT_EQ(OnDisk(m_Folder, "score"), "absent");
+}
+
+// A frame's scheduled write replaces the file without waiting for the disk; the explicit save waits for the
+// file and its folder. Either way the file is whole and nothing is left beside it.
+TEST_F(Preferences, AFrameDoesNotWaitForTheDiskButASaveDoes)
+{
+    PlayerPrefsSetString("score", "1");
+    const int before = gDiskSyncs.load();
+    EXPECT_TRUE(GetPreferenceStore().SynchronizeIfDue(100.0));
+    EXPECT_EQ(gDiskSyncs.load() - before, 0);
+    EXPECT_EQ(OnDisk(m_Folder, "score"), "1");
+    EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
+
+    PlayerPrefsSetString("score", "2");
+    PlayerPrefsSave();
+    EXPECT_EQ(gDiskSyncs.load() - before, 2);
+    EXPECT_EQ(OnDisk(m_Folder, "score"), "2");
+    EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
 }
 
 // A paused application may be ended without another word: pausing does not wait for the schedule.
