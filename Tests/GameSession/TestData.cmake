@@ -45,3 +45,44 @@ endif()
 if(TARGET GameSessionTests)
   target_compile_definitions(GameSessionTests PRIVATE "ZELVO_GAME_ART_DIR=\"${CMAKE_BINARY_DIR}/GameArt\"")
 endif()
+
+# The game's data with a test's observer added (Observer/): the game's scripts compiled again with the observer
+# beside them, and the game's documents with the observer's object added to the level. It writes to the log what
+# the turret crafts and the wrecks do.
+if(TARGET GameSessionTests AND TARGET ZelvoGameDocuments)
+  set(observed_dir "${CMAKE_CURRENT_BINARY_DIR}/GameSessionObserved")
+  get_property(observed_first_pass GLOBAL PROPERTY zelvo_managed_output_GameFirstPass)
+  get_property(observed_engine GLOBAL PROPERTY zelvo_managed_output_ZelvoEngine)
+  file(GLOB_RECURSE observed_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/Managed/Game/*.cs")
+  list(FILTER observed_sources EXCLUDE REGEX "/FirstPass/")
+  list(SORT observed_sources)
+  list(APPEND observed_sources "${CMAKE_CURRENT_LIST_DIR}/Observer/CraftWatch.cs")
+  set(observed_scripts "${observed_dir}/Assembly - CSharp.dll")
+  add_custom_command(OUTPUT "${observed_dir}/Assembly - CSharp - first pass.dll" "${observed_scripts}"
+                     COMMAND "${CMAKE_COMMAND}" -E make_directory "${observed_dir}/Raw"
+                     COMMAND "${CMAKE_COMMAND}" -E copy "${observed_first_pass}" "${observed_dir}"
+                     COMMAND "${ZELVO_MCS}" -nologo -debug -warnaserror+ -target:library "-out:${observed_scripts}"
+                             "-r:${observed_engine}" "-r:${observed_first_pass}" ${observed_sources}
+                     DEPENDS managed_GameFirstPass managed_ZelvoEngine "${observed_first_pass}" "${observed_engine}"
+                             ${observed_sources}
+                     COMMENT "Compiling the game's scripts with the test's observer"
+                     VERBATIM)
+  set(observed_documents_dir "${CMAKE_CURRENT_BINARY_DIR}/GameSessionObservedDocuments")
+  set(observed_documents "${observed_documents_dir}/gamescripts.json" "${observed_documents_dir}/mainData.json"
+                         "${observed_documents_dir}/level0.json")
+  add_custom_command(OUTPUT ${observed_documents}
+                     COMMAND "${CMAKE_COMMAND}" "-DDOCUMENTS=${CMAKE_BINARY_DIR}/GameContent"
+                             "-DOUTPUT=${observed_documents_dir}" -P "${CMAKE_CURRENT_LIST_DIR}/Observer/AddObserver.cmake"
+                     DEPENDS ZelvoGameDocuments "${CMAKE_BINARY_DIR}/GameContent/gamescripts.json"
+                             "${CMAKE_BINARY_DIR}/GameContent/mainData.json" "${CMAKE_BINARY_DIR}/GameContent/level0.json"
+                             "${CMAKE_CURRENT_LIST_DIR}/Observer/AddObserver.cmake"
+                     COMMENT "Adding the test's observer to the game's documents"
+                     VERBATIM)
+  zelvo_build_data(TARGET GameSessionObservedData OUTPUT_DIR "${observed_dir}"
+                   SOURCES ${observed_documents} "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
+                   OPTIONS --assemblies "${observed_dir}" --images "${CMAKE_BINARY_DIR}/GameArt"
+                           --audio "${CMAKE_BINARY_DIR}/GameArt"
+                   DEPENDS "${observed_scripts}" ${observed_documents})
+  add_dependencies(GameSessionTests GameSessionObservedData)
+  target_compile_definitions(GameSessionTests PRIVATE "ZELVO_GAME_OBSERVED_DATA=\"${observed_dir}\"")
+endif()
