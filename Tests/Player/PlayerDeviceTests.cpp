@@ -200,19 +200,7 @@ public:
     {
         m_Ended = true;
         kill(m_Pid, SIGTERM);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        int status = 0;
-        while (waitpid(m_Pid, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > end)
-            {
-                kill(m_Pid, SIGKILL);
-                waitpid(m_Pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return status;
+        return WaitForChild(m_Pid, std::chrono::seconds(30));
     }
 
 private:

@@ -31,24 +31,6 @@ std::vector<std::string> Listing(const std::string& folder)
     return names;
 }
 
-// The child's status, or -1 when it is still running after the timeout (then it is killed).
-int WaitForEnd(pid_t child, std::chrono::seconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > end)
-        {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status;
-}
-
 struct Ending
 {
     const char* name;
@@ -101,7 +83,7 @@ TEST_P(PlayerLogOfARunThatDies, LeavesItsLogAtItsPathAndNothingElse)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     // To the main thread, where the engine and the scripts run (and a fault in them happens).
     syscall(SYS_tgkill, child, child, ending.signal);
-    const int status = WaitForEnd(child, std::chrono::seconds(120));
+    const int status = WaitForChild(child, std::chrono::seconds(120));
     const std::string logged = ReadFile(log);
     ASSERT_TRUE(started) << "the first frame's line did not reach the log while the player ran:\n" << logged;
     ASSERT_NE(status, -1) << "the player did not end after signal " << ending.signal << "\n" << logged;

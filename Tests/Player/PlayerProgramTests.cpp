@@ -616,24 +616,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedData,
                                          Damage{"LevelHighObjectBytes", "level0", SetTheObjectBytesHigh}),
                          [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
-// The status of the child, or -1 when it is still running after the timeout (then it is killed).
-int WaitForExit(pid_t child, std::chrono::seconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > end)
-        {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status;
-}
-
 // Whether a process has a handler for the signal: the caught-signal mask of its status in /proc.
 bool CatchesSignal(pid_t process, int signal)
 {
@@ -669,7 +651,7 @@ TEST(PlayerProgram, SIGTERMQuitsARunningPlayerThroughTheTerminateEvent)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     kill(child, SIGTERM);
-    const int status = WaitForExit(child, std::chrono::seconds(20));
+    const int status = WaitForChild(child, std::chrono::seconds(20));
     ASSERT_NE(status, -1) << "the player ignored SIGTERM";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << ReadFile(log);
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(log);

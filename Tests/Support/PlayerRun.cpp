@@ -1,10 +1,12 @@
 #include "Tests/Support/PlayerRun.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 std::string BuildFolder()
@@ -65,4 +67,21 @@ std::string ReadFile(const std::string& path)
         std::fclose(file);
     }
     return text;
+}
+
+int WaitForChild(pid_t child, std::chrono::seconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > end)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Runs the player program of the build (<build>/Player/Dravenholt) from a test program of <build>/Tests, in
 // a temporary folder of its own.
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 
 /// The build folder: the parent of the folder this test program is in.
@@ -37,3 +40,7 @@ std::string PreferencesIn(const TemporaryFolder& folder);
 
 /// The whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+/// Waits for a child process to end: its wait status, or -1 when it still runs after the timeout (it is then
+/// killed).
+int WaitForChild(pid_t child, std::chrono::seconds timeout);
