@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/FatalSignalGuard.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoComponentSupport.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -134,6 +135,9 @@ bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engi
     // log, and would also write "mono_crash.*.json" files into the working folder, which is the folder of
     // whoever started the program: this variable keeps it from writing them. It is read at the crash.
     setenv("MONO_CRASH_NOFILE", "1", 1);
+    // Our own guard writes the native stack of a crash; the runtime's report would also attach a debugger
+    // to the dying process, which takes long and leaves its command files behind.
+    setenv("MONO_DEBUG", "no-gdb-backtrace", 0);
 
     // Source lines in managed stack traces.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
@@ -141,6 +145,7 @@ bool StartMonoRuntime(const std::string& assemblyFolder, const std::string& engi
     MonoDomain* domain = mono_jit_init(gDomainLoaderPath.c_str());
     if (domain == nullptr)
         return false;
+    GuardFatalSignals();
     gStarted = true;
     SetScriptingObjectHooks(&gScriptingObjectHooks);
     InstallMonoComponentSupport(true);

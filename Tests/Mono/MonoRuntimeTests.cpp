@@ -5,6 +5,8 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/File.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <set>
 
@@ -171,6 +173,31 @@ TEST_F(ScriptTest, WrappersAreMadeOnceAndFollowTheNearestManagedClass)
     MonoBehaviour* bare = static_cast<MonoBehaviour*>(Object::Produce(CLASS_MonoBehaviour));
     EXPECT_EQ(GetMonoWrapper(bare), nullptr);
     DeleteObject(bare);
+}
+
+// A null dereference and a division by zero in a script reach the runtime's signal handlers, which make them
+// exceptions: the process's guard on fatal signals lets them through and the script goes on.
+TEST_F(ScriptTest, FaultsInAScriptRaiseExceptions)
+{
+    MonoBehaviour* user = AddScript(*MakeGameObject("user"), "ObjectUser");
+    Call(*user, "FaultInScript");
+    EXPECT_EQ(TakeLog(), "NullReferenceException,DivideByZeroException");
+}
+
+// A fault of native code is a crash: the report names the signal and the crashed thread's native stack,
+// and the process ends by that signal (in a process of its own, started again for this test).
+TEST_F(ScriptTest, AFaultInNativeCodeIsReportedAndEndsTheProcessByItsSignal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int* volatile nowhere = nullptr;
+            *nowhere = 1;
+        },
+        testing::KilledBySignal(SIGSEGV),
+        "Crashed: SIGSEGV \\(signal 11\\), address 0x0(.|\n)*Native stack of the crashed thread:(.|\n)*End "
+        "of "
+        "the native stack");
 }
 
 TEST_F(ScriptTest, DestroyedObjectsReadAsNullAndRaiseNullReference)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,21 +32,40 @@ std::vector<std::string> Listing(const std::string& folder)
     return names;
 }
 
+// The id of the child's thread with this name, or the child itself (its main thread) when there is none.
+pid_t ThreadNamed(pid_t child, const std::string& name)
+{
+    const std::string tasks = "/proc/" + std::to_string(child) + "/task";
+    for (const auto& entry : std::filesystem::directory_iterator(tasks))
+        if (ReadFile(entry.path().string() + "/comm") == name + "\n")
+            return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+    return child;
+}
+
 struct Ending
 {
     const char* name;
     int signal;
+    /// The thread the signal goes to: empty for the main thread, where the engine and the scripts run.
+    std::string thread;
     /// Lines the log ends up with beside the run's own.
     std::vector<std::string> report;
+    /// The runtime's crash report ends with its abort.
+    bool mayAbort = false;
 };
+
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
 
 class PlayerLogOfARunThatDies : public testing::TestWithParam<Ending>
 {
 };
 
 // Started in a folder of its own with its log in another, the player runs its first level and dies: the
-// log holds what was logged up to then (and, for a crash, the runtime's report with the native and
-// managed stacks), its folder holds nothing else, and the working folder stays empty.
+// log holds what was logged up to then (and, for a crash, the crash's report with the native stack), its
+// folder holds nothing else, the working folder stays empty, and the process ends by the signal it got.
 TEST_P(PlayerLogOfARunThatDies, LeavesItsLogAtItsPathAndNothingElse)
 {
     const Ending& ending = GetParam();
@@ -81,13 +101,17 @@ TEST_P(PlayerLogOfARunThatDies, LeavesItsLogAtItsPathAndNothingElse)
     const bool started = ReadFile(log).find(kFirstFrameLine) != std::string::npos;
     // A little later, so that frames are running.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    // To the main thread, where the engine and the scripts run (and a fault in them happens).
-    syscall(SYS_tgkill, child, child, ending.signal);
+    const pid_t thread = ending.thread.empty() ? child : ThreadNamed(child, ending.thread);
+    ASSERT_TRUE(ending.thread.empty() || thread != child) << "no thread " << ending.thread;
+    syscall(SYS_tgkill, child, thread, ending.signal);
     const int status = WaitForChild(child, std::chrono::seconds(120));
     const std::string logged = ReadFile(log);
     ASSERT_TRUE(started) << "the first frame's line did not reach the log while the player ran:\n" << logged;
     ASSERT_NE(status, -1) << "the player did not end after signal " << ending.signal << "\n" << logged;
-    EXPECT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status) << "\n" << logged;
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status) << "\n" << logged;
+    EXPECT_TRUE(WTERMSIG(status) == ending.signal || (ending.mayAbort && WTERMSIG(status) == SIGABRT))
+        << "ended by signal " << WTERMSIG(status) << "\n"
+        << logged;
 
     EXPECT_NE(logged.find("-> registered mono modules"), std::string::npos) << logged;
     EXPECT_NE(logged.find(kFirstFrameLine), std::string::npos) << logged;
@@ -99,13 +123,25 @@ TEST_P(PlayerLogOfARunThatDies, LeavesItsLogAtItsPathAndNothingElse)
     EXPECT_EQ(Listing(work), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, PlayerLogOfARunThatDies,
-                         testing::Values(Ending{"Killed", SIGKILL, {}},
-                                         Ending{"Crashed",
-                                                SIGSEGV,
-                                                {"Got a SIGSEGV while executing native code",
-                                                 "Native stacktrace:", "Managed Stacktrace:"}}),
-                         [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, PlayerLogOfARunThatDies,
+    testing::Values(Ending{"Killed", SIGKILL, "", {}},
+                    // To the main thread, where the engine and the scripts run (and a fault in them happens).
+                    Ending{"Crashed",
+                           SIGSEGV,
+                           "",
+                           {"Crashed: SIGSEGV (signal 11) sent by process ",
+                            "Native stack of the crashed thread:", "End of the native stack",
+                            "Got a SIGSEGV while executing native code"},
+                           true},
+                    // A renderer's worker, a thread the runtime does not know.
+                    Ending{"CrashedOnAThreadTheRuntimeDoesNotKnow",
+                           SIGSEGV,
+                           "llvmpipe-0",
+                           {"Crashed: SIGSEGV (signal 11) sent by process ",
+                            "Native stack of the crashed thread:", "End of the native stack"},
+                           true}),
+    [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
 // The demo's data folder has no first-pass scripts, which is normal: the start says nothing about them.
 // Module files are looked for in the data folder, never in the working folder: a game assembly that only

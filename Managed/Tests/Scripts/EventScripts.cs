@@ -98,6 +98,30 @@ public class ObjectUser : MonoBehaviour
         }
     }
 
+    public int divisor = 0;
+
+    // Faults the runtime turns into exceptions (through its signal handlers).
+    public void FaultInScript()
+    {
+        int[] none = null;
+        try
+        {
+            TestLog.Add("length " + none.Length);
+        }
+        catch (NullReferenceException)
+        {
+            TestLog.Add("NullReferenceException");
+        }
+        try
+        {
+            TestLog.Add("quotient " + 100 / divisor);
+        }
+        catch (DivideByZeroException)
+        {
+            TestLog.Add("DivideByZeroException");
+        }
+    }
+
     public void CreateUnnamed()
     {
         GameObject made = new GameObject();
