@@ -6,6 +6,8 @@
 #include "Runtime/Utilities/File.h"
 
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <set>
@@ -185,19 +187,23 @@ TEST_F(ScriptTest, FaultsInAScriptRaiseExceptions)
 }
 
 // A fault of native code is a crash: the report names the signal and the crashed thread's native stack,
-// and the process ends by that signal (in a process of its own, started again for this test).
+// and the process ends by that signal, or by the runtime's abort after its own report (in a process of its
+// own, started again for this test). The store goes to a page that may not be written, which the
+// sanitizers let through to the hardware.
 TEST_F(ScriptTest, AFaultInNativeCodeIsReportedAndEndsTheProcessByItsSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            int* volatile nowhere = nullptr;
-            *nowhere = 1;
+            void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            int* volatile readOnly = static_cast<int*>(page);
+            *readOnly = 1;
         },
-        testing::KilledBySignal(SIGSEGV),
-        "Crashed: SIGSEGV \\(signal 11\\), address 0x0(.|\n)*Native stack of the crashed thread:(.|\n)*End "
-        "of "
-        "the native stack");
+        [](int status)
+        { return WIFSIGNALED(status) && (WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGABRT); },
+        "Crashed: SIGSEGV \\(signal 11\\), address 0x[0-9a-f]+(.|\n)*Native stack of the crashed "
+        "thread:(.|\n)*End "
+        "of the native stack");
 }
 
 TEST_F(ScriptTest, DestroyedObjectsReadAsNullAndRaiseNullReference)
