@@ -13,9 +13,9 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 # Here each test program runs whole and in a shuffled order (its seed printed), which finds the tests that
 # pass only in a process of their own; the sanitizer build below runs every test in a process of its own.
-# The tests that are no GoogleTest program run through ctest.
-# The seed is fixed (ZELVO_SHUFFLE_SEED chooses another) while one known order fault of the shader tests is open.
-ZELVO_SHUFFLE_JOBS="$jobs" bash scripts/run-shuffled.sh build/default "${ZELVO_SHUFFLE_SEED:-18979}"
+# The tests that are no GoogleTest program run through ctest. Each run draws a fresh seed; ZELVO_SHUFFLE_SEED
+# runs a printed one again.
+ZELVO_SHUFFLE_JOBS="$jobs" bash scripts/run-shuffled.sh build/default "${ZELVO_SHUFFLE_SEED:-}"
 ctest --preset default -j "$jobs" -R '^(ManagedTests|GameTests|PlainMathTests|PlainGuiTests)$'
 
 cmake --preset asan >/dev/null

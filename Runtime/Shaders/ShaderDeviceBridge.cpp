@@ -196,9 +196,11 @@ bool ShaderState::ApplyState() const
 
 namespace
 {
-// The property sheet and the lightmap that were current when gCurrentPass was applied.
+// The property sheet, the lightmap and the device state version (0: no device) that were current when
+// gCurrentPass was applied.
 const PropertySheet* gCurrentPassSheet = nullptr;
 int gCurrentPassLightmap = 0;
+int gCurrentPassDeviceState = 0;
 } // namespace
 
 bool Pass::ApplyPass()
@@ -206,7 +208,10 @@ bool Pass::ApplyPass()
     const PropertySheet* sheet =
         gCurrentParsedShader != nullptr ? gCurrentParsedShader->GetActiveSheet() : nullptr;
     const int lightmap = GetGlobalLightmapVersion();
-    if (gCurrentPass != this || gCurrentPassSheet != sheet || gCurrentPassLightmap != lightmap)
+    // A device made since, or one that forgot its state, has not seen the pass even if it was applied last.
+    const int deviceState = gGfxDevice != nullptr ? gGfxDevice->GetStateVersion() : 0;
+    if (gCurrentPass != this || gCurrentPassSheet != sheet || gCurrentPassLightmap != lightmap ||
+        gCurrentPassDeviceState != deviceState)
     {
         // The device skips combiners it has just set; their lightmap stages must bind the new lightmap.
         if (gCurrentPassLightmap != lightmap && gGfxDevice != nullptr)
@@ -214,6 +219,7 @@ bool Pass::ApplyPass()
         gCurrentPass = this;
         gCurrentPassSheet = sheet;
         gCurrentPassLightmap = lightmap;
+        gCurrentPassDeviceState = deviceState;
         ApplyState();
     }
     if (gGfxDevice != nullptr)

@@ -101,3 +101,39 @@ TEST_F(ShaderOnDevice, FogModeFromAPropertyOutOfRangeTurnsFogOff)
     fromProperty.ApplyState();
     EXPECT_TRUE(Sent(recorder.Take(), "glDisable(GL_FOG)"));
 }
+
+// The pass cache skips a pass that was applied last, but only on the device that saw it: a pass applied
+// while there was no device, before the device forgot its state, or on a device since destroyed is sent
+// again.
+TEST(ShaderDeviceChange, TheLastPassIsSentAgainToADeviceThatHasNotSeenIt)
+{
+    ASSERT_EQ(gGfxDevice, nullptr);
+    std::unique_ptr<ParsedShader> shader =
+        ShaderTest::Parse("Shader \"Dev\" { SubShader { Pass { Cull Front Lighting On } } }");
+    ASSERT_NE(shader, nullptr);
+    Pass& pass = shader->GetSubShader(0).GetPass(0);
+    struct CurrentShaderScope
+    {
+        explicit CurrentShaderScope(ParsedShader* shader) { gCurrentParsedShader = shader; }
+        ~CurrentShaderScope() { gCurrentParsedShader = nullptr; }
+    } current(shader.get());
+    EXPECT_TRUE(pass.ApplyPass());
+
+    auto sentAgain = [&pass]
+    {
+        GLCallRecorder recorder;
+        EXPECT_TRUE(pass.ApplyPass());
+        const std::vector<std::string> calls = recorder.Take();
+        return Sent(calls, "glCullFace(GL_FRONT)") && Sent(calls, "glEnable(GL_LIGHTING)");
+    };
+    {
+        GLTestHarness first;
+        ASSERT_TRUE(first.IsValid());
+        EXPECT_TRUE(sentAgain()) << "applied before there was a device";
+        first.Device().InvalidateState();
+        EXPECT_TRUE(sentAgain()) << "applied before the device forgot its state";
+    }
+    GLTestHarness second;
+    ASSERT_TRUE(second.IsValid());
+    EXPECT_TRUE(sentAgain()) << "applied on the device before";
+}

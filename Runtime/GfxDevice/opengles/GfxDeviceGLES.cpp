@@ -14,6 +14,8 @@ GfxDeviceGLES* gGfxDevice = nullptr;
 
 static GfxDeviceShellHooks gShellHooks;
 static UploadTexture2DFunction gUploadTexture2D = nullptr;
+// Zero stands for no device: the first state version is one.
+static int gLastStateVersion = 0;
 
 void SetGfxDeviceShellHooks(const GfxDeviceShellHooks& hooks)
 {
@@ -161,6 +163,7 @@ GfxDeviceGLES::GfxDeviceGLES()
     std::memcpy(m_BlendFactorTable, kInitialBlendFactors, sizeof(m_BlendFactorTable));
     ResetFrameStats(m_Stats);
     ResetState(m_State);
+    m_StateVersion = ++gLastStateVersion;
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
@@ -231,6 +234,7 @@ void GfxDeviceGLES::InvalidateState()
     ResetState(m_State);
     std::memset(m_TextureStageCache, 0, sizeof(m_TextureStageCache));
     std::memset(m_LightCache, 0, sizeof(m_LightCache));
+    m_StateVersion = ++gLastStateVersion;
 }
 
 void GfxDeviceGLES::PresentFrame()

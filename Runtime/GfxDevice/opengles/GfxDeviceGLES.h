@@ -177,6 +177,9 @@ public:
 
     void ResetState(GfxDeviceStateGLES& state);
     void InvalidateState();
+    /// Changes, to a value no device of the process had before, whenever this device starts its record of
+    /// the GL state afresh (when it is made and in InvalidateState): state sent before must be sent again.
+    int GetStateVersion() const { return m_StateVersion; }
     void PresentFrame();
     static void ResetFrameStats(DeviceFrameStats& stats);
     bool IsValid() const { return true; }
@@ -438,6 +441,7 @@ private:
     DeviceFrameStats m_Stats;
     int m_DepthWriteTable[3];
     int m_BlendFactorTable[17];
+    int m_StateVersion = 0;
 };
 
 extern GfxDeviceGLES* gGfxDevice;
