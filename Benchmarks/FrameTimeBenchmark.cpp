@@ -8,6 +8,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Mono/ManagedBuildFolder.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/File.h"
 
@@ -39,7 +40,7 @@ bool StartPlayer()
         GLContextDesc desc;
         desc.width = kWidth;
         desc.height = kHeight;
-        return StartMonoRuntime(ZELVO_MANAGED_BUILD_DIR, ZELVO_MANAGED_BUILD_DIR) &&
+        return StartMonoRuntime(ManagedBuildFolder(), ManagedBuildFolder()) &&
                PlayerInitEngineNoGraphics(data, bundle) && CreateGLContext(desc) != nullptr &&
                InitializeGfxDevice() && PlayerInitEngineGraphics(false) && (PlayerLoadFirstLevel(), true);
     }();

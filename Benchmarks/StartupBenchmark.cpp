@@ -16,6 +16,7 @@
 #include "External/GLContext/GLContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Mono/ManagedBuildFolder.h"
 
 #include "Runtime/Misc/Player.h"
 
@@ -169,7 +170,7 @@ int RunStartupChild(const std::string& data, int resultFd)
     PlayerStartupDesc desc;
     desc.bundlePath = std::filesystem::path(data).parent_path().string();
     desc.dataFolder = data;
-    desc.engineAssemblyFolder = ZELVO_MANAGED_BUILD_DIR;
+    desc.engineAssemblyFolder = ManagedBuildFolder();
     desc.stepDone = StepDone;
     std::fflush(nullptr);
     gChild.stepStart = ProcessCPUSeconds();

@@ -1,5 +1,6 @@
 #include "PlatformShell/Linux/SocialGamingBridge.h"
 
+#include "Runtime/Mono/ManagedBuildFolder.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Tests/Mono/MonoTestFixture.h"
 
@@ -23,7 +24,7 @@ protected:
 TEST_F(SocialGamingCallbackTest, EveryCallbackReachesItsManagedMethodWithItsArguments)
 {
     SocialGamingCallbacks callbacks;
-    ASSERT_TRUE(BindManagedSocialGamingCallbacks(ZELVO_MANAGED_BUILD_DIR "/ZelvoTestScripts.dll", callbacks));
+    ASSERT_TRUE(BindManagedSocialGamingCallbacks(ManagedBuildFolder() + "/ZelvoTestScripts.dll", callbacks));
     TakeCalls();
     callbacks.generalEvent(4);
     callbacks.deferredResult(3, true);

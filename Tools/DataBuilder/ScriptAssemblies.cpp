@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Mono/ManagedBuildFolder.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -43,7 +44,7 @@ bool BeginScriptAssemblies(const std::string& value)
     // else from the build's own managed folder.
     std::filesystem::path engineFolder = folder;
     if (!std::filesystem::is_regular_file(folder / "ZelvoEngine.dll", failure))
-        engineFolder = ZELVO_MANAGED_BUILD_DIR;
+        engineFolder = ManagedBuildFolder();
     if (!std::filesystem::is_regular_file(engineFolder / "ZelvoEngine.dll", failure))
     {
         ErrorString("--assemblies: neither '" + folder.string() + "' nor '" + engineFolder.string() +

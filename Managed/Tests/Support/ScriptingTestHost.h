@@ -1,6 +1,6 @@
 #pragma once
 // Starts the engine's object model and the managed runtime once per test process, over the assemblies the
-// build put into ZELVO_MANAGED_BUILD_DIR, and steps frames the way the player loop runs script timing.
+// build put into its managed folder, and steps frames the way the player loop runs script timing.
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Mono/ManagedBuildFolder.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -24,7 +25,8 @@ namespace ScriptingTest
 {
 inline const char* ManagedFolder()
 {
-    return ZELVO_MANAGED_BUILD_DIR;
+    static const std::string folder = ManagedBuildFolder();
+    return folder.c_str();
 }
 
 /// The test clock the delayed calls read.
