@@ -45,6 +45,9 @@ function(zelvo_test_folders root)
   endforeach()
   list(REMOVE_DUPLICATES folders)
   list(SORT folders)
+  # The environment each program's tests run in, one line a program ("NAME VARIABLE=value ..."), for the
+  # runs of whole programs (scripts/run-shuffled.sh) to give them the same.
+  set(program_environments "")
   foreach(folder IN LISTS folders)
     file(RELATIVE_PATH rel "${root}" "${folder}")
     if(rel STREQUAL "Support" OR rel MATCHES "^Support/")
@@ -58,6 +61,7 @@ function(zelvo_test_folders root)
     if(ZELVO_SANITIZE AND name IN_LIST ZELVO_GL_TEST_PROGRAMS)
       # LeakSanitizer's exit-time scan crashes on the software rasterizer's worker threads.
       set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+      string(APPEND program_environments "${name}Tests ASAN_OPTIONS=detect_leaks=0\n")
     endif()
     # A build folder that has run no tests yet has no costs for ctest to order them by: the programs whose
     # tests play whole sessions start first, so that on few cores they do not run alone at the end.
@@ -69,4 +73,5 @@ function(zelvo_test_folders root)
                          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
                          PROPERTIES TIMEOUT 300 LABELS "${name}" ${environment} ${cost})
   endforeach()
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/ProgramEnvironments.txt" "${program_environments}")
 endfunction()

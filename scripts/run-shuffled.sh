@@ -6,8 +6,9 @@
 #
 # SEED (1 to 99999) is GoogleTest's shuffle seed; without one a random seed is drawn. The seed is printed
 # first, so that a failing order can be run again. ZELVO_SHUFFLE_JOBS programs run at a time (default: the
-# number of processors). Each program's output is kept in BUILD_DIR/Tests/shuffled/; the end of the output
-# of every program that fails is printed, and the script then fails.
+# number of processors). Each program runs in the environment ctest gives its tests (the build's
+# Tests/ProgramEnvironments.txt). Each program's output is kept in BUILD_DIR/Tests/shuffled/; the end of
+# the output of every program that fails is printed, and the script then fails.
 set -uo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -54,7 +55,11 @@ started=$SECONDS
 printf '%s\n' "${programs[@]}" |
   xargs -P "$jobs" -I{} bash -c '
     cd "$1" || exit 0
-    timeout -k 30 "$4" "./$2" --gtest_shuffle --gtest_random_seed="$3" >"$5/$2.log" 2>&1
+    environment=()
+    if [ -f ProgramEnvironments.txt ]; then
+      read -r -a environment < <(awk -v program="$2" '"'"'$1 == program { $1 = ""; print }'"'"' ProgramEnvironments.txt)
+    fi
+    env "${environment[@]}" timeout -k 30 "$4" "./$2" --gtest_shuffle --gtest_random_seed="$3" >"$5/$2.log" 2>&1
     echo $? >"$5/$2.status"
   ' _ "$tests" {} "$seed" "$timeout_seconds" "$output"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds everything and runs every test: the unit tests (GCC), each
-# program whole and shuffled, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, one process
-# per test, the tests of the parts that start threads under ThreadSanitizer, then each fuzz target briefly (Clang).
+# program whole and shuffled, then the same tests the same way under AddressSanitizer and UndefinedBehaviorSanitizer
+# (another seed), the tests of the parts that start threads under ThreadSanitizer, then each fuzz target briefly
+# (Clang).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -20,7 +21,10 @@ ctest --preset default -j "$jobs" -R '^(ManagedTests|GameTests|PlainMathTests|Pl
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+# The leak checker's suppressions, as the asan test preset gives them to ctest.
+LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" ZELVO_SHUFFLE_JOBS="$jobs" \
+  bash scripts/run-shuffled.sh build/asan "${ZELVO_SHUFFLE_SEED:-}"
+ctest --preset asan -j "$jobs" -R '^(ManagedTests|GameTests|PlainMathTests|PlainGuiTests)$'
 
 # Only the programs whose tests start threads: audio streaming and the music player, downloads, the frame
 # pacer and the quit signals. The tests that run managed code through a bundle are left out: the Mono runtime
