@@ -43,8 +43,8 @@ TEST(PlayerRenderTextures, ARefusedTextureIsLoggedOnceAndTheFrameIsStillDrawn)
         EXPECT_EQ(PixelAt(frame, sample.x, sample.y), sample.rgb) << sample.what;
 }
 
-// The grab texture holds no pixels here (no render surface, and the copy's immediate quad draws nothing), so a
-// script pass between the grab pass and the pass that shows "_GrabTexture" puts a picture of four coloured
+// The grab texture holds no pixels here (no render surface, and the copy's immediate quad draws nothing), so
+// a script pass between the grab pass and the pass that shows "_GrabTexture" puts a picture of four coloured
 // quarters under that name. The grab pass's texture-coordinate generation and projection stay with the
 // property, so the box shows the picture in screen space: its quarters meet at the middle of the screen
 // (160, 240), not at the middle of the box's face (209, 191), as the mesh's own coordinates would have it.
