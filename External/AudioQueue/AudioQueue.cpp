@@ -1,6 +1,8 @@
 #include "External/AudioQueue/AudioQueue.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -422,8 +424,20 @@ struct SessionState
     std::uint32_t category = kAudioSessionCategory_SoloAmbientSound;
     AudioSessionInterruptionListener listener = nullptr;
     void* userData = nullptr;
+    ALCdevice* output = nullptr;
 };
 SessionState gSession;
+
+// Pauses or resumes the output device where OpenAL can (ALC_SOFT_pause_device); elsewhere the device plays
+// on.
+void FollowSession()
+{
+    if (gSession.output == nullptr || !alcIsExtensionPresent(gSession.output, "ALC_SOFT_pause_device"))
+        return;
+    const char* name = AudioSessionIsOutputHeard() ? "alcDeviceResumeSOFT" : "alcDevicePauseSOFT";
+    if (auto change = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(gSession.output, name)))
+        change(gSession.output);
+}
 } // namespace
 
 OSStatus AudioSessionInitialize(AudioSessionInterruptionListener listener, void* userData)
@@ -467,6 +481,7 @@ OSStatus AudioSessionSetActive(bool active)
     if (!gSession.initialized)
         return kAudioSessionErr_NotInitialized;
     gSession.active = active;
+    FollowSession();
     return 0;
 }
 
@@ -478,7 +493,10 @@ void AudioSessionSetOtherAudioPlaying(bool playing)
 void AudioSessionInterrupt(bool begin)
 {
     if (begin)
+    {
         gSession.active = false;
+        FollowSession();
+    }
     if (gSession.initialized && gSession.listener != nullptr)
         gSession.listener(gSession.userData,
                           begin ? kAudioSessionBeginInterruption : kAudioSessionEndInterruption);
@@ -487,6 +505,17 @@ void AudioSessionInterrupt(bool begin)
 bool AudioSessionIsActive()
 {
     return gSession.active;
+}
+
+void AudioSessionSetOutputDevice(ALCdevice* device)
+{
+    gSession.output = device;
+    FollowSession();
+}
+
+bool AudioSessionIsOutputHeard()
+{
+    return !gSession.initialized || gSession.active;
 }
 
 std::uint32_t AudioSessionGetCategory()

@@ -2,6 +2,8 @@
 // Our output queue for compressed music and the audio session around it (see README.md). Every call
 // answers a status: 0 for success, one of the kAudioQueueErr_ codes otherwise.
 
+#include <AL/alc.h>
+
 #include <cstdint>
 
 typedef std::int32_t OSStatus;
@@ -126,6 +128,13 @@ void AudioSessionSetOtherAudioPlaying(bool playing);
 /// Delivers an interruption to the listener, as the system would (begin true, end false).
 void AudioSessionInterrupt(bool begin);
 bool AudioSessionIsActive();
+/// The playback device the application's audio goes out through (none when the application renders its
+/// device itself, or has none). The system silences an application that gave its session up: an inactive
+/// session pauses this device, an active one resumes it.
+void AudioSessionSetOutputDevice(ALCdevice* device);
+/// Whether the application's audio is heard: false while an initialised session is inactive. A device that
+/// the application renders itself then renders silence, and its sources do not move on meanwhile.
+bool AudioSessionIsOutputHeard();
 std::uint32_t AudioSessionGetCategory();
 /// Back to an uninitialised session (tests).
 void AudioSessionReset();

@@ -53,8 +53,9 @@ bool IsOpenableURL(const std::string& address)
         return false;
     if (address.size() == colon + 1)
         return false;
-    // Nothing a shell would read: the opener itself may hand the address on to one.
-    static const char kShellCharacters[] = "`$;&|<>()\\\"'*?[]{}!^";
+    // Nothing a shell would run or split on: the opener is started without one, but may hand the address on
+    // to one. The '?' that begins a query is let through: there it could at most match a file name.
+    static const char kShellCharacters[] = "`$;&|<>()\\\"'*[]{}!^";
     for (const char c : address)
     {
         const unsigned char u = static_cast<unsigned char>(c);

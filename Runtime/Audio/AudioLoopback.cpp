@@ -3,6 +3,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include "External/AudioQueue/AudioQueue.h"
 #include "Runtime/Audio/AudioManager.h"
 
 namespace
@@ -62,7 +63,8 @@ bool RenderLoopbackAudio(int frames, std::vector<float>& samples)
         return false;
     const size_t at = samples.size();
     samples.resize(at + static_cast<size_t>(frames) * kLoopbackChannels);
-    if (frames > 0)
+    // An inactive audio session is not heard: silence, and the mixer stands still as a paused device's does.
+    if (frames > 0 && AudioSessionIsOutputHeard())
         gRenderSamples(device, samples.data() + at, frames);
     return true;
 }

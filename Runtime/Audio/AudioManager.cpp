@@ -301,6 +301,8 @@ bool InitializeOpenAL()
             gAL.context = context;
             gAL.device = device;
             gAL.deviceOpen = true;
+            // A device of the hooks is rendered by its owner, who asks the session whether it is heard.
+            AudioSessionSetOutputDevice(gAL.hooks.openDevice == nullptr ? device : nullptr);
             result = true;
         }
     }
@@ -320,6 +322,7 @@ void CleanupOpenAL()
     AudioChannel::SetStreamingPaused(true);
     // The music queue lives on the context: it goes before the context does.
     DeactivateAudioSession();
+    AudioSessionSetOutputDevice(nullptr);
     if (gAL.initialized && gAL.deviceOpen)
     {
         bool cleaned = false;

@@ -51,7 +51,8 @@ std::string GetDocumentsFilePath(const std::string& fileName);
 
 /// Hands an http, https or mailto address to the desktop's opener (as one argument, never through a shell)
 /// when a desktop session exists, else logs it. Other schemes and addresses with characters a shell would
-/// read are refused with a logged error. True when the opener was started.
+/// run or split on are refused with a logged error (a query's '?' is not one). True when the opener was
+/// started.
 bool OpenURL(const std::string& address);
 /// Whether OpenURL accepts the address (the scheme and character rules above).
 bool IsOpenableURL(const std::string& address);

@@ -35,9 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{"example.com", false}, AddressCase{"http:example.com", false},
                     AddressCase{"mailto:", false}, AddressCase{"http://example.com/$(reboot)", false},
                     AddressCase{"http://a.com/`id`", false}, AddressCase{"http://a.com/;rm", false},
-                    AddressCase{"http://a.com/a b", false}, AddressCase{"http://a.com/?a=1&b=2", false},
-                    AddressCase{"http://a.com/\n", false}, AddressCase{"http://a.com/'x'", false},
-                    AddressCase{"http://a.com/|x", false}));
+                    AddressCase{"http://a.com/a b", false}, AddressCase{"http://a.com/?a=1", true},
+                    AddressCase{"http://a.com/?a=1&b=2", false}, AddressCase{"http://a.com/\n", false},
+                    AddressCase{"http://a.com/'x'", false}, AddressCase{"http://a.com/|x", false}));
 
 class URLOpenerTest : public testing::Test
 {

@@ -169,6 +169,47 @@ TEST(PlayerDevice, ScriptsReachTheDevicesServicesAddressesMoviesAndTheLifeCycle)
     EXPECT_FALSE(Contains(log, "Update ran while paused")) << log;
 }
 
+// With a desktop session the typed address goes to the desktop's opener, started with the address as its
+// one argument and without a shell: the stub opener first on PATH records the arguments it got. The address
+// has a query; a shell would have read its '?' as a pattern and matched the file put beside the player.
+TEST(PlayerDevice, ADesktopSessionHandsTheAddressToTheOpenerAsOneArgument)
+{
+    LocalHTTPServer server;
+    ASSERT_TRUE(server.IsListening());
+    const std::string url = server.URL("/page.txt") + "?q=1";
+    HTTPReply reply;
+    reply.body = {'o', 'k'};
+    server.Serve("/page.txt", reply);
+    server.Serve("/page.txt?q=1", reply);
+
+    TemporaryFolder folder;
+    const std::string bin = folder.Path() + "/bin";
+    const std::string recorded = folder.Path() + "/opened.txt";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n"
+                                     << "for argument in \"$@\"; do printf '[%s]\\n' \"$argument\"; done >'"
+                                     << recorded << ".part'\n"
+                                     << "mv '" << recorded << ".part' '" << recorded << "'\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string host = url.substr(std::string("http://").size(), url.find("/page.txt") - 7);
+    std::filesystem::create_directories(folder.Path() + "/http:/" + host);
+    std::ofstream(folder.Path() + "/http:/" + host + "/page.txt_q=1");
+
+    const std::string script = folder.Path() + "/input.txt";
+    std::ofstream(script) << "3 text \"" << url << "\"\n"
+                          << "3 done\n";
+    const RunResult run = RunPlayer(std::string("--data ") + ZELVO_PLAYER_DEVICE_DATA +
+                                        " --frames 20 --fixed-fps 30 --input-script " + script,
+                                    "cd '" + folder.Path() + "' && PATH='" + bin + "':\"$PATH\" " +
+                                        PreferencesIn(folder) + " DISPLAY=:97 WAYLAND_DISPLAY=");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(Contains(run.output, "OpenURL:")) << run.output;
+    // The opener runs beside the player, which does not wait for it.
+    for (int i = 0; i < 100 && !std::filesystem::exists(recorded); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ReadFile(recorded), "[" + url + "]\n") << run.output;
+}
+
 namespace
 {
 // The player in a window of the server's display, started as a user starts it; the test drives the window

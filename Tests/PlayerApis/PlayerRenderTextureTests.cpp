@@ -42,4 +42,36 @@ TEST(PlayerRenderTextures, ARefusedTextureIsLoggedOnceAndTheFrameIsStillDrawn)
     for (const Sample& sample : samples)
         EXPECT_EQ(PixelAt(frame, sample.x, sample.y), sample.rgb) << sample.what;
 }
+
+// The grab texture holds no pixels here (no render surface, and the copy's immediate quad draws nothing), so
+// a script pass between the grab pass and the pass that shows "_GrabTexture" puts a picture of four coloured
+// quarters under that name. The grab pass's texture-coordinate generation and projection stay with the
+// property, so the box shows the picture in screen space: its quarters meet at the middle of the screen
+// (160, 240), not at the middle of the box's face (209, 191), as the mesh's own coordinates would have it.
+TEST(PlayerRenderTextures, TheGrabTextureIsProjectedOntoTheObjectInScreenSpace)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result =
+        PlayFixture(ZELVO_PLAYER_SCREENPROJECTION_DATA, 10, folder, "--write-frames " + frames);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    DecodedPNG frame;
+    ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00010.png", frame));
+    struct Sample
+    {
+        const char* what;
+        int x, y;
+        std::vector<int> rgb;
+    };
+    const Sample samples[] = {
+        {"left of and below the screen's middle", 148, 252, {255, 0, 0}},
+        {"right of and below it", 250, 252, {0, 255, 0}},
+        {"left of and above it", 148, 150, {0, 0, 255}},
+        {"right of and above it, left of and below the face's middle", 185, 215, {255, 255, 255}},
+        {"beside the box", 100, 240, {51, 102, 153}},
+    };
+    for (const Sample& sample : samples)
+        EXPECT_EQ(PixelAt(frame, sample.x, sample.y), sample.rgb) << sample.what;
+}
 } // namespace

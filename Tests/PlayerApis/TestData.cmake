@@ -1,7 +1,7 @@
 # Data folders the player program plays in these tests: each fixture folder holds a "mainData" document and
-# the scripts of its "Assembly - CSharp.dll", built with the engine's default resources beside them. The
-# test program finds a fixture's folder as ZELVO_PLAYER_<NAME>_DATA and its source folder (input scripts) as
-# ZELVO_PLAYER_<NAME>_SOURCE.
+# the scripts of its "Assembly - CSharp.dll", built with the engine's default resources beside them; its
+# audio clips name the build's synthesised sounds. The test program finds a fixture's folder as
+# ZELVO_PLAYER_<NAME>_DATA and its source folder (input scripts) as ZELVO_PLAYER_<NAME>_SOURCE.
 if(TARGET PlayerApisTests)
   function(zelvo_player_api_fixture name)
     string(TOUPPER "${name}" upper)
@@ -21,8 +21,8 @@ if(TARGET PlayerApisTests)
     zelvo_build_data(TARGET PlayerApi${name}Data OUTPUT_DIR "${folder}"
                      SOURCES "${source}/mainData.json"
                              "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
-                     OPTIONS --assemblies "${folder}"
-                     DEPENDS PlayerApi${name}Scripts "${assembly}")
+                     OPTIONS --assemblies "${folder}" --audio "${CMAKE_BINARY_DIR}/Sounds"
+                     DEPENDS PlayerApi${name}Scripts "${assembly}" ZelvoSounds)
     add_dependencies(PlayerApisTests PlayerApi${name}Data)
     target_compile_definitions(PlayerApisTests PRIVATE "ZELVO_PLAYER_${upper}_DATA=\"${folder}\""
                                                        "ZELVO_PLAYER_${upper}_SOURCE=\"${source}\"")
