@@ -236,6 +236,7 @@ void ApplicationDidBecomeActive()
 void ApplicationWillTerminate()
 {
     ConsolePrintf("-> applicationWillTerminate()\n");
+    DiscardMoviePlayback();
     iPhonePlayerQuit();
     if (gDelegateHooks.willTerminate != nullptr)
         gDelegateHooks.willTerminate();

@@ -136,11 +136,9 @@ MoviePlayerContext::MoviePlayerContext(const std::string& address, bool isURL, C
         actuallyStartTheMovie();
 }
 
-MoviePlayerContext::~MoviePlayerContext()
-{
-    if (m_MoviePlayer)
-        finish();
-}
+// A context is released only once its movie finished, or when the application ends (DiscardMoviePlayback):
+// its members go, nothing of the engine is called.
+MoviePlayerContext::~MoviePlayerContext() = default;
 
 bool MoviePlayerContext::isPlaying()
 {
@@ -197,7 +195,7 @@ void MoviePlayerContext::stop()
     }
 }
 
-void MoviePlayerContext::finish()
+void MoviePlayerContext::discard()
 {
     m_PreloadPending = false;
     m_FinishPending = false;
@@ -208,6 +206,11 @@ void MoviePlayerContext::finish()
         glDeleteTextures(1, &m_Texture);
         m_Texture = 0;
     }
+}
+
+void MoviePlayerContext::finish()
+{
+    discard();
     iPhoneSetAudioSessionActive(true);
     PlayerPause(false);
     gLastFinishTime = MonotonicSeconds();
@@ -394,6 +397,15 @@ void UpdateMoviePlayback()
 MoviePlayerContext* GetMoviePlayerContext()
 {
     return MoviePlayerContext::isPlaying() ? gContext.get() : nullptr;
+}
+
+void DiscardMoviePlayback()
+{
+    if (!gContext)
+        return;
+    gContext->discard();
+    gContext.reset();
+    gPlaying = false;
 }
 
 void PlayMovie(const std::string& path, const unsigned char rgba[4], int controlMode, int scalingMode,

@@ -87,6 +87,8 @@ public:
     void moviePlayBackDidFinish();
     void stop();
     void finish();
+    /// Lets the movie and its picture go without finishing it (the application ends).
+    void discard();
 
     bool HasPlayer() const { return m_MoviePlayer != nullptr; }
     /// When the delayed start is due (monotonic seconds); negative once started.
@@ -115,3 +117,6 @@ private:
 void UpdateMoviePlayback();
 /// The context of the playing movie, or null.
 MoviePlayerContext* GetMoviePlayerContext();
+/// The application ends: a movie still playing is let go with its picture, while the engine and its GL
+/// context still exist, and nothing of the finish runs (no resumed player, no audio session taken back).
+void DiscardMoviePlayback();
