@@ -723,7 +723,8 @@ bool DrawNextQueuedMaterial()
         gGfxDevice->ImmediateBegin(0);
         gGfxDevice->ImmediateColor(kWhite);
         gGfxDevice->ImmediateTexCoordAll(0, 0, 0);
-        // Both windings over the whole view, so that no culling mode leaves the pass unset.
+        // Both windings over the whole view: clipped away nothing shows, and were they not, the picture
+        // would show them whichever faces the pass culls.
         for (const Vector2f& corner : kCorners)
             gGfxDevice->ImmediateVertex(corner.x, corner.y, 0);
         gGfxDevice->ImmediateEnd();
