@@ -13,7 +13,8 @@
 // gets two rasterising threads unless LP_NUM_THREADS says otherwise. Each frame's time is its median over the
 // runs, so that a run disturbed by other work on the machine does not make a stall of a frame that has none.
 // The label and the table on standard error tell what the slowest frames spent: their player-loop steps, the
-// managed methods they compiled or took from ahead-of-time images, and the collections they ran.
+// managed methods they compiled or took from ahead-of-time images, and the collections they ran; below the
+// table each run's own median and slowest frame, and those frames over that run's median.
 #include "PlatformShell/Linux/AppController.h"
 #include "PlatformShell/Linux/PlayerAudioWriter.h"
 #include "PlatformShell/Linux/PlayerInput.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <benchmark/benchmark.h>
 
@@ -459,6 +461,39 @@ static void GameSessionFrames(benchmark::State& state)
         std::fprintf(stderr, "  %s\n", text.c_str());
         if (i < 3)
             label += (label.empty() ? "" : "; ") + text;
+    }
+    // The same frames in each run, over that run's own median: a stall that only some runs take shows here.
+    std::fprintf(
+        stderr, "Each run's median, its slowest frame but the load, and the frames above over its median:\n");
+    for (size_t run = 0; run < runs.size(); ++run)
+    {
+        std::vector<double> runTimes;
+        double runSlowest = 0.0;
+        int runSlowestFrame = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const FrameRecord& record = runs[run][i];
+            if (record.frame <= 1)
+                continue;
+            runTimes.push_back(record.seconds);
+            if (record.levelLoaded == 0 && record.seconds > runSlowest)
+            {
+                runSlowest = record.seconds;
+                runSlowestFrame = record.frame;
+            }
+        }
+        const double runMedian = Percentile(runTimes, 0.5);
+        if (runMedian <= 0.0)
+            continue;
+        std::string line =
+            Format("  run %zu: median %.2f ms, slowest frame %d %.1f ms (%.1fx)", run + 1, runMedian * 1000.0,
+                   runSlowestFrame, runSlowest * 1000.0, runSlowest / runMedian);
+        for (size_t i = 0; i < order.size() && i < static_cast<size_t>(kShownFrames); ++i)
+        {
+            const FrameRecord& record = runs[run][order[i]];
+            line += Format(", frame %d %.1fx", record.frame, record.seconds / runMedian);
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
     state.SetLabel(label);
 }

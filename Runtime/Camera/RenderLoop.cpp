@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Plane.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 namespace
 {
@@ -634,6 +636,109 @@ void DoRenderLoop(Camera& camera, Shader* replacementShader, const std::string& 
             cursor->second->RenderObject(cursor->first, replacementShader, replacementTag);
     Tintvault::ResetGlobalLightmap();
     s.inUse = false;
+}
+
+namespace
+{
+struct FirstDrawQueue
+{
+    std::vector<int> materials;
+    size_t next = 0;
+    // The frame that queued them (a level's load) is not made longer by their draws.
+    bool queuedThisFrame = false;
+};
+
+FirstDrawQueue& Queue()
+{
+    static FirstDrawQueue queue;
+    return queue;
+}
+
+// Whether the loop draws the pass for an object with or without vertex lights.
+bool IsDrawnPass(Tintvault::Pass& pass, uint32_t qualityOptions)
+{
+    // Only plain passes: the others copy the screen, render elsewhere or call into scripts.
+    const uint32_t required = pass.lightModeWord & 0xFFFF;
+    if (typeid(pass) != typeid(Tintvault::Pass) || (required & qualityOptions) != required)
+        return false;
+    int kind = 0;
+    const bool unlit = SelectPassForLightMode(pass.GetLightModeIndex(), 0, kind) && kind != kPassPixelLit;
+    const bool lit = SelectPassForLightMode(pass.GetLightModeIndex(), 1, kind) && kind != kPassPixelLit;
+    return unlit || lit;
+}
+} // namespace
+
+void QueueMaterialsForFirstDraw(const std::set<int>& objects)
+{
+    FirstDrawQueue& queue = Queue();
+    for (int id : objects)
+        if (dynamic_cast<Zelvo::Material*>(Object::IDToPointer(id)) != nullptr)
+            queue.materials.push_back(id);
+    queue.queuedThisFrame = true;
+}
+
+bool DrawNextQueuedMaterial()
+{
+    FirstDrawQueue& queue = Queue();
+    if (queue.queuedThisFrame)
+    {
+        queue.queuedThisFrame = false;
+        return false;
+    }
+    Zelvo::Material* material = nullptr;
+    while (material == nullptr && queue.next < queue.materials.size())
+        material = dynamic_cast<Zelvo::Material*>(Object::IDToPointer(queue.materials[queue.next++]));
+    if (queue.next == queue.materials.size())
+    {
+        queue.materials.clear();
+        queue.next = 0;
+    }
+    int subShader = 0;
+    Shader* shader = material != nullptr
+                         ? GetShaderReplacement(material->GetShader(), nullptr, std::string(), subShader)
+                         : nullptr;
+    Tintvault::ParsedShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
+    if (gGfxDevice == nullptr || parsed == nullptr || subShader < 0 ||
+        subShader >= parsed->GetSubShaderCount())
+        return false;
+    // Every vertex lands at x = 2w, right of the view: the driver sets the pass up and clips the triangles
+    // away before anything is rasterised.
+    static const float kOutsideView[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1};
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static const float kWhite[4] = {1, 1, 1, 1};
+    static const Vector2f kCorners[6] = {{-1, -1}, {3, -1}, {-1, 3}, {-1, -1}, {-1, 3}, {3, -1}};
+    const Zelvo::CurrentMaterial current = Zelvo::gCurrentMaterial;
+    gGfxDevice->PushMatrices();
+    gGfxDevice->SetProjectionMatrix(kOutsideView);
+    gGfxDevice->SetModelViewMatrix(kIdentity);
+    QualitySettings* quality = GetQualitySettings();
+    const uint32_t qualityOptions = quality != nullptr && quality->GetSoftVegetation() ? 1u : 0u;
+    Tintvault::SubShader& sub = parsed->GetSubShader(subShader);
+    bool drew = false;
+    for (int pass = 0; pass < sub.GetPassCount() && pass < 256; ++pass)
+    {
+        if (!IsDrawnPass(sub.GetPass(pass), qualityOptions) ||
+            !material->SetPassWithShader(pass, shader, subShader))
+            continue;
+        gGfxDevice->ImmediateBegin(0);
+        gGfxDevice->ImmediateColor(kWhite);
+        gGfxDevice->ImmediateTexCoordAll(0, 0, 0);
+        // Both windings over the whole view: clipped away nothing shows, and were they not, the picture
+        // would show them whichever faces the pass culls.
+        for (const Vector2f& corner : kCorners)
+            gGfxDevice->ImmediateVertex(corner.x, corner.y, 0);
+        gGfxDevice->ImmediateEnd();
+        drew = true;
+    }
+    gGfxDevice->PopMatrices();
+    Zelvo::gCurrentMaterial = current;
+    return drew;
+}
+
+size_t GetQueuedMaterialCount()
+{
+    const FirstDrawQueue& queue = Queue();
+    return queue.materials.size() - queue.next;
 }
 
 void InstallSceneRenderHooks()

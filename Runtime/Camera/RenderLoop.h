@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,17 @@ void SetupPassLighting(bool firstPass, const ColorRGBAf& materialColor);
 void SetPassLightingForMaterial(int passIndex, Zelvo::Material& material);
 /// The record the render loop is drawing (null outside it).
 CullNode* GetCurrentRenderRecord();
+
+/// Queues the materials among `objects` (instance IDs: what a level's load read) for their first draw. The
+/// GL driver builds what a pass's state needs the first time the pass draws; a queued material gets that
+/// draw before anything shows it, in a frame the level's screen does not wait on (a material a script
+/// first puts on an object it makes in a later frame then costs that frame nothing).
+void QueueMaterialsForFirstDraw(const std::set<int>& objects);
+/// Draws the passes of the next queued material once, every vertex outside the view, so that no pixel
+/// changes; nothing in the frame that queued them, nor without a device. Answers whether it drew.
+bool DrawNextQueuedMaterial();
+/// Materials queued and not yet drawn.
+size_t GetQueuedMaterialCount();
 
 /// One pass entry's sort keys, as the sorter compares them (exposed for tests).
 struct RenderSortKey

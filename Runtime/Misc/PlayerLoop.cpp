@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Screenshot.h"
@@ -198,6 +199,7 @@ bool PlayerLoop()
             {
                 if (RenderManager* manager = GetRenderManagerPtr())
                     manager->RenderCameras();
+                DrawNextQueuedMaterial();
             });
     RunStep(kPlayerLoopGUIFrameEvent);
     RunStep(kPlayerLoopDelayedCallsEndOfFrame,

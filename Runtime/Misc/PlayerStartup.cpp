@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -52,6 +53,9 @@ bool LoadLevelScene(const std::string& path, bool firstLevel)
     // Behind a played level's darkened screen, not in the frame of the scripts' first call into the system.
     if (!firstLevel)
         MapRuntimeNativeLibrary();
+    // The level's materials get their first draw in the frames that follow, before a mission shows them.
+    if (!firstLevel)
+        QueueMaterialsForFirstDraw(loaded);
     return !loaded.empty();
 }
 

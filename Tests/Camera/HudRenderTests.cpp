@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/MathUtility.h"
 #include "Runtime/Math/Quaternion.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -271,5 +273,52 @@ TEST_F(HudFrames, ElementsTurnedFrontAwayAreNotDrawn)
     place.SetRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), Deg2Rad(180)) * place.GetRotation());
     RenderFrame();
     EXPECT_TRUE(harness.PixelNear(FrameX(-120), FrameY(40), Bytes(kPlayArea), 3));
+}
+
+// A played level's load queues its materials; the HUD's is on no renderer until a mission builds the HUD.
+// The frame after the load draws it once, out of sight: the picture, the matrices and the material set last
+// stay as they were.
+TEST_F(HudFrames, AQueuedMaterialIsDrawnOnceTheFrameAfterTheLoadWithoutChangingThePicture)
+{
+    AddElement("corner", 0, 0, 128, 128, -120, 40, 5);
+    RenderFrame();
+    const uint64_t picture = harness.FrameHash();
+    GfxDeviceGLES& device = harness.Device();
+    float modelView[16];
+    device.GetModelViewMatrix(modelView);
+    const Zelvo::CurrentMaterial current = Zelvo::gCurrentMaterial;
+
+    QueueMaterialsForFirstDraw(
+        {m_AtlasMaterial->GetInstanceID(), m_Atlas->GetInstanceID(), m_Square->GetInstanceID()});
+    EXPECT_EQ(1u, GetQueuedMaterialCount());
+    const int draws = device.GetFrameStats().drawCalls;
+    EXPECT_FALSE(DrawNextQueuedMaterial()) << "the load's own frame";
+    EXPECT_EQ(draws, device.GetFrameStats().drawCalls);
+    EXPECT_TRUE(DrawNextQueuedMaterial());
+    EXPECT_EQ(draws + 1, device.GetFrameStats().drawCalls);
+    EXPECT_EQ(0u, GetQueuedMaterialCount());
+    EXPECT_FALSE(DrawNextQueuedMaterial()) << "nothing left";
+
+    EXPECT_EQ(picture, harness.FrameHash());
+    float after[16];
+    device.GetModelViewMatrix(after);
+    EXPECT_TRUE(std::equal(modelView, modelView + 16, after));
+    EXPECT_EQ(current.material, Zelvo::gCurrentMaterial.material);
+    // The next frame draws as the first did.
+    RenderFrame();
+    EXPECT_EQ(picture, harness.FrameHash());
+}
+
+TEST_F(HudFrames, AMaterialDestroyedWhileQueuedIsPassedOver)
+{
+    Zelvo::Material* gone = Zelvo::Material::CreateMaterialFromShaderText(kAtlasShader, 0);
+    Keep(gone->GetShader());
+    QueueMaterialsForFirstDraw({gone->GetInstanceID(), m_AtlasMaterial->GetInstanceID()});
+    DeleteObject(gone);
+    EXPECT_FALSE(DrawNextQueuedMaterial());
+    const int draws = harness.Device().GetFrameStats().drawCalls;
+    EXPECT_TRUE(DrawNextQueuedMaterial());
+    EXPECT_EQ(draws + 1, harness.Device().GetFrameStats().drawCalls);
+    EXPECT_EQ(0u, GetQueuedMaterialCount());
 }
 } // namespace
