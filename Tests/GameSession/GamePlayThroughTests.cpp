@@ -34,6 +34,8 @@ const int kPausedFrame = 780;
 
 // The timed mission starts at frame 2521: six seconds in, its clock reads 00:06.
 const int kTimedFrame = 2700;
+// The timed mission ends on the results with no hit (HITS 0).
+const int kLastResultsFrame = 3300;
 // The first mission's opponents: ahead of the craft at frame 510; one or another comes round behind it for a
 // few seconds between frames 390 and 750.
 const int kOpponentsAhead = 510;
@@ -76,6 +78,47 @@ std::vector<int> DigitCell(const DecodedPNG& png, int centreX, int centreY)
         }
     std::sort(cell.begin(), cell.end());
     return cell;
+}
+
+// The bright strokes of a small results digit within frame pixels [x0, x1) x [y0, y1), cut to their bounds:
+// a row of '#' (stroke) and '.' (panel) a pixel row.
+std::vector<std::string> GlyphMask(const DecodedPNG& png, int x0, int y0, int x1, int y1)
+{
+    auto bright = [&](int x, int y)
+    {
+        const std::vector<int> p = PixelAt(png, x, y);
+        return p[0] + p[1] + p[2] >= 420;
+    };
+    int left = x1, right = x0 - 1, top = y1, bottom = y0 - 1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (bright(x, y))
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    std::vector<std::string> mask;
+    for (int y = top; y <= bottom; ++y)
+    {
+        std::string row;
+        for (int x = left; x <= right; ++x)
+            row += bright(x, y) ? '#' : '.';
+        mask.push_back(row);
+    }
+    return mask;
+}
+
+// A 0: strokes at both ends of its middle row around a dark centre, and across its top and bottom.
+bool IsRing(const std::vector<std::string>& mask)
+{
+    if (mask.size() < 5 || mask[0].size() < 5)
+        return false;
+    const std::string& middle = mask[mask.size() / 2];
+    const size_t centre = middle.size() / 2;
+    return middle.front() == '#' && middle.back() == '#' && middle[centre] == '.' &&
+           mask.front()[centre] == '#' && mask.back()[centre] == '#';
 }
 
 double CellDifference(const std::vector<int>& a, const std::vector<int>& b)
@@ -256,6 +299,31 @@ TEST(GamePlayThrough, OnePilotReachesLevelThreeTakesTwoCodesReadsTheHelpAndEndsA
         EXPECT_LT(CellDifference(minutesTens, minutesUnits), 20);
         EXPECT_LT(CellDifference(minutesTens, secondsTens), 20);
         EXPECT_GT(CellDifference(secondsTens, secondsUnits), 20);
+    }
+    {
+        SCOPED_TRACE("the timed mission without a hit reads a ratio of 0.0, not an earlier mission's");
+        const DecodedPNG results = Frame(frames, kLastResultsFrame);
+        // The ratio's units and tenths lie at frame pixels 384 to 392 and 394 to 402 across, 261 to 273 down.
+        const std::vector<std::string> units = GlyphMask(results, 384, 261, 393, 274);
+        const std::vector<std::string> tenths = GlyphMask(results, 394, 261, 403, 274);
+        EXPECT_EQ(units, tenths);
+        EXPECT_TRUE(IsRing(units)) << ::testing::PrintToString(units);
+    }
+    {
+        SCOPED_TRACE("the last results, without a level gained, show the pilot's picture whole");
+        // The picture's top left corner (frame pixels 176 to 242 across, 74 to 140 down), where the level-up
+        // mark would lie: the picture's red ground, no gold.
+        const DecodedPNG results = Frame(frames, kLastResultsFrame);
+        int red = 0, gold = 0;
+        for (int y = 74; y < 141; ++y)
+            for (int x = 176; x < 243; ++x)
+            {
+                const std::vector<int> p = PixelAt(results, x, y);
+                red += p[0] > 150 && p[1] < 110 && p[2] < 110 ? 1 : 0;
+                gold += p[0] > 200 && p[1] > 150 && p[2] < 110 ? 1 : 0;
+            }
+        EXPECT_GT(red, 1500);
+        EXPECT_EQ(gold, 0);
     }
     {
         SCOPED_TRACE("an opponent behind the craft shows its arrow at the bottom edge");

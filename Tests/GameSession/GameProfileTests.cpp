@@ -101,4 +101,64 @@ TEST(GameProfile, ADamagedPilotOpensTheMenuAndFliesAMission)
     EXPECT_GE(std::stoi(text), 1);
     EXPECT_LE(std::stoi(text), 30);
 }
+
+// Slot 0, flown, stands at the highest level (29 in the level data) with an experience beyond what the row
+// and the bar can show and a name longer than the name lines; slot 1, only loaded by the menus, stands below
+// the top with the same experience. Experience at level n is kept within that level's target, 5 (n + 1)^2:
+// one that reaches it gains the one level a load gives, no more.
+const std::string kLongName(3000, 'W');
+const StoredValue kOverflowingPilots[] = {
+    {"SlotUsed_0", "1", "1"},
+    {"PilotName_0", kLongName.c_str(), "WWWWWWWWWWWW"}, // cut to the name lines' 12 characters
+    {"Level_0", "29", "29"},                            // the top: no level past it
+    {"Experience_0", "1000000", "999999"},              // the top's target
+    {"NextLevelExperience_0", "999999", "999999"},
+    {"SlotUsed_1", "1", "1"},
+    {"Level_1", "3", "4"},                  // the load's one level, once however often the menus load it
+    {"Experience_1", "1000000", "80"},      // level 3's target, 5 x 4^2
+    {"NextLevelExperience_1", "80", "125"}, // level 4's, 5 x 5^2
+};
+
+TEST(GameProfile, AnExperienceBeyondTheLevelsAndALongNameAreTakenWithinWhatTheGameShows)
+{
+    TemporaryFolder folder;
+    {
+        PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
+        for (const StoredValue& value : kOverflowingPilots)
+            store.SetString(value.key, value.stored);
+        ASSERT_TRUE(store.Synchronize());
+    }
+    const std::string logFile = folder.Path() + "/player.log";
+    const RunResult result =
+        RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) + " --fixed-fps 30 --random-seed 1" +
+                      " --frames 900 --input-script " + ZELVO_GAME_SESSION_FIXTURES +
+                      "/damaged-profile.txt --log-file " + logFile,
+                  PreferencesIn(folder));
+    const std::string log = ReadFile(logFile);
+    ASSERT_EQ(result.exitCode, 0) << result.output << log;
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    EXPECT_EQ(log.find("The profile could not be read"), std::string::npos) << log;
+    EXPECT_EQ(log.find("nothing is saved over them"), std::string::npos) << log;
+    for (const char* key : {"PilotName_0", "Experience_0", "Experience_1"})
+        EXPECT_EQ(
+            Count(log, "A stored profile value the game cannot use was skipped: " + std::string(key) + " = "),
+            1u)
+            << key << "\n"
+            << log;
+    // The long name is told by its start and its length, not whole.
+    EXPECT_NE(log.find("(3000 characters), taken as \"WWWWWWWWWWWW\""), std::string::npos) << log;
+    EXPECT_EQ(log.find(kLongName), std::string::npos);
+
+    // The flight at the top level was saved (the pause opens on the codes it has on offer, so the session is
+    // not ended here).
+    PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
+    std::string text;
+    ASSERT_TRUE(store.GetText("PlaySeconds_0", text));
+    EXPECT_GT(std::stod(text), 1.0);
+    for (const StoredValue& value : kOverflowingPilots)
+    {
+        ASSERT_TRUE(store.GetText(value.key, text)) << value.key;
+        EXPECT_EQ(text, value.savedBack) << value.key;
+    }
+}
 } // namespace

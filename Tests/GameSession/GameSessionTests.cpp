@@ -138,8 +138,10 @@ void StoresTheNewPilotAndTheEndedSessionInTheProfile()
     // of the nose from frame 528 on.
     ASSERT_TRUE(store.GetText("TotalA_0", text));
     EXPECT_GE(std::stoi(text), 2);
+    // The nose guns hit it 14 times; guns out on the wings, firing over and under it as the craft banks,
+    // hit it 6 times.
     ASSERT_TRUE(store.GetText("TotalB_0", text));
-    EXPECT_GE(std::stoi(text), 5);
+    EXPECT_GE(std::stoi(text), 10);
     // Two kills: the first opponent by the missile, the second by the gun.
     ASSERT_TRUE(store.GetText("TotalD_0", text));
     EXPECT_EQ(text, "2");
@@ -286,20 +288,44 @@ void ShowsTheBurstOfTheDestroyedOpponent()
 }
 
 // The results screen's level-up mark (a gold star, 66 pixels square at layout (-31, 53): frame pixels 176 to
-// 242 across, 74 to 140 down) lies under the pilot's picture, which leaves that corner clear. The pilot
-// gained levels in the session, so the mark shows: its gold fills much of the corner, where the picture would
-// otherwise show the pilot's red ground and white helmet.
+// 242 across, 74 to 140 down) lies over the top left corner of the pilot's picture. The pilot gained levels
+// in the session, so the mark shows: its gold fills much of the corner, around it the picture's red ground.
 void ShowsTheLevelUpMarkOnTheResults()
 {
     const DecodedPNG png = Frame(kResultsFrame);
-    int gold = 0;
-    for (int y = 80; y < 135; ++y)
-        for (int x = 180; x < 245; ++x)
+    int gold = 0, red = 0;
+    for (int y = 74; y < 141; ++y)
+        for (int x = 176; x < 243; ++x)
         {
             const std::vector<int> p = PixelAt(png, x, y);
             gold += p[0] > 200 && p[1] > 150 && p[2] < 110 ? 1 : 0;
+            red += p[0] > 150 && p[1] < 110 && p[2] < 110 ? 1 : 0;
         }
     EXPECT_GT(gold, 400);
+    EXPECT_GT(red, 500);
+}
+
+// Near-white pixels where the wave banner's two lines stand (frame pixels 150 to 339 across, 92 to 139 down),
+// over the pause menu's code card.
+int BannerWhite(const DecodedPNG& png)
+{
+    int white = 0;
+    for (int y = 92; y < 140; ++y)
+        for (int x = 150; x < 340; ++x)
+        {
+            const std::vector<int> p = PixelAt(png, x, y);
+            white += std::min({p[0], p[1], p[2]}) > 235 ? 1 : 0;
+        }
+    return white;
+}
+
+// The pause at frame 750, while the second wave's banner shows, fades the HUD out over a second as the menu
+// comes in; the banner fades with it. By frame 780 the card shows what it shows once the menu is in and the
+// HUD, whose camera draws the banner, is put away (frame 790): the menu's own white, without the banner's
+// lines.
+void FadesTheWaveBannerWithTheHud()
+{
+    EXPECT_LE(BannerWhite(Frame(780)), BannerWhite(Frame(790)) + 40);
 }
 
 struct FrameDifference
@@ -432,6 +458,10 @@ TEST(GameSession, PlaysFromTheTitleToTheResults)
     {
         SCOPED_TRACE("ShowsTheLevelUpMarkOnTheResults");
         ShowsTheLevelUpMarkOnTheResults();
+    }
+    {
+        SCOPED_TRACE("FadesTheWaveBannerWithTheHud");
+        FadesTheWaveBannerWithTheHud();
     }
     // The fixed clock and the seed make the session repeatable: a second run shows the same play frame (the
     // opponents' spawn points and the scenery are drawn at random).

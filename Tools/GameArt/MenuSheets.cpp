@@ -331,23 +331,14 @@ Sheet ModePictures()
     return sheet;
 }
 
-// The corner of a results picture that its level-up mark covers (the mark's 66 pixels and a margin).
-constexpr float kLevelUpCorner = 68.0f;
-
 Sheet PilotPictures()
 {
-    // 128-pixel pictures on the top row, one per appearance; the row repeats for appearances 3 to 7. The
-    // results screen lays its level-up mark (66 pixels square) under the picture's top left corner: each
-    // picture leaves that corner clear, so the mark shows through.
+    // 128-pixel pictures on the top row, one per appearance; the row repeats for appearances 3 to 7.
     Sheet sheet{"pilot_pictures.png", 1024, 1024, nullptr, {}};
     for (int a = 0; a < 8; ++a)
         sheet.sprites.push_back({"Pilot" + std::to_string(a),
                                  {a * 128.0f, 0, 128, 128},
-                                 [a](Canvas& c, const Box& b)
-                                 {
-                                     Portrait(c, b.Inset(2), a % 3);
-                                     c.Put(Box{b.x, b.y, kLevelUpCorner, kLevelUpCorner}, Solid(Color{}));
-                                 }});
+                                 [a](Canvas& c, const Box& b) { Portrait(c, b.Inset(2), a % 3); }});
     return sheet;
 }
 

@@ -11,6 +11,8 @@ public class WaveBanner : MonoBehaviour
     public Vector3[] fromPositions = new Vector3[0];
     public Vector3[] toPositions = new Vector3[0];
     public float visibility;
+    // The HUD's fade, which the banner follows: the menu opened over a mission fades it out with the HUD.
+    public float hudAlpha = 1f;
 
     public void Start()
     {
@@ -100,8 +102,15 @@ public class WaveBanner : MonoBehaviour
         }
     }
 
+    public void SetHudAlpha(float alpha)
+    {
+        hudAlpha = Mathf.Clamp01(alpha);
+        for (int i = 0; i < lines.Length; ++i)
+            SetLineAlpha(i, visibility);
+    }
+
     void SetLineAlpha(int i, float alpha)
     {
-        lines[i].renderer.material.color = new Color(255f, 255f, 255f, alpha);
+        lines[i].renderer.material.color = new Color(255f, 255f, 255f, alpha * hudAlpha);
     }
 }

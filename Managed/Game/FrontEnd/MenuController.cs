@@ -906,7 +906,7 @@ public class MenuController : MonoBehaviour
             while (!keyboard.done && keyboard.active)
                 yield return null;
             if (keyboard.done)
-                profile.pilotName = keyboard.text.ToUpper();
+                profile.pilotName = ProfileStore.UsableName(keyboard.text.ToUpper());
             inputEnabled = true;
         }
         profile.slotUsed = 1;

@@ -696,6 +696,9 @@ public class HudController : MonoBehaviour
             float step = now - previous;
             fadeAlpha += fadeRate * step;
             SetTreeAlpha(hudRoot, fadeAlpha);
+            // The wave banner lies outside the HUD's root (the HUD's start clears that), but fades with it.
+            if (missionDirector && missionDirector.banner)
+                missionDirector.banner.SetHudAlpha(fadeAlpha);
             if (fadeAlpha < 0 || fadeAlpha > 1)
                 done = true;
             previous = now;

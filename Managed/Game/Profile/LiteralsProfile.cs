@@ -53,6 +53,9 @@ public static partial class Literals
     public const string LiteralCode33 = "s";
     public const string LiteralCode34 = "t";
 
+    // The longest pilot name the menu and the results can show on their name lines.
+    public const int LiteralPilotNameLimit = 12;
+
     public const string TextProfileLoadFailed = "The profile could not be read";
     public const string TextProfileValueOutOfRange = "A stored profile value the game cannot use was skipped: ";
     public const string TextProfileValueTakenAs = ", taken as ";

@@ -108,6 +108,7 @@ public class ProfileStore : MonoBehaviour
             level = LoadInRange(PrefKeyLevel, 1, maxLevel);
             experience = LoadInRange(PrefKeyExperience, 0, int.MaxValue);
             nextLevelExperience = LoadNextLevelExperience(PrefKeyNextLevelExperience);
+            experience = LoadUsableExperience(PrefKeyExperience, experience);
             totalA = LoadInRange(PrefKeyTotalA, 0, int.MaxValue);
             totalB = LoadInRange(PrefKeyTotalB, 0, int.MaxValue);
             totalC = LoadInRange(PrefKeyTotalC, 0, int.MaxValue);
@@ -206,10 +207,12 @@ public class ProfileStore : MonoBehaviour
     }
 
     // At most one level per call; true when one was gained.
+    // At the highest level nothing is added and no level is gained.
     public bool AddExperience(int points)
     {
-        if (level < maxLevel)
-            experience += points;
+        if (level >= maxLevel)
+            return false;
+        experience += points;
         if (experience < nextLevelExperience)
             return false;
         LevelUp();
@@ -376,11 +379,18 @@ public class ProfileStore : MonoBehaviour
     // The preference file is outside input: each value is taken within the range the game can use. A value
     // outside it is logged once, with its key and stored text, and replaced by the nearest usable one.
     // A value that is not stored at all reads as 0, as it always has, and is taken within range silently.
+    // A stored text too long to read in a log line is told by its start and its length.
     void LogSkipped(string name, string taken)
     {
-        if (LoadString(name).Length == 0)
+        string stored = LoadString(name);
+        if (stored.Length == 0)
             return;
-        LogSkippedOnce(SlotKey(name, slot) + " = \"" + LoadString(name) + "\"" + TextProfileValueTakenAs + taken);
+        if (stored.Length > 64)
+            stored = stored.Substring(0, 64) + "\"... (" + stored.Length.ToString(CultureInfo.InvariantCulture) +
+                     " characters)";
+        else
+            stored += "\"";
+        LogSkippedOnce(SlotKey(name, slot) + " = \"" + stored + TextProfileValueTakenAs + taken);
     }
 
     // The menus load every slot again and again until the next save writes the usable values back: a bad
@@ -427,6 +437,18 @@ public class ProfileStore : MonoBehaviour
         return taken;
     }
 
+    // The experience the loaded level can use: at most its target, so a stored total far beyond it gains one
+    // level at the load (as one that just reached it does) and not one more at every load after.
+    int LoadUsableExperience(string name, int value)
+    {
+        int target = level >= maxLevel ? 999999 : levelThresholds[level];
+        int usable = Mathf.Min(nextLevelExperience, target);
+        if (value <= usable)
+            return value;
+        LogSkipped(name, usable.ToString(CultureInfo.InvariantCulture));
+        return usable;
+    }
+
     float LoadSeconds(string name)
     {
         double value = LoadNumber(name);
@@ -450,17 +472,24 @@ public class ProfileStore : MonoBehaviour
         return kept.ToString();
     }
 
-    // The name as typed, without the control characters (line breaks and the like) the name lines cannot show.
+    // The name as typed, without the control characters (line breaks and the like) the name lines cannot show,
+    // and no longer than they can show.
     string LoadName(string name)
     {
         string text = LoadString(name);
-        StringBuilder kept = new StringBuilder(text.Length);
-        foreach (char c in text)
-            if (!char.IsControl(c))
-                kept.Append(c);
+        string kept = UsableName(text);
         if (kept.Length == text.Length)
             return text;
         LogSkipped(name, "\"" + kept + "\"");
+        return kept;
+    }
+
+    public static string UsableName(string text)
+    {
+        StringBuilder kept = new StringBuilder(Mathf.Min(text.Length, LiteralPilotNameLimit));
+        foreach (char c in text)
+            if (!char.IsControl(c) && kept.Length < LiteralPilotNameLimit)
+                kept.Append(c);
         return kept.ToString();
     }
 

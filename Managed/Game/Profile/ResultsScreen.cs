@@ -127,6 +127,9 @@ public class ResultsScreen : MonoBehaviour
         levelUpMark.active = false;
         picture = QuadMeshUtility.CreateQuadObject(layoutRoot, kMenuLayer, pictureSheet, 1024f,
                                                    ObjectNameResultsPicture, 0, 0, 128, 128, 0, 22, depth);
+        // The mark, made before the picture, lies over its top left corner: it is brought just in front of the
+        // picture, or the picture would hide it.
+        levelUpMark.transform.localPosition = new Vector3(-31f, 53f, depth - 0.005f);
         // Six large digits are 102 wide: the experience ends left of the slash (x 0) and the next-level target
         // starts right of it, both without leading zeros, as the profile screen shows them.
         experienceDigits = MakeLargeDigits(6, -97, -70);
@@ -182,13 +185,12 @@ public class ResultsScreen : MonoBehaviour
         ShowNumber(countDigitsC, director.sessionCount3);
         ShowNumber(experienceDigits, profile.experience);
         ShowNumber(nextLevelDigits, profile.nextLevelExperience);
+        // A session without a hit reads 0, not the ratio an earlier session left on the displays.
         float percent = 0f;
         if (director.sessionCount3 >= 1)
-        {
             percent = 100f * (float)director.sessionCount4 / (float)director.sessionCount3;
-            ShowNumber(accuracyDigits, (int)percent);
-            ShowNumber(accuracyTenths, (int)(percent % 1f * 10f));
-        }
+        ShowNumber(accuracyDigits, (int)percent);
+        ShowNumber(accuracyTenths, (int)(percent % 1f * 10f));
         if (percent >= 20f)
             OpenFeint.UnlockAchievementNumber(475624);
         if (profile.totalA > 49999)
