@@ -14,6 +14,14 @@ std::vector<unsigned char> ReadBytes(const std::string& path)
     return std::vector<unsigned char>(text.begin(), text.end());
 }
 
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
 TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
 {
     LocalHTTPServer server;
@@ -95,7 +103,8 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
         "level: streamed: -1 '' of 3, objects StreamedThing, ambient 0.2 0.2 0.2",
         "level: done",
     };
-    EXPECT_EQ(lines, expected) << result.output;
+    // As text, so that a failure shows the lines that differ.
+    EXPECT_EQ(Joined(lines), Joined(expected)) << result.output;
     // Every level change leaves nothing behind of the level before.
     for (const char* fault : {"!objects.empty ()", "Object::FindAllDerivedObjects", "Exception"})
         EXPECT_EQ(CountOf(result.output, fault), 0u) << fault << "\n" << result.output;
