@@ -35,16 +35,15 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
     server.Serve("/probe.zelvoweb", reply);
 
     TemporaryFolder folder;
-    const RunResult result =
-        RunPlayer(std::string("--headless --data '") + ZELVO_PLAYER_LEVELSANDBUNDLES_DATA +
-                      "' --frames 3000 --fixed-fps 30",
-                  PreferencesIn(folder) + " LEVELS_PROBE_SERVER=http://127.0.0.1:" +
-                      std::to_string(server.GetPort()));
+    const RunResult result = RunPlayer(
+        std::string("--headless --data '") + ZELVO_PLAYER_LEVELSANDBUNDLES_DATA +
+            "' --frames 3000 --fixed-fps 30",
+        PreferencesIn(folder) + " LEVELS_PROBE_SERVER=http://127.0.0.1:" + std::to_string(server.GetPort()));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> lines = LinesStartingWith(
-        result.output, {"level: ", "streamable: ", "text: ", "local bundle", "download: ", "bundle: ",
-                        "utility: ", "unload ", "reloaded: ", "SaveAsset", "AddAssetToSameFile", "Level ",
-                        "Resource file"});
+        result.output, {"level: ", "streamable: ", "text: ", "local bundle",
+                        "download: ", "bundle: ", "utility: ", "unload ", "reloaded: ", "SaveAsset",
+                        "AddAssetToSameFile", "Level ", "Resource file"});
     // Level names are the build settings' file names without folder and extension, matched in any case; a
     // load by name waits for the next frame, and a name the build lacks is refused without touching it.
     // Level 1 brings render settings of its own (ambient 0.1 0.2 0.3), level 2 others (0.9 0.8 0.7) that an
