@@ -29,7 +29,7 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
     HTTPReply reply;
     reply.body = ReadBytes(std::string(ZELVO_PLAYER_LEVELSANDBUNDLES_WEB) + "/probe.zelvoweb");
     ASSERT_GT(reply.body.size(), 4096u);
-    // Small pieces with pauses: the stream is decoded across many blocks as they arrive.
+    // Small pieces with pauses, so that the stream arrives in many blocks.
     reply.pieceSize = 1024;
     reply.pauseMilliseconds = 1;
     server.Serve("/probe.zelvoweb", reply);
