@@ -1,7 +1,9 @@
-# Data folders the player program plays in these tests: each fixture folder holds a "mainData" document and
-# the scripts of its "Assembly - CSharp.dll", built with the engine's default resources beside them; its
-# audio clips name the build's synthesised sounds. The test program finds a fixture's folder as
-# ZELVO_PLAYER_<NAME>_DATA and its source folder (input scripts) as ZELVO_PLAYER_<NAME>_SOURCE.
+# Data folders the player program plays in these tests: each fixture folder holds a "mainData" document (and
+# the documents of its further levels, "level0.json" and on) and the scripts of its "Assembly - CSharp.dll",
+# built with the engine's default resources beside them; its audio clips name the build's synthesised sounds.
+# The test program finds a fixture's folder as ZELVO_PLAYER_<NAME>_DATA and its source folder (input scripts)
+# as ZELVO_PLAYER_<NAME>_SOURCE. The documents of a fixture's "Web" folder (files a script downloads: bundles,
+# web streams) are built into a folder of their own, ZELVO_PLAYER_<NAME>_WEB, out of the player's sight.
 if(TARGET PlayerApisTests)
   function(zelvo_player_api_fixture name)
     string(TOUPPER "${name}" upper)
@@ -9,6 +11,7 @@ if(TARGET PlayerApisTests)
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/${name}")
     set(assembly "${folder}/Assembly - CSharp.dll")
     file(GLOB scripts CONFIGURE_DEPENDS "${source}/*.cs")
+    file(GLOB documents CONFIGURE_DEPENDS "${source}/*.json")
     add_custom_command(
       OUTPUT "${assembly}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
@@ -19,13 +22,18 @@ if(TARGET PlayerApisTests)
       VERBATIM)
     add_custom_target(PlayerApi${name}Scripts DEPENDS "${assembly}")
     zelvo_build_data(TARGET PlayerApi${name}Data OUTPUT_DIR "${folder}"
-                     SOURCES "${source}/mainData.json"
-                             "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
+                     SOURCES ${documents} "${PROJECT_SOURCE_DIR}/Data/Demo/zelvo default resources.json"
                      OPTIONS --assemblies "${folder}" --audio "${CMAKE_BINARY_DIR}/Sounds"
                      DEPENDS PlayerApi${name}Scripts "${assembly}" ZelvoSounds)
     add_dependencies(PlayerApisTests PlayerApi${name}Data)
     target_compile_definitions(PlayerApisTests PRIVATE "ZELVO_PLAYER_${upper}_DATA=\"${folder}\""
                                                        "ZELVO_PLAYER_${upper}_SOURCE=\"${source}\"")
+    file(GLOB web_documents CONFIGURE_DEPENDS "${source}/Web/*.json")
+    if(web_documents)
+      zelvo_build_data(TARGET PlayerApi${name}WebData OUTPUT_DIR "${folder}Web" SOURCES ${web_documents})
+      add_dependencies(PlayerApisTests PlayerApi${name}WebData)
+      target_compile_definitions(PlayerApisTests PRIVATE "ZELVO_PLAYER_${upper}_WEB=\"${folder}Web\"")
+    endif()
   endfunction()
 
   file(GLOB fixtures RELATIVE "${CMAKE_CURRENT_LIST_DIR}/Fixtures" CONFIGURE_DEPENDS
@@ -34,4 +42,9 @@ if(TARGET PlayerApisTests)
     get_filename_component(name "${fixture}" DIRECTORY)
     zelvo_player_api_fixture("${name}")
   endforeach()
+endif()
+
+# A test's local HTTP server, for the fixtures whose scripts download.
+if(TARGET PlayerApisTests)
+  target_sources(PlayerApisTests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../Web/LocalHTTPServer.cpp")
 endif()

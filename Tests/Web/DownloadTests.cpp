@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Support/MappedLibraries.h"
+#include "Tests/Support/PlayerRun.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -141,12 +143,27 @@ TEST_F(Downloads, BodyArrivesWithRisingProgressAndNoError)
     EXPECT_TRUE(download->m_Examined);
 }
 
-// A process opens the library once: each test runs in a process of its own, where this one is the first
-// download.
+// A process opens the library once, so this test needs a process where no download ran before: it runs
+// itself again in a child of its own, whatever ran before it here, and the child's checks decide.
+const char* const kFirstDownloadChild = "ZELVO_FIRST_DOWNLOAD_CHILD";
+
 TEST_F(Downloads, TheFirstDownloadOpensTheLibrary)
 {
-    if (IsCurlLibraryLoaded())
-        GTEST_SKIP() << "an earlier download of this process opened the library";
+    if (std::getenv(kFirstDownloadChild) == nullptr)
+    {
+        char self[4096] = {};
+        ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+        // Without the sharding and output settings a runner may have given this process.
+        const RunResult child =
+            RunCommand(std::string("env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_OUTPUT ") +
+                       kFirstDownloadChild + "=1 '" + self +
+                       "' --gtest_filter=Downloads.TheFirstDownloadOpensTheLibrary");
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("[  PASSED  ] 1 test."), std::string::npos) << child.output;
+        EXPECT_EQ(child.output.find("[  SKIPPED ]"), std::string::npos) << child.output;
+        return;
+    }
+    ASSERT_FALSE(IsCurlLibraryLoaded()) << "the library was opened before any download";
     EXPECT_FALSE(IsMapped("libcurl")) << "libcurl is mapped before any download";
     HTTPReply reply;
     reply.body = Pattern(1000);

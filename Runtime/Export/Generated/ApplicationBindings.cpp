@@ -25,15 +25,11 @@ const char* const kZelvoVersion = "1.7.0f1";
 // Application.platform of this player.
 const int kPlatform = 8;
 
+// The same match as a load by name: the level's file name without folders and extension, in any case.
 bool IsBuildLevelName(const std::string& name)
 {
-    for (int index = 0; index < GetLevelCount(); ++index)
-    {
-        if (GetPlayerLevelServices().getLevelName != nullptr &&
-            GetPlayerLevelServices().getLevelName(index) == name)
-            return true;
-    }
-    return false;
+    const PlayerLevelServices& services = GetPlayerLevelServices();
+    return services.getLevelIndexByName != nullptr && services.getLevelIndexByName(name) != -1;
 }
 
 bool IsBuildLevelIndex(int index)

@@ -1,0 +1,111 @@
+// A script loads the build's levels by name, one additively on top of another, reads text assets, and
+// downloads a web stream from the test's server: a bundle it loads from by name and type and unloads both
+// ways, and a level the stream carries.
+#include "Tests/PlayerApis/PlayerApiRun.h"
+#include "Tests/Web/LocalHTTPServer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<unsigned char> ReadBytes(const std::string& path)
+{
+    const std::string text = ReadFile(path);
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
+{
+    LocalHTTPServer server;
+    ASSERT_TRUE(server.IsListening());
+    HTTPReply reply;
+    reply.body = ReadBytes(std::string(ZELVO_PLAYER_LEVELSANDBUNDLES_WEB) + "/probe.zelvoweb");
+    ASSERT_GT(reply.body.size(), 4096u);
+    // Small pieces with pauses, so that the stream arrives in many blocks.
+    reply.pieceSize = 1024;
+    reply.pauseMilliseconds = 1;
+    server.Serve("/probe.zelvoweb", reply);
+
+    TemporaryFolder folder;
+    const RunResult result = RunPlayer(
+        std::string("--headless --data '") + ZELVO_PLAYER_LEVELSANDBUNDLES_DATA +
+            "' --frames 3000 --fixed-fps 30",
+        PreferencesIn(folder) + " LEVELS_PROBE_SERVER=http://127.0.0.1:" + std::to_string(server.GetPort()));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> lines = LinesStartingWith(
+        result.output, {"level: ", "streamable: ", "text: ", "local bundle",
+                        "download: ", "bundle: ", "utility: ", "unload ", "reloaded: ", "SaveAsset",
+                        "AddAssetToSameFile", "Level ", "Resource file"});
+    // Level names are the build settings' file names without folder and extension, matched in any case; a
+    // load by name waits for the next frame, and a name the build lacks is refused without touching it.
+    // Level 1 brings render settings of its own (ambient 0.1 0.2 0.3), level 2 others (0.9 0.8 0.7) that an
+    // additive load never reads; the streamed level has none, so a created one with the default 0.2 stands.
+    // The bundle holds 7 objects; it is looked up first when the download hands it out, so it is the first
+    // of them. Its names: "Capitals" (stored with capitals, so no look-up finds it), "prefab" (a game object
+    // with its transform), "readme" (the main asset), "thing" twice: a texture, then a material.
+    const std::vector<std::string> expected = {
+        "level: start: 0 'Start' of 3, objects StartThing, ambient 0.3 0.3 0.3",
+        "streamable: -1=False 0=True 2=True 3=False Start=True Extra=True SECOND=True Streamed=False "
+        "Nowhere=False",
+        "text: 'before zero' 17 bytes, [11]=0 last=r",
+        "local bundle: notes:TextAsset main notes:TextAsset",
+        // A bundle of the level's own file came with no download: nothing to unload, and it stays.
+        "Resource file has already been unloaded.",
+        "local bundle after unload: local:AssetBundle notes:TextAsset",
+        "Level Nowhere couldn't be loaded because it is not added to the build settings.",
+        "level: loading True",
+        "level: loaded 1: 1 'Second' of 3, objects SecondThing, ambient 0.1 0.2 0.3",
+        // No message for the additive load; the loaded level and its managers stay.
+        "level: additive: 1 'Second' of 3, objects SecondThing ExtraThing, ambient 0.1 0.2 0.3",
+        "download: error '' progress 1",
+        // Handing out the bundle registered the stream's files, the streamed level's among them.
+        "level: Streamed True",
+        "bundle: main readme:TextAsset",
+        "bundle: load thing Object -> thing:Texture2D",
+        "bundle: load thing Material -> thing:Material",
+        "bundle: load THING Texture2D -> thing:Texture2D",
+        "bundle: load thing Mesh -> null",
+        "bundle: load prefab GameObject -> prefab:GameObject",
+        "bundle: load prefab Transform -> prefab:Transform",
+        "bundle: load Capitals Object -> null",
+        "bundle: load capitals Object -> null",
+        "bundle: load readme TextAsset -> readme:TextAsset",
+        "bundle: load missing Object -> null",
+        // Key order (capitals sort first); the game object gives itself and, as an Object, its transform.
+        "bundle: all Object -> Capitals:Texture2D prefab:GameObject prefab:Transform readme:TextAsset "
+        "thing:Texture2D thing:Material",
+        "bundle: all Texture2D -> Capitals:Texture2D thing:Texture2D",
+        "bundle: all Component -> prefab:Transform",
+        "bundle: all Mesh ->",
+        "bundle: null type raises",
+        "utility: 7 objects, first probe:AssetBundle, past the end null, created :Material, unknown null",
+        "SaveAsset is not supported in the player!",
+        "AddAssetToSameFile is not supported in the player!",
+        // Without the flag the loaded assets stay; either way the bundle goes and the stream's files close.
+        "unload false: bundle True, texture thing:Texture2D, material thing:Material, Streamed False",
+        "download: error '' progress 1",
+        "reloaded: thing:Texture2D prefab:GameObject",
+        "unload true: bundle True, texture True, prefab True, Streamed False",
+        "download: error '' progress 1",
+        // A pending load by stream name is no level load in progress.
+        "level: streamed loading False True",
+        // A streamed level has no index: -1, and no name.
+        "level: loaded -1: -1 '' of 3, objects StreamedThing, ambient 0.2 0.2 0.2",
+        "level: streamed: -1 '' of 3, objects StreamedThing, ambient 0.2 0.2 0.2",
+        "level: done",
+    };
+    // As text, so that a failure shows the lines that differ.
+    EXPECT_EQ(Joined(lines), Joined(expected)) << result.output;
+    // Every level change leaves nothing behind of the level before.
+    for (const char* fault : {"!objects.empty ()", "Object::FindAllDerivedObjects", "Exception"})
+        EXPECT_EQ(CountOf(result.output, fault), 0u) << fault << "\n" << result.output;
+}
+} // namespace
