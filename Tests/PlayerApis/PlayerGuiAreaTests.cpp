@@ -150,12 +150,15 @@ TEST(PlayerGuiAreas, ACameraRendersAgainFromItsHooksButNotFromItsRenderLoop)
         << result.output;
 
     // The left half holds the picture rendered from "OnPreRender" (the green panel on the background); the
-    // right half the camera's own, with the panel drawn red over it by the overlay, its background kept.
+    // right half the camera's own, with the panel drawn red over it by the overlay, its background kept. The
+    // marker queued for the camera is in each: yellow on the left, red under the overlay on the right.
     DecodedPNG png;
     ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00004.png", png));
     EXPECT_EQ(PixelAt(png, 80, 240), (std::vector<int>{0, 255, 0}));
     EXPECT_EQ(PixelAt(png, 10, 10), (std::vector<int>{51, 102, 153}));
     EXPECT_EQ(PixelAt(png, 240, 240), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(PixelAt(png, 310, 10), (std::vector<int>{51, 102, 153}));
+    EXPECT_EQ(PixelAt(png, 80, 136), (std::vector<int>{255, 255, 0}));
+    EXPECT_EQ(PixelAt(png, 240, 136), (std::vector<int>{255, 0, 0}));
 }
 } // namespace

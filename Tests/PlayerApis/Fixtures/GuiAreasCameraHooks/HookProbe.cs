@@ -2,11 +2,13 @@ using ZelvoEngine;
 
 // The camera renders itself again from its own hooks: from "OnPreRender" into the left half of the screen
 // (its own picture takes the right half), from "OnPostRender" as an overlay with a replacement shader, and
-// from "OnRenderObject", inside its render loop, where it must be refused. Each frame's cullings are
-// logged in the next one.
+// from "OnRenderObject", inside its render loop, where it must be refused. A marker drawn for this camera
+// alone shows in every picture of the frame. Each frame's cullings are logged in the next one.
 public class HookProbe : MonoBehaviour
 {
     public Shader overlay;
+    public Mesh marker;
+    public Material markerMaterial;
     bool busy;
     int culls;
 
@@ -20,6 +22,7 @@ public class HookProbe : MonoBehaviour
         if (Time.frameCount > 1)
             Debug.Log("hooks cullings in frame " + (Time.frameCount - 1) + ": " + culls);
         culls = 0;
+        Graphics.DrawMesh(marker, new Vector3(0, 2.5f, 0), Quaternion.identity, markerMaterial, 0, Self());
     }
 
     void OnPreCull()
