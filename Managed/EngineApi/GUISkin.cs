@@ -266,9 +266,13 @@ namespace ZelvoEngine
             return s_ErrorStyle;
         }
 
+        // The style cache gives the role styles their names, which the controls that find a style's parts by
+        // name (scrollbars, button rows) read: it is built before the skin serves its first pass.
         public void MakeCurrent()
         {
             s_Current = this;
+            if (m_StyleCache == null)
+                BuildStyleCache();
             if (!m_StylesApplied)
                 ApplyStylesToNative();
             GUIStyle.SetDefaultFont(m_Font);

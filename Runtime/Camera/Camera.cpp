@@ -659,7 +659,7 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
         replacementShader = gCameraRenderHooks.resolveShader(m_ReplacementShaderID);
 
     Culler::ChangeRenderingDepth(true);
-    m_InsideRender = true;
+    ++m_RenderDepth;
     const Vector3f position = GetPosition();
     m_Velocity = (position - m_LastPosition) * InverseDeltaTime();
     m_LastPosition = position;
@@ -682,16 +682,19 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
     m_CurrentTargetTexture = m_TargetTexture.Get();
     if (forced || GetEnabled())
         RenderGUILayer(explicitShader ? replacementShader : nullptr, replacementTag);
-    // The immediate draws queued for this camera are done. Then the render ends, which may run destruction
-    // scripts asked for meanwhile (this camera's too): nothing of the camera is touched after it.
-    ClearIntermediateRenderers(m_IntermediateRenderers);
-    m_InsideRender = false;
+    // The immediate draws queued for this camera are done when its outermost render is: a render from the
+    // camera's own hooks draws them too, and the render around it still culls or walks their records. Then
+    // the render ends, which may run destruction scripts asked for meanwhile (this camera's too): nothing of
+    // the camera is touched after it.
+    if (m_RenderDepth == 1)
+        ClearIntermediateRenderers(m_IntermediateRenderers);
+    --m_RenderDepth;
     Culler::ChangeRenderingDepth(false);
 }
 
 bool Camera::RefusedInsideRender() const
 {
-    if (!m_InsideRender)
+    if (!m_InsideRenderLoop)
         return false;
     ZELVO_LOG("A camera cannot be rendered from inside its own render", kLogError, GetInstanceID());
     return true;
@@ -840,10 +843,15 @@ void Camera::DoRender(bool explicitShader, Shader* replacementShader, const std:
     if (!explicitShader)
         SendMessageToGameObject(kPreRender, none);
     ClearForMode(*this, GetEffectiveClearMode(), replacementShader, replacementTag);
+    // While the loop walks the culled records a script's hook must not cull or draw this camera again; before
+    // and after it (the camera's own "OnPreRender" and "OnPostRender") it may.
+    const bool outerLoop = m_InsideRenderLoop;
+    m_InsideRenderLoop = true;
     if (gCameraRenderHooks.renderLoop != nullptr)
         gCameraRenderHooks.renderLoop(*this, replacementShader, replacementTag);
     else
         RenderRemainingRenderables(replacementShader, replacementTag);
+    m_InsideRenderLoop = outerLoop;
     if (gGfxDevice != nullptr)
         gGfxDevice->SetObjectMirrored(false);
     if (!explicitShader)
@@ -877,8 +885,8 @@ void Camera::RenderGUILayer(Shader* replacementShader, const std::string& replac
 
 void Camera::RenderFromScript(bool dontRestore, Shader* replacementShader, const std::string& replacementTag)
 {
-    // Before anything: a culling would release records the outer render loop still reads, and the clear
-    // would wipe what it drew.
+    // Before anything: inside the camera's render loop a culling would release records the loop still reads,
+    // and the clear would wipe what it drew.
     if (RefusedInsideRender())
         return;
     // A transform a script moved this frame is culled and drawn where it is now.

@@ -95,8 +95,8 @@ public:
     void RenderLayersPreRender(Shader* replacementShader, const std::string& replacementTag);
     void RenderLayersPostRender(Shader* replacementShader, const std::string& replacementTag);
     void RenderGUILayer(Shader* replacementShader, const std::string& replacementTag);
-    /// Refused (logged) while the camera is inside its own render: a script's hook must not cull, clear or
-    /// draw the camera again while its render loop still walks what it culled.
+    /// Refused (logged) while the camera is inside its own render loop: a script's hook must not cull, clear
+    /// or draw the camera again while the loop still walks what it culled.
     void RenderFromScript(bool dontRestore, Shader* replacementShader, const std::string& replacementTag);
     void SetupCurrent();
     void SaveRenderState();
@@ -198,7 +198,7 @@ private:
     /// Renders the masked faces into target (a cube render texture, or the square that each face of copyInto
     /// is read back from).
     void RenderCubeFaces(RenderTexture& target, Cubemap* copyInto, int faceMask);
-    /// True (logged) while the camera is inside its own render.
+    /// True (logged) while the camera is inside its own render loop.
     bool RefusedInsideRender() const;
     Vector2f GetTargetSize() const;
 
@@ -249,7 +249,9 @@ private:
     std::vector<CullNode*> m_VisibleRenderers;
     std::vector<BaseRenderer*> m_IntermediateRenderers;
     RenderLoop* m_RenderLoop;
-    bool m_InsideRender = false;
+    /// Nesting of Render: a camera may be rendered again from its own "OnPreRender" and "OnPostRender".
+    int m_RenderDepth = 0;
+    bool m_InsideRenderLoop = false;
     // Declared last: the culler lets go of its records (and the visible list) first.
     std::unique_ptr<Culler> m_Culler;
 };

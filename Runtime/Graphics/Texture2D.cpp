@@ -18,7 +18,6 @@ namespace
 // Stored in the type tree with these fields; the visitors give the value no meaning.
 constexpr UInt32 kMetaNotEditable = 16;
 constexpr UInt32 kMetaHidden = 1;
-constexpr int kMaxTextureSide = 10000;
 
 int64_t CompleteImageSizeOf(int width, int height, int format, bool mipMap)
 {

@@ -22,6 +22,9 @@ struct TextureImageDesc
     int imageSize = 0;
 };
 
+/// The largest width or height a texture takes.
+constexpr int kMaxTextureSide = 10000;
+
 enum TextureInitFlags
 {
     kTexInitMipMaps = 1

@@ -480,10 +480,12 @@ TEST(PlayerProgram, ScriptsPassingHugeSizesAndIndicesGetErrorsAndThePlayerPlaysO
         {"SetTriangles(triangle, int.MaxValue)", "36", "Submesh index is out of bounds"},
         {"SetTriangles(index past the vertices, 0)", "36", nullptr},
         {"vertices = 70000", "0", "Mesh.vertices is too large"},
-        {"GetPixels(0, 0, 10000, 10000)", "0", "Texture rectangle is out of bounds"},
+        // Past the largest texture's 10000 x 10000 colours the block is refused before its array is made;
+        // a smaller block past the edge gets its zero colours.
+        {"GetPixels(0, 0, 10001, 10000)", "0", "Texture rectangle is out of bounds"},
         {"GetPixels(0, 0, int.MaxValue, int.MaxValue)", "0", nullptr},
         {"GetPixels(int.MaxValue, int.MaxValue, 2, 2)", "4", nullptr},
-        {"GetPixels(0, 0, 2, 3)", "0", nullptr},
+        {"GetPixels(0, 0, 2, 3)", "6", nullptr},
         {"GetPixels(mip int.MaxValue)", "1", "Invalid mip level"},
         {"SetPixels(0, 0, int.MaxValue, int.MaxValue, 4 colours)", "done",
          "Array size must be at least width*height"},

@@ -14,13 +14,14 @@ TEST(PlayerTexturePixels, PaintedPackedAndReadBackTexturesHoldTheirPixels)
         PlayFixture(ZELVO_PLAYER_TEXTUREPIXELS_DATA, 4, folder, "--write-frames " + frames);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> lines =
-        LinesStartingWith(result.output, {"pixel ", "block ", "bilinear ", "reloaded ", "resized ", "atlas ",
-                                          "packed ", "read back "});
+        LinesStartingWith(result.output, {"pixel ", "block ", "past edge ", "bilinear ", "reloaded ",
+                                          "resized ", "atlas ", "packed ", "read back "});
     // Bilinear sampling at (0.375, 0.5) lies half way between pixel (1, 2) and (2, 2); the atlas holds the
     // largest texture at its left and the two others beside it, 2 pixels apart.
     const std::vector<std::string> expected = {
         "pixel 0 0 (1.00, 0.00, 0.00, 1.00), 3 3 (0.00, 1.00, 0.00, 1.00), 1 2 (0.00, 0.00, 1.00, 1.00)",
         "block 4 (0.00, 0.00, 1.00, 1.00) (0.00, 1.00, 0.00, 1.00)",
+        "past edge 6 (0.00, 0.00, 0.00, 0.00)",
         "bilinear (0.00, 0.50, 0.50, 1.00)",
         "reloaded True 4x4 (0.00, 1.00, 0.00, 1.00)",
         "resized True 8x2 ARGB32",
@@ -31,6 +32,7 @@ TEST(PlayerTexturePixels, PaintedPackedAndReadBackTexturesHoldTheirPixels)
         "read back (1.00, 1.00, 1.00, 1.00)",
     };
     EXPECT_EQ(lines, expected) << result.output;
+    EXPECT_NE(result.output.find("Texture rectangle is out of bounds"), std::string::npos) << result.output;
 
     // The encoded file: rows top-down, so the texture's bottom row is the file's last.
     DecodedPNG png;

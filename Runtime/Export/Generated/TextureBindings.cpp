@@ -239,11 +239,11 @@ MonoArray* Texture2D_GetPixels(MonoObject* self, int x, int y, int width, int he
         ErrorString("Width and height must be positive");
         return mono_array_new(mono_domain_get(), color, 0);
     }
-    // A block of more pixels than the texture holds lies outside it at every level: it is refused before an
-    // array of that many colours is made, so that a script's sizes never choose the allocation. Smaller
-    // blocks past the edge get their array of zero colours, as the texture refuses them.
+    // A block past the texture's edge gets its array of zero colours, as the texture refuses it. Only a block
+    // larger than the largest texture could hold is refused before its array is made, so that a script's
+    // sizes never choose an allocation beyond what a real block needs.
     const int64_t count = static_cast<int64_t>(width) * height;
-    if (count > static_cast<int64_t>(texture->GetDataWidth()) * texture->GetDataHeight())
+    if (count > static_cast<int64_t>(kMaxTextureSide) * kMaxTextureSide)
     {
         ErrorString("Texture rectangle is out of bounds");
         return mono_array_new(mono_domain_get(), color, 0);

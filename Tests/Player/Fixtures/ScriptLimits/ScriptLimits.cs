@@ -96,7 +96,7 @@ public class ScriptLimits : MonoBehaviour
             other.vertices = new Vector3[70000];
             return other.vertexCount.ToString();
         });
-        Run("GetPixels(0, 0, 10000, 10000)", () => Length(small.GetPixels(0, 0, 10000, 10000)));
+        Run("GetPixels(0, 0, 10001, 10000)", () => Length(small.GetPixels(0, 0, 10001, 10000)));
         Run("GetPixels(0, 0, int.MaxValue, int.MaxValue)",
             () => Length(small.GetPixels(0, 0, int.MaxValue, int.MaxValue)));
         Run("GetPixels(int.MaxValue, int.MaxValue, 2, 2)",

@@ -44,6 +44,9 @@ public class PixelProbe : MonoBehaviour
                   ", 1 2 " + Text(painted.GetPixel(1, 2)));
         Color[] block = painted.GetPixels(1, 1, 2, 2);
         Debug.Log("block " + block.Length + " " + Text(block[0]) + " " + Text(block[3]));
+        // A block reaching past the top edge: its colours stay zero, and the texture says why.
+        Color[] past = Solid(2, 2, Color.white).GetPixels(0, 0, 2, 3);
+        Debug.Log("past edge " + past.Length + (past.Length == 6 ? " " + Text(past[5]) : ""));
         Debug.Log("bilinear " + Text(painted.GetPixelBilinear(0.375f, 0.5f)));
         byte[] png = painted.EncodeToPNG();
         string folder = Environment.GetFolderPath(Environment.SpecialFolder.LocalApplicationData);
