@@ -35,3 +35,8 @@ if(TARGET PlayerApisTests)
     zelvo_player_api_fixture("${name}")
   endforeach()
 endif()
+
+# The media tests write the JPEGs their scripts load.
+if(TARGET PlayerApisTests)
+  target_link_libraries(PlayerApisTests PRIVATE JPEG::JPEG)
+endif()
