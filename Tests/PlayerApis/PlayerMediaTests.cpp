@@ -2,8 +2,11 @@
 // loads into textures, the screenshots it asks for, and the answers of a player that never connects.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Support/PNGReader.h"
+#include "Tests/Web/LocalHTTPServer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,6 +81,58 @@ std::vector<unsigned char> CutInTheScan(const std::vector<unsigned char>& jpeg)
             scan = i;
     return std::vector<unsigned char>(jpeg.begin(),
                                       jpeg.begin() + static_cast<long>(scan + (jpeg.size() - scan) / 2));
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& path)
+{
+    const std::string text = ReadFile(path);
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+// The colour at a point of every frame written, in the order written.
+std::vector<std::vector<int>> ColoursAt(const std::string& folder, int x, int y)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::vector<int>> colours;
+    for (const std::string& name : names)
+    {
+        DecodedPNG png;
+        if (DecodePNGFileForTest(name, png))
+            colours.push_back(PixelAt(png, x, y));
+    }
+    return colours;
+}
+
+// Whether a frame shows the colour, give or take what the movie's codec rounds.
+bool Shows(const std::vector<std::vector<int>>& colours, const std::vector<int>& colour)
+{
+    return std::any_of(colours.begin(), colours.end(),
+                       [&colour](const std::vector<int>& shown)
+                       {
+                           for (size_t i = 0; i < 3; ++i)
+                               if (std::abs(shown[i] - colour[i]) > 4)
+                                   return false;
+                           return true;
+                       });
+}
+
+// Plays the movie fixture for the frames, its movie served at the address the probe reads, every frame
+// written to the folder's "frames".
+RunResult PlayServedMovie(const TemporaryFolder& folder, int frames)
+{
+    LocalHTTPServer server;
+    HTTPReply colours, yellow;
+    colours.body = ReadBytes(std::string(ZELVO_PLAYER_MEDIAMOVIE_DATA) + "/Raw/colours.avi");
+    yellow.body = ReadBytes(std::string(ZELVO_PLAYER_MEDIAMOVIE_DATA) + "/Raw/yellow.avi");
+    server.Serve("/colours.avi", colours);
+    server.Serve("/colours.avi?again", yellow);
+    return RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_MEDIAMOVIE_DATA) + "' --frames " +
+                         std::to_string(frames) + " --fixed-fps 30 --write-frames " + folder.Path() +
+                         "/frames --frame-interval 1",
+                     PreferencesIn(folder) + " MEDIA_MOVIE_URL=" + server.URL("/colours.avi"));
 }
 
 // The folder the player keeps its documents in, under the preferences of the run's folder.
@@ -263,4 +318,76 @@ TEST(PlayerMedia, ScreenshotsHoldTheFrameJustDrawn)
                 differing += PixelAt(shot, x, y) != PixelAt(frame, x, y) ? 1 : 0;
         EXPECT_EQ(differing, 0);
     }
+}
+
+// A movie at an address of the test's server: a file address is refused, the second request while the movie
+// plays is dropped (its yellow never shows); the movie pauses the player, shows its red, green and blue
+// frames fitted to the screen's width on the yellow background, ends and resumes the player, whose own
+// picture comes back. A movie texture without an engine object raises the null-reference exception for
+// each of its calls.
+TEST(PlayerMedia, AMovieAtAnAddressPlaysToItsEnd)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayServedMovie(folder, 60);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "movie texture Play raised NullReferenceException",
+        "movie texture Stop raised NullReferenceException",
+        "movie texture Pause raised NullReferenceException",
+        "movie texture audioClip raised NullReferenceException",
+        "movie texture loop raised NullReferenceException",
+        "movie texture set loop raised NullReferenceException",
+        "movie texture isPlaying raised NullReferenceException",
+        "movie texture isReadyToPlay raised NullReferenceException",
+        "PlayMovieURL: only http and https addresses are played ('file:///movie.avi')",
+        "movie probe: OnApplicationPause(True) at frame 3",
+        "movie asked for at frame 3",
+        "-> moviePreloadDidFinish()",
+        "-> moviePlayBackDidFinish()",
+        "movie probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+        // The game's clock stood still while the 0.9 s movie played: 28 of the 60 frames.
+        "movie probe: OnApplicationQuit at frame 32",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output,
+                                {"movie ", "PlayMovieURL", "-> movie", "-> applicationWillTerminate"}),
+              expected)
+        << result.output;
+
+    // The 64 x 48 movie fitted to the 320 pixels of the width is 240 high: the middle shows the movie, the
+    // band above it the background.
+    const std::string frames = folder.Path() + "/frames";
+    const std::vector<std::vector<int>> middle = ColoursAt(frames, 160, 240);
+    const std::vector<std::vector<int>> band = ColoursAt(frames, 160, 40);
+    EXPECT_TRUE(Shows(middle, {255, 0, 0}));
+    EXPECT_TRUE(Shows(middle, {0, 255, 0}));
+    EXPECT_TRUE(Shows(middle, {0, 0, 255}));
+    EXPECT_TRUE(Shows(band, {255, 255, 0}));
+    EXPECT_FALSE(Shows(middle, {255, 255, 0}));
+    ASSERT_FALSE(middle.empty());
+    EXPECT_TRUE(Shows({middle.front()}, {51, 102, 153})) << "the game's picture before the movie";
+    EXPECT_TRUE(Shows({middle.back()}, {51, 102, 153})) << "the game's picture after the movie";
+}
+
+// The program's frames end while the movie plays: the movie is let go as the application ends, and nothing
+// of its finish runs, neither then nor at the program's exit after the engine is gone (no finish notice, no
+// resumed player); the program ends cleanly.
+TEST(PlayerMedia, TheProgramEndingMidMovieLetsTheMovieGo)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayServedMovie(folder, 12);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "movie probe: OnApplicationPause(True) at frame 3",
+        "movie asked for at frame 3",
+        "-> moviePreloadDidFinish()",
+        "-> applicationWillTerminate()",
+        "movie probe: OnApplicationQuit at frame 3",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"movie probe", "movie asked", "-> movie", "-> application"}),
+              expected)
+        << result.output;
+    const std::vector<std::vector<int>> middle = ColoursAt(folder.Path() + "/frames", 160, 240);
+    ASSERT_FALSE(middle.empty());
+    EXPECT_TRUE(Shows({middle.back()}, {255, 0, 0})) << "the movie's first colour in the last frame";
 }
