@@ -323,12 +323,13 @@ TEST(PlayerMedia, ScreenshotsHoldTheFrameJustDrawn)
 // A movie at an address of the test's server: a file address is refused, the second request while the movie
 // plays is dropped (its yellow never shows); the movie pauses the player, shows its red, green and blue
 // frames fitted to the screen's width on the yellow background, ends and resumes the player, whose own
-// picture comes back. A movie texture without an engine object raises the null-reference exception for
-// each of its calls.
+// picture comes back. An address the server answers with 404 is kept apart from the movie before it, then
+// logged as the platform's error, and the player resumes. A movie texture without an engine object raises the
+// null-reference exception for each of its calls.
 TEST(PlayerMedia, AMovieAtAnAddressPlaysToItsEnd)
 {
     TemporaryFolder folder;
-    const RunResult result = PlayServedMovie(folder, 60);
+    const RunResult result = PlayServedMovie(folder, 100);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
         "movie texture Play raised NullReferenceException",
@@ -345,13 +346,23 @@ TEST(PlayerMedia, AMovieAtAnAddressPlaysToItsEnd)
         "-> moviePreloadDidFinish()",
         "-> moviePlayBackDidFinish()",
         "movie probe: OnApplicationPause(False) at frame 3",
+        // The address the server does not have, asked for 0.1 s after the movie ended: the player pauses at
+        // once, the movie starts 0.75 s later (0.75 - 0.1 + 0.1), its error is logged and the player resumes.
+        "movie probe: OnApplicationPause(True) at frame 6",
+        "movie asked for again at frame 6",
+        "-> moviePreloadDidFinish()",
+        "movie probe: OnApplicationPause(False) at frame 6",
         "-> applicationWillTerminate()",
-        // The game's clock stood still while the 0.9 s movie played: 28 of the 60 frames.
-        "movie probe: OnApplicationQuit at frame 32",
+        // The game's clock stood still for 28 frames while the 0.9 s movie played and for 23 (0.75 s) while
+        // the second waited: 51 of the 100 frames.
+        "movie probe: OnApplicationQuit at frame 49",
     };
     EXPECT_EQ(LinesStartingWith(result.output,
                                 {"movie ", "PlayMovieURL", "-> movie", "-> applicationWillTerminate"}),
               expected)
+        << result.output;
+
+    EXPECT_EQ(CountOf(result.output, "(Filename: PlatformDependent/iPhonePlayer/iPhoneVideo Line: 160)"), 1u)
         << result.output;
 
     // The 64 x 48 movie fitted to the 320 pixels of the width is 240 high: the middle shows the movie, the

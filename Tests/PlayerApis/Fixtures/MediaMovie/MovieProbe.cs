@@ -2,10 +2,12 @@ using System;
 using ZelvoEngine;
 
 // Plays the movie at the address the test serves (MEDIA_MOVIE_URL) in frame 3, with a second address asked
-// for at once after it; says when the player pauses, resumes and quits. Asks a movie texture without an
-// engine object for each of its answers.
+// for at once after it, and 0.1 s after the movie ended an address the server does not have; says when the
+// player pauses, resumes and quits. Asks a movie texture without an engine object for each of its answers.
 public class MovieProbe : MonoBehaviour
 {
+    int resumedAt = -1;
+
     void Start()
     {
         MovieTexture movie = new MovieTexture();
@@ -34,6 +36,12 @@ public class MovieProbe : MonoBehaviour
 
     void Update()
     {
+        if (resumedAt > 0 && Time.frameCount == resumedAt + 3)
+        {
+            iPhoneUtils.PlayMovieURL(Environment.GetEnvironmentVariable("MEDIA_MOVIE_URL") + ".missing", Color.black,
+                                     iPhoneMovieControlMode.Full, iPhoneMovieScalingMode.None);
+            Debug.Log("movie asked for again at frame " + Time.frameCount);
+        }
         if (Time.frameCount != 3)
             return;
         Color background = new Color(1, 1, 0, 1);
@@ -49,6 +57,8 @@ public class MovieProbe : MonoBehaviour
     void OnApplicationPause(bool pause)
     {
         Debug.Log("movie probe: OnApplicationPause(" + pause + ") at frame " + Time.frameCount);
+        if (!pause && resumedAt < 0)
+            resumedAt = Time.frameCount;
     }
 
     void OnApplicationQuit()
