@@ -13,7 +13,8 @@ TEST(PlayerMessages, InvokesAndMessagesReachTheirReceiversInOrder)
         PlayFixture(ZELVO_PLAYER_SCRIPTMESSAGES_DATA, 30, folder,
                     std::string("--input-script '") + ZELVO_PLAYER_SCRIPTMESSAGES_SOURCE + "/input.txt'");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::vector<std::string> lines = LinesStartingWith(result.output, {"probe ", "heard ", "count "});
+    const std::vector<std::string> lines =
+        LinesStartingWith(result.output, {"probe ", "heard ", "count ", "SendMessage: "});
     // Invoke with 0 comes after Start, not inside it; the cancelled and the missing method never run; the
     // repeating call comes every 0.1 s (3 frames) until every Invoke is cancelled, the coroutine lives on;
     // a disabled behaviour is still invoked. The broadcast goes depth first and skips the inactive child.
@@ -49,6 +50,9 @@ TEST(PlayerMessages, InvokesAndMessagesReachTheirReceiversInOrder)
         "heard by Left: queued",
         "count on Leaf: 7",
         "count on Leaf: 2",
+        // A method nobody on the object has, and in the next frame an object nobody is: each said once.
+        "SendMessage: object Root does not have receiver for function Nobody!",
+        "SendMessage: object Missing not found!",
     };
     EXPECT_EQ(lines, expected) << result.output;
     // A message without its argument, and a text for a number: both logged, the script goes on.

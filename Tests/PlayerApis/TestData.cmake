@@ -44,7 +44,23 @@ if(TARGET PlayerApisTests)
   endforeach()
 endif()
 
-# A test's local HTTP server, for the fixtures whose scripts download.
+# The fixtures whose scripts download are served by a test's local HTTP server. The media tests write the JPEGs
+# their scripts load, and serve the movie fixture's movie (red, green and blue for 0.3 s each, and a yellow one
+# that must never show).
 if(TARGET PlayerApisTests)
-  target_sources(PlayerApisTests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../Web/LocalHTTPServer.cpp")
+  target_link_libraries(PlayerApisTests PRIVATE JPEG::JPEG)
+  set(media_movie_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/MediaMovie/Raw")
+  add_custom_command(
+    OUTPUT "${media_movie_folder}/colours.avi" "${media_movie_folder}/yellow.avi"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${media_movie_folder}"
+    COMMAND $<TARGET_FILE:ZelvoMovieMaker> --output "${media_movie_folder}/colours.avi" --size 64x48 --fps 10
+            ff0000:3 00ff00:3 0000ff:3
+    COMMAND $<TARGET_FILE:ZelvoMovieMaker> --output "${media_movie_folder}/yellow.avi" --size 64x48 --fps 10
+            ffff00:3
+    DEPENDS ZelvoMovieMaker
+    COMMENT "Making the movie fixture's movies"
+    VERBATIM)
+  add_custom_target(PlayerApiMediaMovies DEPENDS "${media_movie_folder}/colours.avi" "${media_movie_folder}/yellow.avi")
+  add_dependencies(PlayerApisTests PlayerApiMediaMovies)
+  target_sources(PlayerApisTests PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Web/LocalHTTPServer.cpp")
 endif()

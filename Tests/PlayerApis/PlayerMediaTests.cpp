@@ -1,0 +1,404 @@
+// Pictures, screenshots and the networking classes as scripts reach them in the player: the JPEGs a script
+// loads into textures, the screenshots it asks for, and the answers of a player that never connects.
+#include "Tests/PlayerApis/PlayerApiRun.h"
+#include "Tests/Support/PNGReader.h"
+#include "Tests/Web/LocalHTTPServer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A JPEG of the pixels (rows top-down, components per pixel in the colour space), at full quality without
+// colour subsampling, so that solid 8 x 8 blocks come back within a step or two of their values.
+std::vector<unsigned char> EncodeJPEG(int width, int height, int components, J_COLOR_SPACE space,
+                                      const std::vector<unsigned char>& pixels)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    for (int i = 0; i < info.num_components; ++i)
+        info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW row = const_cast<unsigned char*>(&pixels[info.next_scanline * width * components]);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<unsigned char> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+// A 16 x 16 picture of four 8 x 8 quarters, given top-left, top-right, bottom-left, bottom-right, each one
+// pixel of components.
+std::vector<unsigned char> Quarters(int components, const std::vector<std::vector<unsigned char>>& quarters)
+{
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const std::vector<unsigned char>& colour = quarters[(y < 8 ? 0 : 2) + (x < 8 ? 0 : 1)];
+            pixels.insert(pixels.end(), colour.begin(), colour.begin() + components);
+        }
+    return pixels;
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The bytes up to half way into the entropy-coded data after the start-of-scan marker: the headers whole,
+// the picture cut short.
+std::vector<unsigned char> CutInTheScan(const std::vector<unsigned char>& jpeg)
+{
+    size_t scan = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+            scan = i;
+    return std::vector<unsigned char>(jpeg.begin(),
+                                      jpeg.begin() + static_cast<long>(scan + (jpeg.size() - scan) / 2));
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& path)
+{
+    const std::string text = ReadFile(path);
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+// The colour at a point of every frame written, in the order written.
+std::vector<std::vector<int>> ColoursAt(const std::string& folder, int x, int y)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::vector<int>> colours;
+    for (const std::string& name : names)
+    {
+        DecodedPNG png;
+        if (DecodePNGFileForTest(name, png))
+            colours.push_back(PixelAt(png, x, y));
+    }
+    return colours;
+}
+
+// Whether a frame shows the colour, give or take what the movie's codec rounds.
+bool Shows(const std::vector<std::vector<int>>& colours, const std::vector<int>& colour)
+{
+    return std::any_of(colours.begin(), colours.end(),
+                       [&colour](const std::vector<int>& shown)
+                       {
+                           for (size_t i = 0; i < 3; ++i)
+                               if (std::abs(shown[i] - colour[i]) > 4)
+                                   return false;
+                           return true;
+                       });
+}
+
+// Plays the movie fixture for the frames, its movie served at the address the probe reads, every frame
+// written to the folder's "frames".
+RunResult PlayServedMovie(const TemporaryFolder& folder, int frames)
+{
+    LocalHTTPServer server;
+    HTTPReply colours, yellow;
+    colours.body = ReadBytes(std::string(ZELVO_PLAYER_MEDIAMOVIE_DATA) + "/Raw/colours.avi");
+    yellow.body = ReadBytes(std::string(ZELVO_PLAYER_MEDIAMOVIE_DATA) + "/Raw/yellow.avi");
+    server.Serve("/colours.avi", colours);
+    server.Serve("/colours.avi?again", yellow);
+    return RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_MEDIAMOVIE_DATA) + "' --frames " +
+                         std::to_string(frames) + " --fixed-fps 30 --write-frames " + folder.Path() +
+                         "/frames --frame-interval 1",
+                     PreferencesIn(folder) + " MEDIA_MOVIE_URL=" + server.URL("/colours.avi"));
+}
+
+// The folder the player keeps its documents in, under the preferences of the run's folder.
+std::string DocumentsOf(const TemporaryFolder& folder)
+{
+    return folder.Path() + "/MediaAndNetwork/Documents";
+}
+} // namespace
+
+// Every networking class of a player that never connects: zero, false, empty or none for what a session
+// would answer, -1 for the connection tests, the settings in plain fields read back as written and the
+// others left as they were, and the null-reference exception for a view or prefab that is none, a destroyed
+// view and a bit stream without its engine stream.
+TEST(PlayerNetwork, ANeverConnectedPlayerAnswersEveryNetworkingCall)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_MEDIAANDNETWORK_DATA, 3, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "net InitializeServer: 0",
+        "net Connect: 0",
+        "net Connect to several: 0",
+        "net isClient: False",
+        "net isServer: False",
+        "net peerType: 0",
+        "net player: 0",
+        "net connections: 0",
+        "net maxConnections: 0",
+        "net useNat: False",
+        "net GetLastPing: 0",
+        "net GetAveragePing: 0",
+        "net HavePublicAddress: False",
+        "net time: 0.0",
+        "net TestConnection: -1 -1",
+        "net TestConnectionNAT: -1",
+        "net Instantiate: null",
+        "net Instantiate null: NullReferenceException ''",
+        "net sendRate: 12.5",
+        "net isMessageQueueRunning kept: True",
+        "net minimumAllocatableViewIDs: 77",
+        "net incomingPassword: ''",
+        "net natFacilitator: '' 50005",
+        "net connectionTester: '' kept True",
+        "net proxy: '' 8080 True 'proxy pass'",
+        // View IDs: all zero, shown as the empty text, hashed as the exclusive or of their words; no
+        // comparison is ever true, not even of an ID with itself.
+        "net AllocateViewID: '' hash 0",
+        "net unassigned: '' hash 0 mine False owner 0",
+        "net view ID compared with itself: False False True",
+        "net view ID equals a player: False",
+        "net player address: '' 0 '' 0",
+        "net player equals: True False False hash 0",
+        "net after the calls without effect: False 0 0",
+        "net view observed: null",
+        "net view group and synchronization kept: True True",
+        "net view viewID: '' hash 0",
+        "net view SetScope: False",
+        "net view Find: null",
+        "net MasterServer: '' 23466 42 True",
+        "net PollHostList: 0",
+        "net BitStream without a stream: NullReferenceException '', NullReferenceException ''",
+        "net Ping: False 0 ''",
+        "net destroyed view: True NullReferenceException '', NullReferenceException ''",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"net "}), expected) << result.output;
+    // The network view the scene holds on its own is read without a field.
+    EXPECT_EQ(result.output.find("NetworkView"), std::string::npos) << result.output;
+}
+
+// JPEGs the test wrote, loaded by a script into textures: colour and grey pictures land as RGB24 with the
+// picture's top row as the texture's last; a picture cut short decodes at its full size with the library's
+// warning; four components (CMYK) and no bytes at all give the 8 x 8 placeholder, a red question mark on
+// white, and answer false (the placeholder stands in for a picture that did not decode).
+TEST(PlayerMedia, LoadImageDecodesJPEGsIntoTextures)
+{
+    TemporaryFolder folder;
+    const std::vector<unsigned char> red = {255, 0, 0, 0}, green = {0, 255, 0, 0}, blue = {0, 0, 255, 0},
+                                     white = {255, 255, 255, 0};
+    const std::vector<unsigned char> colour =
+        EncodeJPEG(16, 16, 3, JCS_RGB, Quarters(3, {red, green, blue, white}));
+    WriteBytes(folder.Path() + "/colour.jpg", colour);
+    // Grey 200 above, 50 below.
+    WriteBytes(folder.Path() + "/grey.jpg",
+               EncodeJPEG(16, 16, 1, JCS_GRAYSCALE, Quarters(1, {{200}, {200}, {50}, {50}})));
+    WriteBytes(folder.Path() + "/cut.jpg", CutInTheScan(colour));
+    WriteBytes(folder.Path() + "/cmyk.jpg",
+               EncodeJPEG(16, 16, 4, JCS_CMYK,
+                          Quarters(4, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}})));
+    WriteBytes(folder.Path() + "/empty.jpg", {});
+
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result =
+        PlayFixture(ZELVO_PLAYER_MEDIAANDNETWORK_DATA, 2, folder, "--write-frames " + frames);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "image colour.jpg: True 16x16 RGB24 bottom left (0.0, 0.0, 1.0) bottom right (1.0, 1.0, 1.0) top "
+        "left "
+        "(1.0, 0.0, 0.0) top right (0.0, 1.0, 0.0) middle (0.0, 1.0, 0.0)",
+        "image grey.jpg: True 16x16 RGB24 bottom left (0.2, 0.2, 0.2) bottom right (0.2, 0.2, 0.2) top left "
+        "(0.8, 0.8, 0.8) top right (0.8, 0.8, 0.8) middle (0.8, 0.8, 0.8)",
+        "image cut.jpg: True 16x16 RGB24",
+        // The placeholder's corners are white; its middle (4, 4) is on the question mark's curve.
+        "image cmyk.jpg: False 8x8 RGB24 bottom left (1.0, 1.0, 1.0) bottom right (1.0, 1.0, 1.0) top left "
+        "(1.0, 1.0, 1.0) top right (1.0, 1.0, 1.0) middle (1.0, 0.0, 0.0)",
+        "image empty.jpg: False 8x8 RGB24 bottom left (1.0, 1.0, 1.0) bottom right (1.0, 1.0, 1.0) top left "
+        "(1.0, 1.0, 1.0) top right (1.0, 1.0, 1.0) middle (1.0, 0.0, 0.0)",
+    };
+    std::vector<std::string> lines = LinesStartingWith(result.output, {"image "});
+    // What a picture cut short holds below its data is the decoder's own.
+    for (std::string& line : lines)
+        if (line.rfind("image cut.jpg", 0) == 0)
+            line = line.substr(0, line.find(" bottom left"));
+    EXPECT_EQ(lines, expected) << result.output;
+    EXPECT_NE(result.output.find("Premature end of JPEG file"), std::string::npos) << result.output;
+
+    // The colour picture on the panel in front of the camera, drawn as the picture shows it.
+    DecodedPNG frame;
+    ASSERT_TRUE(DecodePNGFileForTest(frames + "/frame-00002.png", frame));
+    const struct
+    {
+        int x, y;
+        std::vector<int> colour;
+    } quarters[] = {{125, 205, {255, 0, 0}},
+                    {195, 205, {0, 255, 0}},
+                    {125, 275, {0, 0, 255}},
+                    {195, 275, {255, 255, 255}}};
+    for (const auto& quarter : quarters)
+    {
+        const std::vector<int> shown = PixelAt(frame, quarter.x, quarter.y);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(shown[i], quarter.colour[i], 3) << quarter.x << " " << quarter.y;
+    }
+}
+
+// Screenshots taken at the end of the frame they were asked for in: of three names asked for in frame 2 the
+// last plain one stands (a name with a folder is refused, the one before is replaced); a name the documents
+// folder holds a folder of cannot be stored, and the request is not tried again; each file holds the frame
+// written for the same frame, pixel for pixel.
+TEST(PlayerMedia, ScreenshotsHoldTheFrameJustDrawn)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(DocumentsOf(folder) + "/taken");
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result = PlayFixture(ZELVO_PLAYER_MEDIAANDNETWORK_DATA, 5, folder,
+                                         "--write-frames " + frames + " --frame-interval 1");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(CountOf(result.output, "'../outside.png' is not a plain file name for the documents folder"),
+              1u)
+        << result.output;
+    EXPECT_EQ(CountOf(result.output, "Failed to store screen shot"), 1u) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Failed to capture screen shot"), 0u) << result.output;
+
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(DocumentsOf(folder)))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"later.png", "shot.png", "taken"}));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/MediaAndNetwork/outside.png"));
+
+    const struct
+    {
+        const char* screenshot;
+        const char* frame;
+        int red;
+    } cases[] = {
+        // The background's red is a tenth of the frame's number.
+        {"shot.png", "frame-00002.png", 51},
+        {"later.png", "frame-00004.png", 102},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.screenshot);
+        DecodedPNG shot, frame;
+        ASSERT_TRUE(DecodePNGFileForTest(DocumentsOf(folder) + "/" + row.screenshot, shot));
+        ASSERT_TRUE(DecodePNGFileForTest(frames + "/" + row.frame, frame));
+        ASSERT_EQ(shot.width, frame.width);
+        ASSERT_EQ(shot.height, frame.height);
+        EXPECT_FALSE(shot.hasAlpha);
+        EXPECT_EQ(PixelAt(shot, 2, 2), (std::vector<int>{row.red, 128, 51}));
+        int differing = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                differing += PixelAt(shot, x, y) != PixelAt(frame, x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// A movie at an address of the test's server: a file address is refused, the second request while the movie
+// plays is dropped (its yellow never shows); the movie pauses the player, shows its red, green and blue
+// frames fitted to the screen's width on the yellow background, ends and resumes the player, whose own
+// picture comes back. An address the server answers with 404 is kept apart from the movie before it, then
+// logged as the platform's error, and the player resumes. A movie texture without an engine object raises the
+// null-reference exception for each of its calls.
+TEST(PlayerMedia, AMovieAtAnAddressPlaysToItsEnd)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayServedMovie(folder, 100);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "movie texture Play raised NullReferenceException",
+        "movie texture Stop raised NullReferenceException",
+        "movie texture Pause raised NullReferenceException",
+        "movie texture audioClip raised NullReferenceException",
+        "movie texture loop raised NullReferenceException",
+        "movie texture set loop raised NullReferenceException",
+        "movie texture isPlaying raised NullReferenceException",
+        "movie texture isReadyToPlay raised NullReferenceException",
+        "PlayMovieURL: only http and https addresses are played ('file:///movie.avi')",
+        "movie probe: OnApplicationPause(True) at frame 3",
+        "movie asked for at frame 3",
+        "-> moviePreloadDidFinish()",
+        "-> moviePlayBackDidFinish()",
+        "movie probe: OnApplicationPause(False) at frame 3",
+        // The address the server does not have, asked for 0.1 s after the movie ended: the player pauses at
+        // once, the movie starts 0.75 s later (0.75 - 0.1 + 0.1), its error is logged and the player resumes.
+        "movie probe: OnApplicationPause(True) at frame 6",
+        "movie asked for again at frame 6",
+        "-> moviePreloadDidFinish()",
+        "movie probe: OnApplicationPause(False) at frame 6",
+        "-> applicationWillTerminate()",
+        // The game's clock stood still for 28 frames while the 0.9 s movie played and for 23 (0.75 s) while
+        // the second waited: 51 of the 100 frames.
+        "movie probe: OnApplicationQuit at frame 49",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output,
+                                {"movie ", "PlayMovieURL", "-> movie", "-> applicationWillTerminate"}),
+              expected)
+        << result.output;
+
+    EXPECT_EQ(CountOf(result.output, "(Filename: PlatformDependent/iPhonePlayer/iPhoneVideo Line: 160)"), 1u)
+        << result.output;
+
+    // The 64 x 48 movie fitted to the 320 pixels of the width is 240 high: the middle shows the movie, the
+    // band above it the background.
+    const std::string frames = folder.Path() + "/frames";
+    const std::vector<std::vector<int>> middle = ColoursAt(frames, 160, 240);
+    const std::vector<std::vector<int>> band = ColoursAt(frames, 160, 40);
+    EXPECT_TRUE(Shows(middle, {255, 0, 0}));
+    EXPECT_TRUE(Shows(middle, {0, 255, 0}));
+    EXPECT_TRUE(Shows(middle, {0, 0, 255}));
+    EXPECT_TRUE(Shows(band, {255, 255, 0}));
+    EXPECT_FALSE(Shows(middle, {255, 255, 0}));
+    ASSERT_FALSE(middle.empty());
+    EXPECT_TRUE(Shows({middle.front()}, {51, 102, 153})) << "the game's picture before the movie";
+    EXPECT_TRUE(Shows({middle.back()}, {51, 102, 153})) << "the game's picture after the movie";
+}
+
+// The program's frames end while the movie plays: the movie is let go as the application ends, and nothing
+// of its finish runs, neither then nor at the program's exit after the engine is gone (no finish notice, no
+// resumed player); the program ends cleanly.
+TEST(PlayerMedia, TheProgramEndingMidMovieLetsTheMovieGo)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayServedMovie(folder, 12);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "movie probe: OnApplicationPause(True) at frame 3",
+        "movie asked for at frame 3",
+        "-> moviePreloadDidFinish()",
+        "-> applicationWillTerminate()",
+        "movie probe: OnApplicationQuit at frame 3",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"movie probe", "movie asked", "-> movie", "-> application"}),
+              expected)
+        << result.output;
+    const std::vector<std::vector<int>> middle = ColoursAt(folder.Path() + "/frames", 160, 240);
+    ASSERT_FALSE(middle.empty());
+    EXPECT_TRUE(Shows({middle.back()}, {255, 0, 0})) << "the movie's first colour in the last frame";
+}
