@@ -341,6 +341,8 @@ void Shape::BuildBulletShape()
                 hull->addPoint(ToBt(point), false);
             hull->recalcLocalAabb();
         }
+        // The kit's default margin would grow the hull by 4 cm all round, for rays and contacts alike.
+        hull->setMargin(0.0f);
         m_BulletShape = std::move(hull);
         break;
     }
