@@ -57,8 +57,9 @@ TEST(PlayerPhysicsQueries, RaysSpheresAndCapsulesMeetTheShapesOfTheLayersAsked)
         "query check capsule False True False",
         "query overlap 2 Far Near 1",
     };
-    EXPECT_EQ(Prefixed(QueryLines(), {"query ray", "query test", "query all", "query check", "query overlap"}),
-              expected);
+    EXPECT_EQ(
+        Prefixed(QueryLines(), {"query ray", "query test", "query all", "query check", "query overlap"}),
+        expected);
 }
 
 // Rays straight down from y 5 onto the collider shapes.
@@ -191,6 +192,14 @@ TEST(PlayerPhysicsQueries, MaterialsAndLayersDecideHowBodiesFallBounceAndSlide)
         {"slide Minimum", {5.9f, 3.0f}, 0.1f},
         {"slide Multiply", {5.9f, 3.0f}, 0.1f},
         {"slide Maximum", {0.429f, 0.0f}, 0.03f},
+        // Boxes of a material with friction 1 and friction 0 along its direction 2, (0, 0, 2) in the box's
+        // frame, combined by minimum with friction 1 below: pushed at 3 along the groove they slide
+        // freely, across it they stop as at friction 1; a box turned 90 degrees about y has its groove
+        // along x; a direction as short as 0.05 is none.
+        {"groove GrooveAlong", {5.9f, 3.0f}, 0.1f},
+        {"groove GrooveAcross", {0.429f, 0.0f}, 0.03f},
+        {"groove GrooveTurned", {5.9f, 3.0f}, 0.1f},
+        {"groove GrooveFaint", {0.429f, 0.0f}, 0.03f},
     };
     const std::map<std::string, std::vector<float>> measured = Measured();
     for (const Case& c : cases)
