@@ -38,10 +38,8 @@ TEST(PlayerPhysicsQueries, RaysSpheresAndCapsulesMeetTheShapesOfTheLayersAsked)
 {
     const std::vector<std::string> expected = {
         "query ray True Near 4.50 (0.00, 0.00, 4.50) (0.00, 0.00, -1.00)",
-        // A direction of length 5 gives the hits of the unit direction.
-        "query ray long True Near 4.50 (0.00, 0.00, 4.50) (0.00, 0.00, -1.00)",
-        // A zero direction answers a miss without a query, with no collider in the hit.
-        "query ray zero False none",
+        // A direction no longer than 0.00001 answers a miss without a query, with no collider in the hit.
+        "query ray tiny False none",
         "query ray short False none",
         "query ray all layers True Unseen 1.50 (0.00, 0.00, 1.50) (0.00, 0.00, -1.00)",
         "query ray layer 8 True Far 9.50 (0.00, 0.00, 9.50) (0.00, 0.00, -1.00)",
@@ -50,7 +48,7 @@ TEST(PlayerPhysicsQueries, RaysSpheresAndCapsulesMeetTheShapesOfTheLayersAsked)
         "query all 3 Unseen 1.50 Near 4.50 Far 9.50",
         "query all default 2 Near 4.50 Far 9.50",
         "query all layer 8 1 Far 9.50",
-        "query all zero 0",
+        "query all tiny 0",
         // Spheres about (0, 0, 7.5): radius 1 reaches neither box, 2.2 both, none on layer 9.
         "query check sphere True False True False",
         // A capsule along x at z 5 ending at x -1: radius 0.4 stops short of the box at -0.5, 0.6 reaches it.

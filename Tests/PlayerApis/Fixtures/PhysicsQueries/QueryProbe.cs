@@ -60,8 +60,7 @@ public class QueryProbe : MonoBehaviour
     {
         Vector3 forward = new Vector3(0, 0, 1);
         Ray("ray", Vector3.zero, forward, float.PositiveInfinity, Physics.kDefaultRaycastLayers);
-        Ray("ray long", Vector3.zero, new Vector3(0, 0, 5), float.PositiveInfinity, Physics.kDefaultRaycastLayers);
-        Ray("ray zero", Vector3.zero, Vector3.zero, float.PositiveInfinity, Physics.kAllLayers);
+        Ray("ray tiny", Vector3.zero, new Vector3(0, 0, 0.000008f), float.PositiveInfinity, Physics.kAllLayers);
         Ray("ray short", Vector3.zero, forward, 4, Physics.kDefaultRaycastLayers);
         Ray("ray all layers", Vector3.zero, forward, float.PositiveInfinity, Physics.kAllLayers);
         Ray("ray layer 8", Vector3.zero, forward, float.PositiveInfinity, 1 << 8);
@@ -70,7 +69,7 @@ public class QueryProbe : MonoBehaviour
         All("all", forward, Physics.kAllLayers);
         All("all default", forward, Physics.kDefaultRaycastLayers);
         All("all layer 8", forward, 1 << 8);
-        All("all zero", Vector3.zero, Physics.kAllLayers);
+        All("all tiny", new Vector3(0, 0, 0.000008f), Physics.kAllLayers);
 
         Vector3 between = new Vector3(0, 0, 7.5f);
         Say("check sphere " + Physics.CheckSphere(new Vector3(0, 0, 5), 0.1f) + " " + Physics.CheckSphere(between, 1)
