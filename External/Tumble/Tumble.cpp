@@ -482,7 +482,13 @@ bool Shape::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const
     if (direction.length2() < 1e-12f)
         return false;
     direction.normalize();
-    const btVector3 end = origin + direction * maxDistance;
+    // A ray longer than the shape's reach is cut behind the shape, so FLT_MAX lengths stay finite.
+    const Bounds bounds = GetWorldBounds();
+    const btVector3 low = ToBt(bounds.min), high = ToBt(bounds.max);
+    const float reach =
+        (float)((origin - (low + high) * 0.5f).length() + (high - low).length() * 0.5f + 1.0f);
+    const float length = std::isfinite(reach) ? std::min(maxDistance, reach) : maxDistance;
+    const btVector3 end = origin + direction * length;
     btTransform from(btQuaternion::getIdentity(), origin), to(btQuaternion::getIdentity(), end);
     btCollisionObject* object =
         IsTrigger() ? m_TriggerObject.get() : static_cast<btCollisionObject*>(m_Actor->GetBulletBody());
@@ -491,7 +497,7 @@ bool Shape::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const
     if (!result.hasHit())
         return false;
     hit.shape = const_cast<Shape*>(this);
-    hit.distance = result.m_closestHitFraction * maxDistance;
+    hit.distance = result.m_closestHitFraction * length;
     hit.worldImpact = FromBt(origin + direction * hit.distance);
     btVector3 normal = result.normal;
     if (normal.length2() > 1e-12f)

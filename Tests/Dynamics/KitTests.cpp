@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -280,4 +281,24 @@ TEST(Kit, ConvexMeshShapeIsTheHullOfItsPointsWithoutMargin)
     }
     sdk.ReleaseConvexMesh(mesh);
     EXPECT_TRUE(messages.lines.empty());
+}
+
+TEST(Kit, RayAgainstOneShapeMeasuresTheDistanceWhateverItsLength)
+{
+    // A box of half size 0.5 at z 5, met 4.5 from the origin along z; FLT_MAX is the longest ray.
+    tumble::Scene scene(tumble::SceneDesc{});
+    tumble::ActorDesc desc;
+    desc.shapes.push_back(tumble::ShapeDesc{});
+    desc.shapes[0].dimensions = tumble::Vec3{0.5f, 0.5f, 0.5f};
+    desc.globalPose.position = tumble::Vec3{0, 0, 5};
+    tumble::Shape* box = scene.CreateActor(desc)->GetShapes()[0];
+    for (float length : {FLT_MAX, 1000.0f, 4.6f})
+    {
+        tumble::RaycastHit hit;
+        ASSERT_TRUE(box->Raycast(tumble::Ray{{0, 0, 0}, {0, 0, 1}}, length, hit)) << length;
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-4f) << length;
+        EXPECT_NEAR(hit.worldImpact.z, 4.5f, 1e-4f) << length;
+    }
+    tumble::RaycastHit hit;
+    EXPECT_FALSE(box->Raycast(tumble::Ray{{0, 0, 0}, {0, 0, 1}}, 4.4f, hit));
 }

@@ -54,10 +54,16 @@ TEST(PlayerPhysicsQueries, RaysSpheresAndCapsulesMeetTheShapesOfTheLayersAsked)
         // A capsule along x at z 5 ending at x -1: radius 0.4 stops short of the box at -0.5, 0.6 reaches it.
         "query check capsule False True False",
         "query overlap 2 Far Near 1",
+        // A collider's own raycast, from the near plane at z -0.7 of a camera at z -1: "Far" behind "Near",
+        // 10.2 away; a ray 3 to the side misses "Near"; an inactive collider has no shape to hit.
+        "query own True Far 10.20",
+        "query own short False none",
+        "query own aside False none",
+        "query own inactive False none",
     };
-    EXPECT_EQ(
-        Prefixed(QueryLines(), {"query ray", "query test", "query all", "query check", "query overlap"}),
-        expected);
+    EXPECT_EQ(Prefixed(QueryLines(),
+                       {"query ray", "query test", "query all", "query check", "query overlap", "query own"}),
+              expected);
 }
 
 // Rays straight down from y 5 onto the collider shapes.

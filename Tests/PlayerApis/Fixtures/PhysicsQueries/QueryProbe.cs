@@ -6,6 +6,8 @@ using ZelvoEngine;
 // convex hull, stretched) and a raycast collider hanging down.
 public class QueryProbe : MonoBehaviour
 {
+    public Collider hidden;
+
     static string F(float value)
     {
         return value.ToString("F2");
@@ -83,6 +85,20 @@ public class QueryProbe : MonoBehaviour
             names[i] = Name(found[i]);
         Array.Sort(names, StringComparer.Ordinal);
         Say("overlap " + found.Length + " " + string.Join(" ", names) + " " + Physics.OverlapSphere(between, 2.2f, 1 << 8).Length);
+
+        // A collider's own raycast sees its shape only, also behind another; the rays start on the near
+        // planes of two cameras looking down the z axis.
+        Ray eye = ((Camera)GameObject.Find("Eye").GetComponent(typeof(Camera))).ViewportPointToRay(new Vector3(0.5f, 0.5f, 0));
+        Ray side = ((Camera)GameObject.Find("Side").GetComponent(typeof(Camera))).ViewportPointToRay(new Vector3(0.5f, 0.5f, 0));
+        RaycastHit own;
+        bool ownHit = Find("Far").Raycast(eye, out own, float.PositiveInfinity);
+        Say("own " + ownHit + " " + Name(own.collider) + " " + F(own.distance));
+        ownHit = Find("Far").Raycast(eye, out own, 10);
+        Say("own short " + ownHit + " " + Name(own.collider));
+        ownHit = Find("Near").Raycast(side, out own, 100);
+        Say("own aside " + ownHit + " " + Name(own.collider));
+        ownHit = hidden.Raycast(eye, out own, 100);
+        Say("own inactive " + ownHit + " " + Name(own.collider));
 
         CapsuleCollider capsule = (CapsuleCollider)Find("Capsule");
         Say("capsule fields " + F(capsule.radius) + " " + F(capsule.height) + " " + capsule.direction + " " + V(capsule.center));
