@@ -190,6 +190,8 @@ TEST(PlayerPhysicsQueries, MaterialsAndLayersDecideHowBodiesFallBounceAndSlide)
         {"bounce Minimum", {0.5f}, 0.05f},
         {"bounce Multiply", {0.5f}, 0.05f},
         {"bounce Maximum", {3.0f}, 0.1f},
+        // The default material takes the new bounciness and combine mode of the manager's material at once.
+        {"bounce Default", {3.0f}, 0.1f},
         // Boxes of friction 1 pushed at 3 over friction 0: average 0.5, minimum and multiply 0 (still at
         // speed 3 after 1.97 s), maximum 1.
         {"slide Average", {0.887f, 0.0f}, 0.03f},

@@ -6,9 +6,11 @@ using ZelvoEngine;
 public class MotionProbe : MonoBehaviour
 {
     static readonly string[] kModes = { "Average", "Minimum", "Multiply", "Maximum" };
+    // The sphere without a material of its own takes the scene's default, the physics manager's "Springy".
+    static readonly string[] kBounces = { "Average", "Minimum", "Multiply", "Maximum", "Default" };
     static readonly string[] kGrooves = { "GrooveAlong", "GrooveAcross", "GrooveTurned", "GrooveFaint" };
-    float[] peaks = new float[4];
-    bool[] landed = new bool[4];
+    float[] peaks = new float[5];
+    bool[] landed = new bool[5];
     Vector3[] starts = new Vector3[8];
 
     static string F(float value)
@@ -83,6 +85,8 @@ public class MotionProbe : MonoBehaviour
             Body("Slide" + kModes[i]).velocity = new Vector3(3, 0, 0);
             starts[i] = Body("Slide" + kModes[i]).position;
         }
+        springy.bouncyness = 1;
+        springy.bounceCombine = 3;
         Vector3[] pushes = { new Vector3(0, 0, 3), new Vector3(3, 0, 0), new Vector3(3, 0, 0), new Vector3(0, 0, 3) };
         for (int i = 0; i < 4; ++i)
         {
@@ -92,12 +96,13 @@ public class MotionProbe : MonoBehaviour
     }
 
     public GameObject asleep;
+    public PhysicMaterial springy;
 
     void FixedUpdate()
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
         {
-            float y = Body("Bounce" + kModes[i]).position.y;
+            float y = Body("Bounce" + kBounces[i]).position.y;
             if (y < 0.6f)
                 landed[i] = true;
             if (landed[i] && y > peaks[i])
@@ -111,8 +116,8 @@ public class MotionProbe : MonoBehaviour
             return;
         foreach (string name in new string[] { "Faller3", "Faller0", "Ignored" })
             Say("layer " + name + " " + F(Body(name).position.y));
-        for (int i = 0; i < 4; ++i)
-            Say("bounce " + kModes[i] + " " + F(peaks[i]));
+        for (int i = 0; i < 5; ++i)
+            Say("bounce " + kBounces[i] + " " + F(peaks[i]));
         for (int i = 0; i < 4; ++i)
             Say("slide " + kModes[i] + " " + F((Body("Slide" + kModes[i]).position - starts[i]).magnitude) + " "
                 + F(Body("Slide" + kModes[i]).velocity.magnitude));
