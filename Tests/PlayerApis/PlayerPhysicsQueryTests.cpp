@@ -9,13 +9,13 @@
 
 namespace
 {
-// The "query" lines of the queries fixture's one frame.
+// The "query" lines of the queries fixture's two frames.
 const std::vector<std::string>& QueryLines()
 {
     static const std::vector<std::string> lines = []
     {
         TemporaryFolder folder;
-        const RunResult result = PlayFixture(ZELVO_PLAYER_PHYSICSQUERIES_DATA, 1, folder);
+        const RunResult result = PlayFixture(ZELVO_PLAYER_PHYSICSQUERIES_DATA, 2, folder);
         EXPECT_EQ(result.exitCode, 0) << result.output;
         return LinesStartingWith(result.output, {"query "});
     }();
@@ -100,15 +100,22 @@ TEST(PlayerPhysicsQueries, CapsuleMeshAndRaycastCollidersTakeTheirShapes)
         "query trough as hull True Trough 4.00",
         "query trough without mesh False none",
         "query trough mesh again True Trough 4.00",
+        // A mesh of one triangle makes a shape.
+        "query pad True Pad 5.00",
         // Spheres of radius 0.1 along the ray hanging from the feeler at (20, 0, 0): length 2 reaches down
         // to y -2; length 4 to -4; raised to the centre (0, 3, 0) it spans y 3..-1.
         "query feeler fields (0.00, 0.00, 0.00) 2.00",
         "query feeler False True True False False",
         "query feeler long True True False",
         "query feeler raised True True False",
+        // In the next frame the destroyed mesh has left the collider without a shape until it gets another
+        // mesh (the V again, 0.5 from its middle).
+        "query pad mesh gone True",
+        "query pad destroyed False none",
+        "query pad mesh again True Pad 4.50",
     };
     EXPECT_EQ(Prefixed(QueryLines(), {"query capsule", "query mesh", "query trough", "query hull",
-                                      "query stretched", "query face", "query feeler"}),
+                                      "query stretched", "query face", "query pad", "query feeler"}),
               expected);
 }
 

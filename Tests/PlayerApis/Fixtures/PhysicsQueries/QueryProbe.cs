@@ -7,6 +7,8 @@ using ZelvoEngine;
 public class QueryProbe : MonoBehaviour
 {
     public Collider hidden;
+    Mesh made;
+    MeshCollider pad;
 
     static string F(float value)
     {
@@ -137,6 +139,18 @@ public class QueryProbe : MonoBehaviour
         trough.sharedMesh = hull.sharedMesh;
         Down("trough mesh again", -10, 0);
 
+        // A mesh made here of a single triangle under x -40, z 0..1 .. x -39: destroyed at the end of this
+        // frame, it takes the collider's shape with it.
+        made = new Mesh();
+        made.vertices = new Vector3[] { new Vector3(-1, 0, -1), new Vector3(-1, 0, 1), new Vector3(1, 0, -1) };
+        made.triangles = new int[] { 0, 1, 2 };
+        GameObject holder = new GameObject("Pad", typeof(MeshCollider));
+        holder.transform.position = new Vector3(-40, 0, 0);
+        pad = (MeshCollider)holder.collider;
+        pad.sharedMesh = made;
+        Down("pad", -40.5f, -0.5f);
+        Destroy(made);
+
         RaycastCollider feeler = (RaycastCollider)Find("Feeler");
         Say("feeler fields " + V(feeler.center) + " " + F(feeler.length));
         Feel("feeler", new float[] { 0.5f, -0.5f, -1.9f, -2.5f, -3.5f });
@@ -144,6 +158,16 @@ public class QueryProbe : MonoBehaviour
         Feel("feeler long", new float[] { -2.5f, -3.9f, -4.5f });
         feeler.center = new Vector3(0, 3, 0);
         Feel("feeler raised", new float[] { 1.5f, -0.5f, -1.5f });
+    }
+
+    void Update()
+    {
+        if (Time.frameCount != 2)
+            return;
+        Say("pad mesh gone " + (pad.sharedMesh == null));
+        Down("pad destroyed", -40.5f, -0.5f);
+        pad.sharedMesh = ((MeshCollider)Find("Hull")).sharedMesh;
+        Down("pad mesh again", -39.5f, 0);
     }
 
     static void Feel(string label, float[] heights)
