@@ -40,6 +40,7 @@ TEST(PlayerPhysicsQueries, RaysSpheresAndCapsulesMeetTheShapesOfTheLayersAsked)
         "query ray True Near 4.50 (0.00, 0.00, 4.50) (0.00, 0.00, -1.00)",
         // A direction no longer than 0.00001 answers a miss without a query, with no collider in the hit.
         "query ray tiny False none",
+        // A distance of 4 stops short of "Near"; the any-hit test with 4.6 reaches it, with 4.4 not.
         "query ray short False none",
         "query ray all layers True Unseen 1.50 (0.00, 0.00, 1.50) (0.00, 0.00, -1.00)",
         "query ray layer 8 True Far 9.50 (0.00, 0.00, 9.50) (0.00, 0.00, -1.00)",
@@ -175,8 +176,8 @@ std::map<std::string, std::vector<float>> Measured()
     return measured;
 }
 
-// Two seconds after the start, with gravity 9.81. Distances are what a step of 0.02 s gives: a body that
-// slows at a = mu g from v0 = 3 stops after v0^2 / 2a - v0 * 0.01.
+// Logged in frame 60, after 1.97 s of fixed steps of 0.02 s, with gravity 9.81. Distances are what such
+// steps give: a body that slows at a = mu g from v0 = 3 stops after v0^2 / 2a - v0 * 0.01.
 TEST(PlayerPhysicsQueries, MaterialsAndLayersDecideHowBodiesFallBounceAndSlide)
 {
     struct Case
