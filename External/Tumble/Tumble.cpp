@@ -92,6 +92,51 @@ struct FilterCallback : btOverlapFilterCallback
     const Scene& scene;
 };
 
+// The solver, with anisotropic friction: a friction row of a contact that touches an anisotropic material
+// takes the friction the two materials give along the row's direction.
+class FrictionSolver : public btSequentialImpulseConstraintSolver
+{
+public:
+    explicit FrictionSolver(const Scene& scene) : m_Scene(scene) {}
+
+protected:
+    void convertContacts(btPersistentManifold** manifolds, int count,
+                         const btContactSolverInfo& info) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const int first = m_tmpSolverContactFrictionConstraintPool.size();
+            convertContact(manifolds[i], info);
+            const btCollisionObject* object0 = manifolds[i]->getBody0();
+            const btCollisionObject* object1 = manifolds[i]->getBody1();
+            for (int row = first; row < m_tmpSolverContactFrictionConstraintPool.size(); ++row)
+            {
+                // A friction row names its contact row, which holds the contact point.
+                btSolverConstraint& friction = m_tmpSolverContactFrictionConstraintPool[row];
+                if (friction.m_frictionIndex < 0 ||
+                    friction.m_frictionIndex >= m_tmpSolverContactConstraintPool.size())
+                    continue;
+                const auto* point = static_cast<const btManifoldPoint*>(
+                    m_tmpSolverContactConstraintPool[friction.m_frictionIndex].m_originalContactPoint);
+                if (point == nullptr)
+                    continue;
+                // The row's direction is kept for each body that moves (zero for a static one).
+                const btVector3 direction = friction.m_contactNormal1.length2() > 0.0f
+                                                ? friction.m_contactNormal1
+                                                : friction.m_contactNormal2;
+                float value = (float)friction.m_friction;
+                if (m_Scene.DirectionalFriction(m_Scene.ChildShape(object0, point->m_index0),
+                                                m_Scene.ChildShape(object1, point->m_index1),
+                                                FromBt(point->m_normalWorldOnB), FromBt(direction), value))
+                    friction.m_friction = value;
+            }
+        }
+    }
+
+private:
+    const Scene& m_Scene;
+};
+
 // Per-point material combining: both shapes' materials, combined by the stronger of their two modes.
 bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
                   const btCollisionObjectWrapper* wrap1, int, int index1)
@@ -341,6 +386,8 @@ void Shape::BuildBulletShape()
                 hull->addPoint(ToBt(point), false);
             hull->recalcLocalAabb();
         }
+        // The kit's default margin would grow the hull by 4 cm all round, for rays and contacts alike.
+        hull->setMargin(0.0f);
         m_BulletShape = std::move(hull);
         break;
     }
@@ -435,7 +482,13 @@ bool Shape::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const
     if (direction.length2() < 1e-12f)
         return false;
     direction.normalize();
-    const btVector3 end = origin + direction * maxDistance;
+    // A ray longer than the shape's reach is cut behind the shape, so FLT_MAX lengths stay finite.
+    const Bounds bounds = GetWorldBounds();
+    const btVector3 low = ToBt(bounds.min), high = ToBt(bounds.max);
+    const float reach =
+        (float)((origin - (low + high) * 0.5f).length() + (high - low).length() * 0.5f + 1.0f);
+    const float length = std::isfinite(reach) ? std::min(maxDistance, reach) : maxDistance;
+    const btVector3 end = origin + direction * length;
     btTransform from(btQuaternion::getIdentity(), origin), to(btQuaternion::getIdentity(), end);
     btCollisionObject* object =
         IsTrigger() ? m_TriggerObject.get() : static_cast<btCollisionObject*>(m_Actor->GetBulletBody());
@@ -444,7 +497,7 @@ bool Shape::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const
     if (!result.hasHit())
         return false;
     hit.shape = const_cast<Shape*>(this);
-    hit.distance = result.m_closestHitFraction * maxDistance;
+    hit.distance = result.m_closestHitFraction * length;
     hit.worldImpact = FromBt(origin + direction * hit.distance);
     btVector3 normal = result.normal;
     if (normal.length2() > 1e-12f)
@@ -1131,7 +1184,7 @@ Scene::Scene(const SceneDesc& desc) : m_Gravity(desc.gravity)
     m_Configuration = std::make_unique<btDefaultCollisionConfiguration>(construction);
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
-    m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    m_Solver = std::make_unique<FrictionSolver>(*this);
     m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
                                                         m_Solver.get(), m_Configuration.get());
     m_World->setGravity(ToBt(m_Gravity));
@@ -1253,20 +1306,55 @@ void Scene::SetMaterial(uint16_t index, const MaterialDesc& desc)
         m_Materials[index] = desc;
 }
 
+const MaterialDesc& Scene::MaterialOf(const Shape* shape) const
+{
+    const uint16_t index = shape != nullptr ? shape->GetMaterial() : 0;
+    return index < m_Materials.size() && m_MaterialInUse[index] ? m_Materials[index] : m_Materials[0];
+}
+
 void Scene::CombineMaterials(const Shape* a, const Shape* b, float& friction, float& restitution) const
 {
-    auto lookup = [this](const Shape* shape) -> const MaterialDesc&
-    {
-        const uint16_t index = shape != nullptr ? shape->GetMaterial() : 0;
-        return index < m_Materials.size() && m_MaterialInUse[index] ? m_Materials[index] : m_Materials[0];
-    };
-    const MaterialDesc& ma = lookup(a);
-    const MaterialDesc& mb = lookup(b);
+    const MaterialDesc& ma = MaterialOf(a);
+    const MaterialDesc& mb = MaterialOf(b);
     const int frictionMode = std::max(ma.frictionCombineMode, mb.frictionCombineMode);
     const int restitutionMode = std::max(ma.restitutionCombineMode, mb.restitutionCombineMode);
     const bool noFriction = ((ma.flags | mb.flags) & kMaterialDisableFriction) != 0;
     friction = noFriction ? 0.0f : Combine(ma.dynamicFriction, mb.dynamicFriction, frictionMode);
     restitution = Combine(ma.restitution, mb.restitution, restitutionMode);
+}
+
+// The friction of one material along a direction of the contact plane: along the material's direction of
+// anisotropy (in its shape's frame, laid into the plane) the second friction, across it the first, and
+// between them the ellipse through both.
+static float FrictionAlong(const MaterialDesc& material, const Shape* shape, const btVector3& normal,
+                           const btVector3& direction)
+{
+    if ((material.flags & kMaterialAnisotropic) == 0 || shape == nullptr)
+        return material.dynamicFriction;
+    const btVector3 axis = quatRotate(ToBt(shape->GetGlobalPose().rotation), ToBt(material.dirOfAnisotropy));
+    const btVector3 inPlane = axis - normal * normal.dot(axis);
+    if (inPlane.length2() < 1e-12f)
+        return material.dynamicFriction;
+    const float along = std::min(1.0f, std::fabs((float)direction.dot(inPlane.normalized())));
+    const float across2 = std::max(0.0f, 1.0f - along * along);
+    return std::sqrt(material.dynamicFrictionV * material.dynamicFrictionV * along * along +
+                     material.dynamicFriction * material.dynamicFriction * across2);
+}
+
+bool Scene::DirectionalFriction(const Shape* a, const Shape* b, const Vec3& normal, const Vec3& direction,
+                                float& friction) const
+{
+    const MaterialDesc& ma = MaterialOf(a);
+    const MaterialDesc& mb = MaterialOf(b);
+    if (((ma.flags | mb.flags) & kMaterialAnisotropic) == 0)
+        return false;
+    if (((ma.flags | mb.flags) & kMaterialDisableFriction) != 0)
+        friction = 0.0f;
+    else
+        friction = Combine(FrictionAlong(ma, a, ToBt(normal), ToBt(direction)),
+                           FrictionAlong(mb, b, ToBt(normal), ToBt(direction)),
+                           std::max(ma.frictionCombineMode, mb.frictionCombineMode));
+    return true;
 }
 
 void Scene::SetGroupCollisionFlag(int group0, int group1, bool collide)

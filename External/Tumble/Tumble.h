@@ -492,6 +492,10 @@ public:
     bool ObjectsCollide(const btCollisionObject& a, const btCollisionObject& b) const;
     btDiscreteDynamicsWorld& GetWorld() const { return *m_World; }
     void CombineMaterials(const Shape* a, const Shape* b, float& friction, float& restitution) const;
+    /// The combined friction along a direction of the contact plane (unit vectors), when either material is
+    /// anisotropic; false (friction untouched) when neither is.
+    bool DirectionalFriction(const Shape* a, const Shape* b, const Vec3& normal, const Vec3& direction,
+                             float& friction) const;
     Shape* ChildShape(const btCollisionObject* object, int childIndex) const;
 
 private:
@@ -510,6 +514,7 @@ private:
     {
         return &a < &b ? ShapePairKey(&a, &b) : ShapePairKey(&b, &a);
     }
+    const MaterialDesc& MaterialOf(const Shape* shape) const;
     void ForgetShape(const Shape& shape);
     void ForgetActor(const Actor& actor);
     void StepJoints(float dt);

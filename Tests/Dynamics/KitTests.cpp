@@ -1,9 +1,11 @@
-// The kit layer on its own: mesh shapes, damaged cooked data, material combining, actor-group reports.
+// The kit layer on its own: mesh shapes, damaged cooked data, material combining and anisotropic friction,
+// actor-group reports.
 
 #include "External/Tumble/Tumble.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -174,4 +176,129 @@ TEST(Kit, BodyWithoutPositiveMassIsRefused)
     desc.body = &body;
     EXPECT_EQ(scene.CreateActor(desc), nullptr);
     EXPECT_EQ(scene.GetActorCount(), 0);
+}
+
+TEST(Kit, AnisotropicFrictionLetsGoAlongItsDirectionAndHoldsAcross)
+{
+    // Boxes of friction 1 with friction 0 along (0, 0, 1) of the box, combined by minimum with a floor of
+    // friction 1, pushed at 3 for 1 s: along the direction they keep their speed, across it they stop
+    // (they would after 3 / 9.81 s).
+    const float turned = std::sqrt(0.5f);
+    struct Case
+    {
+        tumble::Quat rotation;
+        tumble::Vec3 push;
+        uint32_t flags;
+        float expectedSpeed;
+    };
+    const Case cases[] = {
+        {{}, {0, 0, 3}, tumble::kMaterialAnisotropic, 3.0f},
+        {{}, {3, 0, 0}, tumble::kMaterialAnisotropic, 0.0f},
+        {{0, turned, 0, turned}, {3, 0, 0}, tumble::kMaterialAnisotropic, 3.0f},
+        {{}, {0, 0, 3}, 0, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        tumble::SceneDesc sceneDesc;
+        sceneDesc.gravity = tumble::Vec3{0, -9.81f, 0};
+        tumble::Scene scene(sceneDesc);
+        tumble::MaterialDesc rough;
+        rough.dynamicFriction = 1.0f;
+        tumble::MaterialDesc grooved = rough;
+        grooved.dirOfAnisotropy = tumble::Vec3{0, 0, 1};
+        grooved.flags = c.flags;
+        grooved.frictionCombineMode = tumble::kCombineMin;
+        tumble::ActorDesc floor;
+        tumble::ShapeDesc slab;
+        slab.dimensions = tumble::Vec3{20, 0.5f, 20};
+        slab.materialIndex = scene.CreateMaterial(rough);
+        floor.shapes.push_back(slab);
+        floor.globalPose.position = tumble::Vec3{0, -0.5f, 0};
+        scene.CreateActor(floor);
+        tumble::BodyDesc body;
+        body.mass = 1.0f;
+        body.massSpaceInertia = tumble::Vec3{1, 1, 1};
+        body.flags = tumble::kBodyFrozenRot;
+        tumble::ActorDesc box;
+        box.body = &body;
+        tumble::ShapeDesc cube;
+        cube.dimensions = tumble::Vec3{0.5f, 0.5f, 0.5f};
+        cube.materialIndex = scene.CreateMaterial(grooved);
+        box.shapes.push_back(cube);
+        box.globalPose = tumble::Pose{c.rotation, tumble::Vec3{0, 0.5f, 0}};
+        tumble::Actor* actor = scene.CreateActor(box);
+        actor->SetLinearVelocity(c.push);
+        for (int i = 0; i < 50; ++i)
+            scene.Simulate(0.02f);
+        const tumble::Vec3 v = actor->GetLinearVelocity();
+        EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), c.expectedSpeed, 0.05f)
+            << c.push.x << " " << c.push.z << " " << c.flags;
+    }
+}
+
+TEST(Kit, ConvexMeshShapeIsTheHullOfItsPointsWithoutMargin)
+{
+    // The hull of a unit cube's corners at the origin, 1 high: a ray meets its top at y 1, and a sphere of
+    // radius 0.5 dropped on it rests with its centre at 1.5.
+    Messages messages;
+    tumble::PhysicsSDK sdk(&messages);
+    std::vector<tumble::Vec3> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(
+            tumble::Vec3{(float)(i & 1) - 0.5f, (float)((i >> 1) & 1), (float)((i >> 2) & 1) - 0.5f});
+    const std::vector<uint8_t> cooked = tumble::CookConvexMesh(corners.data(), (uint32_t)corners.size());
+    tumble::TriangleMesh* mesh = sdk.CreateConvexMesh(cooked.data(), cooked.size());
+    ASSERT_NE(mesh, nullptr);
+    {
+        tumble::SceneDesc sceneDesc;
+        sceneDesc.gravity = tumble::Vec3{0, -9.81f, 0};
+        tumble::Scene scene(sceneDesc);
+        tumble::ActorDesc block;
+        tumble::ShapeDesc hull;
+        hull.type = tumble::kShapeConvexMesh;
+        hull.mesh = mesh;
+        block.shapes.push_back(hull);
+        scene.CreateActor(block);
+        tumble::RaycastHit hit;
+        ASSERT_TRUE(
+            scene.RaycastClosestShape(tumble::Ray{{0.2f, 5, 0.1f}, {0, -1, 0}}, 0xFFFFFFFFu, 100.0f, hit));
+        EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+
+        tumble::BodyDesc body;
+        body.mass = 1.0f;
+        body.massSpaceInertia = tumble::Vec3{1, 1, 1};
+        tumble::ActorDesc ball;
+        ball.body = &body;
+        tumble::ShapeDesc sphere;
+        sphere.type = tumble::kShapeSphere;
+        sphere.radius = 0.5f;
+        ball.shapes.push_back(sphere);
+        ball.globalPose.position = tumble::Vec3{0, 2, 0};
+        tumble::Actor* actor = scene.CreateActor(ball);
+        for (int i = 0; i < 100; ++i)
+            scene.Simulate(0.02f);
+        EXPECT_NEAR(actor->GetGlobalPose().position.y, 1.5f, 0.01f);
+    }
+    sdk.ReleaseConvexMesh(mesh);
+    EXPECT_TRUE(messages.lines.empty());
+}
+
+TEST(Kit, RayAgainstOneShapeMeasuresTheDistanceWhateverItsLength)
+{
+    // A box of half size 0.5 at z 5, met 4.5 from the origin along z; FLT_MAX is the longest ray.
+    tumble::Scene scene(tumble::SceneDesc{});
+    tumble::ActorDesc desc;
+    desc.shapes.push_back(tumble::ShapeDesc{});
+    desc.shapes[0].dimensions = tumble::Vec3{0.5f, 0.5f, 0.5f};
+    desc.globalPose.position = tumble::Vec3{0, 0, 5};
+    tumble::Shape* box = scene.CreateActor(desc)->GetShapes()[0];
+    for (float length : {FLT_MAX, 1000.0f, 4.6f})
+    {
+        tumble::RaycastHit hit;
+        ASSERT_TRUE(box->Raycast(tumble::Ray{{0, 0, 0}, {0, 0, 1}}, length, hit)) << length;
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-4f) << length;
+        EXPECT_NEAR(hit.worldImpact.z, 4.5f, 1e-4f) << length;
+    }
+    tumble::RaycastHit hit;
+    EXPECT_FALSE(box->Raycast(tumble::Ray{{0, 0, 0}, {0, 0, 1}}, 4.4f, hit));
 }
