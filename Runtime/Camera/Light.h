@@ -142,6 +142,7 @@ public:
 private:
     Transform* GetTransformPtr() const;
     void MarkChanged();
+    void UpdateWorldBounds();
 
     ColorRGBAf m_Color;
     float m_Intensity;
