@@ -77,4 +77,61 @@ TEST(PlayerSceneComponents, LightsFogProjectorAndSkyChangedByAScriptShowInTheFra
                                                    {"the sky has no fog", 160, 20, {51, 102, 153}},
                                                });
 }
+// The same view. A trail of width 0.5 along y = 3.5, its object moved from x = -2.5 to 0 by the script and
+// then left at rest; a skinned panel whose every vertex follows bone 0, the left bone at first and the right
+// one once the script swapped them; one particle put in place at (-2, -1.5), coloured by its animator; three
+// panels drawn with property blocks, the outer two sharing one material.
+TEST(PlayerSceneComponents, TrailsSkinsParticlesAndPropertyBlocksDrivenByAScript)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result = PlayFixture(ZELVO_PLAYER_TRAILSANDPARTICLES_DATA, 20, folder,
+                                         "--write-frames " + frames + " --frame-interval 6");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> lines =
+        LinesStartingWith(result.output, {"trail ", "skin ", "colour animation ", "particles ", "animator ",
+                                          "renderer ", "mesh emitter "});
+    // The mesh emitter walks its four vertices in order across emissions (0 1 2 3 0 1, then 2 3 0 1 2 3);
+    // it simulates in its own space, where its transform's scale of 2 applies.
+    const std::string corners[4] = {"(0.00, 0.00, 0.00)", "(2.00, 0.00, 0.00)", "(0.00, 2.00, 0.00)",
+                                    "(2.00, 2.00, 0.00)"};
+    std::string walk = "mesh emitter 12";
+    for (int i = 0; i < 12; ++i)
+        walk += " " + corners[i % 4];
+    const std::vector<std::string> expected = {
+        "trail time 0.30 widths 0.50 0.50 autodestruct True",
+        "skin bones 2 Left Bone Right Bone, then 2 Right Bone Left Bone, quality 4, mesh Skin Mesh, normals "
+        "False, offscreen True",
+        "colour animation 5 (0.00, 0.00, 1.00, 1.00), four colours ' Array needs to contain exactly 5 Colors "
+        "for colorAnimation.', null refused",
+        // The particle without energy was dropped.
+        "particles 1 at (-2.00, -1.50, 0.00) size 1.50 energy 10.00 colour (1.00, 0.00, 0.00, 1.00)",
+        "animator axes (0.00, 1.00, 0.00) (1.00, 0.00, 0.00) grow -0.50 forces (1.00, 2.00, 3.00) (0.00, -9.80, "
+        "0.00) damping 0.50 autodestruct True",
+        // A curve read from the renderer is a copy: keys added to it count only once it is assigned back; a
+        // null curve empties the renderer's.
+        "renderer mode Stretch scales 3.00 0.25 0.50 size 0.75 tiles 4x2 cycles 1.50 uv tiles 2 (x:0.50, "
+        "y:0.50, width:0.50, height:0.50), width keys 0 0 2 0.50 0",
+        walk,
+        // The normal speed of 1 along the mesh's normal, which the scale does not lengthen.
+        "mesh emitter velocity (0.00, 0.00, -1.00)",
+        // Points live 0.3 s: once the trail is down to two points its object is destroyed.
+        "trail object gone True",
+        "skin bones after null 0",
+    };
+    EXPECT_EQ(lines, expected) << result.output;
+
+    ExpectSamples(frames + "/frame-00006.png",
+                  {
+                      {"the trail behind its object", 108, 95, {255, 255, 255}},
+                      {"ahead of the trail's object", 200, 95, {0, 0, 0}},
+                      {"the skinned panel at its new bone", 243, 198, {255, 255, 0}},
+                      {"the skinned panel's first bone", 77, 198, {0, 0, 0}},
+                      {"the particle in its animator's colour", 77, 302, {0, 0, 255}},
+                      {"a block's colour", 56, 406, {0, 0, 255}},
+                      {"a colour that did not fit in the block: the material's own", 160, 406, {255, 0, 0}},
+                      {"a cleared and refilled block on the shared material", 264, 406, {0, 255, 0}},
+                  });
+    ExpectSamples(frames + "/frame-00018.png", {{"the trail has faded", 108, 95, {0, 0, 0}}});
+}
 } // namespace
