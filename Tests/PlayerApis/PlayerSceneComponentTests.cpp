@@ -34,9 +34,9 @@ TEST(PlayerSceneComponents, LightsFogProjectorAndSkyChangedByAScriptShowInTheFra
     const RunResult result = PlayFixture(ZELVO_PLAYER_LIGHTSANDEFFECTS_DATA, 5, folder,
                                          "--write-frames " + frames + " --frame-interval 1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::vector<std::string> lines = LinesStartingWith(
-        result.output, {"light ", "lights ", "ambient ", "camera sky ", "projector ", "lens flare ",
-                        "lightmaps ", "program ", "fog "});
+    const std::vector<std::string> lines =
+        LinesStartingWith(result.output, {"light ", "lights ", "ambient ", "camera sky ", "projector ",
+                                          "lens flare ", "lightmaps ", "program ", "fog "});
     const std::vector<std::string> expected = {
         "light type Directional colour (0.20, 0.60, 0.40, 1.00)",
         // Intensity is kept within 0 to 8, a range below 0 becomes 0.
@@ -106,7 +106,8 @@ TEST(PlayerSceneComponents, TrailsSkinsParticlesAndPropertyBlocksDrivenByAScript
         "for colorAnimation.', null refused",
         // The particle without energy was dropped.
         "particles 1 at (-2.00, -1.50, 0.00) size 1.50 energy 10.00 colour (1.00, 0.00, 0.00, 1.00)",
-        "animator axes (0.00, 1.00, 0.00) (1.00, 0.00, 0.00) grow -0.50 forces (1.00, 2.00, 3.00) (0.00, -9.80, "
+        "animator axes (0.00, 1.00, 0.00) (1.00, 0.00, 0.00) grow -0.50 forces (1.00, 2.00, 3.00) (0.00, "
+        "-9.80, "
         "0.00) damping 0.50 autodestruct True",
         // A curve read from the renderer is a copy: keys added to it count only once it is assigned back; a
         // null curve empties the renderer's.
