@@ -135,4 +135,37 @@ TEST(PlayerSceneComponents, TrailsSkinsParticlesAndPropertyBlocksDrivenByAScript
                   });
     ExpectSamples(frames + "/frame-00018.png", {{"the trail has faded", 108, 95, {0, 0, 0}}});
 }
+// A camera 10 behind the origin looking along +z (60 degrees high, clip planes 1 and 101), a 2 x 2 x 2 box
+// at (0, 0, 5) in front of it and one at (0, 0, -20) behind it.
+TEST(PlayerSceneComponents, MatricesBoundsAndFrustumPlanesAsAScriptComputesThem)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_SCENEMATH_DATA, 1, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> lines =
+        LinesStartingWith(result.output, {"trs ", "singular ", "is identity ", "camera space ", "projection ",
+                                          "bounds ", "contains ", "frustum ", "in the frustum"});
+    const std::vector<std::string> expected = {
+        // (1, 0, 0) turned a quarter about y is (0, 0, -1), scaled by 2 and moved by (1, 2, 3).
+        "trs (1.0000, 2.0000, 1.0000) back (1.0000, 0.0000, 0.0000) identity True",
+        // A singular matrix has the all-zero inverse.
+        "singular inverse 0.0000 0.0000, inverted False",
+        // Identity within 0.00001 of each element.
+        "is identity True True False",
+        // The camera looks down its -z; with near 1 and far 101 a point 10 away lies at depth
+        // (102 x 10 - 2 x 101) / (100 x 10) = 0.818; x and y scale by cot 30 degrees (over the aspect 2/3 for
+        // x).
+        "camera space (1.0000, 1.0000, -10.0000) clip (0.2598, 0.1732, 0.8180) world (1.0000, 1.0000, "
+        "0.0000)",
+        "projection is the perspective True",
+        "bounds Center: (0.0, 0.0, 5.0), Extents: (1.0, 1.0, 1.0)",
+        // Faces belong to the box; (3, 0, 7) is 2 beyond it in x and 1 in z.
+        "contains corner True, outside False, squared distance 5.0000 on a face 0.0000, ray hits True misses "
+        "False",
+        // Left, right, bottom, top, near, far: the near plane at z = -9, the far one at z = 91.
+        "frustum 6 near (0.0000, 0.0000, 1.0000) 9.00 far (0.0000, 0.0000, -1.0000) 91.00",
+        "in the frustum: front True, behind False, behind with no planes True",
+    };
+    EXPECT_EQ(lines, expected) << result.output;
+}
 } // namespace
