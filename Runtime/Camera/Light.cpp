@@ -457,20 +457,10 @@ void Light::MarkChanged()
     m_ChangeCount++;
 }
 
-// The bounds in the light set follow the type and the range, or the light would keep lighting (or not
-// lighting) objects by the reach it had when it last moved.
-void Light::UpdateWorldBounds()
-{
-    if (IsAddedToManager())
-        if (RenderSettings* settings = GetRenderSettings())
-            settings->UpdateLightBounds(*this);
-}
-
 void Light::SetType(int type)
 {
     m_Type = type;
     MarkChanged();
-    UpdateWorldBounds();
     RecalculateLight();
 }
 
@@ -492,7 +482,6 @@ void Light::SetRange(float range)
 {
     m_Range = range;
     MarkChanged();
-    UpdateWorldBounds();
     RecalculateLight();
 }
 

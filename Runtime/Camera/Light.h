@@ -142,7 +142,6 @@ public:
 private:
     Transform* GetTransformPtr() const;
     void MarkChanged();
-    void UpdateWorldBounds();
 
     ColorRGBAf m_Color;
     float m_Intensity;

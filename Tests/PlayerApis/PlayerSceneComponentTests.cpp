@@ -63,7 +63,8 @@ TEST(PlayerSceneComponents, LightsFogProjectorAndSkyChangedByAScriptShowInTheFra
                       {"the camera's one-pass sky", 160, 20, {51, 102, 153}},
                       // The point light of range 1 turned directional: its colour plus the ambient.
                       {"lit by the sun", 77, 95, {102, 179, 102}},
-                      // The lamp, 30 away, reaches the panel once its range is 50: blue plus the ambient.
+                      // The lamp, 29 away, reaches the panel with its range of 50 once it has moved: blue
+                      // plus the ambient.
                       {"lit by the lamp", 243, 95, {51, 26, 255}},
                       {"lit by the ambient light only", 77, 198, {51, 26, 0}},
                       {"a GPU program's shader falls back to its fixed-function one", 243, 198, {0, 255, 0}},
@@ -71,6 +72,8 @@ TEST(PlayerSceneComponents, LightsFogProjectorAndSkyChangedByAScriptShowInTheFra
                       {"a receiver on an ignored layer", 243, 302, {255, 255, 255}},
                       {"no fog yet", 160, 406, {255, 0, 0}},
                   });
+    // The range was raised in the first frame, but the lamp's bounds keep their old reach until it moves.
+    ExpectSamples(frames + "/frame-00002.png", {{"the lamp raised but not yet moved", 243, 95, {51, 26, 0}}});
     // Exponential-squared fog at 10 from the eye, density 0.1: e^-1 = 0.368 of the colour is left.
     ExpectSamples(frames + "/frame-00005.png", {
                                                    {"fogged red", 160, 406, {94, 0, 161}},

@@ -2,8 +2,8 @@ using System;
 using ZelvoEngine;
 
 // Lights, render settings, lightmaps, a projector, the camera's sky box and a lens flare changed by a script,
-// each read back and logged; the frames show the lights, the ambient light, the projection, the sky and, from
-// the fifth frame on, the fog.
+// each read back and logged; the frames show the lights (the lamp's raised range from the third frame, when the
+// lamp moves), the ambient light, the projection, the sky and, from the fifth frame on, the fog.
 public class SceneLightProbe : MonoBehaviour
 {
     public Light sun;
@@ -112,6 +112,9 @@ public class SceneLightProbe : MonoBehaviour
 
     void Update()
     {
+        // A light's bounds follow its range only once it moves.
+        if (Time.frameCount == 3)
+            lamp.transform.position = new Vector3(2, 3.5f, -29);
         if (Time.frameCount != 5)
             return;
         RenderSettings.fog = true;
