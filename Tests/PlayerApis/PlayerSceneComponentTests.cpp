@@ -80,6 +80,7 @@ TEST(PlayerSceneComponents, LightsFogProjectorAndSkyChangedByAScriptShowInTheFra
                                                    {"the sky has no fog", 160, 20, {51, 102, 153}},
                                                });
 }
+
 // The same view. A trail of width 0.5 along y = 3.5, its object moved from x = -2.5 to 0 by the script and
 // then left at rest; a skinned panel whose every vertex follows bone 0, the left bone at first and the right
 // one once the script swapped them; one particle put in place at (-2, -1.5), coloured by its animator; three
@@ -138,6 +139,7 @@ TEST(PlayerSceneComponents, TrailsSkinsParticlesAndPropertyBlocksDrivenByAScript
                   });
     ExpectSamples(frames + "/frame-00018.png", {{"the trail has faded", 108, 95, {0, 0, 0}}});
 }
+
 // A camera 10 behind the origin looking along +z (60 degrees high, clip planes 1 and 101), a 2 x 2 x 2 box
 // at (0, 0, 5) in front of it and one at (0, 0, -20) behind it.
 TEST(PlayerSceneComponents, MatricesBoundsAndFrustumPlanesAsAScriptComputesThem)
