@@ -22,7 +22,8 @@ struct SkyVertex
     float x, y, z, u, v;
 };
 
-const SkyVertex kScreenQuad[4] = {{-1, 1, 0, 0, 1}, {1, 1, 0, 1, 1}, {1, -1, 0, 1, 0}, {-1, -1, 0, 0, 0}};
+// On the far plane: a sky that lays down depth must leave the scene in front of it.
+const SkyVertex kScreenQuad[4] = {{-1, 1, 1, 0, 1}, {1, 1, 1, 1, 1}, {1, -1, 1, 1, 0}, {-1, -1, 1, 0, 0}};
 
 const SkyVertex kFaces[6][4] = {
     {{-1, 1, 1, 0, 1}, {1, 1, 1, 1, 1}, {1, -1, 1, 1, 0}, {-1, -1, 1, 0, 0}},

@@ -506,6 +506,9 @@ bool MaterialPropertyBlock::AddMatrix(int id, const float value[16])
 void MaterialPropertyBlock::ApplyTo(Zelvo::Material& material) const
 {
     PropertySheet& sheet = material.GetOrBuildProperties();
+    // The pass applied last may have read this very sheet: the next pass set must read the new values.
+    if (used > 0)
+        gCurrentPass = nullptr;
     int position = 0;
     while (position + 8 <= used)
     {

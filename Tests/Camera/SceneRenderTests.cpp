@@ -781,10 +781,13 @@ TEST_F(SceneFrames, ScriptedRenderSeesATransformMovedInTheSameFrame)
     MeshRenderer& quad = AddQuad("quad", {-1.5f, 0, 5}, material);
     RenderFrame();
     ASSERT_TRUE(harness.PixelNear(15, 32, {255, 255, 255, 255}));
-    // Moved by a script and rendered by it before the frame loop would update the scene.
+    // Moved by a script, with a renderer made in its old place, and rendered by the script before the frame
+    // loop would update the scene: the new renderer is in the scene only once the render drains the pending
+    // registrations.
     quad.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(1.5f, 0, 5));
+    AddQuad("late", {-1.5f, 0, 5}, NewMaterial(kOpaqueShader, ColorRGBAf(1, 0, 0, 1)));
     camera.RenderFromScript(false, nullptr, std::string());
     EXPECT_TRUE(harness.PixelNear(49, 32, {255, 255, 255, 255}));
-    EXPECT_TRUE(harness.PixelNear(15, 32, {0, 0, 0, 255}));
+    EXPECT_TRUE(harness.PixelNear(15, 32, {255, 0, 0, 255}));
 }
 } // namespace
