@@ -160,11 +160,15 @@ TEST_F(Downloads, StoppingTheDownloadsEndsEveryConnectionStillRunning)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     DownloadRef starting(m_Server.URL("/slow"));
     EXPECT_TRUE(StopDownloads(5.0));
-    LogCapture log;
     for (DownloadRef* stopped : {&running, &starting})
     {
         EXPECT_TRUE((*stopped)->IsDone());
-        EXPECT_EQ((*stopped)->GetError(), "The download was aborted.");
+        std::string error;
+        {
+            LogCapture log;
+            error = (*stopped)->GetError();
+        }
+        EXPECT_EQ(error, "The download was aborted.");
     }
     EXPECT_EQ(finished->GetError(), "");
     EXPECT_EQ(finished->CopyBytes(), done.body);
