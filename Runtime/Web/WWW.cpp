@@ -90,20 +90,20 @@ iPhoneWWW* iPhoneWWW::Create(const std::string& url, const std::vector<UInt8>& p
     ConnectionDelegate& delegate = download->m_Delegate;
     delegate.ParseUserAndPassword(url.c_str());
     delegate.startTime = MonotonicSeconds();
-    RunningConnections& running = Running();
+    RunningConnections* running = &Running();
     {
-        std::lock_guard<std::mutex> lock(running.mutex);
-        running.downloads.insert(download);
+        std::lock_guard<std::mutex> lock(running->mutex);
+        running->downloads.insert(download);
     }
     std::thread(
-        [download, url, postData, &running]()
+        [download, url, postData, running]()
         {
             RunURLConnection(download->m_Delegate, url, postData);
             // Under the lock: a stop never aborts a download its connection let go of.
-            std::lock_guard<std::mutex> lock(running.mutex);
-            running.downloads.erase(download);
+            std::lock_guard<std::mutex> lock(running->mutex);
+            running->downloads.erase(download);
             download->Release();
-            running.ended.notify_all();
+            running->ended.notify_all();
         })
         .detach();
     return download;
