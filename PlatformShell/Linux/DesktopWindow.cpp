@@ -434,20 +434,20 @@ void DesktopWindow::Poll(std::vector<WindowEvent>& events)
         {
         case ButtonPress:
         case ButtonRelease:
+        {
             // A press on the black bars beside the picture touches nothing.
             if (x.type == ButtonPress &&
                 !m_State->fit.Contains(static_cast<float>(x.xbutton.x), static_cast<float>(x.xbutton.y)))
                 continue;
-            {
-                event.type = x.type == ButtonPress ? WindowEvent::kButtonPress : WindowEvent::kButtonRelease;
-                float windowX = static_cast<float>(x.xbutton.x);
-                float windowY = static_cast<float>(x.xbutton.y);
-                ClampToPicture(m_State->fit, windowX, windowY);
-                m_State->fit.ToPicture(windowX, windowY, m_State->width, m_State->height, event.x, event.y);
-                event.button = static_cast<int>(x.xbutton.button);
-                event.modifier = (x.xbutton.state & ControlMask) != 0;
-                break;
-            }
+            event.type = x.type == ButtonPress ? WindowEvent::kButtonPress : WindowEvent::kButtonRelease;
+            float windowX = static_cast<float>(x.xbutton.x);
+            float windowY = static_cast<float>(x.xbutton.y);
+            ClampToPicture(m_State->fit, windowX, windowY);
+            m_State->fit.ToPicture(windowX, windowY, m_State->width, m_State->height, event.x, event.y);
+            event.button = static_cast<int>(x.xbutton.button);
+            event.modifier = (x.xbutton.state & ControlMask) != 0;
+            break;
+        }
         case MotionNotify:
         {
             event.type = WindowEvent::kMotion;
