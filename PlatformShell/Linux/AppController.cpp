@@ -21,10 +21,13 @@
 #include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Web/WWW.h"
 
 namespace
 {
 const double kFrameSeconds = 1.0 / 30.0;
+// How long the end waits for the downloads it stops.
+const double kDownloadStopSeconds = 5.0;
 
 WindowDesc gWindowDesc;
 int gRepaintCount = 0;
@@ -238,6 +241,10 @@ void ApplicationWillTerminate()
     ConsolePrintf("-> applicationWillTerminate()\n");
     DiscardMoviePlayback();
     iPhonePlayerQuit();
+    // Downloads still running (the scripts' quit may have started one) end with the player.
+    if (!StopDownloads(kDownloadStopSeconds))
+        ConsolePrintf("Downloads still running at the end did not stop within %.0f s\n",
+                      kDownloadStopSeconds);
     if (gDelegateHooks.willTerminate != nullptr)
         gDelegateHooks.willTerminate();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,25 @@ namespace
 int IgnoreXError(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// A connection to the display that breaks (the server gone, the window's client killed) would end the
+// process at once; it is said, and the session ends through its close event as when the window is closed.
+int ReportLostConnection(Display* display)
+{
+    std::fprintf(stderr, "The connection to the display '%s' was lost: the window closes\n",
+                 DisplayString(display));
+    return 0;
+}
+
+// A finger dragged past the picture stays on the screen's edge: the pointer's position on the picture's
+// nearest pixel.
+void ClampToPicture(const WindowFit& fit, float& x, float& y)
+{
+    if (fit.width <= 0 || fit.height <= 0)
+        return;
+    x = std::clamp(x, static_cast<float>(fit.x), static_cast<float>(fit.x + fit.width - 1));
+    y = std::clamp(y, static_cast<float>(fit.y), static_cast<float>(fit.y + fit.height - 1));
 }
 
 // Gravity along the screen's downward axis while the device lies still, and the tilt an arrow key gives.
@@ -268,6 +288,9 @@ struct DesktopWindow::State
     Window window = 0;
     // The window was made (it may have been destroyed from outside since).
     bool created = false;
+    // The connection broke; every later request fails at once. Its close event was delivered.
+    bool lost = false;
+    bool lostClosed = false;
     GC gc = nullptr;
     Atom deleteWindow = 0;
     XImage* image = nullptr;
@@ -304,8 +327,11 @@ bool DesktopWindow::Open(std::string& error, int scale)
         return false;
     }
     XSetErrorHandler(IgnoreXError);
+    XSetIOErrorHandler(ReportLostConnection);
     m_State = new State();
     m_State->display = display;
+    XSetIOErrorExitHandler(
+        display, [](Display*, void* state) { static_cast<State*>(state)->lost = true; }, m_State);
     m_State->scale = std::max(scale, 0);
     // An image of the display's format must be possible before the player starts.
     const int screen = DefaultScreen(display);
@@ -399,7 +425,7 @@ void DesktopWindow::Poll(std::vector<WindowEvent>& events)
     if (m_State == nullptr)
         return;
     Display* display = m_State->display;
-    while (XPending(display) > 0)
+    while (!m_State->lost && XPending(display) > 0)
     {
         XEvent x;
         XNextEvent(display, &x);
@@ -408,21 +434,29 @@ void DesktopWindow::Poll(std::vector<WindowEvent>& events)
         {
         case ButtonPress:
         case ButtonRelease:
+        {
             // A press on the black bars beside the picture touches nothing.
             if (x.type == ButtonPress &&
                 !m_State->fit.Contains(static_cast<float>(x.xbutton.x), static_cast<float>(x.xbutton.y)))
                 continue;
             event.type = x.type == ButtonPress ? WindowEvent::kButtonPress : WindowEvent::kButtonRelease;
-            m_State->fit.ToPicture(static_cast<float>(x.xbutton.x), static_cast<float>(x.xbutton.y),
-                                   m_State->width, m_State->height, event.x, event.y);
+            float windowX = static_cast<float>(x.xbutton.x);
+            float windowY = static_cast<float>(x.xbutton.y);
+            ClampToPicture(m_State->fit, windowX, windowY);
+            m_State->fit.ToPicture(windowX, windowY, m_State->width, m_State->height, event.x, event.y);
             event.button = static_cast<int>(x.xbutton.button);
             event.modifier = (x.xbutton.state & ControlMask) != 0;
             break;
+        }
         case MotionNotify:
+        {
             event.type = WindowEvent::kMotion;
-            m_State->fit.ToPicture(static_cast<float>(x.xmotion.x), static_cast<float>(x.xmotion.y),
-                                   m_State->width, m_State->height, event.x, event.y);
+            float windowX = static_cast<float>(x.xmotion.x);
+            float windowY = static_cast<float>(x.xmotion.y);
+            ClampToPicture(m_State->fit, windowX, windowY);
+            m_State->fit.ToPicture(windowX, windowY, m_State->width, m_State->height, event.x, event.y);
             break;
+        }
         case KeyPress:
         case KeyRelease:
         {
@@ -515,12 +549,20 @@ void DesktopWindow::Poll(std::vector<WindowEvent>& events)
         }
         events.push_back(event);
     }
+    if (m_State->lost && !m_State->lostClosed)
+    {
+        m_State->lostClosed = true;
+        m_State->window = 0;
+        WindowEvent closed;
+        closed.type = WindowEvent::kClose;
+        events.push_back(closed);
+    }
 }
 
 void DesktopWindow::Show(const std::vector<std::uint8_t>& rgba, int width, int height)
 {
-    if (m_State == nullptr || (m_State->created && m_State->window == 0) || width <= 0 || height <= 0 ||
-        rgba.size() < static_cast<std::size_t>(width) * height * 4)
+    if (m_State == nullptr || m_State->lost || (m_State->created && m_State->window == 0) || width <= 0 ||
+        height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4)
         return;
     if ((!m_State->created || width != m_State->width || height != m_State->height ||
          m_State->image == nullptr) &&
@@ -563,6 +605,7 @@ void DesktopWindow::Close()
         m_State->image->data = nullptr;
         XDestroyImage(m_State->image);
     }
+    // After a lost connection these fail at once, and free what they hold.
     if (m_State->gc != nullptr)
         XFreeGC(m_State->display, m_State->gc);
     if (m_State->window != 0)

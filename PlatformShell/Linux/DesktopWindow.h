@@ -133,7 +133,7 @@ public:
     /// with the first picture shown, in that picture's shape, scale times its size (0: the largest multiple
     /// that fits the display, ChooseWindowScale).
     bool Open(std::string& error, int scale = 0);
-    /// The events that arrived since the last call.
+    /// The events that arrived since the last call; a connection to the display that broke is a close.
     void Poll(std::vector<WindowEvent>& events);
     /// Shows RGBA8 rows, bottom row first; a picture of another shape than the last reshapes the window.
     void Show(const std::vector<std::uint8_t>& rgba, int width, int height);

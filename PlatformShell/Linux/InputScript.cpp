@@ -54,8 +54,9 @@ bool ParseFloat(const std::string& word, float& value)
     return true;
 }
 
-// A double-quoted text with \" \\ and \n escapes, and nothing after it.
-bool ParseQuoted(const std::string& rest, std::string& text)
+// A double-quoted text with \" \\ and \n escapes at the start of rest (after blanks); end is set past its
+// closing quote.
+bool TakeQuoted(const std::string& rest, std::string& text, std::size_t& end)
 {
     std::size_t i = rest.find_first_not_of(" \t");
     if (i == std::string::npos || rest[i] != '"')
@@ -65,7 +66,10 @@ bool ParseQuoted(const std::string& rest, std::string& text)
     {
         const char c = rest[i];
         if (c == '"')
-            return rest.find_first_not_of(" \t\r", i + 1) == std::string::npos;
+        {
+            end = i + 1;
+            return true;
+        }
         if (c != '\\')
         {
             text += c;
@@ -81,6 +85,29 @@ bool ParseQuoted(const std::string& rest, std::string& text)
             return false;
     }
     return false;
+}
+
+// A double-quoted text and nothing after it.
+bool ParseQuoted(const std::string& rest, std::string& text)
+{
+    std::size_t end = 0;
+    return TakeQuoted(rest, text, end) && rest.find_first_not_of(" \t\r", end) == std::string::npos;
+}
+
+// The name of a message's object: one word, or a double-quoted text for a name that holds blanks.
+bool ParseObjectName(std::istringstream& stream, std::string& name)
+{
+    stream >> std::ws;
+    if (stream.peek() != '"')
+        return static_cast<bool>(stream >> name);
+    std::string rest;
+    std::getline(stream, rest);
+    std::size_t end = 0;
+    if (!TakeQuoted(rest, name, end))
+        return false;
+    stream.clear();
+    stream.str(rest.substr(end));
+    return true;
 }
 
 std::string Quote(const std::string& text)
@@ -137,14 +164,15 @@ bool ParseLine(const std::string& line, ScriptedInputEvent& event, std::string& 
     if (kind == "message")
     {
         std::string rest;
-        stream >> event.messageObject >> event.messageMethod;
+        const bool named = ParseObjectName(stream, event.messageObject);
+        stream >> event.messageMethod;
         std::getline(stream, rest);
         const size_t start = rest.find_first_not_of(" \t");
         rest = start == std::string::npos ? std::string() : rest.substr(start);
         rest.erase(rest.find_last_not_of(" \t\r") + 1);
         event.kind = ScriptedInputEvent::kMessage;
         long long integer = 0;
-        bool valid = !event.messageMethod.empty();
+        bool valid = named && !event.messageMethod.empty();
         if (!valid || rest.empty())
             event.messageValueKind = 1;
         else if (rest[0] == '"')
@@ -324,7 +352,10 @@ std::string FormatInputEvent(const ScriptedInputEvent& event)
                FormatFloat(event.location[4]);
     case ScriptedInputEvent::kMessage:
     {
-        std::string line = frame + "message " + event.messageObject + " " + event.messageMethod;
+        const bool plain = !event.messageObject.empty() && event.messageObject[0] != '"' &&
+                           event.messageObject.find_first_of(" \t\r\n") == std::string::npos;
+        std::string line = frame + "message " + (plain ? event.messageObject : Quote(event.messageObject)) +
+                           " " + event.messageMethod;
         if (event.messageValueKind == 2)
             line += " " + std::to_string(event.messageInt);
         else if (event.messageValueKind == 3)

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "PlatformShell/Linux/AppController.h"
+#include "Runtime/Audio/AudioQueuePlayer.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/File.h"
@@ -211,7 +212,8 @@ void MoviePlayerContext::discard()
 void MoviePlayerContext::finish()
 {
     discard();
-    iPhoneSetAudioSessionActive(true);
+    // The game takes the sound back from the movie even while other audio plays.
+    ActivateAudioSession(true);
     PlayerPause(false);
     gLastFinishTime = MonotonicSeconds();
     gHasFinished = true;

@@ -478,16 +478,35 @@ void AudioQueuePlayer::IsRunningListener(void* userData, AudioQueueRef queue, st
     }
 }
 
+namespace
+{
+// While the session is inactive there is no player: what the music is asked to do meanwhile goes into the
+// state the next activation restores, so that a start it held back is not lost.
+bool HoldsMusicBack()
+{
+    return gPlayer == nullptr && gSessionInitialized;
+}
+} // namespace
+
 OSStatus AudioQueuePlayer::SetClip(AudioClip* clip)
 {
+    if (HoldsMusicBack() && clip != nullptr)
+    {
+        gSavedState.clip = clip;
+        gSavedState.time = 0.0f;
+        gSavedState.playing = false;
+    }
     return gPlayer != nullptr ? gPlayer->DoSetClip(clip) : 0;
 }
 
 OSStatus AudioQueuePlayer::Start()
 {
+    if (HoldsMusicBack() && gSavedState.clip.GetInstanceID() != 0)
+        gSavedState.playing = true;
     return gPlayer != nullptr ? gPlayer->DoStart() : 0;
 }
 
+// The player's own pause follows the session's deactivation, whose saved state it leaves as it is.
 OSStatus AudioQueuePlayer::Pause()
 {
     return gPlayer != nullptr && gPlayer->mPlaying ? gPlayer->DoPause() : 0;
@@ -495,11 +514,18 @@ OSStatus AudioQueuePlayer::Pause()
 
 OSStatus AudioQueuePlayer::Stop()
 {
+    if (HoldsMusicBack())
+    {
+        gSavedState.playing = false;
+        gSavedState.time = 0.0f;
+    }
     return gPlayer != nullptr ? gPlayer->DoStop() : 0;
 }
 
 OSStatus AudioQueuePlayer::Seek(float seconds)
 {
+    if (HoldsMusicBack())
+        gSavedState.time = seconds;
     return gPlayer != nullptr ? gPlayer->DoSeek(seconds) : 0;
 }
 
@@ -511,6 +537,8 @@ OSStatus AudioQueuePlayer::SetVolume(float volume)
 
 void AudioQueuePlayer::SetStopAtEnd(bool loop)
 {
+    if (HoldsMusicBack())
+        gSavedState.loop = loop;
     if (gPlayer != nullptr)
         gPlayer->mStopAtEnd = !loop;
 }
@@ -527,6 +555,8 @@ float AudioQueuePlayer::GetTime()
 
 AudioClip* AudioQueuePlayer::CurrentClip()
 {
+    if (HoldsMusicBack())
+        return gSavedState.clip.GetInstanceID() != 0 ? static_cast<AudioClip*>(gSavedState.clip) : nullptr;
     if (gPlayer == nullptr)
         return nullptr;
     MusicTrack* track = gPlayer->CurrentTrack();

@@ -133,11 +133,13 @@ void AudioSource::Play()
         return;
     if (m_Channel.GetSource() == 0)
     {
-        CreateChannel(GetClip(), m_Channel, m_Volume, m_Loop);
-        if (m_Channel.GetSource() == 0)
+        // Compressed music goes to the music player and needs no source of its own: while the audio
+        // session is inactive none can be made, and the player holds the start back until it is active.
+        if (!CreateChannel(GetClip(), m_Channel, m_Volume, m_Loop))
             return;
     }
-    PushPosition(m_Channel.GetSource());
+    if (m_Channel.GetSource() != 0)
+        PushPosition(m_Channel.GetSource());
     m_Channel.Play();
 }
 

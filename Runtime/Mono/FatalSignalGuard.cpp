@@ -15,8 +15,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "Runtime/Mono/MonoIncludes.h"
+
 // Everything below runs inside signal handlers: only calls that are safe there (write, sigaction, raise,
-// sem_post, backtrace once it has been loaded, dladdr as the runtime itself uses it).
+// sem_post, backtrace once it has been loaded, dladdr and the runtime's lookup of its compiled code as the
+// runtime's own handlers use them).
 namespace
 {
 const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -133,14 +136,19 @@ bool EndsWith(const char* text, const char* suffix)
     return length >= suffixLength && std::strcmp(text + length - suffixLength, suffix) == 0;
 }
 
-// Code the runtime made: compiled at run time (in no library) or compiled ahead of time into an
-// assembly's image ("X.dll.so").
-bool InManagedCode(std::uintptr_t address)
+// Code the runtime made: compiled ahead of time into an assembly's image ("X.dll.so"), or compiled at run
+// time, which the runtime's table of compiled code knows (on a thread the runtime knows). A fault fetching
+// the instruction itself (a call through a null or wild pointer) is never managed code.
+bool InManagedCode(int signalNumber, const siginfo_t* info, std::uintptr_t address)
 {
+    if ((signalNumber == SIGSEGV || signalNumber == SIGBUS) &&
+        reinterpret_cast<std::uintptr_t>(info->si_addr) == address)
+        return false;
     Dl_info found = {};
-    if (dladdr(reinterpret_cast<void*>(address), &found) == 0 || found.dli_fname == nullptr)
-        return true;
-    return EndsWith(found.dli_fname, ".dll.so") || EndsWith(found.dli_fname, ".exe.so");
+    if (dladdr(reinterpret_cast<void*>(address), &found) != 0 && found.dli_fname != nullptr)
+        return EndsWith(found.dli_fname, ".dll.so") || EndsWith(found.dli_fname, ".exe.so");
+    MonoDomain* domain = mono_domain_get();
+    return domain != nullptr && mono_jit_info_table_find(domain, reinterpret_cast<void*>(address)) != nullptr;
 }
 
 void WriteReport(int signalNumber, const siginfo_t* info, std::uintptr_t at)
@@ -148,7 +156,9 @@ void WriteReport(int signalNumber, const siginfo_t* info, std::uintptr_t at)
     Line line;
     line << "\nCrashed: " << SignalName(signalNumber) << " (signal ";
     line.Number(static_cast<std::uintptr_t>(signalNumber), 10) << ")";
-    if (info->si_code <= 0)
+    if (info->si_code <= 0 && info->si_pid == getpid())
+        line << " raised by the player";
+    else if (info->si_code <= 0)
     {
         line << " sent by process ";
         line.Number(static_cast<std::uintptr_t>(info->si_pid), 10);
@@ -188,7 +198,7 @@ void OnFatalSignal(int signalNumber, siginfo_t* info, void* context)
     const std::uintptr_t at = InstructionPointer(context);
     // A fault of managed code (the kernel's, not a signal sent by a process) is the runtime's to turn
     // into an exception.
-    if (info->si_code > 0 && InManagedCode(at) && gCrashSignal.load() == 0)
+    if (info->si_code > 0 && InManagedCode(signalNumber, info, at) && gCrashSignal.load() == 0)
     {
         tHandedOver = signalNumber;
         CallRuntimeHandler(signalNumber, info, context);

@@ -122,6 +122,12 @@ void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
         delegate.FailedWithError(missing);
         return;
     }
+    // Stopped while the library was being opened.
+    if (delegate.aborted)
+    {
+        delegate.FailedWithError(kAbortedError);
+        return;
+    }
     const CurlLibrary& curl = *library;
     CURL* handle = curl.curl_easy_init();
     if (handle == nullptr)

@@ -8,11 +8,30 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace
 {
+// The downloads whose connection still runs, for StopDownloads. Never destroyed: a connection that a stop
+// gave up on still finds it during the program's exit.
+struct RunningConnections
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::set<iPhoneWWW*> downloads;
+};
+
+RunningConnections& Running()
+{
+    static RunningConnections* running = new RunningConnections();
+    return *running;
+}
+
 struct DownloadWait
 {
     iPhoneWWW* download;
@@ -71,14 +90,33 @@ iPhoneWWW* iPhoneWWW::Create(const std::string& url, const std::vector<UInt8>& p
     ConnectionDelegate& delegate = download->m_Delegate;
     delegate.ParseUserAndPassword(url.c_str());
     delegate.startTime = MonotonicSeconds();
+    RunningConnections* running = &Running();
+    {
+        std::lock_guard<std::mutex> lock(running->mutex);
+        running->downloads.insert(download);
+    }
     std::thread(
-        [download, url, postData]()
+        [download, url, postData, running]()
         {
             RunURLConnection(download->m_Delegate, url, postData);
+            // Under the lock: a stop never aborts a download its connection let go of.
+            std::lock_guard<std::mutex> lock(running->mutex);
+            running->downloads.erase(download);
             download->Release();
+            running->ended.notify_all();
         })
         .detach();
     return download;
+}
+
+bool StopDownloads(double seconds)
+{
+    RunningConnections& running = Running();
+    std::unique_lock<std::mutex> lock(running.mutex);
+    for (iPhoneWWW* download : running.downloads)
+        download->Abort();
+    return running.ended.wait_for(lock, std::chrono::duration<double>(seconds),
+                                  [&running] { return running.downloads.empty(); });
 }
 
 void iPhoneWWW::Retain()

@@ -73,6 +73,11 @@ private:
     int m_AssetBundleID = 0;
 };
 
+/// Aborts every download whose connection still runs and waits until each connection has ended, at most
+/// seconds; false when some still run then. The player's end calls it, so that no connection runs on into
+/// the program's exit, which takes down the libraries a connection uses.
+bool StopDownloads(double seconds);
+
 /// Examines the received bytes for a web stream header until it is known whether they carry one, then
 /// hands the whole buffer to the stream. Called after each received block and once when loading finished.
 void FeedDownloadToWebStream(iPhoneWWW& download, bool finished);

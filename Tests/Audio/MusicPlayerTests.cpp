@@ -150,6 +150,28 @@ TEST(MusicPlayer, SessionDeactivationSavesAndRestoresTheMusic)
     EXPECT_GT(AudioTestScene::RMS(scene.Render(0.3f)), 0.1f);
 }
 
+// While the session is interrupted there is no player: music started meanwhile is held back, silent, and
+// plays once the session is active again; music stopped again meanwhile does not.
+TEST(MusicPlayer, MusicStartedWhileTheSessionIsInactivePlaysOnceItIsActiveAgain)
+{
+    for (const bool stoppedAgain : {false, true})
+    {
+        AudioTestScene scene;
+        AudioClip& music = scene.MakeMusicClip(kTone, 3.0f);
+        AudioSource& source = scene.AddSource(Vector3f(), &music);
+        source.SetLoop(true);
+        AudioSessionInterrupt(true);
+        source.Play();
+        if (stoppedAgain)
+            source.Stop();
+        EXPECT_LT(AudioTestScene::RMS(scene.Render(0.2f)), 1e-4f);
+        AudioSessionInterrupt(false);
+        ASSERT_NE(AudioQueuePlayer::Get(), nullptr);
+        EXPECT_EQ(AudioQueuePlayer::IsPlaying(), !stoppedAgain) << stoppedAgain;
+        EXPECT_EQ(AudioTestScene::RMS(scene.Render(0.3f)) > 0.1f, !stoppedAgain) << stoppedAgain;
+    }
+}
+
 TEST(MusicPlayer, RefusesClipsItCannotRead)
 {
     AudioTestScene scene;

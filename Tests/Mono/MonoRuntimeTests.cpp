@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 TEST(MonoModules, MissingGameAssembliesAreReportedAndTheProgressLinePrinted)
@@ -204,6 +205,25 @@ TEST_F(ScriptTest, AFaultInNativeCodeIsReportedAndEndsTheProcessByItsSignal)
         "Crashed: SIGSEGV \\(signal 11\\), address 0x[0-9a-f]+(.|\n)*Native stack of the crashed "
         "thread:(.|\n)*End "
         "of the native stack");
+}
+
+// A call through a null function pointer faults fetching its instruction, at an address in no library:
+// native code, however the runtime would answer, so it is reported as a crash. An abort the process raises
+// itself is said to come from the player, not from a process sending it.
+TEST_F(ScriptTest, CrashesOfNativeCodeNameWhatEndedThem)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            void (*volatile function)() = nullptr;
+            function();
+        },
+        [](int status)
+        { return WIFSIGNALED(status) && (WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGABRT); },
+        "Crashed: SIGSEGV \\(signal 11\\), address 0x0, instruction 0x0\n(.|\n)*Native stack of the crashed "
+        "thread:(.|\n)*End of the native stack");
+    EXPECT_EXIT(std::abort(), testing::KilledBySignal(SIGABRT),
+                "Crashed: SIGABRT \\(signal 6\\) raised by the player, instruction 0x[0-9a-f]+\n");
 }
 
 TEST_F(ScriptTest, DestroyedObjectsReadAsNullAndRaiseNullReference)

@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
             "MessageWithTwoValues", "1 message Root Hear 1 2\n",
             "line 1: message needs an object, a method and at most one value (an integer, a number "
             "or a double-quoted text)"},
+        ScriptErrorCase{
+            "MessageToAnUnterminatedName", "1 message \"Old Oak Hear\n",
+            "line 1: message needs an object, a method and at most one value (an integer, a number "
+            "or a double-quoted text)"},
         ScriptErrorCase{"Backwards", "5 done\n4 done\n", "line 2: frame 4 comes after frame 5"}),
     [](const testing::TestParamInfo<ScriptErrorCase>& info) { return info.param.name; });
 
@@ -82,16 +86,17 @@ TEST(InputScript, EventsWriteBackAsTheyRead)
                              "4 message Leaf Count -7\n"
                              "4 message Leaf Count 2.5\n"
                              "4 message Leaf Hear \"a \\\"b\\\"\"\n"
+                             "4 message \"Old Oak/Low \\\"Branch\\\"\" Hear 3\n"
                              "5 inactive\n"
                              "5 memory-warning\n"
                              "6 active\n";
     std::vector<ScriptedInputEvent> events;
     std::string error;
     ASSERT_TRUE(ParseInputScript(text, events, error)) << error;
-    ASSERT_EQ(events.size(), 13u);
-    EXPECT_EQ(events[10].kind, ScriptedInputEvent::kResignActive);
-    EXPECT_EQ(events[11].kind, ScriptedInputEvent::kMemoryWarning);
-    EXPECT_EQ(events[12].kind, ScriptedInputEvent::kBecomeActive);
+    ASSERT_EQ(events.size(), 14u);
+    EXPECT_EQ(events[11].kind, ScriptedInputEvent::kResignActive);
+    EXPECT_EQ(events[12].kind, ScriptedInputEvent::kMemoryWarning);
+    EXPECT_EQ(events[13].kind, ScriptedInputEvent::kBecomeActive);
     EXPECT_EQ(events[0].touchId, -3);
     EXPECT_EQ(events[1].phase, kTouchEnded);
     EXPECT_EQ(events[2].acceleration[1], -0.5f);
@@ -101,6 +106,10 @@ TEST(InputScript, EventsWriteBackAsTheyRead)
     EXPECT_EQ(events[7].messageInt, -7);
     EXPECT_EQ(events[8].messageValueKind, 3);
     EXPECT_EQ(events[9].text, "a \"b\"");
+    // A name that holds blanks is quoted.
+    EXPECT_EQ(events[10].messageObject, "Old Oak/Low \"Branch\"");
+    EXPECT_EQ(events[10].messageMethod, "Hear");
+    EXPECT_EQ(events[10].messageInt, 3);
     std::string written;
     for (const ScriptedInputEvent& event : events)
         written += FormatInputEvent(event) + "\n";

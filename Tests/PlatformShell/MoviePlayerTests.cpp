@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "External/AudioQueue/AudioQueue.h"
+#include "Runtime/Audio/AudioQueuePlayer.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/File.h"
@@ -177,6 +179,28 @@ TEST_F(MoviePlayerTest, MissingAndDamagedMoviesEndWithALogAndResumeThePlayer)
         gNow += 1.0;
     }
     std::system(("rm -rf '" + bundle + "'").c_str());
+}
+
+// The game's sound beside other audio is mixed with it; a movie's end takes the sound over, even from other
+// audio that plays.
+TEST_F(MoviePlayerTest, ItsEndTakesTheSoundOverFromOtherAudio)
+{
+    GLTestHarness harness(64, 48);
+    ResetAudioSessionState();
+    AudioSessionSetOtherAudioPlaying(true);
+    ActivateAudioSession(false);
+    EXPECT_TRUE(IsMusicDisabled());
+    {
+        LogCapture log;
+        Play("missing.avi");
+        StepTo(0.0);
+        StepTo(0.1);
+    }
+    EXPECT_FALSE(MoviePlayerContext::isPlaying());
+    EXPECT_FALSE(IsMusicDisabled());
+    EXPECT_EQ(AudioSessionGetCategory(), kAudioSessionCategory_SoloAmbientSound);
+    AudioSessionSetOtherAudioPlaying(false);
+    ResetAudioSessionState();
 }
 
 TEST_F(MoviePlayerTest, OneMovieAtATimeAndSpacedFromTheLastOne)

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,6 +237,12 @@ public:
             Stop();
     }
     bool Started() const { return m_Pid > 0; }
+    /// The exit status once the player ended by itself (-1 when it had to be killed).
+    int Wait()
+    {
+        m_Ended = true;
+        return WaitForChild(m_Pid, std::chrono::seconds(30));
+    }
     /// SIGTERM, then the exit status (-1 when it had to be killed).
     int Stop()
     {
@@ -354,4 +361,71 @@ TEST(PlayerDevice, WindowScaleChoosesTheMultiple)
     Drive(x.Display(), {"sleep 1", "getwindowgeometry %1 >'" + geometry + "'"});
     EXPECT_NE(player.Stop(), -1);
     EXPECT_TRUE(Contains(ReadFile(geometry), "Geometry: 1440x960")) << ReadFile(geometry);
+}
+
+// The finger dragged from the picture onto the black bar above it (a 480 x 600 window, the picture 480 x 320
+// 140 rows down) stays on the screen's edge: landscape picture point (240, 0), portrait point (320, 240).
+TEST(PlayerDevice, ADragPastThePictureStaysOnTheScreen)
+{
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+    TemporaryFolder folder;
+    XServer x(folder, "1920x1080");
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    const std::string recording = folder.Path() + "/recorded.txt";
+    WindowedPlayer player(x.Display(), folder, "--window-scale 1 --fixed-fps 30 --record-input " + recording);
+    ASSERT_TRUE(player.Started());
+    Drive(x.Display(),
+          {"sleep 1", "windowsize %1 480 600", "sleep 0.5", "mousemove --window %1 240 300 mousedown 1",
+           "sleep 0.3", "mousemove --window %1 240 200", "sleep 0.3", "mousemove --window %1 240 60",
+           "sleep 0.3", "mousemove --window %1 240 5", "sleep 0.3", "mouseup 1", "sleep 0.5"});
+    EXPECT_NE(player.Stop(), -1);
+    const std::string recorded = ReadFile(recording);
+    int touches = 0;
+    std::istringstream lines(recorded);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string frame, kind, id, phase;
+        float px = 0.0f;
+        float py = 0.0f;
+        if (!(words >> frame >> kind) || kind != "touch" || !(words >> id >> phase >> px >> py))
+            continue;
+        ++touches;
+        EXPECT_TRUE(px >= 0.0f && px <= 320.0f && py >= 0.0f && py <= 480.0f) << line;
+    }
+    EXPECT_GE(touches, 4) << recorded;
+    EXPECT_TRUE(Contains(recorded, "touch 1 began 160 240")) << recorded;
+    EXPECT_TRUE(Contains(recorded, "touch 1 ended 320 240")) << recorded;
+}
+
+// A broken connection to the display (the window's client killed) ends the player as its terminate event
+// does: the scripts hear of the quit, and the count the last frame kept is saved.
+TEST(PlayerDevice, ALostDisplayConnectionQuitsAsTheTerminateEventDoes)
+{
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+    TemporaryFolder folder;
+    XServer x(folder, "1920x1080");
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    const std::string log = folder.Path() + "/player.log";
+    WindowedPlayer player(x.Display(), folder, "--fixed-fps 30 --log-file " + log);
+    ASSERT_TRUE(player.Started());
+    Drive(x.Display(), {"sleep 1.5", "windowkill %1"});
+    const int status = player.Wait();
+    const std::string text = ReadFile(log);
+    ASSERT_NE(status, -1) << "the player went on without its display\n" << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    ExpectInOrder(text, {"was lost", "-> applicationWillTerminate()", "OnApplicationQuit at frame "});
+    const size_t quit = text.find("OnApplicationQuit at frame ");
+    ASSERT_NE(quit, std::string::npos) << text;
+    const std::string frame =
+        text.substr(quit + 27, text.find_first_not_of("0123456789", quit + 27) - quit - 27);
+    // The player's folder is named after the fixture's product name.
+    const std::string saved = ReadFile(folder.Path() + "/DeviceServices/preferences");
+    // An entry is its type, the lengths of key and value, then key and value.
+    const std::string entry = "i 11 " + std::to_string(frame.size()) + "\nprobe frame" + frame + "\n";
+    EXPECT_TRUE(Contains(saved, entry)) << "frame " << frame << ", saved:\n" << saved;
 }

@@ -143,6 +143,40 @@ TEST_F(Downloads, BodyArrivesWithRisingProgressAndNoError)
     EXPECT_TRUE(download->m_Examined);
 }
 
+// Stopping the downloads aborts those still running, the one whose connection has not begun yet with them,
+// and returns once every connection has ended; a download done before is left as it was.
+TEST_F(Downloads, StoppingTheDownloadsEndsEveryConnectionStillRunning)
+{
+    HTTPReply done;
+    done.body = Pattern(100);
+    m_Server.Serve("/done", done);
+    HTTPReply slow;
+    slow.body = Pattern(64 * 1024);
+    slow.pieceSize = 1024;
+    slow.pauseMilliseconds = 100; // six seconds of it
+    m_Server.Serve("/slow", slow);
+    DownloadRef finished(m_Server.URL("/done"));
+    ASSERT_TRUE(WaitUntilDone(*finished.www));
+    DownloadRef running(m_Server.URL("/slow"));
+    for (int i = 0; i < 500 && running->GetSize() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    DownloadRef starting(m_Server.URL("/slow"));
+    EXPECT_TRUE(StopDownloads(5.0));
+    for (DownloadRef* stopped : {&running, &starting})
+    {
+        EXPECT_TRUE((*stopped)->IsDone());
+        std::string error;
+        {
+            LogCapture log;
+            error = (*stopped)->GetError();
+        }
+        EXPECT_EQ(error, "The download was aborted.");
+    }
+    EXPECT_EQ(finished->GetError(), "");
+    EXPECT_EQ(finished->CopyBytes(), done.body);
+    EXPECT_TRUE(StopDownloads(0.0)) << "nothing is left running";
+}
+
 // A process opens the library once, so this test needs a process where no download ran before: it runs
 // itself again in a child of its own, whatever ran before it here, and the child's checks decide.
 const char* const kFirstDownloadChild = "ZELVO_FIRST_DOWNLOAD_CHILD";

@@ -5,7 +5,8 @@ using ZelvoEngine;
 // Uses what the device offers a game, in order, and says what it saw: the device's identity and network,
 // dimming and vibration, a location update, an address typed into the keyboard that is then opened and
 // downloaded, a keyboard dropped to the collector, and a movie from the data's raw files played to its end.
-// The player's pause and resume are logged as they reach the script.
+// The player's pause, resume and quit are logged as they reach the script; every frame's count is kept
+// as a preference.
 public class DeviceProbe : MonoBehaviour
 {
     iPhoneKeyboard address;
@@ -36,6 +37,8 @@ public class DeviceProbe : MonoBehaviour
     void Update()
     {
         ++frame;
+        // The last frame's count is what a quit must save.
+        PlayerPrefs.SetInt("probe frame", frame);
         if (paused)
             Debug.Log("Update ran while paused");
         if (!locationShown && iPhoneSettings.locationServiceStatus == LocationServiceStatus.Running)
@@ -111,6 +114,11 @@ public class DeviceProbe : MonoBehaviour
         iPhoneUtils.PlayMovie("colors.avi", Color.black, iPhoneMovieControlMode.Hidden,
                               iPhoneMovieScalingMode.AspectFit);
         Debug.Log("movie asked for");
+    }
+
+    void OnApplicationQuit()
+    {
+        Debug.Log("OnApplicationQuit at frame " + frame);
     }
 
     void OnApplicationPause(bool pause)
