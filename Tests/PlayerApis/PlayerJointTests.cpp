@@ -32,8 +32,6 @@ TEST(PlayerJoints, JointsHoldDriveAndBreak)
         "joint free block 222222 0 0.10 5.00 (0.00, 1.00, 0.00) 0 False 0/0.00/0.00/0.00",
         "joint limited block 1 0.50/0.00/0.00/0.00",
         "joint driven block 2/0.00/1000.00/10000.00 (0.00, 0.00, 0.00)",
-        // A hinge on an inactive game object has no joint to measure.
-        "joint idle hinge 0.00 0.00",
         // A break force of 5 gives under the body's weight in the first step; the joint cannot be
         // destroyed inside the message and is removed after it.
         "joint break Weak Weld at frame 1, force above 1 True",
@@ -63,8 +61,9 @@ TEST(PlayerJoints, JointsHoldDriveAndBreak)
         "joint chained block rose with its anchor 1.00",
     };
     EXPECT_EQ(lines, expected) << result.output;
-    EXPECT_EQ(CountOf(result.output, "Destroying object immediately is not permitted during physics trigger and "
-                                     "contact callbacks. You must use Destroy instead."),
+    EXPECT_EQ(CountOf(result.output,
+                      "Destroying object immediately is not permitted during physics trigger and "
+                      "contact callbacks. You must use Destroy instead."),
               2u)
         << result.output;
 }

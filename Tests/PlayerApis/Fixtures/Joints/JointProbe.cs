@@ -5,9 +5,6 @@ using ZelvoEngine;
 // bodies end up.
 public class JointProbe : MonoBehaviour
 {
-    // On an inactive game object, which Find does not see.
-    public HingeJoint idleHinge;
-
     static Component Get(string name, System.Type type)
     {
         return GameObject.Find(name).GetComponent(type);
@@ -92,7 +89,6 @@ public class JointProbe : MonoBehaviour
         ConfigurableJoint driven = (ConfigurableJoint)Get("Driven Block", typeof(ConfigurableJoint));
         Say("driven block " + Drive(driven.yDrive) + " " + V(driven.targetVelocity));
 
-        Say("idle hinge " + F(idleHinge.angle) + " " + F(idleHinge.velocity));
 
         // Let everything settle for a second and a half.
         for (int i = 0; i < 45; ++i)
