@@ -39,7 +39,9 @@ TEST(PlayerCharacterMotion, MovesReportFlagsVelocitiesAndHits)
         "motion pushed crate moved True",
         "motion kept crate moved False",
         "motion 0.2 step with offset 0.30 climbed True",
+        // A step is climbed when it is lower than the step offset, also one set while walking.
         "motion 0.5 step with offset 0.30 climbed False 5",
+        "motion 0.5 step with offset 0.60 climbed True",
         // A slope within the 45 degree limit is walked up, a steeper one not until the limit is 90.
         "motion 30 degree ramp climbed True",
         "motion 60 degree ramp climbed False",

@@ -132,13 +132,17 @@ public class CharacterMotionProbe : MonoBehaviour
     {
         yield return StartCoroutine(Settle());
         CharacterController stepper = Find("Stepper"), stumbler = Find("Stumbler");
-        float[] low = {0}, high = {0};
+        CharacterController shuffler = Find("Shuffler");
+        shuffler.stepOffset = 0.6f;
+        float[] low = {0}, high = {0}, shuffled = {0};
         StartCoroutine(Walk(stumbler, 40, high));
+        StartCoroutine(Walk(shuffler, 40, shuffled));
         yield return StartCoroutine(Walk(stepper, 40, low));
         // Climbed: the capsule's bottom rose by more than half the 0.2 high step.
         Say("0.2 step with offset " + F(stepper.stepOffset) + " climbed " + (low[0] > 0.15f));
         Say("0.5 step with offset " + F(stumbler.stepOffset) + " climbed " + (high[0] > 0.15f) + " " +
             stumbler.collisionFlags);
+        Say("0.5 step with offset " + F(shuffler.stepOffset) + " climbed " + (shuffled[0] > 0.4f));
     }
 
     IEnumerator Slopes()
