@@ -51,6 +51,10 @@ TEST(PlayerJoints, JointsHoldDriveAndBreak)
         // one falls by its linear limit (a distance), the driven one rests at its target velocity 0.
         "joint limb fell 0.00",
         "joint free block fell True, locked block fell 0.00, limited block fell 0.5, driven block moved 0.00",
+        // The slerp drive (drive mode 2 counts as 1) turns its block to the 60 degrees set on the live joint;
+        // the twist limits 40 and -40 reach the joint as -40 to 40, which the twist drive's target
+        // velocity presses against.
+        "joint turned block 60, twisted block 40",
         // A break force lowered on the live joint breaks it; a target velocity set on the live joint
         // drives the block at 2; the world-space switch rebuilds the joint, which still holds.
         "joint break Strong Weld at frame 47, force above 1 True",

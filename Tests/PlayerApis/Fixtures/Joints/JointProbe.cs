@@ -41,6 +41,12 @@ public class JointProbe : MonoBehaviour
         return 5 - GameObject.Find(name).transform.position.y;
     }
 
+    // How far the body turned from where the file put it (unturned), in degrees.
+    static float Turn(string name)
+    {
+        return 2 * Mathf.Acos(Mathf.Min(1, Mathf.Abs(GameObject.Find(name).transform.rotation.w))) * 57.29578f;
+    }
+
     IEnumerator Start()
     {
         HingeJoint limited = (HingeJoint)Get("Limited Hinge", typeof(HingeJoint));
@@ -90,6 +96,9 @@ public class JointProbe : MonoBehaviour
         Say("driven block " + Drive(driven.yDrive) + " " + V(driven.targetVelocity));
 
 
+        ConfigurableJoint turned = (ConfigurableJoint)Get("Turned Block", typeof(ConfigurableJoint));
+        turned.targetRotation = Quaternion.AngleAxis(60, Vector3.right);
+
         // Let everything settle for a second and a half.
         for (int i = 0; i < 45; ++i)
             yield return null;
@@ -104,6 +113,8 @@ public class JointProbe : MonoBehaviour
         Say("free block fell " + (Drop("Free Block") > 1) + ", locked block fell " + F(Drop("Locked Block")) +
             ", limited block fell " + Drop("Limited Block").ToString("F1") + ", driven block moved " +
             F(Mathf.Abs(Drop("Driven Block"))));
+
+        Say("turned block " + Mathf.Round(Turn("Turned Block")) + ", twisted block " + Mathf.Round(Turn("Twisted Block")));
 
         // Changes to simulating joints.
         weld.breakForce = 1;
