@@ -35,7 +35,7 @@ public class JointProbe : MonoBehaviour
         Debug.Log("joint " + text);
     }
 
-    // How far the body fell from where the file put it (5 above the ground plane of the scene).
+    // How far the body fell from where the file put it: every body starts 5 up.
     static float Drop(string name)
     {
         return 5 - GameObject.Find(name).transform.position.y;
