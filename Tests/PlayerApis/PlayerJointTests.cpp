@@ -59,7 +59,11 @@ TEST(PlayerJoints, JointsHoldDriveAndBreak)
         // drives the block at 2; the world-space switch rebuilds the joint, which still holds.
         "joint break Strong Weld at frame 47, force above 1 True",
         "joint break Strong Weld joint still there True",
-        "joint strong weld gone True",
+        // A weld whose anchor the script moves 1 from the body's centre carries a torque of 9.81, above its
+        // break torque of 2.
+        "joint break Torqued Weld at frame 47, force above 1 True",
+        "joint break Torqued Weld joint still there True",
+        "joint strong weld gone True, torqued weld gone True",
         "joint driven block speed 2.0",
         "joint locked block True fell 0.00",
         "joint chained block rose with its anchor 1.00",
@@ -68,7 +72,7 @@ TEST(PlayerJoints, JointsHoldDriveAndBreak)
     EXPECT_EQ(CountOf(result.output,
                       "Destroying object immediately is not permitted during physics trigger and "
                       "contact callbacks. You must use Destroy instead."),
-              2u)
+              3u)
         << result.output;
 }
 } // namespace

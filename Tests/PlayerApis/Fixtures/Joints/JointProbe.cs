@@ -118,13 +118,16 @@ public class JointProbe : MonoBehaviour
 
         // Changes to simulating joints.
         weld.breakForce = 1;
+        // Held 1 to the side of its centre, the weld carries the body's weight as a torque of 9.81.
+        ((Joint)Get("Torqued Weld", typeof(FixedJoint))).anchor = new Vector3(1, 0, 0);
         driven.targetVelocity = new Vector3(0, 2, 0);
         ConfigurableJoint locked = (ConfigurableJoint)Get("Locked Block", typeof(ConfigurableJoint));
         locked.configuredInWorldSpace = true;
         GameObject.Find("Anchor Block").transform.position = new Vector3(8, 6, 4);
         for (int i = 0; i < 15; ++i)
             yield return null;
-        Say("strong weld gone " + (Get("Strong Weld", typeof(Joint)) == null));
+        Say("strong weld gone " + (Get("Strong Weld", typeof(Joint)) == null) + ", torqued weld gone " +
+            (Get("Torqued Weld", typeof(Joint)) == null));
         Rigidbody drivenBody = (Rigidbody)Get("Driven Block", typeof(Rigidbody));
         Say("driven block speed " + Mathf.Abs(drivenBody.velocity.y).ToString("F1"));
         Say("locked block " + locked.configuredInWorldSpace + " fell " + F(Drop("Locked Block")));
