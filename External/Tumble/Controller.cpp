@@ -134,6 +134,27 @@ struct ControllerMove
         return limit <= 0.0f || normal.y() >= limit;
     }
 
+    /// Whether the round bottom at position rests on walkable ground where the hit met it. Against an edge
+    /// the hit's normal points from the edge to the sphere's centre, as steep as the sphere is far from
+    /// it; the ground is the face just beyond the edge, which a short ray down the shape finds.
+    bool StandsOn(const btVector3& position, const SweepHit& hit) const
+    {
+        if (Walkable(hit.normal))
+            return true;
+        btVector3 outward(hit.point.x() - position.x(), 0, hit.point.z() - position.z());
+        if (hit.shape == nullptr || outward.length2() < 1e-8f)
+            return false;
+        outward.normalize();
+        const float above = 0.05f;
+        const btVector3 origin = hit.point + outward * 0.01f + btVector3(0, above, 0);
+        RaycastHit ground;
+        if (!hit.shape->Raycast(
+                Ray{Vec3{(float)origin.x(), (float)origin.y(), (float)origin.z()}, Vec3{0, -1, 0}},
+                above * 2.0f, ground))
+            return false;
+        return Walkable(btVector3(ground.worldNormal.x, ground.worldNormal.y, ground.worldNormal.z));
+    }
+
     /// The three passes from start; false when it climbed onto ground too steep (the caller retries).
     bool Run(const btVector3& start, const btVector3& displacement, float stepOffset, btVector3& end,
              uint32_t& flags)
@@ -188,7 +209,7 @@ struct ControllerMove
 
         // Down: the falling part of the motion and the step taken; steep ground is slid down. Ground met
         // higher than the step offset above the start (an edge the round bottom would perch on) or steep
-        // ground landed on above the start undoes the step.
+        // ground landed on above the start undoes the step; an edge is as steep as the face beyond it.
         const float startBottom =
             (float)start.y() - controller.m_Desc.height * 0.5f - controller.m_Desc.radius;
         const float highestGround = startBottom + rise + stepUp + std::max(controller.m_Desc.skinWidth, 0.0f);
@@ -203,7 +224,7 @@ struct ControllerMove
                 flags |= kControllerCollisionDown;
             if (stepTaken > 0.0f && hit.point.y() > highestGround)
                 return false;
-            if (Walkable(hit.normal))
+            if (StandsOn(position, hit))
                 break;
             if (stepTaken > 0.0f && position.y() > start.y() + rise + 1e-4f)
                 return false;

@@ -293,7 +293,7 @@ float Joint::GetVelocity() const
                                      (PoseToBt(m_Desc.actors[0]->GetCMassLocalPose()).getBasis().inverse() *
                                       ToBt(m_Desc.localAxis[0]))
                                : ToBt(m_Desc.localAxis[0]);
-    return (float)((b.getAngularVelocity() - a.getAngularVelocity()).dot(axis));
+    return (float)((a.getAngularVelocity() - b.getAngularVelocity()).dot(axis));
 }
 
 void Joint::PreStep(float dt)

@@ -151,7 +151,8 @@ public:
     void SetSpring(const SpringDesc& spring);
     uint32_t GetFlags() const { return m_Desc.revoluteFlags; }
     void SetFlags(uint32_t flags);
-    /// The turn of actor 1's frame against actor 0's about the axis, radians; its rate in radians a second.
+    /// The turn of actor 0's frame against actor 1's about the axis, radians (the way a motor with a positive
+    /// target turns it); its rate in radians a second.
     float GetAngle() const;
     float GetVelocity() const;
 

@@ -155,22 +155,31 @@ TEST_F(CharacterControllerScene, StepOffsetClimbsLowStepsOnly)
     struct Case
     {
         float stepHeight;
+        float stepOffset;
+        float radius;
+        float move;
         bool climbed;
     };
-    const Case cases[] = {{0.2f, true}, {0.5f, false}};
+    // With a slope limit, moves shorter than the radius meet the step's edge with the steep side of the
+    // round bottom first: the step offset still takes the walker up.
+    const Case cases[] = {
+        {0.2f, 0.3f, 0.3f, 0.05f, true}, {0.5f, 0.3f, 0.3f, 0.05f, false}, {0.5f, 0.6f, 0.5f, 0.1f, true}};
     for (const Case& c : cases)
     {
-        // The step's face is at x = 1; the walker goes 3 along +x in 60 moves.
+        // The step's face is at x = 1; the walker goes 3 along +x.
         Zelvo::GameObject& step =
             Box("Step", Vector3f(3.0f, c.stepHeight * 0.5f, 0.0f), Vector3f(4.0f, c.stepHeight, 4.0f));
         CharacterController& controller = Walker();
-        const int flags = Walk(controller, 0.05f, 60);
+        controller.SetStepOffset(c.stepOffset);
+        controller.SetRadius(c.radius);
+        controller.SetSlopeLimit(45.0f);
+        const int flags = Walk(controller, c.move, (int)std::lround(3.0f / c.move));
         const Vector3f position = Position(controller.GetGameObject());
         if (c.climbed)
         {
-            EXPECT_NEAR(position.x, 3.0f, 0.01f);
-            EXPECT_NEAR(Bottom(controller), c.stepHeight + 0.08f, 0.03f);
-            EXPECT_TRUE(controller.IsGrounded());
+            EXPECT_NEAR(position.x, 3.0f, 0.01f) << c.stepOffset;
+            EXPECT_NEAR(Bottom(controller), c.stepHeight + 0.08f, 0.03f) << c.stepOffset;
+            EXPECT_TRUE(controller.IsGrounded()) << c.stepOffset;
         }
         else
         {

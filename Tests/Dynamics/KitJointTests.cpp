@@ -111,7 +111,11 @@ TEST_F(KitJoint, MotorReachesItsTargetVelocityWithOrWithoutSpring)
         tumble::Joint* joint = m_Scene.CreateJoint(desc);
         ASSERT_NE(joint, nullptr);
         Step(50);
-        EXPECT_NEAR(std::fabs(joint->GetVelocity()), 2.0f, 0.05f) << extra;
+        // The velocity is the rate at which the angle grows.
+        EXPECT_NEAR(joint->GetVelocity(), 2.0f, 0.05f) << extra;
+        const float before = joint->GetAngle();
+        Step(1);
+        EXPECT_NEAR(joint->GetAngle() - before, 2.0f * kDt, 0.005f) << extra;
         EXPECT_NEAR(wheel->GetGlobalPose().position.y, 5.0f, 0.01f);
         m_Scene.ReleaseJoint(*joint);
         m_Scene.ReleaseActor(*wheel);
