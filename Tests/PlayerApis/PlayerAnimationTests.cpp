@@ -1,0 +1,132 @@
+// The player runs scripts that build and evaluate curves, play, sample, blend, cross-fade and queue the
+// states of an animation, add clips cut to frame ranges, make clips of their own, and receive the events
+// of a clip.
+#include "Tests/PlayerApis/PlayerApiRun.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+// "anim <case>: <value>" lines, by case.
+std::map<std::string, std::string> CasesIn(const std::string& output)
+{
+    std::map<std::string, std::string> cases;
+    for (const std::string& line : LinesStartingWith(output, {"anim "}))
+    {
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos)
+            cases[line.substr(5, colon - 5)] = line.substr(colon + 2);
+    }
+    return cases;
+}
+
+struct Case
+{
+    const char* name;
+    const char* expected;
+};
+
+TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_ANIMATIONSTATES_DATA, 42, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::map<std::string, std::string> cases = CasesIn(result.output);
+    const Case expected[] = {
+        // Curves. Keys set out of order are sorted; a key at a time already taken is refused (-1) and key
+        // indices outside the keys raise.
+        {"curve sorted", "1.000 2.000 3.000"},
+        {"curve key at a taken time", "-1 3"},
+        {"curve key out of range", "IndexOutOfRangeException IndexOutOfRangeException 3"},
+        // (1, 1) added smoothly between (0, 0) and (2, 0): the end keys take the slopes 1 and -1 of their
+        // segments, the new key half of 1 and half of -1.
+        {"curve smooth key", "1 1.000 0.000 0.000 -1.000"},
+        // The middle key of (0, 0), (1, 1), (3, 0): left slope 1, right slope -0.5; weight 1 takes the left
+        // one only, -1 the right one only, 0 half of each.
+        {"curve smooth weights", "1.000 -0.500 0.250"},
+        // Key 1 of keys at 0, 1 and 2 moved to 2.000005, less than 0.00001 from the key at 2, keeps time 1.
+        {"curve moved key", "1 1.000 7.000 3"},
+        // value t / 2 on keys at 0 and 2. Clamped: 0.5 at 1, the end values outside. Repeated: 2.5 is 0.5
+        // and -0.5 is 1.5. Ping-pong: 2.5 turns back to 1.5, -0.5 to 0.5.
+        {"curve evaluate", "0.500 1.000 0.000 / 0.250 0.750 / 0.750 0.250"},
+        // Once and Default are stored as clamp and read back as ClampForever (8).
+        {"curve wrap modes", "8 2 4 8"},
+
+        // States from the clip list; every lookup wraps the state afresh; an unknown name plays nothing
+        // and still answers true.
+        {"states", "3 Slide False True"},
+        {"play missing", "True"},
+        // The 2 s Slide: normalized time 0.5 is 1 s, normalized speed 1 / 2; normalized speed 1 is speed 2.
+        {"state clock", "2.000 1.000 0.500 2.000"},
+        // Slide moves x from 0 to 2 in 2 s; Hold stays at (4, 4, 0).
+        {"sample alone", "(1.000, 0.000, 0.000)"},
+        // Weights 0.3 and 0.1 of one layer: 0.75 of (1, 0, 0) and 0.25 of (4, 4, 0).
+        {"sample blend", "(1.750, 1.000, 0.000)"},
+        // Hold on layer 1 with weight 0.5 takes half, Slide below it the other half; with weight 1 nothing
+        // is left for Slide.
+        {"sample layers", "(2.500, 2.000, 0.000)"},
+        {"sample top layer", "(4.000, 4.000, 0.000)"},
+        // An additive Slide at 1 s adds its offset from its first key to the position (10, 0, 0).
+        {"sample additive", "(11.000, 0.000, 0.000)"},
+        // Ramp (x = 30 t over 1 s) at 1.25 s: looped 0.25 s, ping-ponged back to 0.75 s, held at the end by
+        // Once and ClampForever; the state's own time stays 1.25.
+        {"state wrap modes", "7.500 22.500 30.000 30.000 1.250"},
+
+        // Frames 3 to 7 of Ramp (30 a second) start at 0 and last 4 / 30 s: x from 3 to 7.
+        {"clip part", "3 4 0.133 (3.000, 0.000, 0.000) (7.000, 0.000, 0.000)"},
+        // Frames 0 to 9 and a loop key at frame 10 that repeats the first key: 1 / 3 s, 9 at 9 / 30 s, 0 at
+        // 10 / 30 s.
+        {"clip looped", "0.333 (9.000, 0.000, 0.000) (0.000, 0.000, 0.000)"},
+        // The whole clip under its own name replaces its entry with itself; under another name a copy is
+        // added.
+        {"clip whole", "5 True 6 False 1.000"},
+        // A script's clip: 60 frames a second, no keys (length -infinity); then y from 0 to 10 in 1 s.
+        {"clip made", "60.000 True 1.000 True (0.000, 5.000, 0.000)"},
+        // A quarter turn about y as q at 0 s and -q at 1 s cancels half way (identity); once the keys are
+        // made continuous (the first one is negated, as it is compared with the last) the turn holds.
+        {"clip turn", "0.000 1.000 / -0.707 -0.707"},
+
+        // Three frames of 1/30 s at speed 2.
+        {"state speed", "0.200 2.000"},
+        // A 0.5 s cross-fade from Slide to Hold: weights move by 2 a second, Hold from the frame after it
+        // started (its clock starts when it is enabled); Slide stops when its weight reaches 0.
+        {"cross-fade 0", "0.933 True 0.000 True"},
+        {"cross-fade 1", "0.867 True 0.067 True"},
+        {"cross-fade 20", "0.000 False 1.000 True"},
+        // Blending Slide in to 0.5 over 0.3 s (1.667 a second) leaves Hold alone.
+        {"blend 0", "0.000 True 1.000 True"},
+        {"blend 1", "0.056 True 1.000 True"},
+        {"blend 14", "0.500 True 1.000 True"},
+
+        // Queued behind a 0.2 s Bump played once: a clone of Slide waits, disabled, and starts when Bump
+        // has stopped; the clone joins the states.
+        {"queued", "Slide - Queued Clone False False"},
+        {"queue waiting", "True False"},
+        {"queue started", "False True 1.000 True 3"},
+        // Events: the one of the data at 0.11 s and the one the script added at 0.16 s, in time order,
+        // each sent by the Bump state; the script's later change of its event does not reach the clip's
+        // copy. A received event is read-only, and out of scope once its receiver returned.
+        {"event made", "OnLate from script 0.160 1 True"},
+        {"event 1", "OnBump from data 0.110 3 Bump"},
+        {"event 2", "OnLate from script 0.160 1 Bump"},
+        {"event refused", "ZelvoException AnimationEvents sent by an Animation Event callback may not modify "
+                          "the AnimationEvent data"},
+        {"event kept", "NullReferenceException Animation Event is out of scope"},
+    };
+    for (const Case& c : expected)
+    {
+        const auto found = cases.find(c.name);
+        if (found == cases.end())
+            ADD_FAILURE() << "no line for " << c.name;
+        else
+            EXPECT_EQ(found->second, c.expected) << c.name;
+    }
+    EXPECT_EQ(cases.size(), std::size(expected)) << result.output;
+    EXPECT_NE(result.output.find("The animation state Missing could not be played because it couldn't be "
+                                 "found!"),
+              std::string::npos)
+        << result.output;
+}
+} // namespace
