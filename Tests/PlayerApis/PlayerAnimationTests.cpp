@@ -87,6 +87,34 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         // A quarter turn about y as q at 0 s and -q at 1 s cancels half way (identity); once the keys are
         // made continuous (the first one is negated, as it is compared with the last) the turn holds.
         {"clip turn", "0.000 1.000 / -0.707 -0.707"},
+        // The default clip, stopping one state by name, the wrap mode handed to every state, rewinding.
+        {"controls playing", "Slide False True True"},
+        {"controls stopped", "False False 2 2 True 0.000"},
+        // Removing a clip by name and by clip takes its entry and its state.
+        {"controls removed", "8 7 True 6 True"},
+        {"controls default", "True True"},
+
+        // A state limited to the hand leaves the arm where the script put it; the hand moves y from 0 to
+        // 2 in 2 s.
+        {"mixing", "(7.000, 7.000, 7.000) (0.000, 1.000, 0.000)"},
+        // A script's float field from 0 to 8 in 1 s; the animation's own bool field from 0 to 0.004, true
+        // only beyond 0.001: 0.0005 at 0.125 s, 0.002 at 0.5 s.
+        {"fields", "1.000 False 4.000 True"},
+        // The same clip turns the green of the hand's material from 0 to 1 in 1 s; the first write gives the
+        // hand an instance of its own, and the shared material stays as it was.
+        {"material", "False 0.500 1.000"},
+        // One clip onto a game object without an animation, wrapped once: 5 s is past Slide's end.
+        {"sample onto object", "(2.000, 0.000, 0.000)"},
+        // Slide (2 s) and Ramp (1 s) in step on a synced layer: both at the mean normalized speed 0.75, so
+        // in two frames Slide advances 2 / 30 x 1.5 and Ramp 2 / 30 x 0.75; their speeds stay 1.
+        {"synced layer", "0.100 0.050 1.000 1.000"},
+        // Animating physics, Slide advances in the fixed steps of 0.02 s at the fixed times up to each frame's
+        // time: played in the third frame (at 0.02 + 1/30 s, the second frame being 0.02 s long), it is at
+        // the step of 0.18 s by the seventh frame (at 0.02 + 5/30 s): 0.18 - 0.02 - 1/30.
+        {"physics steps", "0.127 0.127 True"},
+        // A default clip that plays automatically starts again from 0 with a fresh state when its game object
+        // is switched on again; the state a script held lost its clip and name and kept its time.
+        {"reactivated", "True True False / True True True / True 0.000 1.000"},
 
         // Three frames of 1/30 s at speed 2.
         {"state speed", "0.200 2.000"},
@@ -105,15 +133,23 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         {"queued", "Slide - Queued Clone False False"},
         {"queue waiting", "True False"},
         {"queue started", "False True 1.000 True 3"},
-        // Events: the one of the data at 0.11 s and the one the script added at 0.16 s, in time order,
-        // each sent by the Bump state; the script's later change of its event does not reach the clip's
-        // copy. A received event is read-only, and out of scope once its receiver returned.
+        // Cross-fading a clone of Bump in at once over 0.15 s: 6.667 a second, the clone from the frame after.
+        {"queued now", "Bump - Queued Clone True"},
+        {"queued now 1", "0.222 True 0.556 True"},
+        // Events: the one of the data at 0.11 s and the two the script added at 0.16 s and then at 0.05 s,
+        // in time order, each sent by the Bump state; the script's later changes of its event do not reach
+        // the clip's copies. A received event is read-only, and out of scope once its receiver returned.
         {"event made", "OnLate from script 0.160 1 True"},
-        {"event 1", "OnBump from data 0.110 3 Bump"},
-        {"event 2", "OnLate from script 0.160 1 Bump"},
+        {"event 1", "OnLate early 0.050 1 Bump"},
+        {"event 2", "OnBump from data 0.110 3 Bump"},
+        {"event 3", "OnLate from script 0.160 1 Bump"},
         {"event refused", "ZelvoException AnimationEvents sent by an Animation Event callback may not modify "
                           "the AnimationEvent data"},
         {"event kept", "NullReferenceException Animation Event is out of scope"},
+        // The clone of Bump plays Bump's events again, sent by the clone.
+        {"event 4", "OnLate early 0.050 1 Bump - Queued Clone"},
+        {"event 5", "OnBump from data 0.110 3 Bump - Queued Clone"},
+        {"event 6", "OnLate from script 0.160 1 Bump - Queued Clone"},
     };
     for (const Case& c : expected)
     {
@@ -121,12 +157,13 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         if (found == cases.end())
             ADD_FAILURE() << "no line for " << c.name;
         else
-            EXPECT_EQ(found->second, c.expected) << c.name;
+            EXPECT_EQ(found->second, c.expected) << "case " << c.name;
     }
     EXPECT_EQ(cases.size(), std::size(expected)) << result.output;
     EXPECT_NE(result.output.find("The animation state Missing could not be played because it couldn't be "
                                  "found!"),
               std::string::npos)
         << result.output;
+    EXPECT_NE(result.output.find("The script class couldn't be found"), std::string::npos) << result.output;
 }
 } // namespace

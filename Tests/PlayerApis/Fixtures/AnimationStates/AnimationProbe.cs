@@ -198,6 +198,30 @@ public class AnimationProbe : MonoBehaviour
         Log("clip turn", rotations + " / " + F(transform.localRotation.y) + " " + F(transform.localRotation.w));
     }
 
+    void Controls()
+    {
+        Log("controls playing", anim.clip.name + " " + anim.playAutomatically + " " + anim.isPlaying + " " +
+                                    anim.IsPlaying("Turn"));
+        anim.Stop("Turn");
+        string stopped = anim.isPlaying + " " + anim.IsPlaying("Turn");
+        anim.wrapMode = WrapMode.Loop;
+        stopped += " " + (int)anim.wrapMode + " " + (int)anim["Slide"].wrapMode;
+        anim.wrapMode = WrapMode.Default;
+        anim.animatePhysics = true;
+        stopped += " " + anim.animatePhysics;
+        anim.animatePhysics = false;
+        anim["Slide"].time = 1.5f;
+        anim.Rewind("Slide");
+        Log("controls stopped", stopped + " " + F(anim["Slide"].time));
+
+        int count = anim.GetClipCount();
+        anim.RemoveClip("Copy");
+        string removed = count + " " + anim.GetClipCount() + " " + (anim["Copy"] == null);
+        anim.RemoveClip(anim["Made"].clip);
+        Log("controls removed", removed + " " + anim.GetClipCount() + " " + (anim["Made"] == null));
+        Log("controls default", anim.Play() + " " + anim.IsPlaying("Slide"));
+    }
+
     void Start()
     {
         anim = (Animation)GetComponent(typeof(Animation));
@@ -212,6 +236,7 @@ public class AnimationProbe : MonoBehaviour
             Curves();
             States();
             Clips();
+            Controls();
             anim.Stop();
             anim.Play("Slide");
         }

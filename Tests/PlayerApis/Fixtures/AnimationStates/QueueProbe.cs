@@ -8,6 +8,7 @@ public class QueueProbe : MonoBehaviour
 {
     Animation anim;
     AnimationState queued;
+    AnimationState startedNow;
     AnimationEvent kept;
     int frame;
     int events;
@@ -46,7 +47,10 @@ public class QueueProbe : MonoBehaviour
         Log("event made", late.functionName + " " + late.data + " " + F(late.time) + " " + late.messageOptions +
                               " " + (late.animationState == null));
         anim["Bump"].clip.AddEvent(late);
-        // The clip keeps its own copy.
+        // The clip keeps its own copy; an event added later at an earlier time goes before the others.
+        late.time = 0.05f;
+        late.data = "early";
+        anim["Bump"].clip.AddEvent(late);
         late.time = 0.5f;
     }
 
@@ -92,5 +96,17 @@ public class QueueProbe : MonoBehaviour
                                      anim.IsPlaying("Slide - Queued Clone") + " " + count);
             Log("event kept", Failure(delegate { float t = kept.time; }));
         }
+        else if (frame == 20)
+        {
+            startedNow = anim.CrossFadeQueued("Bump", 0.15f, QueueMode.PlayNow);
+            Log("queued now", startedNow.name + " " + startedNow.enabled);
+        }
+    }
+
+    void LateUpdate()
+    {
+        if (frame == 21)
+            Log("queued now 1", F(startedNow.weight) + " " + startedNow.enabled + " " + F(queued.weight) + " " +
+                                    queued.enabled);
     }
 }
