@@ -108,7 +108,8 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         // Slide (2 s) and Ramp (1 s) in step on a synced layer: both at the mean normalized speed 0.75, so
         // in two frames Slide advances 2 / 30 x 1.5 and Ramp 2 / 30 x 0.75; their speeds stay 1.
         {"synced layer", "0.100 0.050 1.000 1.000"},
-        // Animating physics, Slide advances in the fixed steps of 0.02 s at the fixed times up to each frame's
+        // Animating physics, Slide advances in the fixed steps of 0.02 s at the fixed times up to each
+        // frame's
         // time: played in the third frame (at 0.02 + 1/30 s, the second frame being 0.02 s long), it is at
         // the step of 0.18 s by the seventh frame (at 0.02 + 5/30 s): 0.18 - 0.02 - 1/30.
         {"physics steps", "0.127 0.127 True"},
@@ -133,7 +134,8 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         {"queued", "Slide - Queued Clone False False"},
         {"queue waiting", "True False"},
         {"queue started", "False True 1.000 True 3"},
-        // Cross-fading a clone of Bump in at once over 0.15 s: 6.667 a second, the clone from the frame after.
+        // Cross-fading a clone of Bump in at once over 0.15 s: 6.667 a second, the clone from the frame
+        // after.
         {"queued now", "Bump - Queued Clone True"},
         {"queued now 1", "0.222 True 0.556 True"},
         // Events: the one of the data at 0.11 s and the two the script added at 0.16 s and then at 0.05 s,
