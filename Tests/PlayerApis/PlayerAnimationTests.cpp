@@ -117,8 +117,8 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         // is switched on again; the state a script held lost its clip and name and kept its time.
         {"reactivated", "True True False / True True True / True 0.000 1.000"},
 
-        // Three frames of 1/30 s at speed 2.
-        {"state speed", "0.200 2.000"},
+        // Three frames of 1/30 s at speed 3.
+        {"state speed", "0.300 3.000"},
         // A 0.5 s cross-fade from Slide to Hold: weights move by 2 a second, Hold from the frame after it
         // started (its clock starts when it is enabled); Slide stops when its weight reaches 0.
         {"cross-fade 0", "0.933 True 0.000 True"},

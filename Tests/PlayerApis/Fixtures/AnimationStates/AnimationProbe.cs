@@ -242,12 +242,12 @@ public class AnimationProbe : MonoBehaviour
         }
         else if (frame == 3)
         {
-            slide.speed = 2;
+            slide.speed = 3;
             timeAtSpeedChange = slide.time;
         }
         else if (frame == 6)
         {
-            // Three frames of 1/30 s at speed 2 (from the third frame on the frames are 1/30 s apart).
+            // Three frames of 1/30 s at speed 3 (from the third frame on the frames are 1/30 s apart).
             Log("state speed", F(slide.time - timeAtSpeedChange) + " " + F(slide.speed));
             slide.speed = 1;
             anim.CrossFade("Hold", 0.5f);
