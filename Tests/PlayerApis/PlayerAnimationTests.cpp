@@ -87,6 +87,11 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         // A quarter turn about y as q at 0 s and -q at 1 s cancels half way (identity); once the keys are
         // made continuous (the first one is negated, as it is compared with the last) the turn holds.
         {"clip turn", "0.000 1.000 / -0.707 -0.707"},
+        // Taking one component of the rotation away is refused (logged); taking the whole curve leaves no
+        // keys.
+        {"clip curve removed", "1.000 True"},
+        // An event at 0.7 s is all the cleared clip keeps.
+        {"clip cleared", "0.700"},
         // The default clip, stopping one state by name, the wrap mode handed to every state, rewinding.
         {"controls playing", "Slide False True True"},
         {"controls stopped", "False False 2 2 True 0.000"},
@@ -167,5 +172,10 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
               std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("The script class couldn't be found"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Can't remove individual animation rotation curve localRotation.x you must "
+                                 "remove the entire animation curve with m_LocalRotation. (Filename: "
+                                 "Runtime/Animation/AnimationClip Line: 396)"),
+              std::string::npos)
+        << result.output;
 }
 } // namespace

@@ -196,6 +196,19 @@ public class AnimationProbe : MonoBehaviour
         turn.EnsureQuaternionContinuity();
         anim.Sample();
         Log("clip turn", rotations + " / " + F(transform.localRotation.y) + " " + F(transform.localRotation.w));
+
+        // One component of a rotation cannot be taken away, only the whole rotation curve.
+        turn.SetCurve("", typeof(Transform), "localRotation.x", null);
+        string partly = F(turn.length);
+        turn.SetCurve("", typeof(Transform), "localRotation", null);
+        Log("clip curve removed", partly + " " + float.IsNegativeInfinity(turn.length));
+
+        // Clearing the curves keeps the events, which then alone make the clip's length.
+        AnimationEvent mark = new AnimationEvent();
+        mark.time = 0.7f;
+        made.AddEvent(mark);
+        made.ClearCurves();
+        Log("clip cleared", F(made.length));
     }
 
     void Controls()
