@@ -143,6 +143,11 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         // after.
         {"queued now", "Bump - Queued Clone True"},
         {"queued now 1", "0.222 True 0.556 True"},
+        // A receiver that adds events to the playing clip and throws, then at the next event takes the clip
+        // away: both events were heard and the animation is left without clips, playing nothing. One that
+        // destroys its animation at once: the animation is gone after the first event.
+        {"removed while delivering", "2 0 False"},
+        {"destroyed while delivering", "1 gone"},
         // Events: the one of the data at 0.11 s and the two the script added at 0.16 s and then at 0.05 s,
         // in time order, each sent by the Bump state; the script's later changes of its event do not reach
         // the clip's copies. A received event is read-only, and out of scope once its receiver returned.
