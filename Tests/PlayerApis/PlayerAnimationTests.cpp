@@ -99,6 +99,8 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         {"controls removed", "8 7 True 6 True"},
         {"controls default", "True True"},
 
+        // A script's curve field from the data: x 2 over 1 s, repeated after its end (1.5 s is 0.5 s).
+        {"curve field", "2 0.500 1.000 2"},
         // A state limited to the hand leaves the arm where the script put it; the hand moves y from 0 to
         // 2 in 2 s.
         {"mixing", "(7.000, 7.000, 7.000) (0.000, 1.000, 0.000)"},

@@ -8,7 +8,7 @@ public class Unlisted : MonoBehaviour
     public float level;
 }
 
-// An arm with a hand below it: a state limited to the hand, a field of this script and one of the animation
+// An arm with a hand below it: a curve field read from the data, a state limited to the hand, a field of this script and one of the animation
 // animated by a clip the script makes, a clip sampled onto a game object without an animation, and two clips of different
 // lengths kept in step on one layer; an animation that advances in the physics steps, and
 // one whose game object is switched off and on again.
@@ -18,6 +18,7 @@ public class LayerProbe : MonoBehaviour
     public Animation pendulum;
     public Animation spinner;
     public Material paint;
+    public AnimationCurve shape;
     Animation anim;
     Transform hand;
     int frame;
@@ -84,6 +85,8 @@ public class LayerProbe : MonoBehaviour
             Log("mixing", V(transform.localPosition) + " " + V(hand.localPosition));
 
             Fields();
+            Log("curve field", shape.length + " " + F(shape.Evaluate(0.25f)) + " " + F(shape.Evaluate(1.5f)) + " " +
+                                   (int)shape.postWrapMode);
 
             // Once: beyond the end the end values.
             hand.localPosition = Vector3.zero;
