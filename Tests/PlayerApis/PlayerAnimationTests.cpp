@@ -1,6 +1,6 @@
 // The player runs scripts that build and evaluate curves, play, sample, blend, cross-fade and queue the
-// states of an animation, add clips cut to frame ranges, make clips of their own, and receive the events
-// of a clip.
+// states of animations, add clips cut to frame ranges, make clips of their own that animate transforms,
+// fields and materials, and receive the events of clips, also while changing what delivers them.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         {"controls removed", "8 7 True 6 True"},
         {"controls default", "True True"},
 
-        // A script's curve field from the data: x 2 over 1 s, repeated after its end (1.5 s is 0.5 s).
+        // A script's curve field from the data: 0 to 2 over 1 s, repeated after its end (1.5 s is 0.5 s).
         {"curve field", "2 0.500 1.000 2"},
         // A state limited to the hand leaves the arm where the script put it; the hand moves y from 0 to
         // 2 in 2 s.
@@ -115,13 +115,13 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         // Slide (2 s) and Ramp (1 s) in step on a synced layer: both at the mean normalized speed 0.75, so
         // in two frames Slide advances 2 / 30 x 1.5 and Ramp 2 / 30 x 0.75; their speeds stay 1.
         {"synced layer", "0.100 0.050 1.000 1.000"},
-        // Animating physics, Slide advances in the fixed steps of 0.02 s at the fixed times up to each
-        // frame's
-        // time: played in the third frame (at 0.02 + 1/30 s, the second frame being 0.02 s long), it is at
-        // the step of 0.18 s by the seventh frame (at 0.02 + 5/30 s): 0.18 - 0.02 - 1/30.
+        // Animating physics, Slide advances in the fixed steps of 0.02 s up to each frame's time. Played in
+        // the third frame (at 0.02 + 1/30 s: the second frame is 0.02 s long), by the seventh frame (at
+        // 0.02 + 5/30 s) it has reached the step at 0.18 s: 0.18 - 0.02 - 1/30.
         {"physics steps", "0.127 0.127 True"},
-        // A default clip that plays automatically starts again from 0 with a fresh state when its game object
-        // is switched on again; the state a script held lost its clip and name and kept its time.
+        // A default clip that plays automatically: playing, then nothing plays while its game object is
+        // off; switched on again it starts from 0 with a fresh state, and the state a script held lost its
+        // clip and name and kept its time.
         {"reactivated", "True True False / True True True / True 0.000 1.000"},
 
         // Three frames of 1/30 s at speed 3.
@@ -178,6 +178,7 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
                                  "found!"),
               std::string::npos)
         << result.output;
+    // A clip cannot animate a script class that no script asset names.
     EXPECT_NE(result.output.find("The script class couldn't be found"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Can't remove individual animation rotation curve localRotation.x you must "
                                  "remove the entire animation curve with m_LocalRotation. (Filename: "
