@@ -3,6 +3,7 @@
 // and taken within the range the game can use; no script error occurs.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,14 +51,18 @@ size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-TEST(GameProfile, ADamagedPilotOpensTheMenuAndFliesAMission)
+// Stores the values in the folder's preferences and plays damaged-profile.txt with them for 900 frames:
+// the player's status and its log.
+template <size_t N>
+std::pair<RunResult, std::string> PlayWithStoredValues(const TemporaryFolder& folder,
+                                                       const StoredValue (&values)[N])
 {
-    TemporaryFolder folder;
     {
         PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
-        for (const StoredValue& value : kDamagedPilot)
+        for (const StoredValue& value : values)
             store.SetString(value.key, value.stored);
-        ASSERT_TRUE(store.Synchronize());
+        if (!store.Synchronize())
+            return {RunResult{-1, "the preferences could not be stored"}, ""};
     }
     const std::string logFile = folder.Path() + "/player.log";
     const RunResult result =
@@ -65,7 +70,13 @@ TEST(GameProfile, ADamagedPilotOpensTheMenuAndFliesAMission)
                       " --frames 900 --input-script " + ZELVO_GAME_SESSION_FIXTURES +
                       "/damaged-profile.txt --log-file " + logFile,
                   PreferencesIn(folder));
-    const std::string log = ReadFile(logFile);
+    return {result, ReadFile(logFile)};
+}
+
+TEST(GameProfile, ADamagedPilotOpensTheMenuAndFliesAMission)
+{
+    TemporaryFolder folder;
+    const auto [result, log] = PlayWithStoredValues(folder, kDamagedPilot);
     ASSERT_EQ(result.exitCode, 0) << result.output << log;
     EXPECT_NE(log.find("-> applicationWillTerminate()"), std::string::npos) << log;
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
@@ -122,19 +133,7 @@ const StoredValue kOverflowingPilots[] = {
 TEST(GameProfile, AnExperienceBeyondTheLevelsAndALongNameAreTakenWithinWhatTheGameShows)
 {
     TemporaryFolder folder;
-    {
-        PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
-        for (const StoredValue& value : kOverflowingPilots)
-            store.SetString(value.key, value.stored);
-        ASSERT_TRUE(store.Synchronize());
-    }
-    const std::string logFile = folder.Path() + "/player.log";
-    const RunResult result =
-        RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) + " --fixed-fps 30 --random-seed 1" +
-                      " --frames 900 --input-script " + ZELVO_GAME_SESSION_FIXTURES +
-                      "/damaged-profile.txt --log-file " + logFile,
-                  PreferencesIn(folder));
-    const std::string log = ReadFile(logFile);
+    const auto [result, log] = PlayWithStoredValues(folder, kOverflowingPilots);
     ASSERT_EQ(result.exitCode, 0) << result.output << log;
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
     EXPECT_EQ(log.find("The profile could not be read"), std::string::npos) << log;

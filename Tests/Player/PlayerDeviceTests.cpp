@@ -55,35 +55,6 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// The colour at the middle of every frame written, in the order written.
-std::vector<std::vector<int>> MiddleColours(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().string());
-    std::sort(names.begin(), names.end());
-    std::vector<std::vector<int>> colours;
-    for (const std::string& name : names)
-    {
-        DecodedPNG png;
-        if (DecodePNGFileForTest(name, png))
-            colours.push_back(PixelAt(png, png.width / 2, png.height / 2));
-    }
-    return colours;
-}
-
-// Whether a frame shows the colour, give or take what the movie's codec rounds.
-bool Shows(const std::vector<std::vector<int>>& colours, const std::vector<int>& colour)
-{
-    return std::any_of(colours.begin(), colours.end(),
-                       [&colour](const std::vector<int>& shown)
-                       {
-                           for (size_t i = 0; i < 3; ++i)
-                               if (std::abs(shown[i] - colour[i]) > 4)
-                                   return false;
-                           return true;
-                       });
-}
 } // namespace
 
 // One headless run, every event from the input script: the probe reads the device, receives a location,
@@ -154,11 +125,11 @@ TEST(PlayerDevice, ScriptsReachTheDevicesServicesAddressesMoviesAndTheLifeCycle)
     ExpectInOrder(log,
                   {"downloaded: ", "OnApplicationPause(True)", "movie asked for",
                    "-> moviePreloadDidFinish()", "-> moviePlayBackDidFinish()", "OnApplicationPause(False)"});
-    const std::vector<std::vector<int>> colours = MiddleColours(frames);
-    EXPECT_TRUE(Shows(colours, {255, 0, 0}));
-    EXPECT_TRUE(Shows(colours, {0, 255, 0}));
-    EXPECT_TRUE(Shows(colours, {0, 0, 255}));
-    EXPECT_TRUE(Shows(colours, {51, 102, 153})) << "the game's own picture before and after the movie";
+    const std::vector<std::vector<int>> colours = ColoursAt(frames, 160, 240);
+    EXPECT_TRUE(ShowsColour(colours, {255, 0, 0}));
+    EXPECT_TRUE(ShowsColour(colours, {0, 255, 0}));
+    EXPECT_TRUE(ShowsColour(colours, {0, 0, 255}));
+    EXPECT_TRUE(ShowsColour(colours, {51, 102, 153})) << "the game's own picture before and after the movie";
 
     // The life cycle: resigning prints and pauses (no Update runs until the script is told it resumes).
     const size_t movieEnd = log.find("-> moviePlayBackDidFinish()");

@@ -89,36 +89,6 @@ std::vector<unsigned char> ReadBytes(const std::string& path)
     return std::vector<unsigned char>(text.begin(), text.end());
 }
 
-// The colour at a point of every frame written, in the order written.
-std::vector<std::vector<int>> ColoursAt(const std::string& folder, int x, int y)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().string());
-    std::sort(names.begin(), names.end());
-    std::vector<std::vector<int>> colours;
-    for (const std::string& name : names)
-    {
-        DecodedPNG png;
-        if (DecodePNGFileForTest(name, png))
-            colours.push_back(PixelAt(png, x, y));
-    }
-    return colours;
-}
-
-// Whether a frame shows the colour, give or take what the movie's codec rounds.
-bool Shows(const std::vector<std::vector<int>>& colours, const std::vector<int>& colour)
-{
-    return std::any_of(colours.begin(), colours.end(),
-                       [&colour](const std::vector<int>& shown)
-                       {
-                           for (size_t i = 0; i < 3; ++i)
-                               if (std::abs(shown[i] - colour[i]) > 4)
-                                   return false;
-                           return true;
-                       });
-}
-
 // Plays the movie fixture for the frames, its movie served at the address the probe reads, every frame
 // written to the folder's "frames".
 RunResult PlayServedMovie(const TemporaryFolder& folder, int frames)
@@ -370,14 +340,14 @@ TEST(PlayerMedia, AMovieAtAnAddressPlaysToItsEnd)
     const std::string frames = folder.Path() + "/frames";
     const std::vector<std::vector<int>> middle = ColoursAt(frames, 160, 240);
     const std::vector<std::vector<int>> band = ColoursAt(frames, 160, 40);
-    EXPECT_TRUE(Shows(middle, {255, 0, 0}));
-    EXPECT_TRUE(Shows(middle, {0, 255, 0}));
-    EXPECT_TRUE(Shows(middle, {0, 0, 255}));
-    EXPECT_TRUE(Shows(band, {255, 255, 0}));
-    EXPECT_FALSE(Shows(middle, {255, 255, 0}));
+    EXPECT_TRUE(ShowsColour(middle, {255, 0, 0}));
+    EXPECT_TRUE(ShowsColour(middle, {0, 255, 0}));
+    EXPECT_TRUE(ShowsColour(middle, {0, 0, 255}));
+    EXPECT_TRUE(ShowsColour(band, {255, 255, 0}));
+    EXPECT_FALSE(ShowsColour(middle, {255, 255, 0}));
     ASSERT_FALSE(middle.empty());
-    EXPECT_TRUE(Shows({middle.front()}, {51, 102, 153})) << "the game's picture before the movie";
-    EXPECT_TRUE(Shows({middle.back()}, {51, 102, 153})) << "the game's picture after the movie";
+    EXPECT_TRUE(ShowsColour({middle.front()}, {51, 102, 153})) << "the game's picture before the movie";
+    EXPECT_TRUE(ShowsColour({middle.back()}, {51, 102, 153})) << "the game's picture after the movie";
 }
 
 // The program's frames end while the movie plays: the movie is let go as the application ends, and nothing
@@ -400,5 +370,5 @@ TEST(PlayerMedia, TheProgramEndingMidMovieLetsTheMovieGo)
         << result.output;
     const std::vector<std::vector<int>> middle = ColoursAt(folder.Path() + "/frames", 160, 240);
     ASSERT_FALSE(middle.empty());
-    EXPECT_TRUE(Shows({middle.back()}, {255, 0, 0})) << "the movie's first colour in the last frame";
+    EXPECT_TRUE(ShowsColour({middle.back()}, {255, 0, 0})) << "the movie's first colour in the last frame";
 }

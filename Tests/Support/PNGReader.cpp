@@ -1,5 +1,8 @@
 #include "Tests/Support/PNGReader.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <png.h>
@@ -32,4 +35,32 @@ std::vector<int> PixelAt(const DecodedPNG& png, int x, int y)
 {
     const size_t at = (static_cast<size_t>(y) * png.width + x) * 4;
     return {png.rgba[at], png.rgba[at + 1], png.rgba[at + 2]};
+}
+
+std::vector<std::vector<int>> ColoursAt(const std::string& folder, int x, int y)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::vector<int>> colours;
+    for (const std::string& name : names)
+    {
+        DecodedPNG png;
+        if (DecodePNGFileForTest(name, png) && x >= 0 && y >= 0 && x < png.width && y < png.height)
+            colours.push_back(PixelAt(png, x, y));
+    }
+    return colours;
+}
+
+bool ShowsColour(const std::vector<std::vector<int>>& colours, const std::vector<int>& colour, int tolerance)
+{
+    return std::any_of(colours.begin(), colours.end(),
+                       [&](const std::vector<int>& shown)
+                       {
+                           for (size_t i = 0; i < 3; ++i)
+                               if (std::abs(shown[i] - colour[i]) > tolerance)
+                                   return false;
+                           return true;
+                       });
 }
