@@ -54,7 +54,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_release_to_os_inte
 
 chosen() { [[ "$targets" == "  " || "$targets" == *" $1 "* ]]; }
 find "$build/Fuzz" -maxdepth 1 -type f -executable -print | sort | awk '{print NR - 1, $0}' |
-  while read -r place fuzzer; do chosen "$(basename "$fuzzer")" && echo "$place $fuzzer"; done |
+  while read -r place fuzzer; do if chosen "$(basename "$fuzzer")"; then echo "$place $fuzzer"; fi; done |
   xargs -P "$parallel" -L 1 bash -c 'run_one "$2" "$1"' _
 
 for work in "$out"/*/; do
