@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# run-fuzz-campaign.sh BUILD_DIR [RUNS] [SECONDS] [PARALLEL] [SEED] [JOBS]: a long run of every fuzz target of
-# BUILD_DIR/Fuzz, each until RUNS executions (default 10 million) or SECONDS (default 3600), whichever comes
-# first, at most PARALLEL targets (default 3) at once, at the lowest priority. Each starts from
-# Fuzz/corpus/NAME and the target's own seeds (--write-seeds); a crash lands in BUILD_DIR/campaign/NAME/.
-# JOBS (default 1) fuzzing processes run each target side by side over one shared corpus, each with its own
-# random seed (-seed): SEED + 100 x the target's place in the list + the job's number, or libFuzzer's own
-# seeds when SEED is not given; the executions are shared out among them. At the end each grown corpus is
-# minimised (-merge=1) back into Fuzz/corpus/NAME (reproducers under names of their own stay) and a line of
-# figures per target is printed (the executions of all its jobs). The time-out is long because a run at
-# the lowest priority on a busy machine may wait many seconds for the processor: a replay of a reported
-# time-out tells a slow input from a starved run.
+# run-fuzz-campaign.sh BUILD_DIR [RUNS] [SECONDS] [PARALLEL] [SEED] [JOBS] [TARGET...]: a long run of every fuzz
+# target of BUILD_DIR/Fuzz (or of the TARGETs named), each until RUNS executions (default 10 million) or SECONDS
+# (default 3600), whichever comes first, at most PARALLEL targets (default 3) at once, at the lowest priority.
+# Each starts from Fuzz/corpus/NAME and the target's own seeds (--write-seeds); a crash lands in
+# BUILD_DIR/campaign/NAME/. JOBS (default 1) fuzzing processes run each target side by side over one shared
+# corpus, each with its own random seed (-seed): SEED + 100 x the target's place in the sorted list of all targets
+# + the job's number, or libFuzzer's own seeds when SEED is not given; the executions are shared out among them.
+# At the end each grown corpus is minimised (-merge=1) back into Fuzz/corpus/NAME (reproducers under names of
+# their own stay) and a line of figures per target is printed (the executions of all its jobs). The time-out is
+# long because a run at the lowest priority on a busy machine may wait many seconds for the processor: a replay of
+# a reported time-out tells a slow input from a starved run.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 runs="${2:-10000000}"
@@ -17,6 +17,8 @@ seconds="${3:-3600}"
 parallel="${4:-3}"
 seed="${5:-}"
 jobs="${6:-1}"
+shift $(($# < 6 ? $# : 6))
+targets=" $* "
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$build/campaign"
 mkdir -p "$out"
@@ -50,11 +52,14 @@ export out runs seconds root seed jobs
 # campaign all stopped in it. Keeping the pages costs memory the run's limit still bounds.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_release_to_os_interval_ms=-1"
 
+chosen() { [[ "$targets" == "  " || "$targets" == *" $1 "* ]]; }
 find "$build/Fuzz" -maxdepth 1 -type f -executable -print | sort | awk '{print NR - 1, $0}' |
+  while read -r place fuzzer; do if chosen "$(basename "$fuzzer")"; then echo "$place $fuzzer"; fi; done |
   xargs -P "$parallel" -L 1 bash -c 'run_one "$2" "$1"' _
 
 for work in "$out"/*/; do
   name="$(basename "$work")"
+  chosen "$name" || continue
   read -r _ status elapsed <"$work/result"
   executions="$(cat "$work"/log.* | grep -o 'stat::number_of_executed_units: [0-9]*' |
     awk '{sum += $2} END {print sum}')"

@@ -132,6 +132,15 @@ std::string FormatFloat(float value)
     return buffer;
 }
 
+// A message's number, with a point where it would otherwise read back as an integer.
+std::string FormatMessageFloat(float value)
+{
+    std::string text = FormatFloat(value);
+    if (text.find_first_not_of("-0123456789") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
 // One line; false with the problem in error.
 bool ParseLine(const std::string& line, ScriptedInputEvent& event, std::string& error)
 {
@@ -352,14 +361,15 @@ std::string FormatInputEvent(const ScriptedInputEvent& event)
                FormatFloat(event.location[4]);
     case ScriptedInputEvent::kMessage:
     {
+        // Quoted when it holds a blank of any kind the reader splits words at.
         const bool plain = !event.messageObject.empty() && event.messageObject[0] != '"' &&
-                           event.messageObject.find_first_of(" \t\r\n") == std::string::npos;
+                           event.messageObject.find_first_of(" \t\n\v\f\r") == std::string::npos;
         std::string line = frame + "message " + (plain ? event.messageObject : Quote(event.messageObject)) +
                            " " + event.messageMethod;
         if (event.messageValueKind == 2)
             line += " " + std::to_string(event.messageInt);
         else if (event.messageValueKind == 3)
-            line += " " + FormatFloat(event.messageFloat);
+            line += " " + FormatMessageFloat(event.messageFloat);
         else if (event.messageValueKind == 4)
             line += " " + Quote(event.text);
         return line;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -115,6 +116,48 @@ TEST(InputScript, EventsWriteBackAsTheyRead)
         written += FormatInputEvent(event) + "\n";
     EXPECT_EQ(written, text);
 }
+
+struct RewriteCase
+{
+    const char* name;
+    const char* text;
+    const char* written;
+};
+
+class InputScriptRewrites : public testing::TestWithParam<RewriteCase>
+{
+};
+
+// A recording is read again as the events it was written from.
+TEST_P(InputScriptRewrites, ReadBackAsTheSameEvents)
+{
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(GetParam().text, events, error)) << error;
+    ASSERT_EQ(events.size(), 1u);
+    const std::string written = FormatInputEvent(events[0]);
+    EXPECT_EQ(written, GetParam().written);
+    std::vector<ScriptedInputEvent> again;
+    ASSERT_TRUE(ParseInputScript(written, again, error)) << error;
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].messageObject, events[0].messageObject);
+    EXPECT_EQ(again[0].messageMethod, events[0].messageMethod);
+    EXPECT_EQ(again[0].messageValueKind, events[0].messageValueKind);
+    EXPECT_EQ(std::signbit(again[0].messageFloat), std::signbit(events[0].messageFloat));
+    EXPECT_EQ(again[0].messageFloat, events[0].messageFloat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputScriptRewrites,
+    testing::Values(
+        // A number without a fraction keeps a point, or it would read back as an integer.
+        RewriteCase{"WholeNumber", "1 message Leaf Count 3.0", "1 message Leaf Count 3.0"},
+        RewriteCase{"NegativeZero", "1 message Leaf Count -0.0", "1 message Leaf Count -0.0"},
+        RewriteCase{"Exponent", "1 message Leaf Count 1e3", "1 message Leaf Count 1000.0"},
+        RewriteCase{"LargeExponent", "1 message Leaf Count 1e20", "1 message Leaf Count 1.00000002e+20"},
+        // Any blank the reader splits words at makes a quoted name.
+        RewriteCase{"NameWithOtherBlanks", "1 message \"a\vb\fc\" Hear", "1 message \"a\vb\fc\" Hear"}),
+    [](const testing::TestParamInfo<RewriteCase>& info) { return info.param.name; });
 
 // The input state a frame's scripts see: every visible touch, the acceleration events and current
 // acceleration, the mouse, the keyboard and the device orientation.
