@@ -103,6 +103,12 @@ protected:
     void convertContacts(btPersistentManifold** manifolds, int count,
                          const btContactSolverInfo& info) override
     {
+        // Most scenes have no anisotropic material: their rows keep the friction the points were given.
+        if (!m_Scene.HasAnisotropicMaterial())
+        {
+            btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+            return;
+        }
         for (int i = 0; i < count; ++i)
         {
             const int first = m_tmpSolverContactFrictionConstraintPool.size();
@@ -1339,6 +1345,14 @@ static float FrictionAlong(const MaterialDesc& material, const Shape* shape, con
     const float across2 = std::max(0.0f, 1.0f - along * along);
     return std::sqrt(material.dynamicFrictionV * material.dynamicFrictionV * along * along +
                      material.dynamicFriction * material.dynamicFriction * across2);
+}
+
+bool Scene::HasAnisotropicMaterial() const
+{
+    for (size_t i = 0; i < m_Materials.size(); ++i)
+        if (m_MaterialInUse[i] && (m_Materials[i].flags & kMaterialAnisotropic) != 0)
+            return true;
+    return false;
 }
 
 bool Scene::DirectionalFriction(const Shape* a, const Shape* b, const Vec3& normal, const Vec3& direction,

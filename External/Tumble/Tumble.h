@@ -492,6 +492,8 @@ public:
     bool ObjectsCollide(const btCollisionObject& a, const btCollisionObject& b) const;
     btDiscreteDynamicsWorld& GetWorld() const { return *m_World; }
     void CombineMaterials(const Shape* a, const Shape* b, float& friction, float& restitution) const;
+    /// Whether a material in use is anisotropic (the solver's friction rows then ask DirectionalFriction).
+    bool HasAnisotropicMaterial() const;
     /// The combined friction along a direction of the contact plane (unit vectors), when either material is
     /// anisotropic; false (friction untouched) when neither is.
     bool DirectionalFriction(const Shape* a, const Shape* b, const Vec3& normal, const Vec3& direction,

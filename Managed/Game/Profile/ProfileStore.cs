@@ -219,10 +219,16 @@ public class ProfileStore : MonoBehaviour
         return true;
     }
 
+    // The experience at which the current level is passed; 999999 at the highest, which is never passed.
+    int LevelTarget()
+    {
+        return level >= maxLevel ? 999999 : levelThresholds[level];
+    }
+
     public void LevelUp()
     {
         level += 1;
-        nextLevelExperience = level == maxLevel ? 999999 : levelThresholds[level];
+        nextLevelExperience = LevelTarget();
         SaveAll();
     }
 
@@ -432,7 +438,7 @@ public class ProfileStore : MonoBehaviour
         int value = LoadInt(name);
         if (value > 0 && value <= 999999)
             return value;
-        int taken = level >= maxLevel ? 999999 : levelThresholds[level];
+        int taken = LevelTarget();
         LogSkipped(name, taken.ToString(CultureInfo.InvariantCulture));
         return taken;
     }
@@ -441,8 +447,7 @@ public class ProfileStore : MonoBehaviour
     // level at the load (as one that just reached it does) and not one more at every load after.
     int LoadUsableExperience(string name, int value)
     {
-        int target = level >= maxLevel ? 999999 : levelThresholds[level];
-        int usable = Mathf.Min(nextLevelExperience, target);
+        int usable = Mathf.Min(nextLevelExperience, LevelTarget());
         if (value <= usable)
             return value;
         LogSkipped(name, usable.ToString(CultureInfo.InvariantCulture));
