@@ -8,7 +8,7 @@ that entries made by macros count as written ones: each entry gives a managed na
 calls. gcov reads the counters the runs left beside the binding objects; a function counts as reached when
 its entry was run at least once. Unreached functions are printed by managed class, with every managed name
 registered for them; the list also goes to OUTPUT_FILE when given. Exits with 1 when a table entry has no
-counter (a binding that cannot be judged), else 0.
+counter or its function is defined outside the binding file (a binding that cannot be judged), else 0.
 """
 
 import collections
@@ -151,8 +151,10 @@ def base_name(key):
     return key if at < 0 else key[:at]
 
 
-def gcov_functions(gcda):
-    """{key: execution count} of the functions gcov finds in one object's counters."""
+def gcov_functions(gcda, source):
+    """{key: execution count} of the functions gcov finds in one object's counters, and the keys of those
+    defined in the source file itself (a function of a header is kept by the linker from one object only,
+    whose counters are then the only ones that count)."""
     with tempfile.TemporaryDirectory() as scratch:
         result = subprocess.run(
             ["gcov", "--json-format", "--stdout", os.path.abspath(gcda)],
@@ -163,14 +165,18 @@ def gcov_functions(gcda):
     if result.returncode != 0:
         raise RuntimeError("gcov failed on %s: %s" % (gcda, result.stderr.strip()))
     functions = collections.Counter()
+    own = set()
     for line in result.stdout.splitlines():
         line = line.strip()
         if not line.startswith("{"):
             continue
-        for source in json.loads(line).get("files", []):
-            for function in source.get("functions", []):
-                functions[function_key(function["demangled_name"])] += function["execution_count"]
-    return functions
+        for entry in json.loads(line).get("files", []):
+            for function in entry.get("functions", []):
+                key = function_key(function["demangled_name"])
+                functions[key] += function["execution_count"]
+                if os.path.basename(entry["file"]) == source:
+                    own.add(key)
+    return functions, own
 
 
 def main():
@@ -192,6 +198,7 @@ def main():
     functions = collections.OrderedDict()
     counts = {}
     missing_counters = []
+    shared = []
     for command in sorted(commands, key=lambda c: c["file"]):
         source = os.path.basename(command["file"])
         text = preprocess(command)
@@ -200,7 +207,7 @@ def main():
             continue
         aliases = type_aliases(text)
         gcda = os.path.join(command["directory"], re.sub(r"\.o$", ".gcda", object_file(command)))
-        found = gcov_functions(gcda) if os.path.exists(gcda) else None
+        found, own = gcov_functions(gcda, source) if os.path.exists(gcda) else (None, set())
         for name, expression in entries:
             key = (source, expression)
             functions.setdefault(key, []).append(name)
@@ -212,16 +219,18 @@ def main():
                 continue
             wanted = expression.lstrip(":")
             candidates = [wanted, resolve_aliases(wanted, aliases)]
-            count = next((found[c] for c in candidates if c in found), None)
-            if count is None:
+            matched = next((c for c in candidates if c in found), None)
+            if matched is None:
                 same_base = [k for k in found if base_name(k) == base_name(wanted)]
                 if len(same_base) == 1:
-                    count = found[same_base[0]]
-            if count is None:
+                    matched = same_base[0]
+            if matched is None:
                 missing_counters.append("%s %s (%s)" % (source, expression, name))
                 counts[key] = 0
-            else:
-                counts[key] = count
+                continue
+            counts[key] = found[matched]
+            if matched not in own:
+                shared.append("%s %s (%s)" % (source, expression, name))
 
     unreached = collections.OrderedDict()
     for key, names in functions.items():
@@ -246,12 +255,14 @@ def main():
     )
     for problem in missing_counters:
         lines.append("no counter for the table entry %s" % problem)
+    for problem in shared:
+        lines.append("defined outside its binding file (its calls may count elsewhere): %s" % problem)
     text = "\n".join(lines) + "\n"
     sys.stdout.write(text)
     if output:
         with open(output, "w") as handle:
             handle.write(text)
-    return 1 if missing_counters else 0
+    return 1 if missing_counters or shared else 0
 
 
 if __name__ == "__main__":
