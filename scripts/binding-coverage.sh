@@ -9,9 +9,11 @@
 #
 #   scripts/binding-coverage.sh
 #
-# ZELVO_COVERAGE_JOBS (default 3) compile jobs and test processes run at a time. Takes the better part of
-# an hour on a cold compiler cache; too slow for every change, it is run by hand. Exits with 1 when a run
-# failed or a table entry had no counter (the list is printed either way).
+# ZELVO_COVERAGE_JOBS (default 3) compile jobs and test processes run at a time. Only the binding files
+# compile differently from the default preset, so the rest comes from the compiler cache when the default
+# build of the commit was made before: about 6 minutes of build and 4 of runs with 3 jobs. It is run by
+# hand, not by the tests. Exits with 1 when a run failed or a table entry could not be judged (the list is
+# printed either way).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
