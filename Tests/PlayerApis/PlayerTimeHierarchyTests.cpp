@@ -31,10 +31,10 @@ TEST(PlayerTimeHierarchy, TransformsAndTheClockReadAndSetByAScript)
         "time max 0.0200 0.3333, raised by the step to 0.2500",
         // The fixed step is kept within 0.0001 and 10.
         "time step 0.0001 10.0000",
-        // Inside a fixed step the script's clock is the fixed clock.
-        "time in a fixed step True",
         // Detached children keep their world pose and become roots.
         "hierarchy detached True 0 at (1.0000, 2.0000, 1.0000) root Child",
+        // Inside a fixed step the script's clock is the fixed clock, which steps by 0.02 from 0.
+        "time in a fixed step 0.0800 True",
         // Both frame counters count every frame; in a frame the fixed clock stands at the last step not past
         // the frame's time; the first level was loaded at time 0.
         "time frame 9 True, fixed behind True, since load True",

@@ -9,7 +9,7 @@ public class ClockProbe : MonoBehaviour
 
     int updates;
     int firstRendered;
-    bool fixedLogged;
+    int fixedSteps;
     float timeBeforeCapture;
 
     static string F(float value)
@@ -59,10 +59,9 @@ public class ClockProbe : MonoBehaviour
 
     void FixedUpdate()
     {
-        if (fixedLogged)
-            return;
-        fixedLogged = true;
-        Debug.Log("time in a fixed step " + (Time.time == Time.fixedTime));
+        // The fifth step, at 0.08 s, runs in a frame whose own time is past it.
+        if (++fixedSteps == 5)
+            Debug.Log("time in a fixed step " + F(Time.time) + " " + (Time.time == Time.fixedTime));
     }
 
     void Update()
