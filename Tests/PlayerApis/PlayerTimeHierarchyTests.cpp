@@ -40,7 +40,8 @@ TEST(PlayerTimeHierarchy, TransformsAndTheClockReadAndSetByAScript)
         "time frame 9 True, fixed behind True, since load True",
         // A capture rate of 25 advances each frame by exactly 1/25 s, whatever the real time.
         "time capture 25 0.0800 0.0400",
-        // The smoothed delta takes a fifth of each new delta: after some 40 steady frames it has reached 1/30.
+        // The smoothed delta takes a fifth of each new delta: after some 40 steady frames it has reached
+        // 1/30.
         "time smoothed 0.0333 0.0333",
     };
     EXPECT_EQ(lines, expected) << result.output;
