@@ -1,0 +1,97 @@
+using ZelvoEngine;
+
+// A parent moved, turned and scaled with a child under it, read and changed through the transform's own
+// calls; the time manager's steps, limits and capture rate set and read back from a script.
+public class ClockProbe : MonoBehaviour
+{
+    public Transform parent;
+    public Transform child;
+
+    int updates;
+    int firstRendered;
+    int fixedSteps;
+    float timeBeforeCapture;
+
+    static string F(float value)
+    {
+        return value.ToString("0.0000");
+    }
+
+    static string V(Vector3 v)
+    {
+        return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ")";
+    }
+
+    void Start()
+    {
+        Debug.Log("hierarchy scale " + V(child.localScale) + " lossy " + V(child.lossyScale) + " root " +
+                  child.root.name);
+        Vector3 top = child.TransformPoint(new Vector3(0, 1, 0));
+        Debug.Log("hierarchy points " + V(top) + " back " + V(child.InverseTransformPoint(top)) + " parent at " +
+                  V(child.InverseTransformPoint(parent.position)) + " direction " +
+                  V(child.InverseTransformDirection(new Vector3(0, 0, -1))));
+        Debug.Log("hierarchy matrices " + V(child.localToWorldMatrix.MultiplyPoint(new Vector3(0, 1, 0))) + " " +
+                  V(child.worldToLocalMatrix.MultiplyPoint(parent.position)));
+        Debug.Log("hierarchy child of parent " + child.IsChildOf(parent) + ", of itself " + child.IsChildOf(child) +
+                  ", parent of child " + parent.IsChildOf(child));
+        Vector3 before = child.TransformDirection(Vector3.up);
+        child.RotateAroundLocal(Vector3.zero, 1);
+        Vector3 unturned = child.TransformDirection(Vector3.up);
+        child.RotateAroundLocal(new Vector3(0, 0, 3), (float)(System.Math.PI / 2));
+        Debug.Log("hierarchy turned " + V(before) + " " + V(unturned) + " " + V(child.TransformDirection(Vector3.up)));
+
+        Debug.Log("time defaults step " + F(Time.fixedDeltaTime) + " max " + F(Time.maximumDeltaTime) + " capture " +
+                  Time.captureFramerate);
+        Time.maximumDeltaTime = 0.01f;
+        string low = F(Time.maximumDeltaTime);
+        Time.maximumDeltaTime = 5;
+        string high = F(Time.maximumDeltaTime);
+        Time.maximumDeltaTime = 0.1f;
+        Time.fixedDeltaTime = 0.25f;
+        Debug.Log("time max " + low + " " + high + ", raised by the step to " + F(Time.maximumDeltaTime));
+        Time.fixedDeltaTime = 0;
+        string smallest = F(Time.fixedDeltaTime);
+        Time.fixedDeltaTime = 20;
+        Debug.Log("time step " + smallest + " " + F(Time.fixedDeltaTime));
+        Time.fixedDeltaTime = 0.02f;
+        Time.maximumDeltaTime = 1.0f / 3;
+    }
+
+    void FixedUpdate()
+    {
+        // The fifth step, at 0.08 s, runs in a frame whose own time is past it.
+        if (++fixedSteps == 5)
+            Debug.Log("time in a fixed step " + F(Time.time) + " " + (Time.time == Time.fixedTime));
+    }
+
+    void Update()
+    {
+        ++updates;
+        if (updates == 1)
+            firstRendered = Time.renderedFrameCount;
+        if (updates == 3)
+        {
+            parent.DetachChildren();
+            Debug.Log("hierarchy detached " + (child.parent == null) + " " + parent.childCount + " at " +
+                      V(child.position) + " root " + child.root.name);
+        }
+        if (updates == 10)
+            Debug.Log("time frame " + (Time.renderedFrameCount - firstRendered) + " " +
+                      (Time.renderedFrameCount == Time.frameCount) + ", fixed behind " +
+                      (Time.fixedTime <= Time.time && Time.time < Time.fixedTime + Time.fixedDeltaTime) +
+                      ", since load " + (Time.timeSinceLevelLoad == Time.time));
+        if (updates == 20)
+        {
+            Time.captureFramerate = 25;
+            timeBeforeCapture = Time.time;
+        }
+        if (updates == 22)
+        {
+            Debug.Log("time capture " + Time.captureFramerate + " " + F(Time.time - timeBeforeCapture) + " " +
+                      F(Time.deltaTime));
+            Time.captureFramerate = 0;
+        }
+        if (updates == 60)
+            Debug.Log("time smoothed " + F(Time.smoothDeltaTime) + " " + F(Time.deltaTime));
+    }
+}
