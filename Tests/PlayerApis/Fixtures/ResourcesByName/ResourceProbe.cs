@@ -39,7 +39,8 @@ public class ResourceProbe : MonoBehaviour
     void Start()
     {
         Log("load capitals", Describe(Resources.Load("TEXTURES/Tile")));
-        Log("load text", ((TextAsset)Resources.Load("Textures/Tile/SUB", typeof(TextAsset))).text);
+        TextAsset sub = (TextAsset)Resources.Load("Textures/Tile/SUB", typeof(TextAsset));
+        Log("load text", sub == null ? "null" : sub.text);
         Log("load script", Describe(Resources.Load("textures/tile", typeof(TileMarker))));
         Log("load game object", Describe(Resources.Load("Textures/Tile", typeof(GameObject))));
         Log("load component", Describe(Resources.Load("Textures/Tile", typeof(Transform))));
