@@ -42,9 +42,23 @@ T HermiteDerivative(float t, const T& p0, const T& m0, const T& m1, const T& p1)
     return a * p0 + b * m0 + c * m1 + d * p1;
 }
 
-float PingPongTime(float t, float length)
+// t - length * floor(t / length) without a float's or an int's limits: fmod is exact, and the time since the
+// first key is taken in double, so that a time of 1e9 s keeps its place within a repetition.
+double RepeatExact(double t, double length)
 {
-    return length - std::fabs(RepeatTime(t, length * 2.0f) - length);
+    if (!(length > 0.0))
+        return 0.0;
+    const double r = std::fmod(t, length);
+    return r < 0.0 ? r + length : r;
+}
+
+// The time in the key range that a repeating or ping-pong time stands for, kept inside the keys.
+float WrapIntoKeys(float t, float first, float length, bool pingPong)
+{
+    const double since = static_cast<double>(t) - first;
+    const double r =
+        pingPong ? length - std::fabs(RepeatExact(since, 2.0 * length) - length) : RepeatExact(since, length);
+    return std::clamp(static_cast<float>(first + r), first, first + length);
 }
 
 template <class T>
@@ -91,9 +105,7 @@ T EvaluateCache(const typename AnimationCurveTpl<T>::Cache& cache, float t)
 
 float RepeatTime(float t, float length)
 {
-    if (!(length > 0.0f))
-        return 0.0f;
-    return t - length * static_cast<float>(FloorfToIntSafe(t / length));
+    return std::min(static_cast<float>(RepeatExact(t, length)), std::max(length, 0.0f));
 }
 
 int TimeToFrame(float time, float sampleRate)
@@ -187,17 +199,13 @@ float AnimationCurveTpl<T>::WrapTime(float t) const
     {
         if (m_PreInfinity == kWrapClamp)
             return first;
-        if (m_PreInfinity == kWrapPingPong)
-            return first + PingPongTime(t - first, length);
-        return first + RepeatTime(t - first, length);
+        return WrapIntoKeys(t, first, length, m_PreInfinity == kWrapPingPong);
     }
     if (t > last)
     {
         if (m_PostInfinity == kWrapClamp)
             return last;
-        if (m_PostInfinity == kWrapPingPong)
-            return first + PingPongTime(t - first, length);
-        return first + RepeatTime(t - first, length);
+        return WrapIntoKeys(t, first, length, m_PostInfinity == kWrapPingPong);
     }
     return t;
 }
@@ -283,6 +291,25 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
 }
 
 template <class T>
+float AnimationCurveTpl<T>::CacheRepetition(float t)
+{
+    const float w = WrapTime(t);
+    const int index = FindIndex(m_Cache, w);
+    // The segment moves into t's repetition only where floats hold the moved segment exactly; far from 0 they
+    // cannot (from 2^24 s on they are whole seconds), and the cache keeps the segment in the key range.
+    const double offset = static_cast<double>(t) - w;
+    const auto exact = [](double x) { return static_cast<double>(static_cast<float>(x)) == x; };
+    if (exact(offset) && exact(m_Curve.keys[index].time + offset) &&
+        exact(m_Curve.keys[index + 1].time + offset))
+    {
+        CalculateCacheData(m_Cache, index, static_cast<float>(offset));
+        return t;
+    }
+    CalculateCacheData(m_Cache, index, 0.0f);
+    return w;
+}
+
+template <class T>
 T AnimationCurveTpl<T>::Evaluate(float t)
 {
     const std::vector<Key>& keys = m_Curve.keys;
@@ -305,10 +332,7 @@ T AnimationCurveTpl<T>::Evaluate(float t)
             m_Cache.coeff[3] = EvaluateWithoutCache(last);
         }
         else if (m_PostInfinity == kWrapRepeat)
-        {
-            const float w = first + RepeatTime(t - first, last - first);
-            CalculateCacheData(m_Cache, FindIndex(m_Cache, w), t - w);
-        }
+            return EvaluateCache<T>(m_Cache, CacheRepetition(t));
         else
             return EvaluateWithoutCache(t);
     }
@@ -322,10 +346,7 @@ T AnimationCurveTpl<T>::Evaluate(float t)
             m_Cache.coeff[3] = EvaluateWithoutCache(first);
         }
         else if (m_PreInfinity == kWrapRepeat)
-        {
-            const float w = first + RepeatTime(t - first, last - first);
-            CalculateCacheData(m_Cache, FindIndex(m_Cache, w), t - w);
-        }
+            return EvaluateCache<T>(m_Cache, CacheRepetition(t));
         else
             return EvaluateWithoutCache(t);
     }

@@ -169,6 +169,8 @@ public:
     /// The segment [key i, key i+1] holding t, searching near the cache's segment first.
     int FindIndex(const Cache& cache, float t) const;
     void CalculateCacheData(Cache& cache, int index, float timeOffset) const;
+    /// Caches the segment of a repeating time outside the keys; returns the time to evaluate the cache at.
+    float CacheRepetition(float t);
 
     // Editing.
     /// Inserts in time order; -1 (and no change) when a key already has that time.

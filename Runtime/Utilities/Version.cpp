@@ -83,9 +83,10 @@ std::uint32_t ParseVersionString(const std::string& version)
     }
 
     const char type = s[i++];
-    // Up to three build digits; whatever follows them is not part of the number.
+    // The three characters after the type are the build's digits, whatever they hold; anything after them is
+    // not part of the number.
     int build = 0;
-    for (int digits = 0; digits < 3 && i < n && IsDigit(s[i]); ++digits, ++i)
+    for (int digits = 0; digits < 3 && i < n; ++digits, ++i)
         build = build * 10 + DigitValue(s[i]);
     return Pack(major, minor, patch, type, build);
 }

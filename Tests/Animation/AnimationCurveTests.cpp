@@ -110,6 +110,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnimationCurveWrap,
                                          WrapCase{0, 0, 3.0f, 1.0f}, WrapCase{0, 0, 5.0f, 1.0f},
                                          WrapCase{0, 0, -0.5f, 0.5f}, WrapCase{2, 1, 1.25f, 1.25f}));
 
+struct FarTimeCase
+{
+    int wrap;
+    float t, value;
+};
+class AnimationCurveFarTime : public testing::TestWithParam<FarTimeCase>
+{
+};
+// Keys at 0.125 and 0.875 on the line v = 4 (w - 0.125), so v = 3 at the end (length 0.75, both ways round
+// 1.5). Floats this large are whole numbers: 1e8 and 2.2e9 are 0.25 past a multiple of 0.75, 100000008 is
+// one; the wrapped time w then follows from the fraction of t - 0.125 (repeat) or of its half-way turn
+// (ping-pong).
+TEST_P(AnimationCurveFarTime, LargeTimesWrapIntoTheKeyRange)
+{
+    const FarTimeCase& c = GetParam();
+    AnimationCurve curve = Curve({Key(0.125f, 0, 4, 4), Key(0.875f, 3, 4, 4)}, c.wrap, c.wrap);
+    EXPECT_NEAR(curve.Evaluate(c.t), c.value, 1e-4f) << c.t;
+    EXPECT_NEAR(curve.Evaluate(c.t), c.value, 1e-4f) << "cached " << c.t;
+    EXPECT_NEAR(curve.EvaluateWithoutCache(c.t), c.value, 1e-4f) << c.t;
+    // A time inside the keys after a far one reads its own segment, not one left shifted by the far time.
+    EXPECT_NEAR(curve.Evaluate(0.5f), 1.5f, 1e-5f) << c.t;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnimationCurveFarTime,
+    testing::Values(
+        // Repeat: 1e8 - 0.125 leaves 0.125 of its last 0.75 (w 0.25); so does 2.2e9; 100000008 - 0.125 leaves
+        // 0.625 (w 0.75); before the keys -1e8 - 0.125 is 0.375 short of a multiple of 0.75 (w 0.5).
+        FarTimeCase{AnimationCurve::kWrapRepeat, 1e8f, 0.5f},
+        FarTimeCase{AnimationCurve::kWrapRepeat, 2.2e9f, 0.5f},
+        FarTimeCase{AnimationCurve::kWrapRepeat, 100000008.0f, 2.5f},
+        FarTimeCase{AnimationCurve::kWrapRepeat, -1e8f, 1.5f},
+        // Ping-pong: 1e8 - 0.125 is 0.875 into a 1.5 round trip, on the way back: 0.75 - 0.125 (w 0.75); so
+        // is 2.2e9 - 0.125; 100000008 - 0.125 is 1.375 into it: w 0.25.
+        FarTimeCase{AnimationCurve::kWrapPingPong, 1e8f, 2.5f},
+        FarTimeCase{AnimationCurve::kWrapPingPong, 2.2e9f, 2.5f},
+        FarTimeCase{AnimationCurve::kWrapPingPong, 100000008.0f, 0.5f}));
+
 TEST(AnimationCurve, CacheRegionsAndSteppedSegments)
 {
     AnimationCurve clamp = Curve({Key(0, 0), Key(2, 3)});

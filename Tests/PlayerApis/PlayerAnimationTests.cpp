@@ -9,15 +9,15 @@
 
 namespace
 {
-// "anim <case>: <value>" lines, by case.
-std::map<std::string, std::string> CasesIn(const std::string& output)
+// "<prefix><case>: <value>" lines, by case.
+std::map<std::string, std::string> CasesIn(const std::string& output, const std::string& prefix = "anim ")
 {
     std::map<std::string, std::string> cases;
-    for (const std::string& line : LinesStartingWith(output, {"anim "}))
+    for (const std::string& line : LinesStartingWith(output, {prefix}))
     {
         const size_t colon = line.find(": ");
         if (colon != std::string::npos)
-            cases[line.substr(5, colon - 5)] = line.substr(colon + 2);
+            cases[line.substr(prefix.size(), colon - prefix.size())] = line.substr(colon + 2);
     }
     return cases;
 }
@@ -101,6 +101,8 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
 
         // A script's curve field from the data: 0 to 2 over 1 s, repeated after its end (1.5 s is 0.5 s).
         {"curve field", "2 0.500 1.000 2"},
+        // Far times repeat the same way: 1e8 s and 2.2e9 s are whole seconds, at the first key.
+        {"curve field far", "0.000 0.000"},
         // A state limited to the hand leaves the arm where the script put it; the hand moves y from 0 to
         // 2 in 2 s.
         {"mixing", "(7.000, 7.000, 7.000) (0.000, 1.000, 0.000)"},
@@ -185,5 +187,38 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
                                  "Runtime/Animation/AnimationClip Line: 396)"),
               std::string::npos)
         << result.output;
+}
+
+// The camera looks away from a skinned renderer that culls its animation, and back; and a clip played once
+// fades out at its end.
+TEST(PlayerAnimation, CulledAnimationStandsAndGoesOnAndTheLastFrameIsSampled)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_ANIMATIONCULLING_DATA, 36, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::map<std::string, std::string> cases = CasesIn(result.output, "cull ");
+    // "time bone-x enabled" of Drift (the bone's x follows the state's time). Played in the third frame, it
+    // has advanced three frames of 1/30 s by the sixth, in which the camera looks away: drawn invisible,
+    // the renderer takes the animation out of the updates, and its time stands while the camera looks away,
+    // and still in the frame it turns back. Drawn visible again, the animation is updated in that same call
+    // by all the game time since its last update (six frames): 0.1 + 0.2, seen in the next frame's update,
+    // and it goes on from there by 1/30 s a frame.
+    // Rise (y 0 to 3 over 1 s, played once) cross-faded in over 0.25 s fades out over the 0.25 s before its
+    // end and stops when its weight reaches 0; alone, it is sampled once more at its stop time (its end, the
+    // key value 3) with weight 1, and is left as the stop left it: disabled, weight 0, time back at 0.
+    const Case expected[] = {
+        {"seen", "0.100 0.100 True"},        {"hidden", "0.100 0.100 True"},
+        {"turned back", "0.100 0.100 True"}, {"shown again", "0.300 0.300 True"},
+        {"going on", "0.333 0.333 True"},    {"faded out", "3.000 False 0.000 0.000"},
+    };
+    for (const Case& c : expected)
+    {
+        const auto found = cases.find(c.name);
+        if (found == cases.end())
+            ADD_FAILURE() << "no line for " << c.name;
+        else
+            EXPECT_EQ(found->second, c.expected) << "case " << c.name;
+    }
+    EXPECT_EQ(cases.size(), std::size(expected)) << result.output;
 }
 } // namespace

@@ -33,9 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseVersion,
                                          VersionCase{"2.6D3", 0x02602003}, VersionCase{"2.6R", 0x02608000},
                                          VersionCase{"2.6x7", 0x02600007}, VersionCase{"2a1", 0x02004001},
                                          VersionCase{"2.1.3b456", 0x02136456},
-                                         // The build has at most three digits and stops at anything else.
-                                         VersionCase{"2.1a12345", 0x02104123},
-                                         VersionCase{"2.1f3 (beta)", 0x02108003}, VersionCase{"", 0}));
+                                         // The build has at most three digits.
+                                         VersionCase{"2.1a12345", 0x02104123}, VersionCase{"", 0}));
 
 // Characters where digits belong count by their distance from '0' mod 10 ('x' is 72 past it, '.' 2 before
 // it), and whatever stands where the release type belongs is taken as one; nothing is logged.
@@ -44,4 +43,12 @@ INSTANTIATE_TEST_SUITE_P(Malformed, ParseVersion,
                                          VersionCase{"2..1", 0x02800000}, VersionCase{"2.1-1", 0x02100001},
                                          VersionCase{"2.1.0.", 0x02100000},
                                          VersionCase{"2.1.10", 0x02110000}));
+
+// The three characters after the release type are the build's digits whatever they are: the build is then
+// 10 x 10 x first + 10 x second + third, by their distances from '0', and packed by its hundreds, tens and
+// units. "1x" is 10 + 72 = 82; "3 (" is 300 - 160 - 8 = 132 (' ' is 16 before '0', '(' 8); "0x" is 72.
+INSTANTIATE_TEST_SUITE_P(BuildCharacters, ParseVersion,
+                         testing::Values(VersionCase{"1.0b1x", 0x01006082},
+                                         VersionCase{"2.1f3 (beta)", 0x02108132},
+                                         VersionCase{"2.1a0x", 0x02104072}));
 } // namespace

@@ -87,6 +87,7 @@ public class LayerProbe : MonoBehaviour
             Fields();
             Log("curve field", shape.length + " " + F(shape.Evaluate(0.25f)) + " " + F(shape.Evaluate(1.5f)) + " " +
                                    (int)shape.postWrapMode);
+            Log("curve field far", F(shape.Evaluate(1e8f)) + " " + F(shape.Evaluate(2.2e9f)));
 
             // Once: beyond the end the end values.
             hand.localPosition = Vector3.zero;

@@ -1,0 +1,67 @@
+using System;
+using System.Globalization;
+using ZelvoEngine;
+
+// An animation culled through the skinned renderer it drives: the camera looks away from the renderer and
+// back while the state plays. And a clip played once with a fade, whose fade-out ends with its end. Logged as
+// "cull <case>: <value>".
+public class CullingProbe : MonoBehaviour
+{
+    public Animation skin;
+    public Transform bone;
+    public Animation fader;
+    int frame;
+
+    static string F(float value)
+    {
+        if (Math.Abs(value) < 0.0005f)
+            value = 0;
+        return value.ToString("0.000", CultureInfo.InvariantCulture);
+    }
+
+    static void Log(string name, string value)
+    {
+        Debug.Log("cull " + name + ": " + value);
+    }
+
+    string Drift()
+    {
+        AnimationState drift = skin["Drift"];
+        return F(drift.time) + " " + F(bone.localPosition.x) + " " + drift.enabled;
+    }
+
+    void Update()
+    {
+        ++frame;
+        if (frame == 3)
+        {
+            skin.Play("Drift");
+            fader.CrossFade("Rise", 0.25f);
+            fader["Rise"].wrapMode = WrapMode.Once;
+        }
+        else if (frame == 6)
+            transform.position = new Vector3(1000, 0, -10);
+        else if (frame == 12)
+            transform.position = new Vector3(0, 0, -10);
+        else if (frame == 13)
+            Log("shown again", Drift());
+    }
+
+    void LateUpdate()
+    {
+        if (frame == 6)
+            Log("seen", Drift());
+        else if (frame == 11)
+            Log("hidden", Drift());
+        else if (frame == 12)
+            Log("turned back", Drift());
+        else if (frame == 13)
+            Log("going on", Drift());
+        else if (frame == 34)
+        {
+            AnimationState rise = fader["Rise"];
+            Log("faded out", F(fader.transform.localPosition.y) + " " + rise.enabled + " " + F(rise.weight) + " " +
+                                 F(rise.time));
+        }
+    }
+}
