@@ -83,7 +83,8 @@ public class SettingsProbe : MonoBehaviour
         Say("ray long test " + Physics.Raycast(origin, new Vector3(0, 0, 5), 9.6f) + " "
             + Physics.Raycast(origin, new Vector3(0, 0, 5), 9.4f));
         RaycastHit[] hits = Physics.RaycastAll(origin, new Vector3(0, 0, 5), 20);
-        Say("ray long all " + hits.Length + (hits.Length > 0 ? " " + Name(hits[0].collider) + " " + F(hits[0].distance) : ""));
+        Say("ray long all " + hits.Length
+            + (hits.Length > 0 ? " " + Name(hits[0].collider) + " " + F(hits[0].distance) : ""));
 
         // The ball sits at (30, 0, 0); rays come down from y 10 over its centre and 1.5 to the side.
         SphereCollider ball = (SphereCollider)GameObject.Find("Ball").collider;
@@ -95,8 +96,9 @@ public class SettingsProbe : MonoBehaviour
             if (i == 2)
                 ball.center = new Vector3(0, 3, 0);
             Say("ball " + labels[i] + " " + F(ball.radius) + " " + V(ball.center));
-            Ray("ball " + labels[i] + " middle", new Vector3(30, 10, 0), new Vector3(0, -1, 0), float.PositiveInfinity);
-            Ray("ball " + labels[i] + " aside", new Vector3(31.5f, 10, 0), new Vector3(0, -1, 0), float.PositiveInfinity);
+            Vector3 down = new Vector3(0, -1, 0);
+            Ray("ball " + labels[i] + " middle", new Vector3(30, 10, 0), down, float.PositiveInfinity);
+            Ray("ball " + labels[i] + " aside", new Vector3(31.5f, 10, 0), down, float.PositiveInfinity);
         }
 
         WheelCollider aloft = (WheelCollider)GameObject.Find("Aloft").collider;
