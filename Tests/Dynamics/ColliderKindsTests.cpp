@@ -178,6 +178,41 @@ TEST_F(ColliderKinds, RaycastColliderHangsDownFromItsCentre)
     EXPECT_FLOAT_EQ(trigger.GetShape()->GetHeight(), 1e-5f);
 }
 
+// The kit material gets the unit direction of the second friction direction and the anisotropic bit, or
+// no direction and the bit cleared below length 0.1; the flag word's other bits stay as they were.
+TEST_F(ColliderKinds, FrictionDirectionReachesTheKitMaterialAsAUnitDirection)
+{
+    PhysicMaterial& grooved = MakeMaterial("Grooved");
+    const uint32_t others = tumble::kMaterialDisableFriction | 0x80000100u;
+    tumble::MaterialDesc start = grooved.Desc();
+    start.flags |= others;
+    grooved.SetDesc(start);
+    struct Case
+    {
+        Vector3f direction;
+        Vector3f pushed;
+        bool anisotropic;
+    };
+    const Case cases[] = {
+        {Vector3f(0, 3, 4), Vector3f(0, 0.6f, 0.8f), true}, // length 5
+        {Vector3f(0, 0, 0.05f), Vector3f::zero, false},
+        {Vector3f(-2, 0, 0), Vector3f(-1, 0, 0), true},
+        {Vector3f::zero, Vector3f::zero, false},
+        {Vector3f(0.1f, 0, 0), Vector3f(1, 0, 0), true}, // exactly 0.1 long is long enough
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.direction.x << " " << c.direction.y << " " << c.direction.z);
+        grooved.SetFrictionDirection2(c.direction);
+        const tumble::MaterialDesc desc = grooved.Desc();
+        EXPECT_NEAR(desc.dirOfAnisotropy.x, c.pushed.x, 1e-6f);
+        EXPECT_NEAR(desc.dirOfAnisotropy.y, c.pushed.y, 1e-6f);
+        EXPECT_NEAR(desc.dirOfAnisotropy.z, c.pushed.z, 1e-6f);
+        EXPECT_EQ(desc.flags, others | (c.anisotropic ? (uint32_t)tumble::kMaterialAnisotropic : 0u));
+        EXPECT_EQ(grooved.GetFrictionDirection2(), c.direction);
+    }
+}
+
 TEST_F(ColliderKinds, MaterialDefaultsAnisotropyAndInstances)
 {
     PhysicMaterial& ice = MakeMaterial("Ice");

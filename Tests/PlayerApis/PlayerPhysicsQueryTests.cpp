@@ -214,6 +214,10 @@ TEST(PlayerPhysicsQueries, MaterialsAndLayersDecideHowBodiesFallBounceAndSlide)
         {"groove GrooveAcross", {0.429f, 0.0f}, 0.03f},
         {"groove GrooveTurned", {5.9f, 3.0f}, 0.1f},
         {"groove GrooveFaint", {0.429f, 0.0f}, 0.03f},
+        // The same material loaded with (0, 0, 2) and given (4, 0, 0) by a script: its groove now runs along
+        // x, so the box pushed along x slides freely and the one pushed along z stops.
+        {"groove RegroovedX", {5.9f, 3.0f}, 0.1f},
+        {"groove RegroovedZ", {0.429f, 0.0f}, 0.03f},
     };
     const std::map<std::string, std::vector<float>> measured = Measured();
     for (const Case& c : cases)

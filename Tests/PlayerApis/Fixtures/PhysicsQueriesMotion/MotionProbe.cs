@@ -8,10 +8,12 @@ public class MotionProbe : MonoBehaviour
     static readonly string[] kModes = { "Average", "Minimum", "Multiply", "Maximum" };
     // The sphere without a material of its own takes the scene's default, the physics manager's "Springy".
     static readonly string[] kBounces = { "Average", "Minimum", "Multiply", "Maximum", "Default" };
-    static readonly string[] kGrooves = { "GrooveAlong", "GrooveAcross", "GrooveTurned", "GrooveFaint" };
+    // The regrooved boxes' material is loaded grooved along z and given a groove along x by this script.
+    static readonly string[] kGrooves = { "GrooveAlong", "GrooveAcross", "GrooveTurned", "GrooveFaint", "RegroovedX",
+                                          "RegroovedZ" };
     float[] peaks = new float[5];
     bool[] landed = new bool[5];
-    Vector3[] starts = new Vector3[8];
+    Vector3[] starts = new Vector3[10];
 
     static string F(float value)
     {
@@ -87,8 +89,10 @@ public class MotionProbe : MonoBehaviour
         }
         springy.bouncyness = 1;
         springy.bounceCombine = 3;
-        Vector3[] pushes = { new Vector3(0, 0, 3), new Vector3(3, 0, 0), new Vector3(3, 0, 0), new Vector3(0, 0, 3) };
-        for (int i = 0; i < 4; ++i)
+        Find("RegroovedX").sharedMaterial.frictionDirection2 = new Vector3(4, 0, 0);
+        Vector3[] pushes = { new Vector3(0, 0, 3), new Vector3(3, 0, 0), new Vector3(3, 0, 0), new Vector3(0, 0, 3),
+                             new Vector3(3, 0, 0), new Vector3(0, 0, 3) };
+        for (int i = 0; i < 6; ++i)
         {
             Body(kGrooves[i]).velocity = pushes[i];
             starts[4 + i] = Body(kGrooves[i]).position;
@@ -121,7 +125,7 @@ public class MotionProbe : MonoBehaviour
         for (int i = 0; i < 4; ++i)
             Say("slide " + kModes[i] + " " + F((Body("Slide" + kModes[i]).position - starts[i]).magnitude) + " "
                 + F(Body("Slide" + kModes[i]).velocity.magnitude));
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 6; ++i)
             Say("groove " + kGrooves[i] + " " + F((Body(kGrooves[i]).position - starts[4 + i]).magnitude) + " "
                 + F(Body(kGrooves[i]).velocity.magnitude));
     }

@@ -1,0 +1,42 @@
+using ZelvoEngine;
+
+// Logs the first collision its game object hears of, as this side of the pair sees it.
+public class CollisionLogger : MonoBehaviour
+{
+    bool heard;
+
+    static string F(float value)
+    {
+        return value.ToString("F2");
+    }
+
+    static string V(Vector3 value)
+    {
+        return "(" + F(value.x) + ", " + F(value.y) + ", " + F(value.z) + ")";
+    }
+
+    static string Name(Component component)
+    {
+        return component == null ? "none" : component.name;
+    }
+
+    static Vector3 Velocity(Component body)
+    {
+        return body != null ? ((Rigidbody)body).velocity : Vector3.zero;
+    }
+
+    void OnCollisionEnter(Collision collision)
+    {
+        if (heard)
+            return;
+        heard = true;
+        // The relative velocity less the other party's velocity relative to this one's: zero from either side.
+        Vector3 off = collision.relativeVelocity - (Velocity(collision.rigidbody) - Velocity(rigidbody));
+        string text = "settings hit " + name + " body " + Name(collision.rigidbody) + " collider "
+                      + Name(collision.collider) + " velocity off by " + V(off) + " contacts "
+                      + collision.contacts.Length;
+        foreach (ContactPoint contact in collision.contacts)
+            text += " " + Name(contact.thisCollider) + " " + Name(contact.otherCollider) + " " + V(contact.normal);
+        Debug.Log(text);
+    }
+}
