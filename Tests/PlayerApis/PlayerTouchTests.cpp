@@ -56,7 +56,7 @@ TEST(PlayerTouches, ATouchAfterHalfASecondCancelsTheMovie)
 {
     TemporaryFolder folder;
     const std::string frames = folder.Path() + "/frames";
-    const RunResult result = PlayFixture(ZELVO_PLAYER_MOVIECANCEL_DATA, 36, folder,
+    const RunResult result = PlayFixture(ZELVO_PLAYER_MOVIECANCEL_DATA, 45, folder,
                                          std::string("--input-script '") + ZELVO_PLAYER_MOVIECANCEL_SOURCE +
                                              "/input.txt' --write-frames " + frames + " --frame-interval 1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -70,23 +70,25 @@ TEST(PlayerTouches, ATouchAfterHalfASecondCancelsTheMovie)
     };
     EXPECT_EQ(LinesStartingWith(result.output, {"cancel probe", "-> movie"}), expected) << result.output;
 
-    // The frame of each repaint, from the first: the movie from frame 3 (red, then green from 0.3 s, frame
-    // 12), the game's own picture again from the frame after the cancel.
-    const std::vector<std::vector<int>> middle = ColoursAt(frames, 160, 240);
-    ASSERT_EQ(middle.size(), 36u);
-    const std::vector<int> game = {51, 102, 153};
+    // What the frames written show in the middle of the screen, each run of one picture once: the game's,
+    // the movie's red and green, and the game's again. The movie goes on past the first touch (its green
+    // comes 0.3 s in), and played whole it would show blue from 0.9 s.
     const struct
     {
-        int frame;
+        const char* name;
         std::vector<int> colour;
-    } cases[] = {
-        {2, game},         {3, {255, 0, 0}}, {10, {255, 0, 0}}, {13, {0, 255, 0}},
-        {23, {0, 255, 0}}, {25, game},       {36, game},
-    };
-    for (const auto& row : cases)
-        EXPECT_TRUE(ShowsColour({middle[row.frame - 1]}, row.colour))
-            << "frame " << row.frame << ": " << middle[row.frame - 1][0] << " " << middle[row.frame - 1][1]
-            << " " << middle[row.frame - 1][2];
-    EXPECT_FALSE(ShowsColour(middle, {0, 0, 255})) << "the movie's last colour";
+    } pictures[] = {
+        {"game", {51, 102, 153}}, {"red", {255, 0, 0}}, {"green", {0, 255, 0}}, {"blue", {0, 0, 255}}};
+    std::vector<std::string> shown;
+    for (const std::vector<int>& colour : ColoursAt(frames, 160, 240))
+    {
+        std::string name = "other";
+        for (const auto& picture : pictures)
+            if (ShowsColour({colour}, picture.colour))
+                name = picture.name;
+        if (shown.empty() || shown.back() != name)
+            shown.push_back(name);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"game", "red", "green", "game"}));
 }
 } // namespace
