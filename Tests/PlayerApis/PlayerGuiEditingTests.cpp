@@ -50,9 +50,10 @@ bool SameBlocks(const DecodedPNG& frame, int top, int otherTop)
 
 // A tap on a password field opens a secure single-line keyboard holding the real password, while the field
 // shows one mask character for each of the password's, also of what is typed, until Done makes the typed
-// text the field's (its changed flag set). The mask stands in the events that draw or are hit by the mouse,
-// the password in the others. The keyboards of the other fields: single-line for text lines and multi-line
-// for text blocks, but the line with a length and a style edits several lines and the block with them one.
+// text the field's (its changed flag set). The mask stands in repaint and mouse-down events, the password
+// in the others (layout, the mouse's moves and its release). The keyboards of the other fields: single-line
+// for text lines and multi-line for text blocks, but the line with a length and a style edits several lines
+// and the block with them one.
 TEST(PlayerGuiEditing, APasswordFieldsKeyboardIsSecureAndItsFieldShowsTheMask)
 {
     TemporaryFolder folder;
