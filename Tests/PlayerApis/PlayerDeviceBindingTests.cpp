@@ -59,7 +59,7 @@ TEST(PlayerDeviceBindings, BatchingSettingsAndAScriptsPassShowInTheFrames)
 TEST(PlayerDeviceBindings, SystemInfoAndTheScreenAnswerForTheDevice)
 {
     TemporaryFolder folder;
-    const RunResult result = PlayFixture(ZELVO_PLAYER_DEVICEBINDINGS_DATA, 10, folder);
+    const RunResult result = PlayFixture(ZELVO_PLAYER_SCREENINFO_DATA, 2, folder);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
         // The graphics device's capability record: 24 MB of video memory, no render texture format flags.

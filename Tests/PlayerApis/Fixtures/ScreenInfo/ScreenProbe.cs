@@ -1,8 +1,8 @@
 using ZelvoEngine;
 
-// In frame 10 (after the other probes' frames): the device's facts, the screen's size and modes, and
-// resolution requests from each orientation, with the three keys each request writes read back (deleted
-// before each request). The screen is turned upright again at the end.
+// In frame 2: the device's facts, the screen's size and modes, and resolution requests from each
+// orientation, with the three keys each request writes read back (deleted before each request). The screen is
+// turned upright again at the end.
 public class ScreenProbe : MonoBehaviour
 {
     const string kWidthKey = "Screenmanager Resolution Width";
@@ -33,7 +33,7 @@ public class ScreenProbe : MonoBehaviour
 
     void Update()
     {
-        if (Time.frameCount != 10)
+        if (Time.frameCount != 2)
             return;
         Debug.Log("system " + SystemInfo.operatingSystem + "|" + SystemInfo.processorType + "|" +
                   SystemInfo.processorCount + "|" + SystemInfo.systemMemorySize + "|" + SystemInfo.graphicsMemorySize +
