@@ -59,7 +59,7 @@ namespace ZelvoEngine
             bool savedChanged = s_Changed;
             s_Changed = false;
             int id = GUIUtility.NextControlID(kTextFieldHint, kFocusKeyboard);
-            TextEditControl(position, id, shown, false, maxLength, style, password);
+            TextEditControl(position, id, shown, false, maxLength, style, password, maskChar);
             string result = s_Changed ? shown.text : password;
             s_Changed = savedChanged || s_Changed;
             return result;
@@ -90,7 +90,7 @@ namespace ZelvoEngine
         {
             GUIUtility.AssertInsideGUIPass();
             int id = GUIUtility.NextControlID(kTextFieldHint, kFocusKeyboard);
-            TextEditControl(position, id, content, multiline, maxLength, style, null);
+            TextEditControl(position, id, content, multiline, maxLength, style, null, '\0');
             return content.text;
         }
 
@@ -121,8 +121,9 @@ namespace ZelvoEngine
                 content.text = content.text.Substring(0, maxLength);
         }
 
+        // A secret field (secret not null) draws the keyboard's text, which is the real one, under the mask.
         internal static void TextEditControl(Rect position, int id, GUIContent content, bool multiline, int maxLength,
-                                             GUIStyle style, string secret)
+                                             GUIStyle style, string secret, char maskChar)
         {
             GUIUtility.AssertInsideGUIPass();
             TextEditor editor = (TextEditor)GUIUtility.StateObjectFor(typeof(TextEditor), id);
@@ -151,6 +152,7 @@ namespace ZelvoEngine
                     break;
                 case EventType.Repaint:
                     iPhoneKeyboard keyboard = editor.keyboardOnScreen;
+                    GUIContent drawn = content;
                     if (keyboard != null)
                     {
                         content.text = keyboard.text;
@@ -160,8 +162,10 @@ namespace ZelvoEngine
                             editor.keyboardOnScreen = null;
                             s_Changed = true;
                         }
+                        if (secret != null)
+                            drawn = new GUIContent(new string(maskChar, content.text == null ? 0 : content.text.Length));
                     }
-                    style.Draw(position, content, id, false);
+                    style.Draw(position, drawn, id, false);
                     break;
                 }
                 return;

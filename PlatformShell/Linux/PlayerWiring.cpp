@@ -4,15 +4,19 @@
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Misc/EngineWiring.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {
 // The desktop has no system keyboard: the keyboard is taken to come up at once over the bottom of the
 // window, as tall as the phone's (216 of 320 points upright, 162 of 480 on its side), while the window's
-// keys type into it.
+// keys type into it. Nothing of it is drawn, so the console says which input view came up.
 void ShowDesktopKeyboard()
 {
+    const KeyboardViewState view = GetKeyboardViewState();
+    ConsolePrintf("-> keyboard shown: %s%s\n", view.multiline ? "text view" : "text field",
+                  view.secureEntry ? ", secure entry" : "");
     const ScreenManager& screen = GetScreenManager();
     const float width = static_cast<float>(screen.GetWidth());
     const float height = static_cast<float>(screen.GetHeight());

@@ -17,6 +17,7 @@ struct InputView
     std::string placeholder;
     int type = 0;
     bool returnKeyDone = false;
+    bool secureEntry = false;
 };
 
 struct KeyboardDelegate
@@ -75,6 +76,7 @@ void ShowKeyboard(const KeyboardRecord& record)
     view.type = record.type;
     view.placeholder = record.multiline ? std::string() : record.placeholder;
     view.returnKeyDone = !record.multiline && gInputHidden;
+    view.secureEntry = record.secure;
     keyboard.inputView = &view;
     gShownRecord = &record;
     keyboard.done = false;
@@ -343,6 +345,7 @@ KeyboardViewState GetKeyboardViewState()
     state.exists = true;
     state.multiline = gDelegate->multiline;
     state.returnKeyDone = view.returnKeyDone;
+    state.secureEntry = view.secureEntry;
     state.type = view.type;
     state.placeholder = view.placeholder;
     state.inputText = view.text;

@@ -87,6 +87,8 @@ struct KeyboardViewState
     bool multiline = false;
     bool inputHidden = false;
     bool returnKeyDone = false;
+    /// The input view masks what is typed (a password).
+    bool secureEntry = false;
     bool controllerViewHidden = true;
     int type = 0;
     std::string placeholder;

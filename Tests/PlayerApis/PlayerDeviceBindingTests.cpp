@@ -1,4 +1,5 @@
-// The keyboard and batching settings scripts reach in the player, and a material pass set from script.
+// The keyboard and batching settings scripts reach in the player, a material pass set from script, and the
+// device's facts and screen.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Support/PNGReader.h"
 
@@ -48,5 +49,37 @@ TEST(PlayerDeviceBindings, BatchingSettingsAndAScriptsPassShowInTheFrames)
         EXPECT_EQ(PixelAt(frame, 243, 240), sample.cube) << sample.frame;
         EXPECT_EQ(PixelAt(frame, 40, 60), (std::vector<int>{128, 64, 102})) << sample.frame;
     }
+}
+// The facts of the device class the player was built for, and the screen of a 320 x 480 window: its
+// portrait resolution whatever the orientation, no list of modes, always full screen, the cursor never
+// locked. A resolution request only turns the screen: a request of both native sides turns it to landscape
+// left (3) when wider than the current width and to portrait (1) when narrower; any other request turns
+// landscape right into left when wider than high and upside down into upright when higher than wide. Every
+// request writes the width and height it leaves and 1 for full screen.
+TEST(PlayerDeviceBindings, SystemInfoAndTheScreenAnswerForTheDevice)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_SCREENINFO_DATA, 2, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        // The graphics device's capability record: 24 MB of video memory, no render texture format flags.
+        "system OS X|ARMv6|1|90|24|OpenGLES|POWERVR|MBXlite",
+        "system supports render textures True, formats False False False False, image effects False, shadows "
+        "False, vertex programs False",
+        "screen 1 320x480 current 320x480@60 resolutions 0 full screen True",
+        "screen lockCursor after set False, showCursor after clear False then True",
+        "screen SetResolution 480x320 from 1: 3 480x320 keys 480 320 1 current 320x480@60",
+        "screen SetResolution 320x480 from 4: 1 320x480 keys 320 480 1 current 320x480@60",
+        "screen SetResolution 480x320 from 3: 3 480x320 keys 480 320 1 current 320x480@60",
+        "screen SetResolution 800x600 from 4: 3 480x320 keys 480 320 1 current 320x480@60",
+        "screen SetResolution 800x600 from 1: 1 320x480 keys 320 480 1 current 320x480@60",
+        "screen SetResolution 600x800 from 2: 1 320x480 keys 320 480 1 current 320x480@60",
+        "screen SetResolution 800x600 from 2: 2 320x480 keys 320 480 1 current 320x480@60",
+        // Full screen asked for is what the device is; leaving it asks for the current size, which keeps
+        // the orientation.
+        "screen fullScreen true: 4 480x320 key -1",
+        "screen fullScreen false: 4 480x320 key 480 full screen True",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"system ", "screen "}), expected) << result.output;
 }
 } // namespace

@@ -64,3 +64,19 @@ if(TARGET PlayerApisTests)
   add_dependencies(PlayerApisTests PlayerApiMediaMovies)
   target_sources(PlayerApisTests PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Web/LocalHTTPServer.cpp")
 endif()
+
+# The touch-to-cancel fixture's movie: red for 0.3 s, green for 0.6 s, then blue, which a cancelled movie
+# never reaches.
+if(TARGET PlayerApisTests)
+  set(movie_cancel_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/MovieCancel/Raw")
+  add_custom_command(
+    OUTPUT "${movie_cancel_folder}/colours.avi"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${movie_cancel_folder}"
+    COMMAND $<TARGET_FILE:ZelvoMovieMaker> --output "${movie_cancel_folder}/colours.avi" --size 64x48 --fps 10
+            ff0000:3 00ff00:6 0000ff:3
+    DEPENDS ZelvoMovieMaker
+    COMMENT "Making the touch-to-cancel fixture's movie"
+    VERBATIM)
+  add_custom_target(PlayerApiMovieCancelMovie DEPENDS "${movie_cancel_folder}/colours.avi")
+  add_dependencies(PlayerApisTests PlayerApiMovieCancelMovie)
+endif()
