@@ -29,6 +29,9 @@ movie portrait.mp4 360x640 0.2 0xE0C020
 movie hd.mp4 1920x1080 0.1 0xFF0000 \
     -vf "drawbox=x=0:y=540:w=1920:h=540:color=0x00FF00:t=fill,scale=out_color_matrix=bt709:out_range=tv" \
     -colorspace bt709 -color_primaries bt709 -color_trc bt709
+# The same at 1280 x 720 without the tags, as some cameras write it.
+movie hd720.mp4 1280x720 0.1 0xFF0000 \
+    -vf "drawbox=x=0:y=360:w=1280:h=360:color=0x00FF00:t=fill,scale=out_color_matrix=bt709:out_range=tv"
 # Stored 480 x 360 with pixels 4:3 wide (shown 640 x 360): orange with a blue stripe over stored columns
 # 176 to 304.
 movie shape.m4v 480x360 0.2 0xF08000 -vf "drawbox=x=176:y=0:w=128:h=360:color=0x0000FF:t=fill,setsar=4/3"
