@@ -57,7 +57,6 @@ bool IsFullRange(AVColorRange range, AVPixelFormat format)
     return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
            format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
 }
-
 } // namespace
 
 MovieDecoder::~MovieDecoder()
