@@ -89,9 +89,10 @@ class FrameWidth : public testing::TestWithParam<int>
 {
 };
 
-// The converter writes whole blocks of pixels; at widths of 8 more than a multiple of 16 (360, 200, 424, 648)
-// it ran 32 bytes past a buffer of the frame's size, which broke the heap. Every width gives frames of
-// width x height x 4 bytes, every pixel of them, the last row's last included, in the movie's colour.
+// The converter writes whole blocks of pixels: into rows of exactly the frame's width it ran 32 bytes past
+// the buffer at widths of 8 more than a multiple of 16 (360, 200, 424, 648), which broke the heap, and left
+// the last pixels of each row wrong at others (854, the phones' 16:9 width, and 34). Every width gives frames
+// of width x height x 4 bytes, every pixel of them, the last row's last included, in the movie's colour.
 TEST_P(FrameWidth, GivesWholeFramesOfTheMoviesColour)
 {
     const int width = GetParam(), height = 48;
@@ -121,5 +122,6 @@ TEST_P(FrameWidth, GivesWholeFramesOfTheMoviesColour)
     EXPECT_EQ(frames, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(OnBothSidesOfSixteen, FrameWidth, testing::Values(360, 200, 424, 648, 352, 176, 34));
+INSTANTIATE_TEST_SUITE_P(OnBothSidesOfSixteen, FrameWidth,
+                         testing::Values(360, 200, 424, 648, 854, 34, 352, 176));
 } // namespace
