@@ -27,7 +27,8 @@ extern "C"
     X(avutil, av_frame_get_buffer)                                                                           \
     X(avutil, av_frame_make_writable)                                                                        \
     X(swscale, sws_getContext)                                                                               \
-    X(swscale, sws_getCachedContext)                                                                         \
+    X(swscale, sws_setColorspaceDetails)                                                                     \
+    X(swscale, sws_getCoefficients)                                                                          \
     X(swscale, sws_scale)                                                                                    \
     X(swscale, sws_freeContext)                                                                              \
     X(avcodec, avcodec_alloc_context3)                                                                       \

@@ -2,16 +2,60 @@
 
 #include "External/MovieDecoder/FFmpegLibraries.h"
 
+#include <cstring>
+
 namespace
 {
 // Larger frames than this are taken for a damaged header rather than allocated.
 const int kMaxFrameSide = 4096;
+// Pixel shapes further from square than this are taken for a damaged header and shown square.
+const double kMaxPixelAspect = 8.0;
+// The converter writes whole blocks of pixels, past a row's end at widths that are not a multiple of 16
+// (at 8 more than one, 32 bytes past the last row). It is given rows of a multiple of this many pixels, a
+// row to spare below them, and memory aligned for its vector stores.
+const int kConvertedRowPixels = 32;
+const size_t kConvertedAlignment = 64;
 
 std::string ErrorText(const FFmpegLibraries& ff, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     ff.av_strerror(code, text, sizeof(text));
     return text;
+}
+
+// The stream's colour matrix as the converter names it; a movie that gives none is taken for standard
+// definition below 720 lines and high definition from there.
+int ConverterMatrix(AVColorSpace space, int height)
+{
+    switch (space)
+    {
+    case AVCOL_SPC_BT709:
+        return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC:
+        return SWS_CS_FCC;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+        return SWS_CS_ITU601;
+    case AVCOL_SPC_SMPTE240M:
+        return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+        return SWS_CS_BT2020;
+    default:
+        return height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    }
+}
+
+// Whether the samples span the full 0 to 255 rather than the video range; the "J" formats are full range
+// whatever the stream says.
+bool IsFullRange(AVColorRange range, AVPixelFormat format)
+{
+    if (range == AVCOL_RANGE_JPEG)
+        return true;
+    if (range == AVCOL_RANGE_MPEG)
+        return false;
+    return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
+           format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
 }
 } // namespace
 
@@ -28,12 +72,20 @@ void MovieDecoder::Close()
     const FFmpegLibraries& ff = *m_FF;
     ff.sws_freeContext(m_Scaler);
     m_Scaler = nullptr;
+    m_ScalerFormat = -1;
+    m_ScalerMatrix = m_ScalerFullRange = -1;
+    m_Converted.clear();
+    m_Converted.shrink_to_fit();
     ff.av_packet_free(&m_Packet);
     ff.av_frame_free(&m_Frame);
     ff.avcodec_free_context(&m_Codec);
     ff.avformat_close_input(&m_Format);
     m_Stream = -1;
     m_Width = m_Height = 0;
+    m_PixelAspect = 1.0;
+    m_ReadError.clear();
+    m_VideoPackets = 0;
+    m_IncompletePacket = false;
     m_Draining = false;
     m_FrameCount = 0;
 }
@@ -88,6 +140,16 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         Close();
         return false;
     }
+    // The container's pixel shape stands over the video's own.
+    AVRational shape = stream->sample_aspect_ratio;
+    if (shape.num <= 0 || shape.den <= 0)
+        shape = stream->codecpar->sample_aspect_ratio;
+    if (shape.num > 0 && shape.den > 0)
+    {
+        const double aspect = av_q2d(shape);
+        if (aspect >= 1.0 / kMaxPixelAspect && aspect <= kMaxPixelAspect)
+            m_PixelAspect = aspect;
+    }
     m_TimeBase = av_q2d(stream->time_base);
     const AVRational rate = ff.av_guess_frame_rate(m_Format, stream, nullptr);
     if (rate.num > 0 && rate.den > 0)
@@ -116,24 +178,75 @@ bool MovieDecoder::ReceiveFrame(std::vector<std::uint8_t>& rgba, double& seconds
         ff.av_frame_unref(m_Frame);
         return false;
     }
-    m_Scaler =
-        ff.sws_getCachedContext(m_Scaler, m_Width, m_Height, static_cast<AVPixelFormat>(m_Frame->format),
-                                m_Width, m_Height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
-    if (m_Scaler == nullptr)
+    if (!SetUpConverter(error))
     {
-        error = "The movie's pixel format cannot be shown.";
         ff.av_frame_unref(m_Frame);
         return false;
     }
-    rgba.resize(static_cast<size_t>(m_Width) * m_Height * 4);
-    std::uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {m_Width * 4, 0, 0, 0};
-    ff.sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, m_Height, planes, strides);
+    const size_t row = static_cast<size_t>(m_Width) * 4;
+    const int stride = (m_Width + kConvertedRowPixels - 1) / kConvertedRowPixels * kConvertedRowPixels * 4;
+    const size_t converted = static_cast<size_t>(stride) * (m_Height + 1);
+    m_Converted.resize(converted + kConvertedAlignment);
+    const size_t offset =
+        (kConvertedAlignment - reinterpret_cast<std::uintptr_t>(m_Converted.data()) % kConvertedAlignment) %
+        kConvertedAlignment;
+    std::uint8_t* destination = m_Converted.data() + offset;
+    // What the converter is told it may write must lie within the buffer, and each row hold the frame's.
+    if (stride < static_cast<int>(row) || offset + converted > m_Converted.size() ||
+        m_Frame->data[0] == nullptr)
+    {
+        error = "The movie's frame does not fit the conversion buffer.";
+        ff.av_frame_unref(m_Frame);
+        return false;
+    }
+    std::uint8_t* planes[4] = {destination, nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
+    const int rows = ff.sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, m_Height, planes, strides);
+    if (rows != m_Height)
+    {
+        error = "The movie's frame could not be converted.";
+        ff.av_frame_unref(m_Frame);
+        return false;
+    }
+    rgba.resize(row * m_Height);
+    for (int y = 0; y < m_Height; ++y)
+        std::memcpy(&rgba[y * row], destination + static_cast<size_t>(y) * stride, row);
     const std::int64_t pts = m_Frame->best_effort_timestamp;
     seconds = pts != AV_NOPTS_VALUE ? pts * m_TimeBase : m_FrameCount * m_FrameSeconds;
     ++m_FrameCount;
     ff.av_frame_unref(m_Frame);
     got = true;
+    return true;
+}
+
+bool MovieDecoder::SetUpConverter(std::string& error)
+{
+    const FFmpegLibraries& ff = *m_FF;
+    const AVPixelFormat format = static_cast<AVPixelFormat>(m_Frame->format);
+    if (m_Scaler == nullptr || m_ScalerFormat != format)
+    {
+        ff.sws_freeContext(m_Scaler);
+        m_Scaler = ff.sws_getContext(m_Width, m_Height, format, m_Width, m_Height, AV_PIX_FMT_RGBA, SWS_POINT,
+                                     nullptr, nullptr, nullptr);
+        m_ScalerFormat = format;
+        m_ScalerMatrix = m_ScalerFullRange = -1;
+    }
+    if (m_Scaler == nullptr)
+    {
+        error = "The movie's pixel format cannot be shown.";
+        return false;
+    }
+    const int matrix = ConverterMatrix(m_Frame->colorspace, m_Height);
+    const int fullRange = IsFullRange(m_Frame->color_range, format) ? 1 : 0;
+    if (matrix != m_ScalerMatrix || fullRange != m_ScalerFullRange)
+    {
+        // Brightness 0, contrast and saturation 1 (16.16 fixed point); the pixels go out in full range.
+        // Formats the matrix means nothing to (RGB ones) decline it and convert as they are.
+        const int* coefficients = ff.sws_getCoefficients(matrix);
+        ff.sws_setColorspaceDetails(m_Scaler, coefficients, fullRange, coefficients, 1, 0, 1 << 16, 1 << 16);
+        m_ScalerMatrix = matrix;
+        m_ScalerFullRange = fullRange;
+    }
     return true;
 }
 
@@ -151,17 +264,35 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
         if (got)
             return true;
         if (m_Draining)
+        {
+            error = m_ReadError;
+            m_ReadError.clear();
             return false;
+        }
         const int read = ff.av_read_frame(m_Format, m_Packet);
         if (read < 0)
         {
-            // The end of the file: the decoder hands out what it still holds.
+            // The end of the file, or a file that cannot be read on: the decoder hands out what it still
+            // holds, then the failure is told. A file cut short ends as a whole one does, but with fewer
+            // frames than its index lists, or with its last packet incomplete.
+            const std::int64_t listed = m_Format->streams[m_Stream]->nb_frames;
+            if (read != AVERROR_EOF)
+                m_ReadError = "The movie's file cannot be read on (" + ErrorText(ff, read) + ").";
+            else if (listed > 0 && m_VideoPackets < listed)
+                m_ReadError = "The movie's file is cut short: it ends after " +
+                              std::to_string(m_VideoPackets) + " of its " + std::to_string(listed) +
+                              " frames.";
+            else if (m_IncompletePacket)
+                m_ReadError = "The movie's file is cut short or damaged: a packet of it is incomplete.";
             m_Draining = true;
             ff.avcodec_send_packet(m_Codec, nullptr);
             continue;
         }
+        if (m_Packet->flags & AV_PKT_FLAG_CORRUPT)
+            m_IncompletePacket = true;
         if (m_Packet->stream_index == m_Stream)
         {
+            ++m_VideoPackets;
             const int sent = ff.avcodec_send_packet(m_Codec, m_Packet);
             if (sent < 0 && sent != AVERROR(EAGAIN))
             {

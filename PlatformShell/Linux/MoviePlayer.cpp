@@ -310,7 +310,8 @@ void MoviePlayerContext::Draw()
     const MoviePlayerStandIn& player = *m_MoviePlayer;
     const int movieWidth = player.decoder.GetWidth();
     const int movieHeight = player.decoder.GetHeight();
-    if (player.hasFrame && movieWidth > 0 && movieHeight > 0)
+    const size_t frameBytes = static_cast<size_t>(movieWidth) * movieHeight * 4;
+    if (player.hasFrame && movieWidth > 0 && movieHeight > 0 && player.frame.size() >= frameBytes)
     {
         // GL ES 1.1 textures are powers of two: the frame sits in the corner of one.
         const int textureWidth = NextPowerOfTwo(movieWidth);
@@ -337,7 +338,8 @@ void MoviePlayerContext::Draw()
                      gTexturePixels.data());
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 
-        float drawWidth = static_cast<float>(movieWidth);
+        // The shape shown is the stored size with the movie's pixel shape, in every scaling mode.
+        float drawWidth = static_cast<float>(movieWidth * player.decoder.GetPixelAspect());
         float drawHeight = static_cast<float>(movieHeight);
         const float fit = std::min(width / drawWidth, height / drawHeight);
         const float fill = std::max(width / drawWidth, height / drawHeight);

@@ -134,6 +134,39 @@ struct Placeholder
             }
     }
 };
+// The size the picture's header gives (false when it gives none): PNG's first chunk, JPEG's frame header.
+bool HeaderSize(const uint8_t* bytes, size_t byteCount, unsigned& width, unsigned& height)
+{
+    if (bytes != nullptr && byteCount >= 24 && png_sig_cmp(bytes, 0, 8) == 0 &&
+        std::memcmp(bytes + 12, "IHDR", 4) == 0)
+    {
+        width = png_get_uint_32(bytes + 16);
+        height = png_get_uint_32(bytes + 20);
+        return true;
+    }
+    if (bytes == nullptr || byteCount < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return false;
+    jpeg_decompress_struct info;
+    JPEGErrorManager error;
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = JPEGErrorExit;
+    // The decoder has told what went wrong already.
+    error.base.output_message = [](j_common_ptr) {};
+    error.base.emit_message = [](j_common_ptr, int) {};
+    if (setjmp(error.jump))
+    {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    info.src = nullptr;
+    SetJPEGMemorySource(&info, bytes, byteCount);
+    jpeg_read_header(&info, TRUE);
+    width = info.image_width;
+    height = info.image_height;
+    jpeg_destroy_decompress(&info);
+    return true;
+}
 } // namespace
 
 const uint8_t* GetPlaceholderImageRGB24()
@@ -286,8 +319,18 @@ bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t byteC
     bool decoded = DecodeJPEG(texture, bytes, byteCount) || DecodePNG(texture, bytes, byteCount);
     if (!decoded)
     {
-        ZELVO_LOG("The image data is neither a JPEG nor a PNG that can be decoded", kLogError,
-                  texture.GetInstanceID());
+        unsigned width = 0, height = 0;
+        if (HeaderSize(bytes, byteCount, width, height) && width > 0 && height > 0 &&
+            !IsDecodableSize(width, height))
+            ZELVO_LOG(
+                Format("The image is %u x %u pixels, too large to be decoded (at most %d x %d pixels, %d on "
+                       "a side)",
+                       width, height, kMaxDecodedImageSquareSide, kMaxDecodedImageSquareSide,
+                       kMaxDecodedImageSide),
+                kLogError, texture.GetInstanceID());
+        else
+            ZELVO_LOG("The image data is neither a JPEG nor a PNG that can be decoded", kLogError,
+                      texture.GetInstanceID());
         if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1))
             std::memcpy(texture.GetRawImageData(), GetPlaceholderImageRGB24(), 8 * 8 * 3);
     }

@@ -8,8 +8,10 @@ class Texture2D;
 
 /// The largest side either decoder accepts; larger headers are refused before any pixel is allocated.
 constexpr int kMaxDecodedImageSide = 10000;
-/// Width times height a decoder accepts, so that a small hostile header cannot claim gigabytes.
-constexpr int kMaxDecodedImagePixels = 4096 * 4096;
+/// Width times height a decoder accepts (that of a square of this side), so that a small hostile header
+/// cannot claim gigabytes.
+constexpr int kMaxDecodedImageSquareSide = 4096;
+constexpr int kMaxDecodedImagePixels = kMaxDecodedImageSquareSide * kMaxDecodedImageSquareSide;
 
 /// Decodes JPEG, else PNG, into the texture and applies it with mip maps. Bytes neither decoder takes give
 /// the texture the 8 x 8 placeholder (a red question mark on white), and the answer is false.

@@ -52,14 +52,26 @@ TEST(ImageLoading, BytesNoDecoderTakesGiveThePlaceholderAndFalse)
     std::vector<uint8_t> hostile = EncodeGrey3x5();
     // IHDR width of 100000: above the decoder's limit (the CRC no longer matches either).
     hostile[16] = 0, hostile[17] = 1, hostile[18] = 0x86, hostile[19] = 0xA0;
-    const std::vector<std::vector<uint8_t>> inputs = {
-        {}, {1, 2, 3}, truncated, hostile, {0xFF, 0xD8, 0xFF, 0x00}};
-    for (const std::vector<uint8_t>& bytes : inputs)
+    // The hostile header is refused for its size, and says so.
+    const struct
+    {
+        std::vector<uint8_t> bytes;
+        const char* message;
+    } inputs[] = {
+        {{}, "neither a JPEG nor a PNG"},
+        {{1, 2, 3}, "neither a JPEG nor a PNG"},
+        {truncated, "neither a JPEG nor a PNG"},
+        {hostile,
+         "The image is 100000 x 5 pixels, too large to be decoded (at most 4096 x 4096 pixels, 10000 on a "
+         "side)"},
+        {{0xFF, 0xD8, 0xFF, 0x00}, "neither a JPEG nor a PNG"},
+    };
+    for (const auto& [bytes, message] : inputs)
     {
         auto texture = MakeObject<Texture2D>();
         LogCapture log;
         EXPECT_FALSE(LoadImageIntoTexture(*texture, bytes.data(), bytes.size()));
-        EXPECT_TRUE(log.Contains("neither a JPEG nor a PNG"));
+        EXPECT_TRUE(log.Contains(message)) << message;
         EXPECT_EQ(texture->GetDataWidth(), 8);
         EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
         EXPECT_EQ(std::memcmp(texture->GetRawImageData(), GetPlaceholderImageRGB24(), 192), 0);

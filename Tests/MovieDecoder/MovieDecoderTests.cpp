@@ -1,5 +1,5 @@
 // FFmpeg's libraries are opened with the first movie, not with the program, and their absence is a clear
-// error rather than a program that cannot start.
+// error rather than a program that cannot start. Frames of every width come out whole.
 #include "External/MovieDecoder/FFmpegLibraries.h"
 #include "External/MovieDecoder/MovieDecoder.h"
 
@@ -84,4 +84,44 @@ TEST_P(MissingLibrary, IsNamedInTheErrorAndNothingIsKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLibrary, MissingLibrary, testing::Values(0, 1, 2, 3));
+
+class FrameWidth : public testing::TestWithParam<int>
+{
+};
+
+// The converter writes whole blocks of pixels: into rows of exactly the frame's width it ran 32 bytes past
+// the buffer at widths of 8 more than a multiple of 16 (360, 200, 424, 648), which broke the heap, and left
+// the last pixels of each row wrong at others (854, the phones' 16:9 width, and 34). Every width gives frames
+// of width x height x 4 bytes, every pixel of them, the last row's last included, in the movie's colour.
+TEST_P(FrameWidth, GivesWholeFramesOfTheMoviesColour)
+{
+    const int width = GetParam(), height = 48;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("FrameWidth" + std::to_string(getpid()) + "-" + std::to_string(width) + ".avi");
+    std::string error;
+    ASSERT_TRUE(EncodeSolidColorMovie(path.string(), width, height, 10, {{0, 0, 255, 3}}, error)) << error;
+    MovieDecoder decoder;
+    ASSERT_TRUE(decoder.Open(path.string(), false, error)) << error;
+    std::filesystem::remove(path);
+    EXPECT_EQ(decoder.GetWidth(), width);
+    int frames = 0;
+    std::vector<std::uint8_t> rgba;
+    double seconds = 0;
+    while (decoder.NextFrame(rgba, seconds, error))
+    {
+        ++frames;
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        int wrong = 0;
+        // Blue within the encoder's rounding, opaque.
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            wrong += rgba[i] < 16 && rgba[i + 1] < 16 && rgba[i + 2] > 235 && rgba[i + 3] == 255 ? 0 : 1;
+        EXPECT_EQ(wrong, 0) << "frame " << frames;
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(frames, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnBothSidesOfSixteen, FrameWidth,
+                         testing::Values(360, 200, 424, 648, 854, 34, 352, 176));
 } // namespace

@@ -237,6 +237,33 @@ TEST(PlayerMedia, LoadImageDecodesJPEGsIntoTextures)
     }
 }
 
+// A JPEG whose header gives 5000 x 4000, more pixels than 4096 x 4096, is refused before its pixels are
+// allocated: the placeholder and false, with the size named as the reason.
+TEST(PlayerMedia, LoadImageNamesTheSizeOfAPictureTooLarge)
+{
+    TemporaryFolder folder;
+    const std::vector<unsigned char> red = {255, 0, 0, 0};
+    std::vector<unsigned char> large = EncodeJPEG(16, 16, 3, JCS_RGB, Quarters(3, {red, red, red, red}));
+    // The baseline frame header: marker, length, precision, then height and width, most significant first.
+    const unsigned char marker[] = {0xFF, 0xC0};
+    const auto frame = std::search(large.begin(), large.end(), std::begin(marker), std::end(marker));
+    ASSERT_NE(frame, large.end());
+    const size_t at = static_cast<size_t>(frame - large.begin()) + 5;
+    large[at] = 4000 >> 8, large[at + 1] = 4000 & 0xFF, large[at + 2] = 5000 >> 8,
+    large[at + 3] = 5000 & 0xFF;
+    WriteBytes(folder.Path() + "/large.jpg", large);
+    const RunResult result = PlayFixture(ZELVO_PLAYER_MEDIAANDNETWORK_DATA, 2, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(
+        LinesStartingWith(result.output, {"image ", "The image"}),
+        (std::vector<std::string>{
+            "The image is 5000 x 4000 pixels, too large to be decoded (at most 4096 x 4096 pixels, 10000 on "
+            "a side)",
+            "image large.jpg: False 8x8 RGB24 bottom left (1.0, 1.0, 1.0) bottom right (1.0, 1.0, 1.0) top "
+            "left (1.0, 1.0, 1.0) top right (1.0, 1.0, 1.0) middle (1.0, 0.0, 0.0)"}))
+        << result.output;
+}
+
 // Screenshots taken at the end of the frame they were asked for in: of three names asked for in frame 2 the
 // last plain one stands (a name with a folder is refused, the one before is replaced); a name the documents
 // folder holds a folder of cannot be stored, and the request is not tried again; each file holds the frame

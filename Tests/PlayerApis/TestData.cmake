@@ -80,3 +80,21 @@ if(TARGET PlayerApisTests)
   add_custom_target(PlayerApiMovieCancelMovie DEPENDS "${movie_cancel_folder}/colours.avi")
   add_dependencies(PlayerApisTests PlayerApiMovieCancelMovie)
 endif()
+
+# The encoded-movie fixture's movies, written by Debian's ffmpeg as phones and cameras write them (H.264 and
+# AAC in .m4v, .mp4 and .mov), with the damaged ones beside them.
+if(TARGET PlayerApisTests)
+  find_program(ZELVO_FFMPEG ffmpeg REQUIRED)
+  set(encoded_movie_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/EncodedMovies/Raw")
+  set(encoded_movies narrow.m4v even.mp4 square.mov portrait.mp4 hd.mp4 hd720.mp4 shape.m4v single.m4v slow.mp4 cut.mp4
+                     empty.m4v noise.m4v sound.m4v)
+  list(TRANSFORM encoded_movies PREPEND "${encoded_movie_folder}/")
+  add_custom_command(
+    OUTPUT ${encoded_movies}
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/MakeEncodedMovies.sh" "${ZELVO_FFMPEG}" "${encoded_movie_folder}"
+    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/MakeEncodedMovies.sh"
+    COMMENT "Encoding the encoded-movie fixture's movies"
+    VERBATIM)
+  add_custom_target(PlayerApiEncodedMovies DEPENDS ${encoded_movies})
+  add_dependencies(PlayerApisTests PlayerApiEncodedMovies)
+endif()

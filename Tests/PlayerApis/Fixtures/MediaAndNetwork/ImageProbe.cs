@@ -7,7 +7,7 @@ using ZelvoEngine;
 // picture is shown on the panel.
 public class ImageProbe : MonoBehaviour
 {
-    static readonly string[] Files = {"colour.jpg", "grey.jpg", "cut.jpg", "cmyk.jpg", "empty.jpg"};
+    static readonly string[] Files = {"colour.jpg", "grey.jpg", "cut.jpg", "cmyk.jpg", "empty.jpg", "large.jpg"};
 
     static string Text(Color c)
     {

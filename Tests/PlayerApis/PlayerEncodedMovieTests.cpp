@@ -1,0 +1,256 @@
+// Movies as phones and cameras write them (H.264 and AAC from ffmpeg, Tests/PlayerApis/MakeEncodedMovies.sh),
+// played one after another by a script through the real player: the colours and the rectangle of each one's
+// picture in the frames written while it plays, and the errors of the damaged ones, after each of which the
+// game resumes.
+#include "Tests/PlayerApis/PlayerApiRun.h"
+#include "Tests/Support/PNGReader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A point of the portrait 320 x 480 frame (from its top left) and the colour it shows.
+struct Probe
+{
+    int x, y;
+    std::vector<int> colour;
+};
+
+// A movie as the script plays it, and what it shows: the points of its picture and of the black background
+// around it (none for a damaged one), and the log line of its error (none for a whole one).
+struct EncodedMovie
+{
+    const char* name;
+    const char* scaling;
+    std::vector<Probe> picture;
+    const char* error;
+    size_t minimumFrames = 1;
+};
+
+const std::vector<int> kBlack = {0, 0, 0};
+const std::vector<int> kOrange = {240, 128, 0};
+const std::vector<int> kBlue = {0, 0, 255};
+// The game's picture between the movies: the camera's background.
+const std::vector<int> kGame = {51, 102, 153};
+// What the encoder's colour subsampling and rounding leave of a solid colour.
+const int kTolerance = 6;
+
+// Aspect fit scales a movie to the 320 x 480 frame's width or height, whichever it reaches first, and centres
+// it; none shows it at its own size, centred; fill modes scale it to cover the frame. Each picture is tried a
+// few pixels inside and outside its edges.
+const std::vector<EncodedMovie>& Movies()
+{
+    static const std::vector<EncodedMovie> movies = {
+        // 360 x 240 scaled by 320 / 360 is 320 x 213.3: rows 133.3 to 346.7. Its right column is the row's
+        // last pixels.
+        {"narrow.m4v",
+         "AspectFit",
+         {{160, 140, {224, 32, 32}}, {318, 340, {224, 32, 32}}, {160, 128, kBlack}, {160, 352, kBlack}},
+         nullptr},
+        // 352 x 240 scaled by 320 / 352: 320 x 218.2, rows 130.9 to 349.1.
+        {"even.mp4",
+         "AspectFit",
+         {{160, 135, {32, 192, 64}}, {318, 345, {32, 192, 64}}, {160, 126, kBlack}, {160, 354, kBlack}},
+         nullptr},
+        // 200 x 200 at its own size: columns 60 to 260, rows 140 to 340.
+        {"square.mov",
+         "None",
+         {{64, 144, {48, 80, 224}},
+          {256, 336, {48, 80, 224}},
+          {56, 144, kBlack},
+          {264, 336, kBlack},
+          {160, 136, kBlack}},
+         nullptr},
+        // Portrait 360 x 640 scaled by 480 / 640: 270 x 480, columns 25 to 295.
+        {"portrait.mp4",
+         "AspectFit",
+         {{29, 240, {224, 192, 32}}, {291, 240, {224, 192, 32}}, {21, 240, kBlack}, {299, 240, kBlack}},
+         nullptr},
+        // 1920 x 1080 scaled by 320 / 1920: 320 x 180, rows 150 to 330; red above, green below, decoded with
+        // the matrix the stream is tagged with (the standard-definition one shows (230, 0, 0) and
+        // (18, 255, 6)).
+        {"hd.mp4",
+         "AspectFit",
+         {{160, 160, {251, 0, 0}}, {160, 320, {0, 251, 0}}, {160, 146, kBlack}, {160, 334, kBlack}},
+         nullptr},
+        // The same at 1280 x 720 (scaled by 320 / 1280 to the same rows), untagged: a movie that names no
+        // matrix takes the high-definition one from 720 lines.
+        {"hd720.mp4",
+         "AspectFit",
+         {{160, 160, {251, 0, 0}}, {160, 320, {0, 251, 0}}, {160, 146, kBlack}, {160, 334, kBlack}},
+         nullptr},
+        // Stored 480 x 360 with pixels 4:3 wide: shown 640 x 360, scaled by 320 / 640 to 320 x 180, rows 150
+        // to 330 (square pixels would give 320 x 240, rows 120 to 360). The blue stripe over stored columns
+        // 176 to 304 is shown at 234.7 to 405.3 of the 640, columns 117.3 to 202.7.
+        {"shape.m4v",
+         "AspectFit",
+         {{160, 154, kBlue},
+          {160, 326, kBlue},
+          {100, 240, kOrange},
+          {220, 240, kOrange},
+          {160, 146, kBlack},
+          {160, 334, kBlack}},
+         nullptr},
+        // Aspect fill scales 640 x 360 by 480 / 360 to 853.3 x 480, columns -266.7 to 586.7: the stripe at
+        // 46.2 to 273.8 (with square pixels 74.7 to 245.3).
+        {"shape.m4v",
+         "AspectFill",
+         {{56, 240, kBlue}, {264, 240, kBlue}, {36, 240, kOrange}, {284, 240, kOrange}, {160, 4, kBlue}},
+         nullptr},
+        // At its own 640 x 360, columns -160 to 480 and rows 60 to 420: the stripe at 74.7 to 245.3 (with
+        // square
+        // pixels 96 to 224).
+        {"shape.m4v",
+         "None",
+         {{80, 240, kBlue},
+          {240, 240, kBlue},
+          {68, 240, kOrange},
+          {252, 240, kOrange},
+          {160, 64, kBlue},
+          {160, 56, kBlack}},
+         nullptr},
+        // A movie of one frame, 176 x 144 scaled by 320 / 176: rows 109.1 to 370.9.
+        {"single.m4v", "AspectFit", {{160, 114, {192, 32, 192}}, {160, 104, kBlack}}, nullptr},
+        // 6 frames at 15 a second (0.4 s), filling the frame (its right and bottom edges blend with the
+        // texture's padding).
+        {"slow.mp4", "Fill", {{0, 0, {32, 192, 192}}, {316, 476, {32, 192, 192}}}, nullptr, 12},
+        // The first half of a second of 30 frames, its index at the front: what it holds plays (320 x 240
+        // fitted, rows 120 to 360), then its end is told.
+        {"cut.mp4",
+         "AspectFit",
+         {{160, 124, {128, 128, 128}}, {160, 116, kBlack}},
+         "stopped: The movie's file is cut short: it ends after 12 of its 30 frames.",
+         12},
+        // An empty file and noise read as raw video of no size; sound without video.
+        {"empty.m4v", "AspectFit", {}, "The movie's frame size is not valid."},
+        {"noise.m4v", "AspectFit", {}, "The movie's frame size is not valid."},
+        {"sound.m4v", "AspectFit", {}, "The movie has no video this player can decode."},
+    };
+    return movies;
+}
+
+bool Shows(const DecodedPNG& frame, const Probe& probe)
+{
+    const std::vector<int> shown = PixelAt(frame, probe.x, probe.y);
+    for (size_t i = 0; i < 3; ++i)
+        if (std::abs(shown[i] - probe.colour[i]) > kTolerance)
+            return false;
+    return true;
+}
+
+std::string Describe(const std::vector<int>& colour)
+{
+    return "(" + std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " +
+           std::to_string(colour[2]) + ")";
+}
+
+class EncodedMovies : public testing::Test
+{
+protected:
+    // The script plays every movie in one run of the player; each test reads what it wants of it.
+    static void SetUpTestSuite()
+    {
+        s_Folder = std::make_unique<TemporaryFolder>();
+        s_Result = std::make_unique<RunResult>(
+            PlayFixture(ZELVO_PLAYER_ENCODEDMOVIES_DATA, 700, *s_Folder,
+                        "--write-frames " + s_Folder->Path() + "/frames --frame-interval 1"));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Result.reset();
+        s_Folder.reset();
+    }
+
+    // The frames of each movie that showed a picture, in order: the runs of frames whose top left corner
+    // is not the game's picture.
+    static std::vector<std::vector<DecodedPNG>> Pictures()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(s_Folder->Path() + "/frames"))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::vector<DecodedPNG>> pictures;
+        bool inMovie = false;
+        for (const std::string& name : names)
+        {
+            DecodedPNG frame;
+            if (!DecodePNGFileForTest(name, frame))
+                continue;
+            const bool movie = !Shows(frame, {0, 0, kGame});
+            if (movie && !inMovie)
+                pictures.emplace_back();
+            if (movie)
+                pictures.back().push_back(std::move(frame));
+            inMovie = movie;
+        }
+        return pictures;
+    }
+
+    static std::unique_ptr<TemporaryFolder> s_Folder;
+    static std::unique_ptr<RunResult> s_Result;
+};
+
+std::unique_ptr<TemporaryFolder> EncodedMovies::s_Folder;
+std::unique_ptr<RunResult> EncodedMovies::s_Result;
+} // namespace
+
+// Each movie pauses the game and resumes it when it ends; a whole one ends with the finish notice, a file
+// cut short with its error and then the notice, and a file that is no movie is refused at the start with
+// its error, without one.
+TEST_F(EncodedMovies, EachEndsAndTheDamagedOnesSayWhy)
+{
+    ASSERT_EQ(s_Result->exitCode, 0) << s_Result->output;
+    std::vector<std::string> expected;
+    for (const EncodedMovie& movie : Movies())
+    {
+        expected.push_back("movie " + std::string(movie.name) + " " + movie.scaling);
+        expected.push_back("movie paused True");
+        expected.push_back("-> moviePreloadDidFinish()");
+        if (movie.picture.empty())
+            expected.push_back(movie.error);
+        else if (movie.error != nullptr)
+            expected.push_back("The movie '" + std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw/" +
+                               movie.name + "' " + movie.error);
+        if (!movie.picture.empty())
+            expected.push_back("-> moviePlayBackDidFinish()");
+        expected.push_back("movie paused False");
+    }
+    expected.push_back("movies done");
+    EXPECT_EQ(LinesStartingWith(s_Result->output, {"movie", "-> movie", "The movie"}), expected)
+        << s_Result->output;
+}
+
+// Every frame a movie showed holds its picture where its size, pixel shape and scaling mode put it, in its
+// colours.
+TEST_F(EncodedMovies, ShowTheirPicturesInTheirColoursAndShapes)
+{
+    ASSERT_EQ(s_Result->exitCode, 0) << s_Result->output;
+    const std::vector<std::vector<DecodedPNG>> pictures = Pictures();
+    std::vector<const EncodedMovie*> shown;
+    for (const EncodedMovie& movie : Movies())
+        if (!movie.picture.empty())
+            shown.push_back(&movie);
+    ASSERT_EQ(pictures.size(), shown.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        SCOPED_TRACE(std::string(shown[i]->name) + " " + shown[i]->scaling);
+        // A movie holds the screen for at least its length at 30 written frames a second.
+        EXPECT_GE(pictures[i].size(), shown[i]->minimumFrames);
+        for (const Probe& probe : shown[i]->picture)
+            for (size_t f = 0; f < pictures[i].size(); ++f)
+                if (!Shows(pictures[i][f], probe))
+                {
+                    ADD_FAILURE() << "frame " << f << " of " << pictures[i].size() << " shows "
+                                  << Describe(PixelAt(pictures[i][f], probe.x, probe.y)) << " at (" << probe.x
+                                  << ", " << probe.y << "), not " << Describe(probe.colour);
+                    break;
+                }
+    }
+}
