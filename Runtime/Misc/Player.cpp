@@ -252,9 +252,9 @@ void PlayerPause(bool pause)
     gPaused = pause;
     SendMessageToEveryone(kApplicationPause, MessageData(kMessageParamBool, pause));
     // A paused application may be ended without another word: what the scripts stored, pausing included,
-    // goes to disk now.
+    // goes to disk now, on the store's writer (the pause may come inside a frame); the end waits for it.
     if (pause)
-        GetPreferenceStore().Synchronize();
+        GetPreferenceStore().SynchronizeInBackground();
 }
 
 bool IsPlayerPaused()
