@@ -309,8 +309,8 @@ TEST_F(HudFrames, AQueuedMaterialIsDrawnOnceTheFrameAfterTheLoadWithoutChangingT
     EXPECT_EQ(picture, harness.FrameHash());
 }
 
-// A full-view quad of white vertices at texture corner (0, 0), drawn with whatever pass the device holds;
-// the pixel at the frame's centre.
+// A full-view triangle of white vertices at texture corner (0, 0), drawn with whatever pass the device
+// holds; the pixel at the frame's centre.
 RGBA8 DrawWithTheDevicesPass(GLTestHarness& harness)
 {
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -322,7 +322,9 @@ RGBA8 DrawWithTheDevicesPass(GLTestHarness& harness)
     device.ImmediateBegin(0);
     device.ImmediateColor(kWhite);
     device.ImmediateTexCoordAll(0, 0, 0);
-    for (const Vector2f& corner : {Vector2f(-1, -1), Vector2f(3, -1), Vector2f(-1, 3)})
+    // Both windings, whichever faces the pass culls.
+    for (const Vector2f& corner : {Vector2f(-1, -1), Vector2f(3, -1), Vector2f(-1, 3), Vector2f(-1, -1),
+                                   Vector2f(-1, 3), Vector2f(3, -1)})
         device.ImmediateVertex(corner.x, corner.y, 0);
     device.ImmediateEnd();
     device.PopMatrices();
