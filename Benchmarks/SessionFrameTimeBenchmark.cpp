@@ -15,6 +15,12 @@
 // The label and the table on standard error tell what the slowest frames spent: their player-loop steps, the
 // managed methods they compiled or took from ahead-of-time images, and the collections they ran; below the
 // table each run's own median and slowest frame, and those frames over that run's median.
+//
+// GameSessionFramesBesideADiskWriter plays the session beside another process that writes a large file to
+// the same disk (a download, a build, a backup), where a preference file's rename waits for the file system:
+// each run plays it twice, once with each frame waiting for the preference writes it asked for (the
+// frame-bound saves of before, "waiting_" counters) and once as the player runs, the writes on the store's
+// own thread. "waiting_over_player" is the first's slowest over median divided by the second's.
 #include "PlatformShell/Linux/AppController.h"
 #include "PlatformShell/Linux/PlayerAudioWriter.h"
 #include "PlatformShell/Linux/PlayerInput.h"
@@ -24,6 +30,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Preferences/PreferenceStore.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +39,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +68,9 @@ extern char** environ;
 namespace
 {
 const char* const kChildFlag = "--session-child";
+const char* const kDiskWriterFlag = "--disk-writer";
+// The other program's file: rewritten from its start once it reaches this size, for as long as it runs.
+constexpr off_t kDiskWriterFileBytes = off_t(2) << 30;
 constexpr int kSessionFrames = 1800;
 constexpr int kRuns = 3;
 constexpr int kShownFrames = 6;
@@ -80,6 +91,8 @@ struct FrameRecord
     int collections = 0;
     double seconds = 0.0;
     double compileSeconds = 0.0;
+    /// What the frame waited for the preference writes it asked for (only when frames wait for them).
+    double saveWaitSeconds = 0.0;
     std::array<double, kSpentKinds> spent{};
 };
 
@@ -180,6 +193,8 @@ struct ChildHooks
     PlayerInput* input = nullptr;
     PlayerAudioWriter* audio = nullptr;
     bool profiling = false;
+    /// Each frame waits for the preference writes it handed over, as the saves did on the main thread.
+    bool framesWaitForSaves = false;
 };
 ChildHooks gHooks;
 
@@ -201,6 +216,12 @@ void BeforeFrame(int frame, void*)
 void AfterFrame(int frame, void*)
 {
     Switch(kBetweenFrames, Clock::now());
+    if (gHooks.framesWaitForSaves)
+    {
+        const Clock::time_point waitStart = Clock::now();
+        GetPreferenceStore().WaitForWrites();
+        gClock.current.saveWaitSeconds += SecondsBetween(waitStart, Clock::now());
+    }
     PlayerInput::AfterFrameHook(frame, gHooks.input);
 }
 
@@ -213,8 +234,9 @@ void MixAudio(void*)
 
 /// The child: the session on `data`, its frame records written to `resultFd`.
 int RunSessionChild(const std::string& data, const std::string& session, const std::string& audioPath,
-                    int resultFd)
+                    int resultFd, bool framesWaitForSaves)
 {
+    gHooks.framesWaitForSaves = framesWaitForSaves;
     PlayerInput input;
     std::string error;
     if (!input.LoadScript(session, error))
@@ -265,8 +287,62 @@ int RunSessionChild(const std::string& data, const std::string& session, const s
     return 0;
 }
 
+/// The other program: writes `path` in blocks of a megabyte, without syncing, until it is ended.
+int RunDiskWriter(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return 1;
+    std::vector<char> block(1 << 20, 'z');
+    off_t written = 0;
+    for (;;)
+    {
+        if (written >= kDiskWriterFileBytes)
+        {
+            if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
+                return 1;
+            written = 0;
+        }
+        const ssize_t count = write(fd, block.data(), block.size());
+        if (count <= 0)
+            return 1;
+        written += count;
+    }
+}
+
+/// Another process writing a large file beside the session's preferences while alive.
+class DiskWriter
+{
+public:
+    explicit DiskWriter(const std::filesystem::path& folder) : m_Folder(folder)
+    {
+        std::filesystem::create_directories(m_Folder);
+        const std::string path = (m_Folder / "large-file").string();
+        char* const argv[] = {const_cast<char*>("SessionFrameTimeBenchmark"),
+                              const_cast<char*>(kDiskWriterFlag), const_cast<char*>(path.c_str()), nullptr};
+        if (posix_spawn(&m_Child, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0)
+            m_Child = -1;
+    }
+    ~DiskWriter()
+    {
+        if (m_Child > 0)
+        {
+            kill(m_Child, SIGKILL);
+            int status = 0;
+            waitpid(m_Child, &status, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
+    }
+    bool IsRunning() const { return m_Child > 0; }
+
+private:
+    std::filesystem::path m_Folder;
+    pid_t m_Child = -1;
+};
+
 /// One session in a fresh process; false with the reason in `error`.
-bool PlaySession(std::vector<FrameRecord>& frames, std::string& error)
+bool PlaySession(std::vector<FrameRecord>& frames, std::string& error, bool framesWaitForSaves = false)
 {
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("zelvo-session-" + std::to_string(getpid()));
@@ -301,6 +377,7 @@ bool PlaySession(std::vector<FrameRecord>& frames, std::string& error)
                           const_cast<char*>(ZELVO_BENCH_GAME_SESSION),
                           const_cast<char*>(audioPath.c_str()),
                           const_cast<char*>(resultFd.c_str()),
+                          const_cast<char*>(framesWaitForSaves ? "wait" : "player"),
                           nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -386,35 +463,31 @@ std::string Describe(const FrameRecord& record)
         std::snprintf(text + length, sizeof(text) - length, ", %d collections", record.collections);
     return text;
 }
-} // namespace
 
-static void GameSessionFrames(benchmark::State& state)
+/// What the runs of one way of playing show: each frame at its median over the runs.
+struct SessionSummary
 {
-    if (std::string(ZELVO_BENCH_GAME_DATA_DIR).empty() || std::string(ZELVO_BENCH_GAME_SESSION).empty())
-    {
-        state.SkipWithError("built without the game's data or its session");
-        return;
-    }
-    std::vector<std::vector<FrameRecord>> runs;
-    for (auto _ : state)
-    {
-        for (int run = 0; run < kRuns; ++run)
-        {
-            std::vector<FrameRecord> frames;
-            std::string error;
-            if (!PlaySession(frames, error))
-            {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            runs.push_back(std::move(frames));
-        }
-    }
+    std::vector<FrameRecord> typical;
+    /// Indices into typical of the frames but the first and the load's, slowest first.
+    std::vector<size_t> order;
+    double median = 0.0;
+    double p99 = 0.0;
+    double slowest = 0.0;
+    int slowestFrame = 0;
+    double levelLoad = 0.0;
+    double firstFrame = 0.0;
+    double SlowestOverMedian() const { return median > 0.0 ? slowest / median : 0.0; }
+};
+
+SessionSummary Summarize(const std::vector<std::vector<FrameRecord>>& runs)
+{
+    SessionSummary summary;
     // Each frame at its median over the runs, with the record of the run that took that time.
     size_t count = runs.front().size();
     for (const std::vector<FrameRecord>& run : runs)
         count = std::min(count, run.size());
-    std::vector<FrameRecord> typical(count);
+    summary.typical.resize(count);
+    std::vector<FrameRecord>& typical = summary.typical;
     std::vector<double> times;
     for (size_t i = 0; i < count; ++i)
     {
@@ -427,33 +500,35 @@ static void GameSessionFrames(benchmark::State& state)
         if (typical[i].frame > 1)
             times.push_back(typical[i].seconds);
     }
-    std::vector<size_t> order;
-    double levelLoad = 0.0;
-    double firstFrame = 0.0;
     for (size_t i = 0; i < count; ++i)
     {
         if (typical[i].frame == 1)
-            firstFrame = typical[i].seconds;
+            summary.firstFrame = typical[i].seconds;
         else if (typical[i].levelLoaded != 0)
-            levelLoad = std::max(levelLoad, typical[i].seconds);
+            summary.levelLoad = std::max(summary.levelLoad, typical[i].seconds);
         else
-            order.push_back(i);
+            summary.order.push_back(i);
     }
-    std::sort(order.begin(), order.end(),
+    std::sort(summary.order.begin(), summary.order.end(),
               [&typical](size_t a, size_t b) { return typical[a].seconds > typical[b].seconds; });
-    const double median = Percentile(times, 0.5);
-    const double slowest = order.empty() ? 0.0 : typical[order.front()].seconds;
-    state.counters["median_ms"] = median * 1000.0;
-    state.counters["p99_ms"] = Percentile(times, 0.99) * 1000.0;
-    state.counters["slowest_ms"] = slowest * 1000.0;
-    state.counters["slowest_frame"] = order.empty() ? 0 : typical[order.front()].frame;
-    state.counters["slowest_over_median"] = median > 0.0 ? slowest / median : 0.0;
-    state.counters["level_load_ms"] = levelLoad * 1000.0;
-    state.counters["first_frame_ms"] = firstFrame * 1000.0;
+    summary.median = Percentile(times, 0.5);
+    summary.p99 = Percentile(times, 0.99);
+    summary.slowest = summary.order.empty() ? 0.0 : typical[summary.order.front()].seconds;
+    summary.slowestFrame = summary.order.empty() ? 0 : typical[summary.order.front()].frame;
+    return summary;
+}
+
+/// The table of the slowest frames and each run's figures on standard error; the three slowest as a label.
+std::string Report(const char* title, const std::vector<std::vector<FrameRecord>>& runs,
+                   const SessionSummary& summary)
+{
+    const std::vector<FrameRecord>& typical = summary.typical;
+    const std::vector<size_t>& order = summary.order;
     std::string label;
-    std::fprintf(stderr,
-                 "The session's slowest frames (each at its median over %d runs; median frame %.2f ms):\n",
-                 kRuns, median * 1000.0);
+    std::fprintf(
+        stderr,
+        "%s: the session's slowest frames (each at its median over %zu runs; median frame %.2f ms):\n", title,
+        runs.size(), summary.median * 1000.0);
     for (size_t i = 0; i < order.size() && i < static_cast<size_t>(kShownFrames); ++i)
     {
         const FrameRecord& record = typical[order[i]];
@@ -470,7 +545,7 @@ static void GameSessionFrames(benchmark::State& state)
         std::vector<double> runTimes;
         double runSlowest = 0.0;
         int runSlowestFrame = 0;
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < typical.size(); ++i)
         {
             const FrameRecord& record = runs[run][i];
             if (record.frame <= 1)
@@ -495,19 +570,119 @@ static void GameSessionFrames(benchmark::State& state)
         }
         std::fprintf(stderr, "%s\n", line.c_str());
     }
-    state.SetLabel(label);
+    return label;
+}
+} // namespace
+
+static void GameSessionFrames(benchmark::State& state)
+{
+    if (std::string(ZELVO_BENCH_GAME_DATA_DIR).empty() || std::string(ZELVO_BENCH_GAME_SESSION).empty())
+    {
+        state.SkipWithError("built without the game's data or its session");
+        return;
+    }
+    std::vector<std::vector<FrameRecord>> runs;
+    for (auto _ : state)
+    {
+        for (int run = 0; run < kRuns; ++run)
+        {
+            std::vector<FrameRecord> frames;
+            std::string error;
+            if (!PlaySession(frames, error))
+            {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            runs.push_back(std::move(frames));
+        }
+    }
+    const SessionSummary summary = Summarize(runs);
+    state.counters["median_ms"] = summary.median * 1000.0;
+    state.counters["p99_ms"] = summary.p99 * 1000.0;
+    state.counters["slowest_ms"] = summary.slowest * 1000.0;
+    state.counters["slowest_frame"] = summary.slowestFrame;
+    state.counters["slowest_over_median"] = summary.SlowestOverMedian();
+    state.counters["level_load_ms"] = summary.levelLoad * 1000.0;
+    state.counters["first_frame_ms"] = summary.firstFrame * 1000.0;
+    state.SetLabel(Report("A quiet disk", runs, summary));
 }
 BENCHMARK(GameSessionFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+static void GameSessionFramesBesideADiskWriter(benchmark::State& state)
+{
+    if (std::string(ZELVO_BENCH_GAME_DATA_DIR).empty() || std::string(ZELVO_BENCH_GAME_SESSION).empty())
+    {
+        state.SkipWithError("built without the game's data or its session");
+        return;
+    }
+    // On the disk the session's preferences live on (its scratch folder's).
+    const std::filesystem::path writerFolder =
+        std::filesystem::temp_directory_path() / ("zelvo-disk-writer-" + std::to_string(getpid()));
+    std::vector<std::vector<FrameRecord>> waiting, player;
+    for (auto _ : state)
+    {
+        DiskWriter writer(writerFolder);
+        if (!writer.IsRunning())
+        {
+            state.SkipWithError("the disk writer could not start");
+            return;
+        }
+        // The two ways in turns, so that both meet the disk in the same states.
+        for (int run = 0; run < kRuns; ++run)
+            for (bool framesWait : {true, false})
+            {
+                std::vector<FrameRecord> frames;
+                std::string error;
+                if (!PlaySession(frames, error, framesWait))
+                {
+                    state.SkipWithError(error.c_str());
+                    return;
+                }
+                (framesWait ? waiting : player).push_back(std::move(frames));
+            }
+    }
+    const SessionSummary before = Summarize(waiting);
+    const SessionSummary now = Summarize(player);
+    state.counters["waiting_median_ms"] = before.median * 1000.0;
+    state.counters["waiting_slowest_ms"] = before.slowest * 1000.0;
+    state.counters["waiting_slowest_frame"] = before.slowestFrame;
+    state.counters["waiting_slowest_over_median"] = before.SlowestOverMedian();
+    // The saves alone: the longest a frame waited for one, and the frames whose wait alone passed 8 times
+    // the median frame, over every run.
+    double longestSave = 0.0;
+    int savesOverLimit = 0;
+    for (const std::vector<FrameRecord>& run : waiting)
+        for (const FrameRecord& record : run)
+        {
+            longestSave = std::max(longestSave, record.saveWaitSeconds);
+            savesOverLimit += record.saveWaitSeconds > 8.0 * before.median ? 1 : 0;
+        }
+    state.counters["waiting_longest_save_ms"] = longestSave * 1000.0;
+    state.counters["waiting_saves_over_8x_median"] = savesOverLimit;
+    state.counters["median_ms"] = now.median * 1000.0;
+    state.counters["slowest_ms"] = now.slowest * 1000.0;
+    state.counters["slowest_frame"] = now.slowestFrame;
+    state.counters["slowest_over_median"] = now.SlowestOverMedian();
+    state.counters["level_load_ms"] = now.levelLoad * 1000.0;
+    state.counters["waiting_over_player"] =
+        now.SlowestOverMedian() > 0.0 ? before.SlowestOverMedian() / now.SlowestOverMedian() : 0.0;
+    Report("Beside a disk writer, each frame waiting for its saves", waiting, before);
+    state.SetLabel(Report("Beside a disk writer, as the player runs", player, now));
+}
+BENCHMARK(GameSessionFramesBesideADiskWriter)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     // The child this program spawns for each session; it ends without the engine's static clean-up.
-    if (argc == 6 && std::strcmp(argv[1], kChildFlag) == 0)
+    if (argc == 7 && std::strcmp(argv[1], kChildFlag) == 0)
     {
-        const int code = RunSessionChild(argv[2], argv[3], argv[4], std::atoi(argv[5]));
+        const int code =
+            RunSessionChild(argv[2], argv[3], argv[4], std::atoi(argv[5]), std::strcmp(argv[6], "wait") == 0);
         std::fflush(nullptr);
         _exit(code);
     }
+    if (argc == 3 && std::strcmp(argv[1], kDiskWriterFlag) == 0)
+        _exit(RunDiskWriter(argv[2]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

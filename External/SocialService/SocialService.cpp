@@ -64,7 +64,7 @@ void SocialService::Log(const std::string& text) const
 void SocialService::ApplicationDidBecomeActive() {}
 void SocialService::ApplicationWillResignActive()
 {
-    m_Store->Synchronize();
+    m_Store->SynchronizeInBackground();
 }
 void SocialService::ApplicationLaunchedWithOptions(const std::string&) {}
 void SocialService::ApplicationReceivedRemoteNotification(const std::string&) {}
@@ -117,9 +117,10 @@ void SocialService::DeliverAnswers()
 void SocialService::SetValue(const std::string& key, const std::string& value)
 {
     // Written through at once: what the service accepted survives the player's end. Within a frame (a
-    // score submitted as the results show): replaced, not waited for on the disk; its shutdown syncs it.
+    // score submitted as the results show): replaced on the store's writer, not waited for; its shutdown
+    // waits for it and syncs it.
     m_Store->SetString(key, value);
-    m_Store->Synchronize(FileDurability::kReplaced);
+    m_Store->SynchronizeInBackground(FileDurability::kReplaced);
 }
 
 bool SocialService::GetValue(const std::string& key, std::string& value) const

@@ -707,7 +707,6 @@ bool DrawNextQueuedMaterial()
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     static const float kWhite[4] = {1, 1, 1, 1};
     static const Vector2f kCorners[6] = {{-1, -1}, {3, -1}, {-1, 3}, {-1, -1}, {-1, 3}, {3, -1}};
-    const Zelvo::CurrentMaterial current = Zelvo::gCurrentMaterial;
     gGfxDevice->PushMatrices();
     gGfxDevice->SetProjectionMatrix(kOutsideView);
     gGfxDevice->SetModelViewMatrix(kIdentity);
@@ -731,7 +730,9 @@ bool DrawNextQueuedMaterial()
         drew = true;
     }
     gGfxDevice->PopMatrices();
-    Zelvo::gCurrentMaterial = current;
+    // The matrices are put back; the pass is not: the device holds the queued material's last pass, and the
+    // record of the current pass says so (SetPassWithShader made it), so whoever sets a pass again from the
+    // record (a script's camera render) sets the one the device holds.
     return drew;
 }
 

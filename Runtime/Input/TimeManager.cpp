@@ -202,6 +202,9 @@ void TimeManager::SetFixedDeltaTime(float step)
 
 void TimeManager::SetMaximumDeltaTime(float maximum)
 {
+    // NaN is taken as the largest cap, as from a file: stored, it would switch the cap off.
+    if (std::isnan(maximum))
+        maximum = kMaximumFrameTimestep;
     m_MaximumDeltaTime =
         maximum < m_FixedTimestep ? m_FixedTimestep : std::min(maximum, kMaximumFrameTimestep);
 }

@@ -140,6 +140,16 @@ void ProcessPendingLevelLoad()
 
 void PerformLevelLoad(int index, const std::string& path)
 {
+    // The current level goes only for a file whose header and object table read: a damaged or cut file
+    // would leave an empty scene behind. The level stays as it is, and stays the loaded one.
+    if (gServices.canOpenSerializedFile != nullptr && !gServices.canOpenSerializedFile(path))
+    {
+        LogStdStringWithLocation("couldn't load scene: " + path +
+                                     " (the file cannot be read; the current level "
+                                     "is kept)",
+                                 0, kPlayerSource, __LINE__, kLogError, 0, 0);
+        return;
+    }
     if (gServices.hideKeyboard != nullptr)
         gServices.hideKeyboard();
 
@@ -252,9 +262,9 @@ void PlayerPause(bool pause)
     gPaused = pause;
     SendMessageToEveryone(kApplicationPause, MessageData(kMessageParamBool, pause));
     // A paused application may be ended without another word: what the scripts stored, pausing included,
-    // goes to disk now.
+    // goes to disk now, on the store's writer (the pause may come inside a frame); the end waits for it.
     if (pause)
-        GetPreferenceStore().Synchronize();
+        GetPreferenceStore().SynchronizeInBackground();
 }
 
 bool IsPlayerPaused()

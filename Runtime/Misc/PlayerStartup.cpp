@@ -268,6 +268,7 @@ bool PlayerCleanup(bool cleanupAll, bool force)
         SetPlayerPaused(false);
         return false;
     }
+    // Waits for this write and those the frames handed to the store's writer: nothing stored is lost.
     GetPreferenceStore().Synchronize();
     if (cleanupAll)
     {

@@ -178,42 +178,152 @@ bool PreferenceStore::Parse(const std::string& data)
     return true;
 }
 
-bool PreferenceStore::Synchronize(FileDurability durability)
+PreferenceStore::~PreferenceStore()
 {
-    return Write(true, durability);
+    {
+        std::lock_guard<std::mutex> lock(m_WriteLock);
+        m_StopWriter = true;
+    }
+    m_WriteWanted.notify_all();
+    // The writer finishes what it was handed before it stops: nothing asked for is lost.
+    if (m_Writer.joinable())
+        m_Writer.join();
 }
 
-bool PreferenceStore::Write(bool report, FileDurability durability)
+bool PreferenceStore::Synchronize(FileDurability durability)
 {
-    std::string data = kFileHeader;
-    for (const auto& [key, value] : m_Values)
-        data += SerializeEntry(static_cast<char>(value.type), key, value.text);
+    if (!Queue(durability, true, true))
+        return false;
+    WaitUntilIdle();
+    return CollectOutcome();
+}
 
-    const std::string path = GetFilePath();
+bool PreferenceStore::SynchronizeInBackground(FileDurability durability)
+{
+    CollectOutcome();
+    return Queue(durability, false, false);
+}
+
+bool PreferenceStore::WaitForWrites()
+{
+    WaitUntilIdle();
+    return CollectOutcome();
+}
+
+bool PreferenceStore::HasUnsavedChanges()
+{
+    CollectOutcome();
+    std::lock_guard<std::mutex> lock(m_WriteLock);
+    return m_Dirty || m_HaveQueued || m_Writing;
+}
+
+bool PreferenceStore::Queue(FileDurability durability, bool reportAlways, bool report)
+{
     if (m_InMemoryOnly)
     {
         if (report)
-            ErrorString("The preferences are kept in memory only; the file '" + path + "' is left as it is");
+            ErrorString("The preferences are kept in memory only; the file '" + GetFilePath() +
+                        "' is left as it is");
         return false;
     }
-    std::string why;
-    if (!MakeFolders(m_Folder))
-        why = std::strerror(errno);
-    // A name of its own per write, so that two players on one folder never rename each other's file away.
-    else if (WriteFileAtomically(path, data.data(), data.size(), &why, durability))
+    // The copy is made here, in the caller's frame: the writer never reads the values the frame changes.
+    Snapshot snapshot;
+    snapshot.data = kFileHeader;
+    for (const auto& [key, value] : m_Values)
+        snapshot.data += SerializeEntry(static_cast<char>(value.type), key, value.text);
+    snapshot.durability = durability;
+    snapshot.reportAlways = reportAlways;
+    m_Dirty = false;
     {
-        m_Dirty = false;
+        std::lock_guard<std::mutex> lock(m_WriteLock);
+        // A copy still waiting is older than this one: only the newest needs writing, as durably as either
+        // asked.
+        if (m_HaveQueued && m_Queued.durability == FileDurability::kSynced)
+            snapshot.durability = FileDurability::kSynced;
+        if (m_HaveQueued && m_Queued.reportAlways)
+            snapshot.reportAlways = true;
+        m_Queued = std::move(snapshot);
+        m_HaveQueued = true;
+        if (!m_Writer.joinable())
+            m_Writer = std::thread([this] { RunWriter(); });
+    }
+    m_WriteWanted.notify_one();
+    return true;
+}
+
+void PreferenceStore::RunWriter()
+{
+    std::unique_lock<std::mutex> lock(m_WriteLock);
+    for (;;)
+    {
+        m_WriteWanted.wait(lock, [this] { return m_HaveQueued || m_StopWriter; });
+        if (!m_HaveQueued)
+            return;
+        Snapshot snapshot = std::move(m_Queued);
+        m_HaveQueued = false;
+        m_Writing = true;
+        lock.unlock();
+        std::string why;
+        const bool written = Write(snapshot.data, snapshot.durability, why);
+        lock.lock();
+        m_Writing = false;
+        // Only the last outcome counts: a later copy holds every value an earlier one did.
+        m_Outcome.done = true;
+        m_Outcome.failed = !written;
+        m_Outcome.reportAlways = snapshot.reportAlways;
+        m_Outcome.why = std::move(why);
+        m_WriteDone.notify_all();
+    }
+}
+
+void PreferenceStore::WaitUntilIdle()
+{
+    std::unique_lock<std::mutex> lock(m_WriteLock);
+    m_WriteDone.wait(lock, [this] { return !m_HaveQueued && !m_Writing; });
+}
+
+bool PreferenceStore::CollectOutcome()
+{
+    Outcome outcome;
+    bool newerPending = false;
+    {
+        std::lock_guard<std::mutex> lock(m_WriteLock);
+        outcome = std::move(m_Outcome);
+        m_Outcome = Outcome();
+        newerPending = m_HaveQueued || m_Writing;
+    }
+    if (!outcome.done)
+        return !m_LastSyncFailed;
+    if (!outcome.failed)
+    {
         m_LastSyncFailed = false;
         return true;
     }
-    if (report)
-        ErrorString("Could not write the preference file '" + path + "': " + why);
+    // A copy waiting or being written holds these values too; otherwise they are unsaved until the next
+    // write.
+    if (!newerPending)
+        m_Dirty = true;
+    // A run of failures of the scheduled writes is reported once, not once a second.
+    if (outcome.reportAlways || !m_LastSyncFailed)
+        ErrorString("Could not write the preference file '" + GetFilePath() + "': " + outcome.why);
     m_LastSyncFailed = true;
     return false;
 }
 
+bool PreferenceStore::Write(const std::string& data, FileDurability durability, std::string& why) const
+{
+    if (!MakeFolders(m_Folder))
+    {
+        why = std::strerror(errno);
+        return false;
+    }
+    // A name of its own per write, so that two players on one folder never rename each other's file away.
+    return WriteFileAtomically(GetFilePath(), data.data(), data.size(), &why, durability);
+}
+
 bool PreferenceStore::SynchronizeIfDue(double now)
 {
+    CollectOutcome();
     // A store in memory only said so when it opened; it is not retried every second.
     if (!m_Dirty || m_InMemoryOnly)
         return false;
@@ -221,10 +331,8 @@ bool PreferenceStore::SynchronizeIfDue(double now)
         return false;
     m_HaveScheduledSync = true;
     m_LastScheduledSync = now;
-    // A run of failures is reported once, not once a second.
-    // Between two frames: the frame does not wait for the disk. The explicit saves (save, pause, quit)
-    // do.
-    return Write(!m_LastSyncFailed, FileDurability::kReplaced);
+    // Between two frames, on the writer: the frame does not wait for the disk, nor for its flush.
+    return Queue(FileDurability::kReplaced, false, false);
 }
 
 void PreferenceStore::Store(const std::string& key, ValueType type, std::string text)

@@ -4,10 +4,13 @@
 // player's preference functions (PlayerPrefs.h) are a thin layer over it.
 //
 // Writes change memory at once; the file follows on the store's own schedule (SynchronizeIfDue, which the
-// player calls every frame: at most once a second while values change) and at every explicit Synchronize
-// (save, pause, quit), so a crash loses at most the last second of changes and never the file. The
-// scheduled writes replace the file without waiting for the disk (a frame would wait for its flush); the
-// explicit ones are synced, so that what was saved also survives a power loss.
+// player calls every frame: at most once a second while values change) and at every save, pause and quit,
+// so a crash loses at most the last second of changes and never the file. The file is written on a thread
+// of the store's own, from a copy of the values taken when the write is asked for: a frame never waits for
+// the disk, which beside another program writing to it can take a third of a second for one rename. The
+// scheduled writes replace the file without waiting for its flush; the others are synced as well, so that
+// what was saved also survives a power loss. Synchronize waits for its write (the player's end); a
+// failure of a write that nobody waited for is reported on the main thread by the next call that asks.
 //
 // The file is replaced atomically (written beside it under a name of its own, then renamed over it), so a
 // crash while writing leaves the previous file intact and two players on one folder never lose each
@@ -16,10 +19,13 @@
 // "preferences.damaged" and replaced by an empty store.
 #include "Runtime/Utilities/File.h"
 
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,6 +52,10 @@ public:
     /// Opens the store file in folder (created on the first write when missing); see the file comment for a
     /// file that cannot be read or is damaged.
     explicit PreferenceStore(const std::string& folder);
+    /// Finishes the writes asked for before it returns.
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     void SetInt(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);
@@ -61,16 +71,23 @@ public:
     /// Every key, in the store's order.
     std::vector<std::string> GetKeys() const;
 
-    /// Writes the values to disk (synced, unless durability says the file need only be replaced); false
-    /// (logged) when the file cannot be written, the old file then stays, or when the store lives in memory
-    /// only.
+    /// Writes the values to disk (synced, unless durability says the file need only be replaced) and waits
+    /// for the write; false (logged) when the file cannot be written, the old file then stays, or when the
+    /// store lives in memory only.
     bool Synchronize(FileDurability durability = FileDurability::kSynced);
-    /// Writes the values when some changed since the last write and the last scheduled write is at least
-    /// kSyncInterval seconds before now (a monotonic clock); true when it wrote. A failed write is retried
-    /// on the next due call and logged only once until one succeeds.
+    /// Hands a copy of the values to the store's writer and returns at once (the pause); false when the
+    /// store lives in memory only. A failure is reported as the scheduled writes' are.
+    bool SynchronizeInBackground(FileDurability durability = FileDurability::kSynced);
+    /// Hands the values to the writer when some changed since the last write and the last scheduled write
+    /// is at least kSyncInterval seconds before now (a monotonic clock); true when it did. A failed write
+    /// is retried on the next due call and logged only once until one succeeds.
     bool SynchronizeIfDue(double now);
-    /// Whether values changed since the file was last written.
-    bool HasUnsavedChanges() const { return m_Dirty; }
+    /// Waits until the writes asked for are on disk; false when the last of them failed (logged as a
+    /// scheduled one is).
+    bool WaitForWrites();
+    /// Whether the file lacks values held in memory: changed since the last write was asked for, or that
+    /// write not yet done or failed.
+    bool HasUnsavedChanges();
     static constexpr double kSyncInterval = 1.0;
 
     /// Observes one key; returns a handle for RemoveObserver. Observers run on every write of the key,
@@ -96,9 +113,35 @@ private:
         std::string text;
     };
 
+    /// One write for the writer: the file's bytes, taken from the values when it was asked for.
+    struct Snapshot
+    {
+        std::string data;
+        FileDurability durability = FileDurability::kSynced;
+        /// Whether a failure is logged even when the failure before it was (an explicit save).
+        bool reportAlways = false;
+    };
+    /// A write's outcome, handed back to the main thread.
+    struct Outcome
+    {
+        bool done = false;
+        bool failed = false;
+        bool reportAlways = false;
+        std::string why;
+    };
+
     void Store(const std::string& key, ValueType type, std::string text);
-    /// Writes the file; report says whether a failure is logged.
-    bool Write(bool report, FileDurability durability);
+    /// Copies the values for the writer and hands them over (a newer copy replaces one still waiting);
+    /// false when the store lives in memory only (reported when report is set).
+    bool Queue(FileDurability durability, bool reportAlways, bool report);
+    /// Takes the outcome of the writes finished since the last call: a failure makes the values unsaved
+    /// again and is logged; true unless the last finished write failed.
+    bool CollectOutcome();
+    /// Blocks until the writer is idle with nothing waiting.
+    void WaitUntilIdle();
+    void RunWriter();
+    /// Writes the file; false with the reason in why.
+    bool Write(const std::string& data, FileDurability durability, std::string& why) const;
     void Notify(const std::string& key);
     /// Reads the file's text into the values; false when it is damaged.
     bool Parse(const std::string& data);
@@ -113,6 +156,17 @@ private:
     bool m_HaveScheduledSync = false;
     double m_LastScheduledSync = 0.0;
     bool m_LastSyncFailed = false;
+
+    // Shared with the writer thread, under m_WriteLock.
+    std::mutex m_WriteLock;
+    std::condition_variable m_WriteWanted;
+    std::condition_variable m_WriteDone;
+    bool m_HaveQueued = false;
+    Snapshot m_Queued;
+    bool m_Writing = false;
+    bool m_StopWriter = false;
+    Outcome m_Outcome;
+    std::thread m_Writer;
 };
 
 /// The store of the running player. It opens on first use in the folder given by SetPreferenceFolder, or

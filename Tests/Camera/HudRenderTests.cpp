@@ -309,6 +309,55 @@ TEST_F(HudFrames, AQueuedMaterialIsDrawnOnceTheFrameAfterTheLoadWithoutChangingT
     EXPECT_EQ(picture, harness.FrameHash());
 }
 
+// A full-view triangle of white vertices at texture corner (0, 0), drawn with whatever pass the device
+// holds; the pixel at the frame's centre.
+RGBA8 DrawWithTheDevicesPass(GLTestHarness& harness)
+{
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static const float kWhite[4] = {1, 1, 1, 1};
+    GfxDeviceGLES& device = harness.Device();
+    device.PushMatrices();
+    device.SetProjectionMatrix(kIdentity);
+    device.SetModelViewMatrix(kIdentity);
+    device.ImmediateBegin(0);
+    device.ImmediateColor(kWhite);
+    device.ImmediateTexCoordAll(0, 0, 0);
+    // Both windings, whichever faces the pass culls.
+    for (const Vector2f& corner : {Vector2f(-1, -1), Vector2f(3, -1), Vector2f(-1, 3), Vector2f(-1, -1),
+                                   Vector2f(-1, 3), Vector2f(3, -1)})
+        device.ImmediateVertex(corner.x, corner.y, 0);
+    device.ImmediateEnd();
+    device.PopMatrices();
+    return harness.ReadPixel(kFrameWidth / 2, kFrameHeight / 2);
+}
+
+// The frame ends on the HUD's atlas pass; the queued material is another, a solid yellow. After its draw the
+// record of the current pass names the pass the device holds: set again from the record (as a script's
+// camera render sets it back), it draws as the device draws now, yellow, not the atlas.
+TEST_F(HudFrames, AfterAQueuedMaterialTheCurrentPassIsTheOneTheDeviceHolds)
+{
+    AddElement("corner", 0, 0, 128, 128, -120, 40, 5);
+    RenderFrame();
+    ASSERT_EQ(m_AtlasMaterial, Zelvo::gCurrentMaterial.material);
+    Zelvo::Material* solid = Zelvo::Material::CreateMaterialFromShaderText(kSolidShader, 0);
+    Keep(solid);
+    Keep(solid->GetShader());
+    solid->SetColor(Prop("_Color"), kYellow);
+    solid->SetTexture(Prop("_MainTex"), m_White->GetInstanceID());
+    QueueMaterialsForFirstDraw({solid->GetInstanceID()});
+    EXPECT_FALSE(DrawNextQueuedMaterial()) << "the load's own frame";
+    ASSERT_TRUE(DrawNextQueuedMaterial());
+
+    const RGBA8 held = DrawWithTheDevicesPass(harness);
+    EXPECT_TRUE(harness.PixelNear(kFrameWidth / 2, kFrameHeight / 2, Bytes(kYellow), 3));
+    const Zelvo::CurrentMaterial current = Zelvo::gCurrentMaterial;
+    EXPECT_EQ(solid, current.material);
+    ASSERT_NE(current.material, nullptr);
+    ASSERT_TRUE(current.material->SetPassWithShader(current.pass, current.shader, current.subShader));
+    DrawWithTheDevicesPass(harness);
+    EXPECT_TRUE(harness.PixelNear(kFrameWidth / 2, kFrameHeight / 2, held, 3));
+}
+
 TEST_F(HudFrames, AMaterialDestroyedWhileQueuedIsPassedOver)
 {
     Zelvo::Material* gone = Zelvo::Material::CreateMaterialFromShaderText(kAtlasShader, 0);

@@ -2,6 +2,8 @@
 // value) still opens the menu and flies a mission on the built data. Each bad value is told once in the log
 // and taken within the range the game can use; no script error occurs.
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,8 +117,10 @@ TEST(GameProfile, ADamagedPilotOpensTheMenuAndFliesAMission)
 
 // Slot 0, flown, stands at the highest level (29 in the level data) with an experience beyond what the row
 // and the bar can show and a name longer than the name lines; slot 1, only loaded by the menus, stands below
-// the top with the same experience. Experience at level n is kept within that level's target, 5 (n + 1)^2:
-// one that reaches it gains the one level a load gives, no more.
+// the top with the same experience; slot 2, also only loaded, holds what a critical kill (worth twice its
+// score) leaves behind: more than its level's target. Level n's target is 5 (n + 1)^2. Play never leaves
+// more than the next level's target at a level (the top's, 999999, at the top): only that is cut, and each
+// load gains one level while the experience reaches the target.
 const std::string kLongName(3000, 'W');
 const StoredValue kOverflowingPilots[] = {
     {"SlotUsed_0", "1", "1"},
@@ -125,9 +129,16 @@ const StoredValue kOverflowingPilots[] = {
     {"Experience_0", "1000000", "999999"},              // the top's target
     {"NextLevelExperience_0", "999999", "999999"},
     {"SlotUsed_1", "1", "1"},
-    {"Level_1", "3", "4"},                  // the load's one level, once however often the menus load it
-    {"Experience_1", "1000000", "80"},      // level 3's target, 5 x 4^2
-    {"NextLevelExperience_1", "80", "125"}, // level 4's, 5 x 5^2
+    // Cut to level 4's target, 5 x 5^2 = 125: the first load gains level 4 with 125 of 125, a later one
+    // level 5 (target 5 x 6^2 = 180), and no load after gains another.
+    {"Level_1", "3", "5"},
+    {"Experience_1", "1000000", "125"},
+    {"NextLevelExperience_1", "80", "180"},
+    // Level 2 with 50 of 45 (level 3's target is 80): kept whole, and the load gains level 3 with 50 of 80.
+    {"SlotUsed_2", "1", "1"},
+    {"Level_2", "2", "3"},
+    {"Experience_2", "50", "50"},
+    {"NextLevelExperience_2", "45", "80"},
 };
 
 TEST(GameProfile, AnExperienceBeyondTheLevelsAndALongNameAreTakenWithinWhatTheGameShows)
@@ -144,6 +155,7 @@ TEST(GameProfile, AnExperienceBeyondTheLevelsAndALongNameAreTakenWithinWhatTheGa
             1u)
             << key << "\n"
             << log;
+    EXPECT_EQ(Count(log, "was skipped: Experience_2"), 0u) << log;
     // The long name is told by its start and its length, not whole.
     EXPECT_NE(log.find("(3000 characters), taken as \"WWWWWWWWWWWW\""), std::string::npos) << log;
     EXPECT_EQ(log.find(kLongName), std::string::npos);
@@ -159,5 +171,47 @@ TEST(GameProfile, AnExperienceBeyondTheLevelsAndALongNameAreTakenWithinWhatTheGa
         ASSERT_TRUE(store.GetText(value.key, text)) << value.key;
         EXPECT_EQ(text, value.savedBack) << value.key;
     }
+}
+// The checked-in session with a call queued for the game controller at frame 340, as native code queues
+// one, just after the mission starts: a score of the largest int. The score and the experience saturate
+// (the experience at the 999999 the rows show), and the session goes on counting: its two kills (the
+// missile's at frame 499, the gun's after it) reach the profile, and no script error occurs.
+TEST(GameProfile, TheLargestScoreStillLetsTheSessionCountItsKills)
+{
+    TemporaryFolder folder;
+    std::istringstream session(ReadFile(ZELVO_GAME_SESSION_SCRIPT));
+    std::string script, line;
+    bool queued = false;
+    while (std::getline(session, line))
+    {
+        const bool event = !line.empty() && line[0] >= '0' && line[0] <= '9';
+        if (!queued && event && std::stoi(line) > 340)
+        {
+            script += "340 message GameController AddScore 2147483647\n";
+            queued = true;
+        }
+        script += line + "\n";
+    }
+    ASSERT_TRUE(queued);
+    const std::string scriptFile = folder.Path() + "/session.txt";
+    std::ofstream(scriptFile) << script;
+    const std::string logFile = folder.Path() + "/player.log";
+    const RunResult result =
+        RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) + " --fixed-fps 30 --random-seed 1" +
+                      " --frames 1140 --input-script " + scriptFile + " --log-file " + logFile,
+                  PreferencesIn(folder));
+    const std::string log = ReadFile(logFile);
+    ASSERT_EQ(result.exitCode, 0) << result.output << log;
+    EXPECT_NE(log.find("-> applicationWillTerminate()"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+
+    PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
+    std::string text;
+    ASSERT_TRUE(store.GetText("TotalD_0", text));
+    EXPECT_EQ(text, "2");
+    // Saturated, never wrapped below 0 (a load after the session takes it within the next level's target).
+    ASSERT_TRUE(store.GetText("Experience_0", text));
+    EXPECT_GE(std::stoi(text), 0);
+    EXPECT_LE(std::stoi(text), 999999);
 }
 } // namespace

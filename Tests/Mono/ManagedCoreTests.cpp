@@ -231,6 +231,7 @@ TEST_F(ManagedPreferences, SettersKeepTheValueWhenTheDiskRefusesTheWrite)
     void* arguments[] = {CreateMonoString("key")};
     EXPECT_EQ(Call("SetStringReports", arguments), "stored");
     EXPECT_TRUE(GetPreferenceStore().SynchronizeIfDue(50.0));
+    EXPECT_TRUE(GetPreferenceStore().WaitForWrites());
     // A folder where the store's file goes: no one, not even the superuser, can replace it by a file.
     const std::string file = GetPreferenceStore().GetFilePath();
     std::filesystem::remove(file);
@@ -238,7 +239,8 @@ TEST_F(ManagedPreferences, SettersKeepTheValueWhenTheDiskRefusesTheWrite)
     // The setter changes memory only: it answers as the store does, always true.
     EXPECT_EQ(Call("SetStringReports", arguments), "stored");
     LogCapture capture;
-    EXPECT_FALSE(GetPreferenceStore().SynchronizeIfDue(51.0));
+    EXPECT_TRUE(GetPreferenceStore().SynchronizeIfDue(51.0));
+    EXPECT_FALSE(GetPreferenceStore().WaitForWrites());
     EXPECT_TRUE(capture.Contains("Could not write the preference file"));
     EXPECT_TRUE(GetPreferenceStore().HasUnsavedChanges());
 }

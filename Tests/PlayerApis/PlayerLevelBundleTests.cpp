@@ -1,10 +1,12 @@
 // A script loads the build's levels by name, one additively on top of another, reads text assets, and
 // downloads a web stream from the test's server: a bundle it loads from by name and type and unloads both
-// ways, and a level the stream carries.
+// ways, and a level the stream carries. Another asks for a level whose file was cut short.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -107,5 +109,31 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
     // Every level change leaves nothing behind of the level before.
     for (const char* fault : {"!objects.empty ()", "Object::FindAllDerivedObjects", "Exception"})
         EXPECT_EQ(CountOf(result.output, fault), 0u) << fault << "\n" << result.output;
+}
+// The build's "Damaged" level (file "level0") cut to half its bytes: its header names a size the file no
+// longer has. The load is refused before the start level goes, which stays the loaded level with its object
+// and render settings and gets no "OnLevelWasLoaded"; a sound level loads after it as ever.
+TEST(PlayerLevelsAndBundles, ALevelFileCutShortLeavesTheCurrentLevelAsItIs)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    std::filesystem::copy(ZELVO_PLAYER_DAMAGEDLEVEL_DATA, data, std::filesystem::copy_options::recursive);
+    const std::filesystem::path level = data / "level0";
+    ASSERT_GT(std::filesystem::file_size(level), 64u);
+    std::filesystem::resize_file(level, std::filesystem::file_size(level) / 2);
+
+    const RunResult result = PlayFixture(data.string(), 6, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> lines =
+        LinesStartingWith(result.output, {"level: ", "couldn't load scene"});
+    const std::vector<std::string> expected = {
+        "level: start: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
+        "couldn't load scene: level0 (the file cannot be read; the current level is kept)",
+        "level: after the damaged load: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
+        "level: loaded 2: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
+        "level: after the sound load: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
+    };
+    EXPECT_EQ(Joined(lines), Joined(expected)) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
 } // namespace

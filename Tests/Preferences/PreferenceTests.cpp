@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -32,8 +33,44 @@ extern "C" int fsync(int fd)
     return real(fd);
 }
 
+// A disk busy with another program's writes: while held, a rename waits (at most kHeldRename) for the
+// test to let it go, as a rename waits behind a large copy's data.
+std::atomic<bool> gHoldRenames(false);
+std::atomic<int> gRenamesHeld(0);
+constexpr std::chrono::seconds kHeldRename(3);
+extern "C" int rename(const char* from, const char* to)
+{
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    if (gHoldRenames.load())
+    {
+        ++gRenamesHeld;
+        const auto until = std::chrono::steady_clock::now() + kHeldRename;
+        while (gHoldRenames.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --gRenamesHeld;
+    }
+    return real(from, to);
+}
+
 namespace
 {
+/// Holds every rename while alive.
+class SlowDisk
+{
+public:
+    SlowDisk() { gHoldRenames.store(true); }
+    ~SlowDisk() { Release(); }
+    void Release() { gHoldRenames.store(false); }
+    /// Waits until the writer stands in a held rename; false when it never came there.
+    static bool WriterIsHeld()
+    {
+        const auto until = std::chrono::steady_clock::now() + kHeldRename;
+        while (gRenamesHeld.load() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return gRenamesHeld.load() != 0;
+    }
+};
+
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -248,6 +285,7 @@ TEST_F(Preferences, TheFileFollowsChangesAtMostOnceASecond)
         if (step.set != nullptr)
             PlayerPrefsSetString("score", step.set);
         EXPECT_EQ(store.SynchronizeIfDue(step.now), step.writes) << "at " << step.now;
+        EXPECT_TRUE(store.WaitForWrites());
         EXPECT_EQ(OnDisk(m_Folder, "score"), step.onDisk) << "at " << step.now;
         EXPECT_EQ(store.HasUnsavedChanges(), step.unsaved) << "at " << step.now;
     }
@@ -261,6 +299,7 @@ TEST_F(Preferences, TheFileFollowsChangesAtMostOnceASecond)
     // A removal is a change like a write.
     PlayerPrefsDeleteKey("score");
     EXPECT_TRUE(store.SynchronizeIfDue(200.0));
+    EXPECT_TRUE(store.WaitForWrites());
     EXPECT_EQ(OnDisk(m_Folder, "score"), "absent");
 }
 
@@ -271,6 +310,7 @@ TEST_F(Preferences, AFrameDoesNotWaitForTheDiskButASaveDoes)
     PlayerPrefsSetString("score", "1");
     const int before = gDiskSyncs.load();
     EXPECT_TRUE(GetPreferenceStore().SynchronizeIfDue(100.0));
+    EXPECT_TRUE(GetPreferenceStore().WaitForWrites());
     EXPECT_EQ(gDiskSyncs.load() - before, 0);
     EXPECT_EQ(OnDisk(m_Folder, "score"), "1");
     EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
@@ -282,12 +322,58 @@ TEST_F(Preferences, AFrameDoesNotWaitForTheDiskButASaveDoes)
     EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
 }
 
+// The disk waits; the frames do not. The scheduled write, a save asked for in the background and the pause
+// each hand a copy of the values to the store's writer and return while it stands in a rename; the values
+// read back at once, and the newest copy is the one that lands. Closing the store (the player's end)
+// waits for it.
+TEST_F(Preferences, FramesDoNotWaitForABusyDiskAndTheEndWaitsForTheLastWrite)
+{
+    PreferenceStore& store = GetPreferenceStore();
+    PlayerPrefsSetInt("level", 1);
+    {
+        SlowDisk disk;
+        EXPECT_TRUE(store.SynchronizeIfDue(100.0));
+        ASSERT_TRUE(SlowDisk::WriterIsHeld()) << "the write runs beside the frame";
+        // Later frames change values and ask again while the first write waits on the disk.
+        PlayerPrefsSetInt("level", 2);
+        EXPECT_EQ(PlayerPrefsGetInt("level", 0), 2);
+        EXPECT_TRUE(store.SynchronizeIfDue(101.0));
+        PlayerPrefsSetInt("level", 3);
+        EXPECT_TRUE(store.SynchronizeInBackground());
+        PlayerPause(true);
+        PlayerPause(false);
+        EXPECT_EQ(gRenamesHeld.load(), 1) << "no frame waited for the held write";
+        EXPECT_TRUE(store.HasUnsavedChanges());
+        EXPECT_EQ(OnDisk(m_Folder, "level"), "absent");
+    }
+    EXPECT_TRUE(store.WaitForWrites());
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    EXPECT_EQ(OnDisk(m_Folder, "level"), "3");
+    EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
+
+    // The end: the store goes while its last write still waits on the disk, and the file holds it.
+    PlayerPrefsSetInt("level", 4);
+    SlowDisk disk;
+    EXPECT_TRUE(store.SynchronizeIfDue(200.0));
+    ASSERT_TRUE(SlowDisk::WriterIsHeld());
+    std::thread release(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            gHoldRenames.store(false);
+        });
+    Reopen();
+    release.join();
+    EXPECT_EQ(PlayerPrefsGetInt("level", 0), 4);
+}
+
 // A paused application may be ended without another word: pausing does not wait for the schedule.
 TEST_F(Preferences, PausingThePlayerWritesWhatChanged)
 {
     PlayerPrefsSetString("score", "7");
     EXPECT_EQ(OnDisk(m_Folder, "score"), "absent");
     PlayerPause(true);
+    EXPECT_TRUE(GetPreferenceStore().WaitForWrites());
     EXPECT_EQ(OnDisk(m_Folder, "score"), "7");
     EXPECT_FALSE(GetPreferenceStore().HasUnsavedChanges());
     PlayerPause(false);
@@ -303,10 +389,13 @@ TEST_F(Preferences, AScheduledWriteTheDiskRefusesIsRetriedAndReportedOnce)
     std::filesystem::remove(FilePath());
     std::filesystem::create_directories(FilePath() / "taken");
     {
+        // Each due call hands the values to the writer again; the failure is told on the main thread.
         LogCapture capture;
-        EXPECT_FALSE(GetPreferenceStore().SynchronizeIfDue(10.0));
-        EXPECT_FALSE(GetPreferenceStore().SynchronizeIfDue(11.0));
-        EXPECT_FALSE(GetPreferenceStore().SynchronizeIfDue(12.0));
+        for (double now : {10.0, 11.0, 12.0})
+        {
+            EXPECT_TRUE(GetPreferenceStore().SynchronizeIfDue(now)) << now;
+            EXPECT_FALSE(GetPreferenceStore().WaitForWrites()) << now;
+        }
         const std::string log = capture.Take();
         EXPECT_NE(log.find("Could not write the preference file"), std::string::npos) << log;
         EXPECT_EQ(log.find("Could not write", log.find("Could not write") + 1), std::string::npos) << log;
@@ -315,6 +404,8 @@ TEST_F(Preferences, AScheduledWriteTheDiskRefusesIsRetriedAndReportedOnce)
     std::filesystem::remove_all(FilePath());
     EXPECT_FALSE(GetPreferenceStore().SynchronizeIfDue(12.5));
     EXPECT_TRUE(GetPreferenceStore().SynchronizeIfDue(13.0));
+    EXPECT_TRUE(GetPreferenceStore().WaitForWrites());
+    EXPECT_FALSE(GetPreferenceStore().HasUnsavedChanges());
     EXPECT_EQ(OnDisk(m_Folder, "level"), "5");
     EXPECT_NE(ReadFile(FilePath()), saved);
 }

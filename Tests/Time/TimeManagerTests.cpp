@@ -240,6 +240,9 @@ TEST_F(TimeManagerTest, StepSettersClamp)
         {0.0f, 0.2f, 0.0001f, 0.2f},
         {20.0f, 0.2f, 10.0f, 10.0f},  // raised to the fixed step, even past 1/3 s
         {0.05f, 0.01f, 0.05f, 0.05f}, // a maximum below the fixed step is raised to it
+        // NaN is the largest cap, 1/3 s, as a file's NaN is (raised to a fixed step above it).
+        {0.5f, NAN, 0.5f, 0.5f},
+        {0.02f, NAN, 0.02f, 1.0f / 3.0f},
         {0.02f, 1.0f, 0.02f, 1.0f / 3.0f},
     };
     for (const Case& c : cases)

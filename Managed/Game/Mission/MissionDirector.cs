@@ -353,7 +353,8 @@ public class MissionDirector : MonoBehaviour
         }
         hud.experienceTarget = profile.experience;
         hud.experienceMax = profile.nextLevelExperience;
-        score = checked(score + points);
+        // However large the points: the session goes on counting kills.
+        score = (int)System.Math.Min(System.Math.Max((long)score + points, (long)int.MinValue), (long)int.MaxValue);
     }
 
     public void OpenMenu()

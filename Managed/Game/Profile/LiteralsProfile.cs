@@ -53,6 +53,9 @@ public static partial class Literals
     public const string LiteralCode33 = "s";
     public const string LiteralCode34 = "t";
 
+    // The most experience the rows and the bar can show (six digits): also the top level's target, never passed.
+    public const int LiteralExperienceLimit = 999999;
+
     // The longest pilot name the menu and the results can show on their name lines.
     public const int LiteralPilotNameLimit = 12;
 

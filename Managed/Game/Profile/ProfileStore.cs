@@ -207,12 +207,13 @@ public class ProfileStore : MonoBehaviour
     }
 
     // At most one level per call; true when one was gained.
-    // At the highest level nothing is added and no level is gained.
+    // At the highest level nothing is added and no level is gained. The sum stays within what the rows and
+    // the bar can show, however large the points.
     public bool AddExperience(int points)
     {
         if (level >= maxLevel)
             return false;
-        experience += points;
+        experience = (int)Math.Min(Math.Max((long)experience + points, 0L), (long)LiteralExperienceLimit);
         if (experience < nextLevelExperience)
             return false;
         LevelUp();
@@ -222,7 +223,13 @@ public class ProfileStore : MonoBehaviour
     // The experience at which the current level is passed; 999999 at the highest, which is never passed.
     int LevelTarget()
     {
-        return level >= maxLevel ? 999999 : levelThresholds[level];
+        return level >= maxLevel ? LiteralExperienceLimit : levelThresholds[level];
+    }
+
+    // The target of the level after the current one: the most experience play leaves at this level.
+    int NextLevelTarget()
+    {
+        return level + 1 >= maxLevel ? LiteralExperienceLimit : levelThresholds[level + 1];
     }
 
     public void LevelUp()
@@ -436,18 +443,21 @@ public class ProfileStore : MonoBehaviour
     int LoadNextLevelExperience(string name)
     {
         int value = LoadInt(name);
-        if (value > 0 && value <= 999999)
+        if (value > 0 && value <= LiteralExperienceLimit)
             return value;
         int taken = LevelTarget();
         LogSkipped(name, taken.ToString(CultureInfo.InvariantCulture));
         return taken;
     }
 
-    // The experience the loaded level can use: at most its target, so a stored total far beyond it gains one
-    // level at the load (as one that just reached it does) and not one more at every load after.
+    // The experience the loaded level can hold. Play leaves more than the level's target behind: a kill worth
+    // more than the rest of the level (a critical one scores twice) gains the level and keeps the excess,
+    // which the next load or kill turns into the next level. It never leaves more than the next level's
+    // target (the top's at the top): only a stored total beyond that is cut, so that it gains the levels a
+    // pilot with that experience would and not one more at every load after.
     int LoadUsableExperience(string name, int value)
     {
-        int usable = Mathf.Min(nextLevelExperience, LevelTarget());
+        int usable = NextLevelTarget();
         if (value <= usable)
             return value;
         LogSkipped(name, usable.ToString(CultureInfo.InvariantCulture));

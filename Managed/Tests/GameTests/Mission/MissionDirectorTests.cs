@@ -370,7 +370,7 @@ namespace ZelvoTests
             }
         }
 
-        public static void TestScoreAddsUpAndRefusesToOverflow()
+        public static void TestScoreAddsUpAndSaturates()
         {
             using (MissionScene scene = new MissionScene())
             {
@@ -381,18 +381,17 @@ namespace ZelvoTests
                 scene.director.AddScore(40);
                 Check.Equal(65, scene.director.score, "points add up");
                 Check.Equal((float)scene.profile.experience, scene.director.hud.experienceTarget, "the HUD follows");
-                scene.director.score = int.MaxValue - 10;
-                bool raised = false;
-                try
-                {
-                    scene.director.AddScore(11);
-                }
-                catch (OverflowException)
-                {
-                    raised = true;
-                }
-                Check.True(raised, "an overflow raises");
-                Check.Equal(int.MaxValue - 10, scene.director.score, "and keeps the score");
+                // A score at the top stays there, and the kills after it still add their experience.
+                scene.director.AddScore(int.MaxValue);
+                Check.Equal(int.MaxValue, scene.director.score, "the largest score");
+                int experience = scene.profile.experience;
+                scene.director.AddScore(11);
+                Check.Equal(int.MaxValue, scene.director.score, "and stays there");
+                Check.True(experience <= 999999 && experience >= 0, "experience within the rows: " + experience);
+                scene.director.AddScore(int.MinValue);
+                Check.Equal(-1, scene.director.score, "points taken away");
+                scene.director.AddScore(int.MinValue);
+                Check.Equal(int.MinValue, scene.director.score, "the smallest score");
             }
         }
 

@@ -166,6 +166,10 @@ namespace ZelvoTests
                 new { points = 60, gained = true, level = 2, experience = 110, next = 200 },
                 new { points = 500, gained = true, level = 3, experience = 610, next = 300 },
                 new { points = 0, gained = true, level = 4, experience = 610, next = 400 },
+                // However large the points, the total stays within the six digits the rows show.
+                new { points = int.MaxValue, gained = true, level = 5, experience = 999999, next = 500 },
+                new { points = int.MaxValue, gained = true, level = 6, experience = 999999, next = 600 },
+                new { points = int.MinValue, gained = false, level = 6, experience = 0, next = 600 },
             };
             foreach (var s in steps)
             {
@@ -174,7 +178,7 @@ namespace ZelvoTests
                            "after " + s.points + ": level " + store.level + ", " + store.experience + " of " +
                                store.nextLevelExperience);
             }
-            Check.Equal(4f, PlayerPrefs.GetFloat(Key(Literals.PrefKeyLevel, 8)), "a level-up saves");
+            Check.Equal(6f, PlayerPrefs.GetFloat(Key(Literals.PrefKeyLevel, 8)), "a level-up saves");
             store.level = store.maxLevel - 1;
             store.experience = 0;
             store.nextLevelExperience = 0;
