@@ -125,10 +125,11 @@ TEST(PlayerLevelsAndBundles, ALevelFileCutShortLeavesTheCurrentLevelAsItIs)
     const RunResult result = PlayFixture(data.string(), 6, folder);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> lines =
-        LinesStartingWith(result.output, {"level: ", "couldn't load scene"});
+        LinesStartingWith(result.output, {"level: ", "couldn't load scene", "The level file cannot be read"});
     const std::vector<std::string> expected = {
         "level: start: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
-        "couldn't load scene: level0 (the file cannot be read; the current level is kept)",
+        "couldn't load scene: level0",
+        "The level file cannot be read; the current level is kept.",
         "level: after the damaged load: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
         "level: loaded 2: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
         "level: after the sound load: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
