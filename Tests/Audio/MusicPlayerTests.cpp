@@ -222,20 +222,25 @@ TEST(MusicPlayer, AnErrorLeftPendingFailsNoQueueNorBufferMadeAfterIt)
     source.SetLoop(true);
     source.Play();
     scene.Render(0.2f);
-    const unsigned musicSource = AudioQueueGetSource(AudioQueuePlayer::Get()->GetQueue());
     LogCapture log;
-    alSourcef(musicSource, AL_PITCH, -1.0f);
+    alSourcef(AudioQueueGetSource(AudioQueuePlayer::Get()->GetQueue()), AL_PITCH, -1.0f);
     // Moving playing music makes its queue again.
     source.SetTime(1.0f);
-    EXPECT_TRUE(source.IsPlaying());
-    EXPECT_GT(AudioTestScene::RMS(scene.Render(0.3f)), 0.1f);
+    const bool movedPlays = source.IsPlaying();
+    const float movedLevel = AudioTestScene::RMS(scene.Render(0.3f));
     source.Stop();
 
-    alSourcef(musicSource, AL_PITCH, -1.0f);
+    // The stopped music's source is pooled by the next update: the tone takes it, and makes its clip's
+    // buffer with the error still pending.
+    scene.Render(0.1f);
     AudioSource& tone = scene.AddSource(Vector3f(), &scene.MakeToneClip(kTone, 1.0f));
+    alSourcef(AudioQueueGetSource(AudioQueuePlayer::Get()->GetQueue()), AL_PITCH, -1.0f);
     tone.Play();
-    EXPECT_GT(AudioTestScene::RMS(scene.Render(0.3f)), 0.1f);
+    const float toneLevel = AudioTestScene::RMS(scene.Render(0.3f));
     const std::string text = log.Take();
+    EXPECT_TRUE(movedPlays);
+    EXPECT_GT(movedLevel, 0.1f);
+    EXPECT_GT(toneLevel, 0.1f);
     EXPECT_EQ(text.find("Error"), std::string::npos) << text;
 }
 
@@ -244,26 +249,26 @@ TEST(MusicPlayer, AnErrorLeftPendingFailsNoQueueNorBufferMadeAfterIt)
 TEST(MusicPlayer, AQueueAFailedStartLostIsMadeAgainByTheNextStart)
 {
     AudioTestScene scene;
-    AudioClip& music = scene.MakeMusicClip(kTone, 3.0f);
+    // One second of music, all of it enqueued at once.
+    AudioClip& music = scene.MakeMusicClip(kTone, 1.0f);
     AudioSource& source = scene.AddSource(Vector3f(), &music);
-    source.SetLoop(true);
     source.Play();
     scene.Render(0.2f);
     {
         LogCapture log;
         alcMakeContextCurrent(nullptr);
-        source.SetTime(1.0f);
+        source.SetTime(0.5f);
         ResumeOpenALContext();
         const std::string text = log.Take();
         EXPECT_NE(text.find("Error creating queue: -66680"), std::string::npos) << text;
         EXPECT_NE(text.find("Error preparing track"), std::string::npos) << text;
     }
     EXPECT_FALSE(source.IsPlaying());
+    // The old queue's source, which the refused calls could not stop, plays out what it held meanwhile.
+    scene.Render(1.0f);
     source.Stop();
     source.Play();
     EXPECT_TRUE(source.IsPlaying());
-    // The old queue's source, which the refused calls could not stop, has played out its buffers by then.
-    scene.Render(2.0f);
     EXPECT_GT(AudioTestScene::RMS(scene.Render(0.3f)), 0.1f);
 }
 

@@ -61,9 +61,9 @@ public class PixelProbe : MonoBehaviour
 
         // A texture made where a destroyed one's pixels were: it starts cleared, not with the white it
         // would find in that memory.
-        ZelvoEngine.Object.DestroyImmediate(Solid(32, 32, Color.white));
-        Texture2D fresh = new Texture2D(32, 32);
-        Debug.Log("fresh " + Text(fresh.GetPixel(16, 16)) + " " + Text(fresh.GetPixel(31, 31)));
+        ZelvoEngine.Object.DestroyImmediate(Solid(8, 8, Color.white));
+        Texture2D fresh = new Texture2D(8, 8);
+        Debug.Log("fresh " + Text(fresh.GetPixel(4, 4)) + " " + Text(fresh.GetPixel(7, 7)));
 
         Texture2D atlas = new Texture2D(1, 1);
         Rect[] rects = atlas.PackTextures(new Texture2D[] {Solid(32, 32, Color.red), Solid(64, 64, Green),
