@@ -57,12 +57,17 @@ function(zelvo_test_folders root)
     file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
     add_executable(${name}Tests ${sources})
     target_link_libraries(${name}Tests PRIVATE Zelvo::Engine ZelvoTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
-    set(environment "")
+    # Tests never reach the user's sound server or card (they would sound aloud, and the server's client
+    # library starts threads of its own): the sound library's playback devices are its no-output ones.
+    # Each property holds one value: the discovered tests take a list apart.
+    set(environment ENVIRONMENT_MODIFICATION "ALSOFT_DRIVERS=set:null")
+    set(line "${name}Tests ALSOFT_DRIVERS=null")
     if(ZELVO_SANITIZE AND name IN_LIST ZELVO_GL_TEST_PROGRAMS)
       # LeakSanitizer's exit-time scan crashes on the software rasterizer's worker threads.
-      set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
-      string(APPEND program_environments "${name}Tests ASAN_OPTIONS=detect_leaks=0\n")
+      list(APPEND environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+      string(APPEND line " ASAN_OPTIONS=detect_leaks=0")
     endif()
+    string(APPEND program_environments "${line}\n")
     # A build folder that has run no tests yet has no costs for ctest to order them by: the programs whose
     # tests play whole sessions start first, so that on few cores they do not run alone at the end.
     set(cost "")

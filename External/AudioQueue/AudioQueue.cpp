@@ -74,6 +74,8 @@ struct OpaqueAudioQueue
     // The records whose OpenAL buffers are queued on the source, in play order.
     std::deque<BufferRecord*> queued;
     std::vector<PropertyListener> listeners;
+    // Frames of the buffers heard to their end and taken off the source since the last immediate stop.
+    std::uint64_t playedFrames = 0;
     float volume = 1.0f;
     bool running = false;
     bool stopping = false;
@@ -116,6 +118,7 @@ struct OpaqueAudioQueue
         for (BufferRecord* record : queued)
             record->enqueued = false;
         queued.clear();
+        playedFrames = 0;
     }
 
     std::uint32_t QueuedFrames() const
@@ -199,9 +202,15 @@ OSStatus AudioQueueNewOutput(const AudioStreamBasicDescription* format, AudioQue
     queue->format = *format;
     queue->callback = callback;
     queue->userData = userData;
+    // An error an earlier call left pending (a refused source setting) is no failure of this one.
+    alGetError();
     alGenSources(1, &queue->source);
-    if (queue->source == 0 || alGetError() != AL_NO_ERROR)
+    if (alGetError() != AL_NO_ERROR || queue->source == 0)
+    {
+        if (queue->source != 0)
+            alDeleteSources(1, &queue->source);
         return kAudioQueueErr_InvalidDevice;
+    }
     // Music is heard as it is: at the listener, with no distance attenuation.
     alSourcei(queue->source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(queue->source, AL_ROLLOFF_FACTOR, 0.0f);
@@ -315,6 +324,23 @@ OSStatus AudioQueuePrime(AudioQueueRef queue, std::uint32_t, std::uint32_t* fram
     return 0;
 }
 
+OSStatus AudioQueueGetCurrentTime(AudioQueueRef queue, double* sampleTime)
+{
+    if (!IsQueue(queue) || sampleTime == nullptr)
+        return kAudioQueueErr_InvalidParameter;
+    // The source's offset counts from the first buffer still on it, heard or not; a source that ran dry
+    // has heard all of them and tells offset 0.
+    ALint state = AL_INITIAL;
+    ALint offset = 0;
+    alGetSourcei(queue->source, AL_SOURCE_STATE, &state);
+    alGetSourcei(queue->source, AL_SAMPLE_OFFSET, &offset);
+    const std::uint64_t onSource = state == AL_STOPPED && !queue->queued.empty()
+                                       ? queue->QueuedFrames()
+                                       : static_cast<std::uint64_t>(offset);
+    *sampleTime = static_cast<double>(queue->playedFrames + onSource);
+    return 0;
+}
+
 OSStatus AudioQueueSetParameter(AudioQueueRef queue, std::uint32_t parameter, float value)
 {
     if (!IsQueue(queue) || parameter != kAudioQueueParam_Volume)
@@ -384,6 +410,7 @@ void AudioQueuePumpCallbacks()
             if (name == 0 || record == nullptr)
                 break;
             record->enqueued = false;
+            queue->playedFrames += record->frames;
             queue->queued.erase(std::find(queue->queued.begin(), queue->queued.end(), record));
             if (!queue->stopping)
                 queue->callback(queue->userData, queue, &record->buffer);

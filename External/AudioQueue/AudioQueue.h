@@ -104,6 +104,9 @@ OSStatus AudioQueueStop(AudioQueueRef queue, bool immediate);
 OSStatus AudioQueueFlush(AudioQueueRef queue);
 /// Frames decoded and waiting to be heard.
 OSStatus AudioQueuePrime(AudioQueueRef queue, std::uint32_t framesToPrepare, std::uint32_t* framesPrepared);
+/// The sample time of the frame being heard now, counted from the first frame enqueued since the queue was
+/// made or last stopped immediately.
+OSStatus AudioQueueGetCurrentTime(AudioQueueRef queue, double* sampleTime);
 OSStatus AudioQueueSetParameter(AudioQueueRef queue, std::uint32_t parameter, float value);
 OSStatus AudioQueueGetParameter(AudioQueueRef queue, std::uint32_t parameter, float* value);
 OSStatus AudioQueueSetProperty(AudioQueueRef queue, std::uint32_t property, const void* data,

@@ -171,9 +171,10 @@ void AudioChannel::Play()
     AudioClip* clip = ResolveClip();
     if (clip != nullptr && clip->IsAppleNative())
     {
+        // A new clip's buffers are read as it is set: a short looping clip must loop by then.
+        AudioQueuePlayer::SetStopAtEnd(m_Loop);
         if (AudioQueuePlayer::CurrentClip() != clip)
             AudioQueuePlayer::SetClip(clip);
-        AudioQueuePlayer::SetStopAtEnd(m_Loop);
         AudioQueuePlayer::Start();
         SetVolume(m_Volume);
         return;
@@ -204,8 +205,10 @@ void AudioChannel::Stop()
 bool AudioChannel::IsPlaying()
 {
     AudioClip* clip = ResolveClip();
-    if (clip != nullptr && clip->IsAppleNative() && AudioQueuePlayer::IsPlaying())
-        return AudioQueuePlayer::CurrentClip() == clip;
+    // Music plays in the music player alone: the channel's own source never holds it, though setting the
+    // time plays that empty source, which OpenAL then counts as stopped without having finished.
+    if (clip != nullptr && clip->IsAppleNative())
+        return AudioQueuePlayer::IsPlaying() && AudioQueuePlayer::CurrentClip() == clip;
     if (m_Source == 0)
         return false;
     ALint state = AL_INITIAL;

@@ -201,9 +201,15 @@ unsigned AudioClip::CreateBuffer()
         return 0;
     if (GetOpenALFormat(m_Format) == 0 && !(m_Format == kAudioFormatOggVorbis && m_DecompressOnLoad))
         return 0;
+    // An error an earlier call left pending is no failure of this one.
+    alGetError();
     alGenBuffers(1, &m_Buffer);
     if (alGetError() != AL_NO_ERROR)
+    {
+        if (m_Buffer != 0)
+            alDeleteBuffers(1, &m_Buffer);
         m_Buffer = 0;
+    }
     UploadBuffer();
     return m_Buffer;
 }

@@ -193,6 +193,14 @@ void AudioManager::SetPause(bool paused)
             alcProcessContext(gAL.context);
         alListenerf(AL_GAIN, 1.0f);
         AudioChannel::SetStreamingPaused(false);
+        // A source woken while the player was paused (a level loaded, then the application resigned before
+        // its first frame) starts with the resume, so that the scripts told of the resume find it playing,
+        // rather than with the delayed calls of the next frame.
+        for (int instanceID : std::vector<int>(m_Sources.begin(), m_Sources.end()))
+        {
+            if (AudioSource* source = ResolveSource(instanceID))
+                source->PlayHeldOnAwake();
+        }
     }
 }
 

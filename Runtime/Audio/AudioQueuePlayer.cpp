@@ -86,6 +86,21 @@ PacketAtTime PacketForTime(AudioClip& clip, float seconds)
     }
     return {0, 0.0};
 }
+
+// The length of the clip's packets in seconds; 0 when they have none.
+double TrackSeconds(AudioClip& clip)
+{
+    const AudioStreamBasicDescription& description = clip.GetStreamDescription();
+    const std::vector<AudioClipPacketDescription>& packets = clip.GetPacketDescriptions();
+    if (!(description.mSampleRate > 0.0))
+        return 0.0;
+    if (description.mFramesPerPacket != 0)
+        return static_cast<double>(packets.size()) * description.mFramesPerPacket / description.mSampleRate;
+    double frames = 0.0;
+    for (const AudioClipPacketDescription& packet : packets)
+        frames += packet.mVariableFramesInPacket;
+    return frames / description.mSampleRate;
+}
 } // namespace
 
 OSStatus AudioClipReadPackets(AudioClip* clip, UInt32* byteCount, AudioStreamPacketDescription* descriptions,
@@ -197,7 +212,20 @@ float AudioQueuePlayer::CurrentTime() const
 {
     if (gMusicDisabled || mQueue == nullptr || mTracks.empty())
         return 0.0f;
-    return static_cast<float>(mCurrentTime);
+    MusicTrack* track = CurrentTrack();
+    AudioClip* clip = track != nullptr ? static_cast<AudioClip*>(track->mClip) : nullptr;
+    double heard = 0.0;
+    // While it plays, the position is that of the sample heard now, not the start of the buffer enqueued
+    // last (half a second and more ahead of it); paused or stopped, it is where a start goes on.
+    if (!mPlaying || clip == nullptr || !(track->description.mSampleRate > 0.0) ||
+        AudioQueueGetCurrentTime(mQueue, &heard) != 0)
+        return static_cast<float>(mCurrentTime);
+    double time = mQueueStartTime + heard / track->description.mSampleRate;
+    // A looping track goes on from its beginning.
+    const double length = TrackSeconds(*clip);
+    if (length > 0.0 && time >= length)
+        time = std::fmod(time, length);
+    return static_cast<float>(time);
 }
 
 OSStatus AudioQueuePlayer::ApplyVolume()
@@ -255,6 +283,7 @@ OSStatus AudioQueuePlayer::SetupBuffers(MusicTrack& track)
     mBufferByteSize = size.bytes;
     mPacketsPerBuffer = size.packetsPerBuffer;
     mPacketDescs.assign(variable ? mPacketsPerBuffer : 0, AudioStreamPacketDescription());
+    mQueueStartTime = mEnqueuedTime;
     for (AudioQueueBufferRef& buffer : mBuffers)
     {
         const OSStatus status = Report(AudioQueueAllocateBuffer(mQueue, mBufferByteSize, &buffer),
@@ -282,6 +311,7 @@ OSStatus AudioQueuePlayer::Prepare(MusicTrack* track)
         }
     }
     mEnded = false;
+    mPreparedTrack = nullptr;
     OSStatus status = SetupQueue(*track);
     if (status != 0)
         return Report(status, "Error setting up queue");
@@ -317,7 +347,8 @@ OSStatus AudioQueuePlayer::DoStart()
         return 0;
     if (mPlaying)
         return 0;
-    if (mQueue == nullptr || mTracks.empty())
+    // A track whose queue a failed preparation lost is prepared again, rather than kept silent for good.
+    if (mTracks.empty())
         return 1;
     OSStatus status = Prepare(mTracks[0]);
     if (status != 0)

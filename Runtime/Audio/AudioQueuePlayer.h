@@ -91,6 +91,9 @@ private:
     double mEnqueuedTime = 0.0;
     double mLastStartPacket = 0.0;
     double mCurrentTime = 0.0;
+    // Where in the track the queue's sample time 0 lies: the start of the first buffer enqueued after the
+    // queue was set up.
+    double mQueueStartTime = 0.0;
     std::vector<AudioStreamPacketDescription> mPacketDescs;
     std::vector<MusicTrack*> mTracks;
     MusicTrack* mPreparedTrack = nullptr;

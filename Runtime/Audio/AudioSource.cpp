@@ -3,6 +3,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -20,6 +21,9 @@ const float kMaxSquaredSpeed = 1000000.0f;
 
 float ClampPitch(float pitch)
 {
+    // NaN is no pitch at all: the clip plays at its own speed (OpenAL would refuse it and keep the error).
+    if (std::isnan(pitch))
+        return 1.0f;
     if (pitch < kMinPitch)
         return kMinPitch;
     if (pitch > kMaxPitch)
@@ -429,6 +433,15 @@ void AudioSource::RemoveFromManager()
 {
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveSource(GetInstanceID());
+}
+
+void AudioSource::PlayHeldOnAwake()
+{
+    DelayedCallManager* calls = GetDelayedCallManager();
+    if (calls == nullptr || !calls->HasDelayedCall(GetInstanceID(), &AudioSource::PlayOnAwakeCallback))
+        return;
+    calls->CancelDelayedCall(GetInstanceID(), &AudioSource::PlayOnAwakeCallback);
+    PlayOnAwakeCallback(this, nullptr);
 }
 
 void AudioSource::PlayOnAwakeCallback(Object* object, void*)

@@ -38,6 +38,8 @@ public:
     void RemoveFromManager() override;
 
     void Play();
+    /// The player resumes: a play-on-awake still waiting for its delayed call plays now.
+    void PlayHeldOnAwake();
     void PlayOneShot(AudioClip* clip, float volumeScale);
     void Pause();
     void Stop();

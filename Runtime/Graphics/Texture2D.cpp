@@ -93,6 +93,8 @@ bool Texture2D::InitTexture(int width, int height, int format, int flags, int im
         ZELVO_LOG("Not enough memory to create texture", kLogError, GetInstanceID());
         return false;
     }
+    // A new texture shows no memory of whatever was freed before it: its pixels start cleared.
+    std::memset(data, 0, static_cast<size_t>(complete * imageCount + SpareBytesOf(format)));
     UnloadFromGfxDevice();
     m_TextureDimension = 2;
     m_Width = width;

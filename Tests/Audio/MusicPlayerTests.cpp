@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+#include <AL/alc.h>
+
 #include "External/AudioQueue/AudioQueue.h"
 #include "Runtime/Audio/AudioQueuePlayer.h"
 #include "Tests/Audio/AudioTestScene.h"
@@ -170,6 +173,103 @@ TEST(MusicPlayer, MusicStartedWhileTheSessionIsInactivePlaysOnceItIsActiveAgain)
         EXPECT_EQ(AudioQueuePlayer::IsPlaying(), !stoppedAgain) << stoppedAgain;
         EXPECT_EQ(AudioTestScene::RMS(scene.Render(0.3f)) > 0.1f, !stoppedAgain) << stoppedAgain;
     }
+}
+
+// The clock tells the sample heard, not the start of the buffer enqueued last: a 22050 Hz mono IMA4 buffer
+// holds 16384 / 34 = 481 packets of 64 frames, 1.40 s, so the three enqueued at the start reach 4.2 s. A
+// looping track's clock goes on from its beginning.
+TEST(MusicPlayer, TheClockTellsTheSampleBeingHeard)
+{
+    AudioTestScene scene;
+    AudioClip& music = scene.MakeMusicClip(kTone, 3.0f);
+    AudioSource& source = scene.AddSource(Vector3f(), &music);
+    source.Play();
+    EXPECT_NEAR(source.GetTime(), 0.0f, 0.05f);
+    scene.Render(1.0f);
+    EXPECT_NEAR(source.GetTime(), 1.0f, 0.05f);
+    scene.Render(0.5f);
+    EXPECT_NEAR(source.GetTime(), 1.5f, 0.05f);
+    source.Stop();
+
+    // Looping, 3.5 s into a 3 s track is half a second into its second time.
+    source.SetLoop(true);
+    source.Play();
+    scene.Render(3.5f);
+    EXPECT_NEAR(source.GetTime(), 0.5f, 0.05f);
+    EXPECT_TRUE(source.IsPlaying());
+}
+
+// A new clip is prepared (its three buffers read) when it starts: a looping one shorter than two buffers
+// (1.40 s each here) must already be looping then, or it ends after its first time.
+TEST(MusicPlayer, AShortLoopingTrackLoopsFromItsFirstStart)
+{
+    AudioTestScene scene;
+    AudioSource& source = scene.AddSource(Vector3f(), &scene.MakeMusicClip(kTone, 1.0f));
+    source.SetLoop(true);
+    source.Play();
+    scene.Render(2.5f);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_GT(AudioTestScene::RMS(scene.Render(0.5f)), 0.1f);
+}
+
+// An error an earlier call left pending (OpenAL refuses a negative pitch, and keeps the error until read) is
+// no failure of the queue made next, nor of the next clip's buffer.
+TEST(MusicPlayer, AnErrorLeftPendingFailsNoQueueNorBufferMadeAfterIt)
+{
+    AudioTestScene scene;
+    AudioClip& music = scene.MakeMusicClip(kTone, 3.0f);
+    AudioSource& source = scene.AddSource(Vector3f(), &music);
+    source.SetLoop(true);
+    source.Play();
+    scene.Render(0.2f);
+    LogCapture log;
+    alSourcef(AudioQueueGetSource(AudioQueuePlayer::Get()->GetQueue()), AL_PITCH, -1.0f);
+    // Moving playing music makes its queue again.
+    source.SetTime(1.0f);
+    const bool movedPlays = source.IsPlaying();
+    const float movedLevel = AudioTestScene::RMS(scene.Render(0.3f));
+    source.Stop();
+
+    // The stopped music's source is pooled by the next update: the tone takes it, and makes its clip's
+    // buffer with the error still pending.
+    scene.Render(0.1f);
+    AudioSource& tone = scene.AddSource(Vector3f(), &scene.MakeToneClip(kTone, 1.0f));
+    alSourcef(AudioQueueGetSource(AudioQueuePlayer::Get()->GetQueue()), AL_PITCH, -1.0f);
+    tone.Play();
+    const float toneLevel = AudioTestScene::RMS(scene.Render(0.3f));
+    const std::string text = log.Take();
+    EXPECT_TRUE(movedPlays);
+    EXPECT_GT(movedLevel, 0.1f);
+    EXPECT_GT(toneLevel, 0.1f);
+    EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+}
+
+// A start whose queue could not be made leaves the track silent only until the next start: without a current
+// OpenAL context every call is refused, and moving the music then loses its queue.
+TEST(MusicPlayer, AQueueAFailedStartLostIsMadeAgainByTheNextStart)
+{
+    AudioTestScene scene;
+    // One second of music, all of it enqueued at once.
+    AudioClip& music = scene.MakeMusicClip(kTone, 1.0f);
+    AudioSource& source = scene.AddSource(Vector3f(), &music);
+    source.Play();
+    scene.Render(0.2f);
+    {
+        LogCapture log;
+        alcMakeContextCurrent(nullptr);
+        source.SetTime(0.5f);
+        ResumeOpenALContext();
+        const std::string text = log.Take();
+        EXPECT_NE(text.find("Error creating queue: -66680"), std::string::npos) << text;
+        EXPECT_NE(text.find("Error preparing track"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(source.IsPlaying());
+    // The old queue's source, which the refused calls could not stop, plays out what it held meanwhile.
+    scene.Render(1.0f);
+    source.Stop();
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_GT(AudioTestScene::RMS(scene.Render(0.3f)), 0.1f);
 }
 
 TEST(MusicPlayer, RefusesClipsItCannotRead)

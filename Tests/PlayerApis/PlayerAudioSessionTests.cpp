@@ -1,11 +1,14 @@
-// The audio session as the player's life cycle moves it: given up when the application resigns active,
-// taken again when it becomes active.
+// Audio in the player: the session as the player's life cycle moves it (given up when the application resigns
+// active, taken again when it becomes active), the music's clock and state as a script moves it, and the
+// listener's pause and volume over every source.
 #include "Runtime/Audio/WavFile.h"
 #include "Tests/PlayerApis/PlayerApiRun.h"
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,15 @@ double Level(const WavData& wav, double from, double to)
         sum += static_cast<double>(sample) * sample;
     }
     return std::sqrt(sum / static_cast<double>(last - first));
+}
+
+WavData ReadMix(const std::string& file)
+{
+    WavData wav;
+    std::string error;
+    EXPECT_TRUE(ReadWavFile(file, wav, error)) << error;
+    EXPECT_EQ(wav.channels, 2);
+    return wav;
 }
 
 // Looping music and a looping chord, and the application resigning active before frame 30 (1 s) and
@@ -53,5 +65,95 @@ TEST(PlayerAudioSession, ResigningActiveGivesTheSessionUpUntilTheApplicationIsAc
     EXPECT_GT(Level(wav, 0.1, 0.9), 1000.0) << "before";
     EXPECT_EQ(Level(wav, 1.0, 1.9), 0.0) << "while inactive";
     EXPECT_GT(Level(wav, 2.1, 2.9), 1000.0) << "after";
+}
+
+// The application resigns active before the first frame, when the sources the level woke wait for their
+// play-on-awake, and becomes active before frame 30 (0.97 s): they start with the resume, so the script told
+// of it finds the music playing from its start, and the mix is silent before and heard after.
+TEST(PlayerAudioSession, SourcesWokenBeforeAResignAtTheFirstFramePlayWhenTheApplicationResumes)
+{
+    TemporaryFolder folder;
+    const std::string script = folder.Path() + "/input.txt";
+    std::ofstream(script) << "1 inactive\n30 active\n";
+    const std::string file = folder.Path() + "/run.wav";
+    const RunResult result = PlayFixture(ZELVO_PLAYER_AUDIOSESSION_DATA, 60, folder,
+                                         "--input-script " + script + " --write-audio " + file);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {"music at the pause: playing False, time 0.00",
+                                               "music at the resume: playing True, time 0.00"};
+    EXPECT_EQ(LinesStartingWith(result.output, {"music at the"}), expected) << result.output;
+    const WavData wav = ReadMix(file);
+    ASSERT_EQ(wav.samples.size(), 2u * 44100u * 4u);
+    EXPECT_EQ(Level(wav, 0.0, 0.95), 0.0) << "while inactive";
+    EXPECT_GT(Level(wav, 1.1, 1.9), 1000.0) << "after";
+}
+
+// Looping compressed music (a 4 s stereo melody) heard from frame 1 on, read by a script (MusicClock.cs):
+// frame N reads the sample heard after N - 1 frames of 1/30 s, not the start of the buffer enqueued last
+// (0.7 s buffers, three enqueued at once: 1.39 s from the start). Its time set and then paused, it is not
+// playing; played again, a chord beside it given a pitch that is no number plays at its own speed, and moving
+// the music again leaves it heard.
+TEST(PlayerAudioSession, TheMusicClockTellsTheSampleHeardAndMovingThePausedMusicKeepsItPaused)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/run.wav";
+    const RunResult result = PlayFixture(ZELVO_PLAYER_MUSICCLOCK_DATA, 110, folder, "--write-audio " + file);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "clock 10: time 0.30, playing True", // 9 / 30
+        "clock 20: time 0.63, playing True", // 19 / 30
+        "clock 30: time 0.97, playing True",
+        "clock 40: time 1.30, playing True",
+        "clock 50: time 1.63, playing True",
+        "paused 61: playing False",
+        "paused 70: playing False",
+        "pitch 1.00",
+        "moved 85: playing True",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"clock ", "paused ", "pitch ", "moved "}), expected)
+        << result.output;
+    EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
+    const WavData wav = ReadMix(file);
+    ASSERT_EQ(wav.samples.size(), 110u * 1470u * 4u);
+    EXPECT_GT(Level(wav, 3.0, 3.6), 1000.0) << "after the pitch and the move";
+}
+
+// Three looping sources wake playing (ListenerProbe.cs): a chord, compressed music and a chime, which the
+// script pauses at frame 10. The listener's pause from frame 15 to 30 silences all and then resumes exactly
+// the two that played; its volume 0 from frame 40 to 50 silences every source, music included. Frame N mixes
+// the 1/30 s from (N - 1) / 30 s. A listener read from a file without a rigid body is driven dynamically; its
+// velocity update mode is stored and read back as given, even one that names no mode. The clips tell their
+// length (4 s of chord and melody, 0.8 s of chime) and are ready, as no clip here is downloaded.
+TEST(PlayerAudioListener, PauseResumesExactlyWhatPlayedAndVolumeAndModeAreStoredAsGiven)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/run.wav";
+    const RunResult result =
+        PlayFixture(ZELVO_PLAYER_AUDIOLISTENER_DATA, 60, folder, "--write-audio " + file);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "clips Ambient 4.00 True, Theme 4.00 True, Bell 0.80 True",
+        "mode Dynamic",
+        "before the pause: pause False, playing True True False",
+        "paused: pause True, playing False False False",
+        "resumed: pause False, playing True True False",
+        "after the pause: pause False, playing True True False",
+        "volume 0.00",
+        "volume 0.50",
+        "mode Fixed",
+        "mode 7",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output,
+                                {"clips ", "mode ", "before ", "paused", "resumed", "after ", "volume "}),
+              expected)
+        << result.output;
+    const WavData wav = ReadMix(file);
+    ASSERT_EQ(wav.samples.size(), 60u * 1470u * 4u);
+    EXPECT_GT(Level(wav, 0.05, 0.45), 1000.0) << "before the pause";
+    EXPECT_EQ(Level(wav, 0.5, 0.95), 0.0) << "paused";
+    EXPECT_GT(Level(wav, 1.0, 1.28), 1000.0) << "resumed";
+    // A source's new gain fades in over the frame's mix: silence from the frame after.
+    EXPECT_EQ(Level(wav, 1.37, 1.62), 0.0) << "volume 0";
+    EXPECT_GT(Level(wav, 1.67, 1.95), 500.0) << "volume 0.5";
 }
 } // namespace

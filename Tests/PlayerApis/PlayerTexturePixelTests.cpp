@@ -15,7 +15,7 @@ TEST(PlayerTexturePixels, PaintedPackedAndReadBackTexturesHoldTheirPixels)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> lines =
         LinesStartingWith(result.output, {"pixel ", "block ", "past edge ", "bilinear ", "reloaded ",
-                                          "resized ", "atlas ", "packed ", "read back "});
+                                          "resized ", "fresh ", "atlas ", "packed ", "read back "});
     // Bilinear sampling at (0.375, 0.5) lies half way between pixel (1, 2) and (2, 2); the atlas holds the
     // largest texture at its left and the two others beside it, 2 pixels apart.
     const std::vector<std::string> expected = {
@@ -25,6 +25,8 @@ TEST(PlayerTexturePixels, PaintedPackedAndReadBackTexturesHoldTheirPixels)
         "bilinear (0.00, 0.50, 0.50, 1.00)",
         "reloaded True 4x4 (0.00, 1.00, 0.00, 1.00)",
         "resized True 8x2 ARGB32",
+        // A new texture's pixels are cleared to zero, whatever its memory held before.
+        "fresh (0.00, 0.00, 0.00, 0.00) (0.00, 0.00, 0.00, 0.00)",
         "atlas 128x64",
         "packed 0 (x:0.52, y:0.00, width:0.25, height:0.50) (1.00, 0.00, 0.00, 1.00)",
         "packed 1 (x:0.00, y:0.00, width:0.50, height:1.00) (0.00, 1.00, 0.00, 1.00)",

@@ -59,6 +59,12 @@ public class PixelProbe : MonoBehaviour
         Debug.Log("resized " + resized.Resize(8, 2) + " " + resized.width + "x" + resized.height + " " +
                   resized.format);
 
+        // A texture made where a destroyed one's pixels were: it starts cleared, not with the white it
+        // would find in that memory.
+        ZelvoEngine.Object.DestroyImmediate(Solid(8, 8, Color.white));
+        Texture2D fresh = new Texture2D(8, 8);
+        Debug.Log("fresh " + Text(fresh.GetPixel(4, 4)) + " " + Text(fresh.GetPixel(7, 7)));
+
         Texture2D atlas = new Texture2D(1, 1);
         Rect[] rects = atlas.PackTextures(new Texture2D[] {Solid(32, 32, Color.red), Solid(64, 64, Green),
                                                            Solid(32, 16, Blue)},
