@@ -145,8 +145,8 @@ void PerformLevelLoad(int index, const std::string& path)
     if (gServices.canOpenSerializedFile != nullptr && !gServices.canOpenSerializedFile(path))
     {
         LogStdStringWithLocation("couldn't load scene: " + path, 0, kPlayerSource, __LINE__, kLogError, 0, 0);
-        LogStdStringWithLocation("The level file cannot be read; the current level is kept.", 0, kPlayerSource,
-                                 __LINE__, kLogError, 0, 0);
+        LogStdStringWithLocation("The level file cannot be read; the current level is kept.", 0,
+                                 kPlayerSource, __LINE__, kLogError, 0, 0);
         return;
     }
     if (gServices.hideKeyboard != nullptr)
