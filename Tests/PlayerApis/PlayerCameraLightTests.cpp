@@ -35,18 +35,20 @@ TEST(PlayerCameraLights, CameraAndLightPropertiesReadBackAndChangeTheFrames)
                                          "--write-frames " + frames + " --frame-interval 1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> lines = LinesStartingWith(
-        result.output, {"camera ", "conversions ", "orthographic ", "viewport ", "view matrix ", "projection ",
-                        "culling mask ", "layer distances ", "copy ", "cameras ", "cubemaps ", "light ",
-                        "pixel lights ", "strengths ", "velocity ", "current "});
+        result.output, {"camera ", "conversions ", "orthographic ", "viewport ", "view matrix ",
+                        "projection ", "culling mask ", "layer distances ", "copy ", "cameras ", "cubemaps ",
+                        "light ", "pixel lights ", "strengths ", "velocity ", "current "});
     const std::vector<std::string> expected = {
         // A field of view of 90 degrees gives cot 45 = 1 on the y axis, over the aspect on x: 2 set by the
         // script, then the pixel rectangle's 320 / 480 again.
-        "camera fov 90.00 clip 0.50 to 200.00 size 3.00 depth 2.00 aspect 2 gives 0.50 1.00, reset 0.67 gives "
+        "camera fov 90.00 clip 0.50 to 200.00 size 3.00 depth 2.00 aspect 2 gives 0.50 1.00, reset 0.67 "
+        "gives "
         "1.50 1.00",
         "camera screen 320.00 x 480.00",
         // 10 in front of the eye the view is 10 high above and below the centre and 10 x 2/3 wide to each
         // side; the ray starts on the near plane (0.5) through the top edge, 45 degrees up.
-        "conversions viewport to screen (160.00, 120.00, 7.00) screen to viewport (0.25, 0.75, 3.00) screen to "
+        "conversions viewport to screen (160.00, 120.00, 7.00) screen to viewport (0.25, 0.75, 3.00) screen "
+        "to "
         "world (3.33, 5.00, 0.00) viewport to world (0.00, 5.00, -5.00) ray Origin: (0.0, 0.5, -9.5), Dir: "
         "(0.0, 0.7, 0.7)",
         // Orthographic, the top edge lies the size (3) above the axis at any distance.
@@ -58,7 +60,8 @@ TEST(PlayerCameraLights, CameraAndLightPropertiesReadBackAndChangeTheFrames)
         // A projection set by the script stays until it is reset; then cot 30 degrees.
         "projection set 2.00 after a new field of view, reset 1.73",
         "culling mask -1025",
-        "layer distances 32 0.00, 31 of them ' Array needs to contain exactly 32 floats for layerCullDistances.'",
+        "layer distances 32 0.00, 31 of them ' Array needs to contain exactly 32 floats for "
+        "layerCullDistances.'",
         // The copy takes the other camera's place and settings but keeps its own layer distances (the
         // source's layer 9 is at 5).
         "copy fov 60.00 depth 2.00 mask -1025 at (0.00, 0.00, -10.00) distance 0.00",
@@ -70,7 +73,8 @@ TEST(PlayerCameraLights, CameraAndLightPropertiesReadBackAndChangeTheFrames)
         // never.
         "light shadows Soft 3.00 20.00 -2.00, spot 179.00 1.00, biases then 10.00 0.00 strength 3.00",
         // A 2D cookie does not fit a point light; a square one fits a spot.
-        "light mode ForceVertex 8, cookie as point null as spot Square, flare Glint Flare then null, attenuate "
+        "light mode ForceVertex 8, cookie as point null as spot Square, flare Glint Flare then null, "
+        "attenuate "
         "True",
         "pixel lights 3 3, then 1",
         // The level's defaults; the script's setters do not clamp.
@@ -107,10 +111,9 @@ TEST(PlayerCameraLights, CameraAndLightPropertiesReadBackAndChangeTheFrames)
                       {"the camera's own shaders again", nearX, panelY, {255, 255, 255}},
                       {"a light whose mask leaves the panel out", litX, litY, {0, 0, 0}},
                   });
-    ExpectSamples(frames + "/frame-00005.png",
-                  {
-                      {"cleared after drawing", nearX, panelY, {0, 255, 0}},
-                      {"cleared after drawing", litX, litY, {0, 255, 0}},
-                  });
+    ExpectSamples(frames + "/frame-00005.png", {
+                                                   {"cleared after drawing", nearX, panelY, {0, 255, 0}},
+                                                   {"cleared after drawing", litX, litY, {0, 255, 0}},
+                                               });
 }
 } // namespace
