@@ -742,10 +742,20 @@ size_t GetQueuedMaterialCount()
     return queue.materials.size() - queue.next;
 }
 
+namespace
+{
+// A camera's own replacement shader, kept as an instance ID: a destroyed shader gives a normal render.
+Shader* ResolveReplacementShader(int instanceID)
+{
+    return PPtr<Shader>::FromInstanceID(instanceID).Get();
+}
+} // namespace
+
 void InstallSceneRenderHooks()
 {
     CameraRenderHooks hooks = GetCameraRenderHooks();
     hooks.cullScene = &CullCameraScene;
     hooks.renderLoop = &DoRenderLoop;
+    hooks.resolveShader = &ResolveReplacementShader;
     SetCameraRenderHooks(hooks);
 }
