@@ -41,8 +41,8 @@ void ExpectCases(const std::map<std::string, std::string>& cases, const Case* be
     EXPECT_EQ(cases.size(), static_cast<size_t>(end - begin)) << output;
 }
 
-// The data's resource names, lower-case in name order: "textures/tile" (a text asset, then a game object with a
-// TileMarker script), "textures/tile/sub" (a text asset) and "texturesx" (a text asset).
+// The data's resource names, lower-case in name order: "textures/tile" (a text asset, then a game object with
+// a TileMarker script), "textures/tile/sub" (a text asset) and "texturesx" (a text asset).
 TEST(PlayerResources, LoadAndLoadAllSelectByNamePathAndType)
 {
     TemporaryFolder folder;
