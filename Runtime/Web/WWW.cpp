@@ -66,6 +66,7 @@ void WaitForDownloadCheck(Object* object, void* userData)
         manager->CancelDelayedCall(object != nullptr ? object->GetInstanceID() : 0, &WaitForDownloadCheck,
                                    &IsSameWaitRecord, wait);
 }
+
 // The check is filed under the delayed-call manager's own ID: it lives as long as the player, so the check
 // outlives every level change.
 int ServingOwnerID()
