@@ -248,6 +248,8 @@ AssetBundle* iPhoneWWW::GetAssetBundle()
     PersistentManager* manager = GetPersistentManager();
     if (manager == nullptr)
         return nullptr;
+    // Served here: the once-a-frame check must not serve them again after the bundle closed them.
+    m_LevelsServed = stream->GetLevelsDone();
     if (!stream->RegisterInnerFiles())
     {
         GetError(); // logs the refusal

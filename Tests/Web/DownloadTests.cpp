@@ -549,6 +549,42 @@ TEST_F(BundleDownloads, AWaitingCoroutineLoadsTheBundleOverHTTPAndFromAFile)
     std::filesystem::remove(file);
 }
 
+// A download serves its stream's files once a frame as their levels complete. One whose bundle was taken
+// and unloaded before that check ran (a script that polls in Update) is not served again, and the check
+// closes what it served once the download is let go.
+TEST_F(BundleDownloads, TheFramesAfterAnUnloadServeTheStreamsFilesNoMore)
+{
+    HTTPReply reply;
+    reply.body = BundleStream("served/bundle");
+    m_Server.Serve("/served.zelvoweb", reply);
+    const auto isOpen = [](const char* path)
+    {
+        const int index = Persistent().InsertPathName(path, false);
+        return index != -1 && Persistent().GetStreamEntry(index).stream != nullptr;
+    };
+    iPhoneWWW* download = iPhoneWWW::Create(m_Server.URL("/served.zelvoweb"), {});
+    ServeStreamedLevels(download);
+    ASSERT_TRUE(WaitUntilDone(*download));
+    AssetBundle* bundle = download->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(isOpen("served/bundle"));
+    UnloadAssetBundle(*bundle, false);
+    EXPECT_FALSE(isOpen("served/bundle"));
+    StepFrames(2);
+    EXPECT_FALSE(isOpen("served/bundle")) << "served again after the unload";
+
+    // Served by the check alone, and closed by it when nobody holds the download any more.
+    iPhoneWWW* again = iPhoneWWW::Create(m_Server.URL("/served.zelvoweb"), {});
+    ServeStreamedLevels(again);
+    ASSERT_TRUE(WaitUntilDone(*again));
+    StepFrames(2);
+    EXPECT_TRUE(isOpen("served/bundle"));
+    again->Release();
+    download->Release();
+    StepFrames(2);
+    EXPECT_FALSE(isOpen("served/bundle"));
+}
+
 TEST_F(BundleDownloads, AFailedDownloadResumesTheCoroutineWithItsError)
 {
     Call(*m_Runner, "Fetch", m_Server.URL("/missing").c_str());
