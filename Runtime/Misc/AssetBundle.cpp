@@ -89,9 +89,10 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
                                "Runtime/Misc/SaveAndLoadHelper", __LINE__, kLogError, 0, 0);
         return;
     }
-    std::set<std::string> paths;
-    for (const auto& entry : files->GetFiles())
-        paths.insert(entry.first);
+    // Only the files this stream registered: an inner file named like one that was open before (the
+    // player's own "mainData") was never read from the stream, and what is loaded from it is not the
+    // bundle's to destroy or close.
+    const std::set<std::string> paths = stream->GetRegisteredFiles();
 
     // The memory files read the stream's buffer in place: keep it until they are closed.
     stream->Retain();
@@ -117,8 +118,6 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
         }
     }
     DeleteObject(&bundle);
-    if (manager != nullptr)
-        for (const std::string& path : paths)
-            manager->CloseFile(path);
+    stream->CloseInnerFiles();
     stream->Release();
 }

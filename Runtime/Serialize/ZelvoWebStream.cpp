@@ -200,6 +200,7 @@ bool ZelvoWebStream::RegisterInnerFiles()
         if (manager->OpenSerializedFile(name) != nullptr ||
             !manager->LoadFromMemory(name, file.data, file.size))
             continue;
+        m_RegisteredFiles.insert(name);
         // Its external references are only names so far: nothing opens them before an object asks.
         for (const FileIdentifier& external : manager->OpenSerializedFile(name)->GetExternalRefs())
         {
@@ -225,10 +226,10 @@ bool ZelvoWebStream::RegisterInnerFiles()
 void ZelvoWebStream::CloseInnerFiles()
 {
     PersistentManager* manager = GetPersistentManager();
-    if (manager == nullptr || m_DecompressedFile == nullptr)
-        return;
-    for (const auto& entry : m_DecompressedFile->GetFiles())
-        manager->CloseFile(entry.first);
+    if (manager != nullptr)
+        for (const std::string& name : m_RegisteredFiles)
+            manager->CloseFile(name);
+    m_RegisteredFiles.clear();
 }
 
 float EstimateDownloadTimeLeft(int receivedBytes, int expectedBytes, double startTime)

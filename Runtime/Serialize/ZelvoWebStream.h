@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/Thread.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,10 @@ public:
     /// held in memory (main thread). A stream whose files name or refer to files outside the data folder
     /// registers none and keeps the error; answers false then.
     bool RegisterInnerFiles();
-    /// Closes the memory files registered from the table (main thread): they read the stream's buffer.
+    /// The names this stream registered and has not closed: an inner file named like a file that was open
+    /// already (the player's own "mainData", another stream's) is not among them.
+    const std::set<std::string>& GetRegisteredFiles() const { return m_RegisteredFiles; }
+    /// Closes the memory files this stream registered (main thread): they read the stream's buffer.
     void CloseInnerFiles();
 
 private:
@@ -92,6 +96,7 @@ private:
     const char* m_Error = nullptr;
     std::string m_ErrorText;
     bool m_RegisterFiles = false;
+    std::set<std::string> m_RegisteredFiles;
     SInt32 m_ReferenceCount = 0;
     PlatformMutex m_Mutex;
 };

@@ -4,8 +4,10 @@
 #include "Runtime/Web/CurlLibrary.h"
 #include "Runtime/Web/WWW.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -40,10 +42,15 @@ size_t WriteBlock(char* block, size_t, size_t count, void* userData)
     return transfer.delegate->DataReceived(reinterpret_cast<const UInt8*>(block), UInt32(count)) ? count : 0;
 }
 
-size_t HeaderLine(char*, size_t, size_t count, void* userData)
+size_t HeaderLine(char* line, size_t, size_t count, void* userData)
 {
-    // The status line of the response: its body (if any) is sent.
-    static_cast<Transfer*>(userData)->delegate->uploadFinished = true;
+    // The status line of the response: its body (if any) is sent. An interim answer ("100 Continue" to a
+    // large body's "Expect: 100-continue") only lets the body go; the response is still to come.
+    int status = 0;
+    const std::string text(line, count);
+    if (text.compare(0, 5, "HTTP/") == 0 && std::sscanf(text.c_str(), "HTTP/%*s %d", &status) == 1 &&
+        status >= 200)
+        static_cast<Transfer*>(userData)->delegate->uploadFinished = true;
     return count;
 }
 
@@ -59,17 +66,24 @@ int Progress(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, cur
 
 void ConnectionDelegate::ParseUserAndPassword(const char* address)
 {
+    // Only the address's own user part ("user:password@" before the host) is a credential: host, port and
+    // path are no secret to answer a challenge with. Without one, none is sent.
+    std::memset(user, 0, sizeof(user));
+    std::memset(passwd, 0, sizeof(passwd));
     if (address == nullptr)
         return;
     const char* scheme = std::strstr(address, "://");
-    const char* start = scheme != nullptr ? scheme + 3 : address;
-    char scannedUser[256] = {};
-    char scannedPassword[256] = {};
-    const int fields = std::sscanf(start, "%255[^:]:%255[^@]", scannedUser, scannedPassword);
-    if (fields >= 1)
-        std::memcpy(user, scannedUser, sizeof(user));
-    if (fields >= 2)
-        std::memcpy(passwd, scannedPassword, sizeof(passwd));
+    const std::string rest = scheme != nullptr ? scheme + 3 : address;
+    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    const size_t at = authority.rfind('@');
+    if (at == std::string::npos)
+        return;
+    const std::string userInfo = authority.substr(0, at);
+    const size_t colon = userInfo.find(':');
+    const std::string name = userInfo.substr(0, colon);
+    const std::string password = colon != std::string::npos ? userInfo.substr(colon + 1) : std::string();
+    std::memcpy(user, name.data(), std::min(name.size(), sizeof(user) - 1));
+    std::memcpy(passwd, password.data(), std::min(password.size(), sizeof(passwd) - 1));
 }
 
 void ConnectionDelegate::ResponseReceived(SInt64 expectedLength)
@@ -154,9 +168,12 @@ void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
     curl.curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Progress);
     curl.curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     // The credentials answer a challenge only; they are never sent unasked.
-    curl.curl_easy_setopt(handle, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
-    curl.curl_easy_setopt(handle, CURLOPT_USERNAME, delegate.user);
-    curl.curl_easy_setopt(handle, CURLOPT_PASSWORD, delegate.passwd);
+    if (delegate.user[0] != 0)
+    {
+        curl.curl_easy_setopt(handle, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+        curl.curl_easy_setopt(handle, CURLOPT_USERNAME, delegate.user);
+        curl.curl_easy_setopt(handle, CURLOPT_PASSWORD, delegate.passwd);
+    }
     if (!postData.empty())
     {
         curl.curl_easy_setopt(handle, CURLOPT_POST, 1L);

@@ -33,8 +33,8 @@ struct ConnectionDelegate
     double startTime = 0.0;
     iPhoneWWW* www = nullptr;
 
-    /// Reads "user:password@" after the address's "://" into user and passwd; a field the address does not
-    /// reach keeps what it held.
+    /// Reads the address's user part ("scheme://user:password@host") into user and passwd; both are empty
+    /// when the address has none.
     void ParseUserAndPassword(const char* address);
     /// The response arrived; expectedLength is -1 when the server gives none.
     void ResponseReceived(SInt64 expectedLength);

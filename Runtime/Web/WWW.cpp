@@ -66,6 +66,32 @@ void WaitForDownloadCheck(Object* object, void* userData)
         manager->CancelDelayedCall(object != nullptr ? object->GetInstanceID() : 0, &WaitForDownloadCheck,
                                    &IsSameWaitRecord, wait);
 }
+
+// The check is filed under the delayed-call manager's own ID: it lives as long as the player, so the check
+// outlives every level change.
+int ServingOwnerID()
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    return manager != nullptr ? manager->GetInstanceID() : 0;
+}
+
+void StopServingStreamedLevels(void* userData)
+{
+    iPhoneWWW* download = static_cast<iPhoneWWW*>(userData);
+    download->CloseServedFiles();
+    download->Release();
+}
+
+void ServeStreamedLevelsCheck(Object*, void* userData)
+{
+    iPhoneWWW* download = static_cast<iPhoneWWW*>(userData);
+    download->ServeCompletedLevels();
+    // Nobody else can ask for the download any more.
+    if (download->GetReferenceCount() <= 1)
+        if (DelayedCallManager* manager = GetDelayedCallManager())
+            manager->CancelDelayedCall(ServingOwnerID(), &ServeStreamedLevelsCheck, &IsSameWaitRecord,
+                                       download);
+}
 } // namespace
 
 iPhoneWWW::iPhoneWWW(const std::string& url) : m_URL(url)
@@ -135,6 +161,36 @@ void iPhoneWWW::Release()
         delete this;
 }
 
+int iPhoneWWW::GetReferenceCount()
+{
+    MutexLock(m_ReferenceMutex);
+    const int count = m_ReferenceCount;
+    MutexUnlock(m_ReferenceMutex);
+    return count;
+}
+
+void iPhoneWWW::ServeCompletedLevels()
+{
+    // The connection's thread feeds the stream under the buffer lock: its level count and file table are
+    // read under it too. The decoder writes only past the bytes of the completed files.
+    LockBuffer();
+    ZelvoWebStream* stream = m_WebStream;
+    if (stream != nullptr && stream->GetError() == nullptr && stream->GetLevelsDone() > m_LevelsServed)
+    {
+        m_LevelsServed = stream->GetLevelsDone();
+        stream->RegisterInnerFiles();
+    }
+    UnlockBuffer();
+}
+
+void iPhoneWWW::CloseServedFiles()
+{
+    LockBuffer();
+    if (m_WebStream != nullptr && m_WebStream->GetReferenceCount() <= 1)
+        m_WebStream->CloseInnerFiles();
+    UnlockBuffer();
+}
+
 std::string iPhoneWWW::GetError()
 {
     if (!IsDone())
@@ -192,18 +248,22 @@ AssetBundle* iPhoneWWW::GetAssetBundle()
     PersistentManager* manager = GetPersistentManager();
     if (manager == nullptr)
         return nullptr;
+    // Served here: the once-a-frame check must not serve them again after the bundle closed them.
+    m_LevelsServed = stream->GetLevelsDone();
     if (!stream->RegisterInnerFiles())
     {
         GetError(); // logs the refusal
         return nullptr;
     }
-    for (const auto& entry : stream->GetDecompressedFile()->GetFiles())
+    // Only the files read from this stream: an inner name that was open already (the player's own
+    // "mainData", a bundle another download brought) is someone else's file.
+    for (const std::string& path : stream->GetRegisteredFiles())
     {
         std::vector<int> localIDs;
-        manager->GetAllLocalIDsAtPath(entry.first, localIDs);
+        manager->GetAllLocalIDsAtPath(path, localIDs);
         for (int localID : localIDs)
         {
-            const int id = manager->GetInstanceIDFromPathAndLocalID(entry.first, localID);
+            const int id = manager->GetInstanceIDFromPathAndLocalID(path, localID);
             if (manager->GetSerializedClassID(id) != ClassID(AssetBundle))
                 continue;
             PPtr<Object> reference;
@@ -244,7 +304,10 @@ void FeedDownloadToWebStream(iPhoneWWW& download, bool finished)
         {
             ZelvoWebStream* stream = new ZelvoWebStream();
             stream->Retain();
+            // Under the lock: the main thread serves the stream's levels while it arrives.
+            download.LockBuffer();
             download.m_WebStream = stream;
+            download.UnlockBuffer();
             download.m_Examined = true;
         }
         else if (result == kWebStreamInvalid)
@@ -272,6 +335,17 @@ void WaitForDownload(iPhoneWWW* download, DownloadResumeCallback callback, Objec
     DownloadWait* wait = new DownloadWait{download, callback, object, userData, cleanup};
     manager->AddDelayedCall(&WaitForDownloadCheck, object != nullptr ? object->GetInstanceID() : 0, 0.0f,
                             wait, -1.0f, &WaitForDownloadCleanup,
+                            DelayedCallManager::kRunAfterUpdate | DelayedCallManager::kWaitForNextFrame);
+}
+
+void ServeStreamedLevels(iPhoneWWW* download)
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr || download == nullptr)
+        return;
+    download->Retain();
+    manager->AddDelayedCall(&ServeStreamedLevelsCheck, ServingOwnerID(), 0.0f, download, -1.0f,
+                            &StopServingStreamedLevels,
                             DelayedCallManager::kRunAfterUpdate | DelayedCallManager::kWaitForNextFrame);
 }
 

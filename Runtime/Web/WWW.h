@@ -55,6 +55,14 @@ public:
     AssetBundle* GetAssetBundle();
 
     ConnectionDelegate& GetDelegate() { return m_Delegate; }
+    /// References held on the download.
+    int GetReferenceCount();
+    /// Main thread: registers the files of the stream's levels completed since the last call, so that a
+    /// streamed level can be loaded while the rest of the stream still arrives.
+    void ServeCompletedLevels();
+    /// Main thread: closes the files served from the stream unless an asset bundle keeps the stream (the
+    /// bundle closes them when it goes): the stream's buffer goes with the download.
+    void CloseServedFiles();
 
     // Touched by FeedDownloadToWebStream.
     bool m_Examined = false;
@@ -71,6 +79,7 @@ private:
     int m_ReferenceCount = 0;
     bool m_ErrorReported = false;
     int m_AssetBundleID = 0;
+    int m_LevelsServed = 0;
 };
 
 /// Aborts every download whose connection still runs and waits until each connection has ended, at most
@@ -81,6 +90,11 @@ bool StopDownloads(double seconds);
 /// Examines the received bytes for a web stream header until it is known whether they carry one, then
 /// hands the whole buffer to the stream. Called after each received block and once when loading finished.
 void FeedDownloadToWebStream(iPhoneWWW& download, bool finished);
+
+/// Main thread: serves the download's streamed levels as they complete (checked once a frame after the
+/// behaviours' Update) for as long as anyone else holds the download; the check holds a reference of its
+/// own and, when it ends, closes the files it served unless an asset bundle keeps them.
+void ServeStreamedLevels(iPhoneWWW* download);
 
 /// Resumes a coroutine once the download is done (checked once a frame after the behaviours' Update).
 /// The wait holds a reference on the download; cleanup runs with the user data when the wait ends.

@@ -35,6 +35,13 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
     reply.pieceSize = 1024;
     reply.pauseMilliseconds = 1;
     server.Serve("/probe.zelvoweb", reply);
+    // Streams with an inner file named "mainData": alone, and beside a bundle of their own.
+    for (const char* stream : {"/takeover.zelvoweb", "/beside.zelvoweb"})
+    {
+        HTTPReply takeover;
+        takeover.body = ReadBytes(std::string(ZELVO_PLAYER_LEVELSANDBUNDLES_WEB) + stream);
+        server.Serve(stream, takeover);
+    }
 
     TemporaryFolder folder;
     const RunResult result = RunPlayer(
@@ -42,10 +49,11 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
             "' --frames 3000 --fixed-fps 30",
         PreferencesIn(folder) + " LEVELS_PROBE_SERVER=http://127.0.0.1:" + std::to_string(server.GetPort()));
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::vector<std::string> lines = LinesStartingWith(
-        result.output, {"level: ", "streamable: ", "text: ", "local bundle",
-                        "download: ", "bundle: ", "utility: ", "unload ", "reloaded: ", "SaveAsset",
-                        "AddAssetToSameFile", "Level ", "Resource file"});
+    const std::vector<std::string> lines =
+        LinesStartingWith(result.output, {"level: ", "streamable: ", "text: ", "local bundle",
+                                          "download: ", "bundle: ", "utility: ", "unload ",
+                                          "reloaded: ", "SaveAsset", "AddAssetToSameFile", "Level ",
+                                          "Resource file", "takeover: ", "The downloaded data"});
     // Level names are the build settings' file names without folder and extension, matched in any case; a
     // load by name waits for the next frame, and a name the build lacks is refused without touching it.
     // Level 1 brings render settings of its own (ambient 0.1 0.2 0.3), level 2 others (0.9 0.8 0.7) that an
@@ -103,6 +111,23 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
         "level: loaded -1: -1 '' of 3, objects StreamedThing, ambient 0.2 0.2 0.2",
         "level: streamed: -1 '' of 3, objects StreamedThing, ambient 0.2 0.2 0.2",
         "level: done",
+        // The player's own file was open before the stream came: the stream's "mainData" is never read, no
+        // bundle is looked up in it, and the player's bundle is not handed out as the download's.
+        "download: error '' progress 1",
+        "The downloaded data holds no asset bundle.",
+        "takeover: bundle null, main -",
+        "takeover: unload False, mainData objects 27, beside objects 0, fixedDeltaTime 0.0200",
+        // Beside a bundle of its own, unloading that bundle destroys and closes only what the stream brought:
+        // the global managers of the player's "mainData" (the time step among them) stay, and so does the
+        // file.
+        "download: error '' progress 1",
+        "takeover: bundle beside:AssetBundle, main beside note:TextAsset",
+        "takeover: unload True, mainData objects 27, beside objects 0, fixedDeltaTime 0.0200",
+        "download: error '' progress 1",
+        "takeover: bundle beside:AssetBundle, main beside note:TextAsset",
+        // Without the flag the main asset the script read stays loaded at its path.
+        "takeover: unload False, mainData objects 27, beside objects 1, fixedDeltaTime 0.0200",
+        "takeover: done",
     };
     // As text, so that a failure shows the lines that differ.
     EXPECT_EQ(Joined(lines), Joined(expected)) << result.output;
@@ -135,6 +160,42 @@ TEST(PlayerLevelsAndBundles, ALevelFileCutShortLeavesTheCurrentLevelAsItIs)
         "level: after the sound load: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
     };
     EXPECT_EQ(Joined(lines), Joined(expected)) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
+}
+
+// A stream sent slowly is read as it arrives: the level its first part carries is loadable, and loaded,
+// while the download still runs; a coroutine that yields the download goes on only once it is done.
+TEST(PlayerLevelsAndBundles, AStreamedLevelIsReadyBeforeItsDownloadEnds)
+{
+    LocalHTTPServer server;
+    ASSERT_TRUE(server.IsListening());
+    HTTPReply reply;
+    reply.body = ReadBytes(std::string(ZELVO_PLAYER_STREAMARRIVAL_WEB) + "/arriving.zelvoweb");
+    // The streamed level lies in the first two of some twenty pieces sent 30 ms apart, the bundle's noise
+    // texture in the rest.
+    ASSERT_GT(reply.body.size(), 16u * 1024u);
+    reply.pieceSize = 1024;
+    reply.pauseMilliseconds = 30;
+    server.Serve("/arriving.zelvoweb", reply);
+
+    TemporaryFolder folder;
+    const RunResult result = RunPlayer(
+        std::string("--headless --data '") + ZELVO_PLAYER_STREAMARRIVAL_DATA +
+            "' --frames 1000 --fixed-fps 30",
+        PreferencesIn(folder) + " STREAM_PROBE_SERVER=http://127.0.0.1:" + std::to_string(server.GetPort()));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "stream: asked, Arrived False, done False",
+        // The stream's first level ("BuildPlayer-Arrived") is complete: its level can be loaded by name...
+        "stream: Arrived ready, done False",
+        // ...and is, in the next frame, as a streamed level (no index), before the last bytes came.
+        "stream: loaded -1, ArrivedThing True, done False",
+        "stream: resumed, done True, error '', progress 1",
+        "stream: bundle main late:Texture2D",
+        // The bundle's unload closes every file the stream brought, the streamed level's too.
+        "stream: unloaded, Arrived False",
+    };
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"stream: "})), Joined(expected)) << result.output;
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
 } // namespace

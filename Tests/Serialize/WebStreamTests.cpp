@@ -77,6 +77,21 @@ class WebStreamChunks : public testing::TestWithParam<int>
 {
 };
 
+// The table holds a file only with all its bytes, the very bytes that were packed.
+void ExpectFiles(ZelvoWebStream& stream, const std::vector<WebStreamFile>& expected, size_t fed)
+{
+    ASSERT_NE(stream.GetDecompressedFile(), nullptr) << "after " << fed << " bytes";
+    const auto& files = stream.GetDecompressedFile()->GetFiles();
+    ASSERT_EQ(files.size(), expected.size()) << "after " << fed << " bytes";
+    for (const WebStreamFile& file : expected)
+    {
+        auto found = files.find(file.name);
+        ASSERT_NE(found, files.end()) << file.name << " after " << fed << " bytes";
+        ASSERT_EQ(found->second.size, int(file.data.size()));
+        EXPECT_EQ(std::memcmp(found->second.data, file.data.data(), file.data.size()), 0) << file.name;
+    }
+}
+
 TEST_P(WebStreamChunks, StreamArrivingInPiecesCompletesEveryLevelWithItsFiles)
 {
     const auto levels = TwoLevels();
@@ -84,33 +99,39 @@ TEST_P(WebStreamChunks, StreamArrivingInPiecesCompletesEveryLevelWithItsFiles)
     StreamRef stream;
     const int chunk = GetParam();
     int lastLevelsDone = 0;
-    bool readyBeforeFirstLevel = false;
+    size_t firstLevelAt = 0;
     for (size_t size = std::min<size_t>(chunk, bytes.size());; size = std::min(size + chunk, bytes.size()))
     {
         const bool finished = size == bytes.size();
         stream->Feed(bytes.data(), int(size), finished);
         ASSERT_EQ(stream->GetError(), nullptr) << "after " << size << " bytes";
         EXPECT_GE(stream->GetLevelsDone(), lastLevelsDone);
-        if (stream->GetLevelsDone() == 0 && stream->IsReadyToStart())
-            readyBeforeFirstLevel = true;
-        lastLevelsDone = stream->GetLevelsDone();
         EXPECT_EQ(stream->GetBytesAvailable(), int(size));
+        // levelsBeforeStart is 1: ready exactly from the first completed level on.
+        EXPECT_EQ(stream->IsReadyToStart(), stream->GetLevelsDone() >= 1) << "after " << size << " bytes";
+        if (stream->GetLevelsDone() == 1)
+        {
+            // The first level's files, and none of the second's, which has not all its bytes yet.
+            ExpectFiles(*stream.stream, levels[0], size);
+            if (firstLevelAt == 0)
+                firstLevelAt = size;
+        }
+        lastLevelsDone = stream->GetLevelsDone();
         if (finished)
             break;
     }
-    EXPECT_FALSE(readyBeforeFirstLevel);
+    // The first level's bytes are a tenth of the stream: in small pieces it completes while most of the
+    // stream is still to come, not when the last piece arrives.
+    if (size_t(chunk) * 4 < bytes.size())
+    {
+        EXPECT_NE(firstLevelAt, 0u);
+        EXPECT_LT(firstLevelAt, bytes.size() / 2);
+    }
     EXPECT_EQ(stream->GetLevelsDone(), 2);
     EXPECT_TRUE(stream->IsReadyToStart());
-    const auto& files = stream->GetDecompressedFile()->GetFiles();
-    ASSERT_EQ(files.size(), 3u);
-    for (const auto& level : levels)
-        for (const WebStreamFile& file : level)
-        {
-            auto found = files.find(file.name);
-            ASSERT_NE(found, files.end()) << file.name;
-            ASSERT_EQ(found->second.size, int(file.data.size()));
-            EXPECT_EQ(std::memcmp(found->second.data, file.data.data(), file.data.size()), 0) << file.name;
-        }
+    std::vector<WebStreamFile> all = levels[0];
+    all.insert(all.end(), levels[1].begin(), levels[1].end());
+    ExpectFiles(*stream.stream, all, bytes.size());
 }
 
 // One byte at a time shows the header is never mistaken for invalid while it is incomplete.
@@ -130,8 +151,11 @@ TEST(WebStream, LevelsCompleteInOrderAsTheirBytesAreDecoded)
     EXPECT_EQ(stream->GetDecompressedFile(), nullptr);
     EXPECT_EQ(stream->GetError(), nullptr);
     EXPECT_FALSE(stream->IsReadyToStart());
-    while (stream->GetLevelsDone() == 0)
+    // Bounded by the stream's size: a reader that decodes nothing before the end never completes a level.
+    while (stream->GetLevelsDone() == 0 && size < bytes.size())
         stream->Feed(bytes.data(), int(++size), false);
+    ASSERT_EQ(stream->GetLevelsDone(), 1) << "no level completed before the download's end";
+    EXPECT_LT(size, bytes.size() / 2);
     EXPECT_TRUE(stream->IsReadyToStart());
     const auto& files = stream->GetDecompressedFile()->GetFiles();
     // The second level's file is partly decoded at most, so it is not in the table yet.

@@ -267,21 +267,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, DownloadFailures,
                                          FailureCase{"Aborted", "/slow", "The download was aborted."}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+// Only the address's own user part answers a challenge; an address without one sends no credentials at all,
+// neither its host nor its port and path.
 TEST_F(Downloads, CredentialsOfTheAddressAnswerTheChallenge)
 {
     HTTPReply reply;
     reply.body = Bytes("private");
     reply.basicCredentials = "player:s3cret";
     m_Server.Serve("/private", reply);
+    m_Server.Serve("/auth", reply);
     DownloadRef allowed("http://player:s3cret@127.0.0.1:" + std::to_string(m_Server.GetPort()) + "/private");
-    DownloadRef refused(m_Server.URL("/private"));
     ASSERT_TRUE(WaitUntilDone(*allowed.www));
+    DownloadRef refused(m_Server.URL("/auth"));
     ASSERT_TRUE(WaitUntilDone(*refused.www));
     LogCapture log;
     EXPECT_EQ(allowed->GetError(), "");
     EXPECT_EQ(allowed->CopyBytes(), Bytes("private"));
     EXPECT_NE(refused->GetError().find("401"), std::string::npos);
     EXPECT_EQ(log.Take().find("s3cret"), std::string::npos) << "the password is never logged";
+
+    const auto credentials = [this](const char* path)
+    {
+        std::vector<std::string> sent;
+        for (const HTTPRequestSeen& request : m_Server.RequestsTo(path))
+            sent.push_back(request.sentCredentials ? "'" + request.credentials + "'" : "none");
+        return sent;
+    };
+    // The first request asks unauthenticated; the challenge is answered once.
+    EXPECT_EQ(credentials("/private"), (std::vector<std::string>{"none", "'player:s3cret'"}));
+    EXPECT_EQ(credentials("/auth"), (std::vector<std::string>{"none"}));
+}
+
+// A large body is announced with "Expect: 100-continue"; the interim "100 Continue" lets it go but is not
+// the response, so the upload's progress follows the bytes sent. The server reads slowly through a small
+// receive buffer, and the sending side holds at most 4 MB: the progress may read 1 only once the server has
+// read well over half of the 16 MB.
+TEST_F(Downloads, UploadProgressFollowsASlowServerPastTheInterimAnswer)
+{
+    HTTPReply reply;
+    reply.body = Bytes("stored");
+    reply.readPieceSize = 64 * 1024;
+    reply.readPauseMilliseconds = 3; // about a second for the 16 MB
+    m_Server.Serve("/upload", reply);
+    const std::vector<UInt8> body = Pattern(16 * 1024 * 1024);
+    DownloadRef download(m_Server.URL("/upload"), body);
+    bool partway = false;
+    bool wholeBeforeTheServerReadIt = false;
+    ASSERT_TRUE(WaitUntilDone(*download.www,
+                              [&]
+                              {
+                                  // The progress first: the server's count read after it is no smaller.
+                                  const float progress = download->GetUploadProgress();
+                                  const size_t read = m_Server.BodyBytesReadFrom("/upload");
+                                  partway = partway || (progress > 0.0f && progress < 1.0f);
+                                  if (progress == 1.0f && read < body.size() / 2)
+                                      wholeBeforeTheServerReadIt = true;
+                              }));
+    EXPECT_EQ(download->GetError(), "");
+    EXPECT_EQ(download->CopyBytes(), Bytes("stored"));
+    EXPECT_FALSE(wholeBeforeTheServerReadIt);
+    EXPECT_TRUE(partway);
+    EXPECT_EQ(m_Server.BodyBytesReadFrom("/upload"), body.size());
+    const std::vector<HTTPRequestSeen> requests = m_Server.RequestsTo("/upload");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].continued) << "the body went after an interim answer";
+    EXPECT_EQ(download->GetUploadProgress(), 1.0f);
 }
 
 TEST_F(Downloads, PostSendsTheBody)
@@ -306,13 +356,20 @@ TEST(ConnectionDelegate, UserAndPasswordComeFromTheAddress)
     };
     const Case cases[] = {
         {"http://ann:pw@host/x", "ann", "pw"},
-        // Without credentials the host and path fill the user; the password keeps what it held.
-        {"http://host/path", "host/path", "old"},
-        {"ftp-less:text", "ftp-less", "text"},
+        {"http://ann:pw@127.0.0.1:8080/x", "ann", "pw"},
+        {"https://ann@host", "ann", ""},
+        // The password may hold a colon; the host begins after the last at sign.
+        {"http://ann:a:b@c@host:1/x", "ann", "a:b@c"},
+        // Without a user part nothing is a credential: not the host, its port or the path.
+        {"http://127.0.0.1:8080/auth", "", ""},
+        {"http://host/path", "", ""},
+        {"http://host/x?to=ann:pw@elsewhere", "", ""},
+        {"ftp-less:text", "", ""},
     };
     for (const Case& c : cases)
     {
         ConnectionDelegate delegate;
+        std::strcpy(delegate.user, "old");
         std::strcpy(delegate.passwd, "old");
         delegate.ParseUserAndPassword(c.address);
         EXPECT_STREQ(delegate.user, c.user) << c.address;
@@ -490,6 +547,42 @@ TEST_F(BundleDownloads, AWaitingCoroutineLoadsTheBundleOverHTTPAndFromAFile)
     Call(*m_Runner, "Fetch", ("file://" + file.string()).c_str());
     EXPECT_EQ(RunUntil("unloaded"), "started,done,hello,main:greeting,all:2,unloaded");
     std::filesystem::remove(file);
+}
+
+// A download serves its stream's files once a frame as their levels complete. One whose bundle was taken
+// and unloaded before that check ran (a script that polls in Update) is not served again, and the check
+// closes what it served once the download is let go.
+TEST_F(BundleDownloads, TheFramesAfterAnUnloadServeTheStreamsFilesNoMore)
+{
+    HTTPReply reply;
+    reply.body = BundleStream("served/bundle");
+    m_Server.Serve("/served.zelvoweb", reply);
+    const auto isOpen = [](const char* path)
+    {
+        const int index = Persistent().InsertPathName(path, false);
+        return index != -1 && Persistent().GetStreamEntry(index).stream != nullptr;
+    };
+    iPhoneWWW* download = iPhoneWWW::Create(m_Server.URL("/served.zelvoweb"), {});
+    ServeStreamedLevels(download);
+    ASSERT_TRUE(WaitUntilDone(*download));
+    AssetBundle* bundle = download->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(isOpen("served/bundle"));
+    UnloadAssetBundle(*bundle, false);
+    EXPECT_FALSE(isOpen("served/bundle"));
+    StepFrames(2);
+    EXPECT_FALSE(isOpen("served/bundle")) << "served again after the unload";
+
+    // Served by the check alone, and closed by it when nobody holds the download any more.
+    iPhoneWWW* again = iPhoneWWW::Create(m_Server.URL("/served.zelvoweb"), {});
+    ServeStreamedLevels(again);
+    ASSERT_TRUE(WaitUntilDone(*again));
+    StepFrames(2);
+    EXPECT_TRUE(isOpen("served/bundle"));
+    again->Release();
+    download->Release();
+    StepFrames(2);
+    EXPECT_FALSE(isOpen("served/bundle"));
 }
 
 TEST_F(BundleDownloads, AFailedDownloadResumesTheCoroutineWithItsError)

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -63,6 +65,55 @@ std::string Base64(const std::string& text)
     }
     return out;
 }
+std::string Base64Decode(const std::string& text)
+{
+    std::string out;
+    unsigned value = 0;
+    int bits = 0;
+    for (char c : text)
+    {
+        int digit = -1;
+        if (c >= 'A' && c <= 'Z')
+            digit = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            digit = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            digit = c - '0' + 52;
+        else if (c == '+')
+            digit = 62;
+        else if (c == '/')
+            digit = 63;
+        else
+            break;
+        value = value << 6 | unsigned(digit);
+        bits += 6;
+        if (bits >= 8)
+        {
+            bits -= 8;
+            out += char((value >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// The value of a header of the request's head, matched without regard to case; empty when absent.
+bool FindHeader(const std::string& head, const std::string& name, std::string& value)
+{
+    std::string lower = head;
+    for (char& c : lower)
+        c = char(std::tolower((unsigned char)c));
+    std::string key = "\r\n" + name + ":";
+    for (char& c : key)
+        c = char(std::tolower((unsigned char)c));
+    const size_t at = lower.find(key);
+    if (at == std::string::npos)
+        return false;
+    size_t start = at + key.size();
+    while (start < head.size() && head[start] == ' ')
+        ++start;
+    value = head.substr(start, head.find("\r\n", start) - start);
+    return true;
+}
 } // namespace
 
 LocalHTTPServer::LocalHTTPServer()
@@ -74,6 +125,10 @@ LocalHTTPServer::LocalHTTPServer()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
+    // A small, fixed receive buffer (the connections inherit it): an upload the server reads slowly waits
+    // for it instead of vanishing into a buffer that grows to many megabytes.
+    const int receiveBuffer = 64 * 1024;
+    setsockopt(m_Listener, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
     socklen_t length = sizeof(address);
     if (bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         listen(m_Listener, 16) != 0 ||
@@ -109,6 +164,18 @@ std::string LocalHTTPServer::URL(const std::string& path) const
     return "http://127.0.0.1:" + std::to_string(m_Port) + path;
 }
 
+std::vector<HTTPRequestSeen> LocalHTTPServer::RequestsTo(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Requests[path];
+}
+
+size_t LocalHTTPServer::BodyBytesReadFrom(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_BodyBytesRead[path];
+}
+
 void LocalHTTPServer::AcceptLoop()
 {
     while (!m_Stopping)
@@ -126,11 +193,12 @@ void LocalHTTPServer::AcceptLoop()
 void LocalHTTPServer::Answer(int connection)
 {
     std::string request;
-    char buffer[4096];
+    std::vector<char> bufferSpace(64 * 1024);
+    char* buffer = bufferSpace.data();
     size_t headerEnd = std::string::npos;
     while (headerEnd == std::string::npos)
     {
-        const ssize_t got = recv(connection, buffer, sizeof(buffer), 0);
+        const ssize_t got = recv(connection, buffer, bufferSpace.size(), 0);
         if (got <= 0)
         {
             close(connection);
@@ -139,19 +207,7 @@ void LocalHTTPServer::Answer(int connection)
         request.append(buffer, size_t(got));
         headerEnd = request.find("\r\n\r\n");
     }
-    size_t bodyLength = 0;
-    const size_t lengthAt = request.find("Content-Length: ");
-    if (lengthAt != std::string::npos && lengthAt < headerEnd)
-        bodyLength = std::stoul(request.substr(lengthAt + 16));
-    while (request.size() < headerEnd + 4 + bodyLength)
-    {
-        const ssize_t got = recv(connection, buffer, sizeof(buffer), 0);
-        if (got <= 0)
-            break;
-        request.append(buffer, size_t(got));
-    }
-    const std::string requestBody = request.substr(std::min(request.size(), headerEnd + 4));
-
+    const std::string head = request.substr(0, headerEnd + 2);
     std::istringstream line(request.substr(0, request.find("\r\n")));
     std::string method, path;
     line >> method >> path;
@@ -163,7 +219,46 @@ void LocalHTTPServer::Answer(int connection)
             reply = found->second;
         else
             reply.status = 404;
+        HTTPRequestSeen seen;
+        std::string authorization;
+        if (FindHeader(head, "Authorization", authorization))
+        {
+            seen.sentCredentials = true;
+            if (authorization.compare(0, 6, "Basic ") == 0)
+                seen.credentials = Base64Decode(authorization.substr(6));
+        }
+        m_Requests[path].push_back(seen);
     }
+
+    size_t bodyLength = 0;
+    std::string length;
+    if (FindHeader(head, "Content-Length", length))
+        bodyLength = std::stoul(length);
+    std::string expect;
+    if (FindHeader(head, "Expect", expect) && expect == "100-continue")
+    {
+        const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+        SendAll(connection, interim.data(), interim.size());
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Requests[path].back().continued = true;
+    }
+    std::string requestBody = request.substr(std::min(request.size(), headerEnd + 4));
+    while (requestBody.size() < bodyLength && !m_Stopping)
+    {
+        const size_t want =
+            std::min({bufferSpace.size(), reply.readPieceSize, bodyLength - requestBody.size()});
+        const ssize_t got = recv(connection, buffer, want, 0);
+        if (got <= 0)
+            break;
+        requestBody.append(buffer, size_t(got));
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_BodyBytesRead[path] = requestBody.size();
+        }
+        if (reply.readPauseMilliseconds > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(reply.readPauseMilliseconds));
+    }
+
     std::string extraHeaders;
     if (!reply.basicCredentials.empty() &&
         request.find("Authorization: Basic " + Base64(reply.basicCredentials) + "\r\n") == std::string::npos)
@@ -180,10 +275,10 @@ void LocalHTTPServer::Answer(int connection)
         reply.body.assign(text.begin(), text.end());
     }
 
-    const std::string head = "HTTP/1.0 " + std::to_string(reply.status) + " " + ReasonOf(reply.status) +
-                             "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n" +
-                             extraHeaders + "Connection: close\r\n\r\n";
-    bool open = SendAll(connection, head.data(), head.size());
+    const std::string answer = "HTTP/1.0 " + std::to_string(reply.status) + " " + ReasonOf(reply.status) +
+                               "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n" +
+                               extraHeaders + "Connection: close\r\n\r\n";
+    bool open = SendAll(connection, answer.data(), answer.size());
     const size_t limit =
         reply.stopAfter >= 0 ? std::min(reply.body.size(), size_t(reply.stopAfter)) : reply.body.size();
     for (size_t at = 0; open && at < limit && !m_Stopping; at += reply.pieceSize)

@@ -1,6 +1,8 @@
 #pragma once
 // A small HTTP/1.0 server on a free port of 127.0.0.1 for download tests: each path answers with a status,
-// a body sent in pieces (optionally paced), and may stop before the body it announced is complete.
+// a body sent in pieces (optionally paced), and may stop before the body it announced is complete. Like a
+// standard server it answers "Expect: 100-continue" with an interim "100 Continue" before reading the body,
+// and it keeps what each request carried for the test to look at.
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -22,6 +24,19 @@ struct HTTPReply
     std::string basicCredentials;
     /// Echo the request body instead of body.
     bool echoRequestBody = false;
+    /// The request body is read this many bytes at a time, with this pause after each read.
+    size_t readPieceSize = 1 << 16;
+    int readPauseMilliseconds = 0;
+};
+
+/// What one request to a path carried.
+struct HTTPRequestSeen
+{
+    /// The decoded "user:password" of its Basic credentials; empty when it sent none.
+    std::string credentials;
+    bool sentCredentials = false;
+    /// It asked "Expect: 100-continue" and was answered "100 Continue" before its body was read.
+    bool continued = false;
 };
 
 class LocalHTTPServer
@@ -34,6 +49,10 @@ public:
     std::string URL(const std::string& path) const;
     int GetPort() const { return m_Port; }
     bool IsListening() const { return m_Listener >= 0; }
+    /// The requests to path so far, in the order they arrived.
+    std::vector<HTTPRequestSeen> RequestsTo(const std::string& path);
+    /// Body bytes read so far from the requests to path.
+    size_t BodyBytesReadFrom(const std::string& path);
 
 private:
     void AcceptLoop();
@@ -44,6 +63,8 @@ private:
     std::atomic<bool> m_Stopping{false};
     std::mutex m_Mutex;
     std::map<std::string, HTTPReply> m_Replies;
+    std::map<std::string, std::vector<HTTPRequestSeen>> m_Requests;
+    std::map<std::string, size_t> m_BodyBytesRead;
     std::vector<std::thread> m_Connections;
     std::thread m_Acceptor;
 };

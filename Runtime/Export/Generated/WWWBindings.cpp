@@ -38,7 +38,10 @@ void* WWW_Create(MonoString* url, MonoArray* postData)
         const UInt8* bytes = reinterpret_cast<const UInt8*>(mono_array_addr_with_size(postData, 1, 0));
         post.assign(bytes, bytes + mono_array_length(postData));
     }
-    return iPhoneWWW::Create(MonoStringToStdString(url), post);
+    iPhoneWWW* download = iPhoneWWW::Create(MonoStringToStdString(url), post);
+    // A script may load a streamed level of it before the rest has arrived.
+    ServeStreamedLevels(download);
+    return download;
 }
 
 void WWW_ReleaseDownload(MonoObject* self)

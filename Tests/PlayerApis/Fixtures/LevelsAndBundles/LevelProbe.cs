@@ -94,7 +94,29 @@ public class LevelProbe : MonoBehaviour
                     return;
                 Report("streamed");
                 Debug.Log("level: done");
+                Fetch("/takeover.zelvoweb");
                 step = 7;
+                break;
+            case 7:
+                if (!Arrived())
+                    return;
+                TakeOver(false);
+                Fetch("/beside.zelvoweb");
+                step = 8;
+                break;
+            case 8:
+                if (!Arrived())
+                    return;
+                TakeOver(true);
+                Fetch("/beside.zelvoweb");
+                step = 9;
+                break;
+            case 9:
+                if (!Arrived())
+                    return;
+                TakeOver(false);
+                Debug.Log("takeover: done");
+                step = 10;
                 break;
         }
     }
@@ -149,7 +171,27 @@ public class LevelProbe : MonoBehaviour
 
     void Fetch()
     {
-        download = new WWW(server + "/probe.zelvoweb");
+        Fetch("/probe.zelvoweb");
+    }
+
+    void Fetch(string path)
+    {
+        download = new WWW(server + path);
+    }
+
+    // A stream whose inner file is named like the player's own "mainData": whatever bundle the download
+    // hands out and however it is unloaded, the player's file and the managers it holds stay.
+    void TakeOver(bool unloadAll)
+    {
+        AssetBundle taken = download.assetBundle;
+        Debug.Log("takeover: bundle " + Describe(taken) + ", main " +
+                  (taken == null ? "-" : Describe(taken.mainAsset)));
+        if (taken != null)
+            taken.Unload(unloadAll);
+        Debug.Log("takeover: unload " + unloadAll + ", mainData objects " +
+                  AssetUtility.GetObjectCountAtPath("mainData") + ", beside objects " +
+                  AssetUtility.GetObjectCountAtPath("bundles/beside") + ", fixedDeltaTime " +
+                  Time.fixedDeltaTime.ToString("F4"));
     }
 
     bool Arrived()
