@@ -64,7 +64,7 @@ public class EmitterTextProbe : MonoBehaviour
         emitter.emitterVelocityScale = 0.25f;
         emitter.worldVelocity = new Vector3(1, 2, 3);
         emitter.localVelocity = new Vector3(0, 0, 4);
-        emitter.rndVelocity = new Vector3(0, 0, 0);
+        emitter.rndVelocity = new Vector3(0.5f, 0.25f, 0);
         bool worldBefore = emitter.useWorldSpace;
         emitter.useWorldSpace = false;
         bool local = emitter.useWorldSpace;
@@ -76,6 +76,8 @@ public class EmitterTextProbe : MonoBehaviour
                   V(emitter.rndVelocity) + " world space " + worldBefore + " " + local + " " +
                   emitter.useWorldSpace);
 
+        // Without a random part the emitted speed can be read exactly.
+        emitter.rndVelocity = Vector3.zero;
         emitter.Emit(2);
         emitter.Emit(new Vector3(1, 2, 3), new Vector3(0, -1, 0), 0.75f, 1.5f, new Color(1, 0, 0, 1));
         Particle[] particles = emitter.particles;
