@@ -19,14 +19,16 @@ TEST(PlayerEmitterText, EmitterLineAndTextPropertiesSetByAScriptReadBackAndTakeE
                                           "text ", "texture ", "font ", "mesh text "});
     const std::vector<std::string> expected = {
         "emitter sizes 0.50 0.50 energies 2.00 2.00 emission 45.00 45.00 velocity scale 0.25",
-        "emitter velocities (1.00, 2.00, 3.00) (0.00, 0.00, 4.00) (0.50, 0.25, 0.00) world space True False True",
+        "emitter velocities (1.00, 2.00, 3.00) (0.00, 0.00, 4.00) (0.50, 0.25, 0.00) world space True False "
+        "True",
         // An emitted particle has the set size; its speed is the local and the world velocity (the emitter is
         // not turned and has not moved), its colour white, its energy the set one plus the frame's time, and
         // it has moved from the emitter along its speed for a part of the frame.
         "emitter emitted 3: velocity (1.00, 2.00, 7.00) size 0.50 energy 2.00 travel within the frame True "
         "colour (1.00, 1.00, 1.00, 1.00) dt 0.0200",
         // One particle emitted as given; its energy is stored one tick (1/1024 s) long.
-        "emitter one (1.00, 2.00, 3.00) velocity (0.00, -1.00, 0.00) size 0.75 energy 1.50 colour (1.00, 0.00, "
+        "emitter one (1.00, 2.00, 3.00) velocity (0.00, -1.00, 0.00) size 0.75 energy 1.50 colour (1.00, "
+        "0.00, "
         "0.00, 1.00)",
         "emitter cleared 0 0",
         "emitter emit False True",
