@@ -67,6 +67,7 @@ TEST(PlayerMeshTextures, ChannelsAndSettingsReadBackAsSet)
         "render texture set True Depth False True False False",
         "render textures enabled True False",
         "render texture temporary True 128x64 24",
+        "render texture lent again True",
         "gl modelview 1 0, 0.1 0.5 0.25",
     };
     EXPECT_EQ(lines, expected) << result.output;

@@ -159,6 +159,8 @@ public class MeshTextureProbe : MonoBehaviour
         Debug.Log("render texture temporary " + (temporary != null) +
                   (temporary != null ? " " + temporary.width + "x" + temporary.height + " " + temporary.depth : ""));
         RenderTexture.ReleaseTemporary(temporary);
+        // A released texture is lent again for the same description.
+        Debug.Log("render texture lent again " + (RenderTexture.GetTemporary(128, 64, 24) == temporary));
 
         quad = Quad(0.5f);
         lights = (Light[])FindObjectsOfType(typeof(Light));
