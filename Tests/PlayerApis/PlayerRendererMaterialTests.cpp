@@ -67,8 +67,8 @@ TEST(PlayerRendererMaterials, RendererAndMaterialPropertiesReadBackAndChangeTheF
         "renderer shadows True True then False False",
         "renderer lightmap -1 (1.00, 1.00, 0.00, 0.00) then 3 (0.50, 0.25, 0.10, 0.20)",
         // Reading the own materials makes a copy per slot.
-        "renderer materials 1 White, 2 White Tinted, own 2 White (Instance) Tinted (Instance) True, then 1 "
-        "White",
+        "renderer materials 1 White, 2 White Tinted, own 2 White (Instance) Tinted (Instance) True, shared "
+        "Tinted, then 2 White White",
         "renderer own colour (0.00, 1.00, 0.00, 1.00) shared (1.00, 0.00, 0.00, 1.00) visible False enabled "
         "True",
         "mesh filter Panel skin Panel",

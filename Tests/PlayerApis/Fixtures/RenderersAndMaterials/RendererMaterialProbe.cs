@@ -157,10 +157,11 @@ public class RendererMaterialProbe : MonoBehaviour
         string two = Names(right.sharedMaterials);
         Material[] own = right.materials;
         string owned = Names(own) + " " + (own[1] != tinted);
-        right.materials = new Material[] {white};
+        right.sharedMaterial = tinted;
+        string one = Name(right.sharedMaterial);
+        right.materials = new Material[] {tinted, white};
         right.material = white;
-        right.sharedMaterial = white;
-        Debug.Log("renderer materials " + shared + ", " + two + ", own " + owned + ", then " +
+        Debug.Log("renderer materials " + shared + ", " + two + ", own " + owned + ", shared " + one + ", then " +
                   Names(right.sharedMaterials));
 
         // The left panel's own material: a copy whose colour change leaves the shared material red.
