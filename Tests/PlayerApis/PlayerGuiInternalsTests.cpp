@@ -26,7 +26,7 @@ TEST(PlayerGuiInternals, ClipsWindowsFocusAndDepthAnswerScripts)
     // holds the keyboard, so the pending step comes back to it as focus on its first control. A skin that
     // leaves the blink speed to the platform gets 2 per second. Scroll (100, 20) puts view point (100, 20)
     // at the area's corner (20, 20), and back. A button drawn under the held touch marks the mouse as used;
-    // without a touch it is not. The pass aborted inside the scroll area in frame 2 leaves the clip stack
+    // without a touch it is not. The pass aborted inside the scroll area in frame 10 leaves the clip stack
     // empty, where a point comes out as zero. The drag moves the window with the touch: (-20, -30) twice.
     const std::vector<std::string> expected = {
         "internals depth 1 -> 7 in frame 1",
@@ -34,11 +34,11 @@ TEST(PlayerGuiInternals, ClipsWindowsFocusAndDepthAnswerScripts)
         "internals flash 2 repaint depth 7 in frame 1",
         "internals scroll (20.0, 20.0) (100.0, 20.0) in frame 1",
         "internals consumed False in frame 1",
-        "internals between passes (0.0, 0.0) in frame 3",
         "internals consumed True in frame 3",
         "internals clip enabled False -> True in frame 3",
         "internals window (x:160.00, y:270.00, width:100.00, height:80.00) in frame 7",
         "internals window (x:140.00, y:240.00, width:100.00, height:80.00) in frame 8",
+        "internals between passes (0.0, 0.0) in frame 11",
     };
     EXPECT_EQ(lines, expected) << result.output;
 

@@ -18,7 +18,7 @@ public class InternalsProbe : MonoBehaviour
     // the scroll area.
     void Update()
     {
-        if (Time.frameCount == 3)
+        if (Time.frameCount == 11)
             Log("between passes " + GUIUtility.GUIPointToScreen(new Vector2(100, 20)));
     }
 
@@ -65,7 +65,7 @@ public class InternalsProbe : MonoBehaviour
             GUIClip.enabled = true;
             Log("clip enabled " + off + " -> " + GUIClip.enabled);
         }
-        if (repaint && frame == 2)
+        if (repaint && frame == 10)
             GUIUtility.AbortGUIPass();
         GUI.EndScrollArea();
 
