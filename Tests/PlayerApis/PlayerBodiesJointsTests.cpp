@@ -25,7 +25,8 @@ TEST(PlayerBodiesJoints, SettingsReadBackAndPushesMoveBodies)
         "body mass 2 2.00 inertia (0.33, 0.33, 0.33)",
         "body density 3 mass 3.00",
         // The body sits at (4, 5, 0): its centre of mass 1 up lies at (4, 6, 0) in the world.
-        "body explicit centre (0.00, 1.00, 0.00) world (4.00, 6.00, 0.00) inertia (1.00, 2.00, 3.00) rotation "
+        "body explicit centre (0.00, 1.00, 0.00) world (4.00, 6.00, 0.00) inertia (1.00, 2.00, 3.00) "
+        "rotation "
         "(0.71, 0.00, 0.00, 0.71)",
         // Once a script set the mass properties, a mass is stored as it is and the inertia stays.
         "body explicit mass 5 5.00 inertia (1.00, 2.00, 3.00)",
@@ -36,7 +37,8 @@ TEST(PlayerBodiesJoints, SettingsReadBackAndPushesMoveBodies)
         // The unit box at (0, 5, 20) reaches to x 0.5; a point inside is its own closest point.
         "body closest (0.50, 5.20, 20.00) inside (0.10, 5.00, 20.00)",
         // Size (2, 1, 1) centred 1 up: the bounds' centre (0, 6, 20), extents (1, 0.5, 0.5).
-        "body box (2.00, 1.00, 1.00) (0.00, 1.00, 0.00) bounds Center: (0.0, 6.0, 20.0), Extents: (1.0, 0.5, 0.5) "
+        "body box (2.00, 1.00, 1.00) (0.00, 1.00, 0.00) bounds Center: (0.0, 6.0, 20.0), Extents: (1.0, 0.5, "
+        "0.5) "
         "closest (1.00, 6.20, 20.00)",
         "body trigger False",
         "body trigger True",
@@ -58,7 +60,8 @@ TEST(PlayerBodiesJoints, SettingsReadBackAndPushesMoveBodies)
         "0/0.00/0.00/0.00 0/0.00/0.00/0.00 0/0.00/0.00/0.00 0/0.00/0.00/0.00 (0.00, 0.00, 0.00) "
         "(0.00, 0.00, 0.00, 1.00) (0.00, 0.00, 0.00)",
         "body block motions 012101 0.50/0.10/2.00/3.00",
-        "body block limits -20.00/0.20/0.00/0.00 30.00/0.30/0.00/0.00 40.00/0.00/1.00/0.00 50.00/0.00/0.00/1.00",
+        "body block limits -20.00/0.20/0.00/0.00 30.00/0.30/0.00/0.00 40.00/0.00/1.00/0.00 "
+        "50.00/0.00/0.00/1.00",
         "body block drives 1/10.00/1.00/100.00 2/20.00/2.00/200.00 3/30.00/3.00/300.00 1/40.00/4.00/400.00 "
         "2/50.00/5.00/500.00 3/60.00/6.00/600.00",
         "body block rest 1 1 0.25 10.00 (0.00, 0.50, 0.00) (0.00, 1.00, 0.00) (0.00, 0.00, 1.00)",
@@ -67,7 +70,8 @@ TEST(PlayerBodiesJoints, SettingsReadBackAndPushesMoveBodies)
         "body turned twist (1.00, 0.00, 0.00)",
         // (0, 0, 1) at 1 along x: the push itself and the turn (1, 0, 0) x (0, 0, 1) = (0, -1, 0).
         "body off centre (0.00, 0.00, 1.00) (0.00, -1.00, 0.00)",
-        // An explosion of 10 at 2 left of the box's centre, radius 6: the nearest point of the box is 1.5 away,
+        // An explosion of 10 at 2 left of the box's centre, radius 6: the nearest point of the box is 1.5
+        // away,
         // falloff 1 - 1.5 / 6 = 0.75, pushing along x through the centre, so without a turn.
         "body blasted (7.50, 0.00, 0.00) (0.00, 0.00, 0.00)",
         // A turn of 10 a second held to the body's maximum of 3.

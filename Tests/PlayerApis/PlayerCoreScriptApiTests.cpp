@@ -15,7 +15,8 @@ TEST(PlayerCoreScriptApi, ScriptsReadBackWhatTheCoreApiGives)
     const std::vector<std::string> lines = LinesStartingWith(
         result.output, {"core ", "heard ", "gameObject.", "External Call: ", "Instance of "});
     const std::vector<std::string> expected = {
-        // The shortcuts in the order light, animation, guiText, networkView, guiElement, guiTexture, collider,
+        // The shortcuts in the order light, animation, guiText, networkView, guiElement, guiTexture,
+        // collider,
         // hingeJoint, particleEmitter (component) and light, animation, constantForce, audio, guiText,
         // networkView, guiElement, guiTexture, hingeJoint (game object): the probe has only an animation, the
         // kit everything else (its GUI texture is also its GUI element, its box its collider).
@@ -29,7 +30,8 @@ TEST(PlayerCoreScriptApi, ScriptsReadBackWhatTheCoreApiGives)
         "core refused Tag: NoSuchTag is not defined!",
         "core refused Tag: NoSuchTag is not defined!",
         "core refused Tag: NoSuchTag is not defined!",
-        // Two receivers, one of them disabled; layer 4 is the built-in "Water", 2 "Ignore Raycast", an unnamed
+        // Two receivers, one of them disabled; layer 4 is the built-in "Water", 2 "Ignore Raycast", an
+        // unnamed
         // layer has the empty name and an unknown name gives -1. isStatic is always false.
         "core components 2",
         "core layer 4 Water 2 -1 []",
@@ -55,7 +57,8 @@ TEST(PlayerCoreScriptApi, ScriptsReadBackWhatTheCoreApiGives)
         "core inactive False False",
         "core active True",
         // From the state 0: the first draw is 38 (the state becomes 2531011), 38 / 32767 as a unit draw; the
-        // next ones are 7719, 21238 and 2437. The circle: angle (1 - 38/32767) 2 pi, radius sqrt(1 - 7719/32767);
+        // next ones are 7719, 21238 and 2437. The circle: angle (1 - 38/32767) 2 pi, radius sqrt(1 -
+        // 7719/32767);
         // the sphere: z = 1 - 2 (38/32767), angle from 7719; inside it, scaled by (21238/32767)^(1/3); the
         // rotation: 1 - 2t of the four draws, normalised, w positive.
         "core random value 0.00115970336 seed 2531011",
