@@ -61,8 +61,8 @@ TEST(PlayerGuiInternals, ClipsWindowsFocusAndDepthAnswerScripts)
         std::vector<int> color;
     };
     const Probe probes[] = {
-        {1, 23, 203, selection},  {1, 83, 221, selection},   {1, 84, 212, field},   {1, 20, 204, focusBorder},
-        {1, 40, 45, button},      {1, 115, 45, background},  {12, 150, 250, window}, {12, 230, 340, background},
+        {1, 23, 203, selection}, {1, 83, 221, selection},  {1, 84, 212, field},    {1, 20, 204, focusBorder},
+        {1, 40, 45, button},     {1, 115, 45, background}, {12, 150, 250, window}, {12, 230, 340, background},
     };
     for (const Probe& probe : probes)
     {
