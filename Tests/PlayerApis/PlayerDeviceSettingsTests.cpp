@@ -122,9 +122,9 @@ TEST(PlayerDeviceSettings, QualityLevelsStepClampAndKeepTheirOwnSettings)
 {
     const std::vector<std::string> expected = {
         // Level, shadow cascades, shadow distance, soft vegetation. The loaded level is Good (3); up to
-        // Beautiful (4) and Fantastic (5), where a further step changes nothing; -3 is clamped to Fastest
-        // (0), where a step down changes nothing. Each reads the level's defaults.
-        "device quality 3 2 100.0 True, 4 2 150.0 True, 5 4 300.0 True, 0 1 30.0 False",
+        // Beautiful (4) and Fantastic (5), where a further step changes nothing; down to 4; -3 is clamped
+        // to Fastest (0), where a step down changes nothing. Each reads the level's defaults.
+        "device quality 3 2 100.0 True, 4 2 150.0 True, 5 4 300.0 True, 4 2 150.0 True, 0 1 30.0 False",
         // Values set on Fastest are stored unchecked and stay with it while Fast (1) keeps its own.
         "device quality set 0 3 42.5 True, 1 1 30.0 False, 0 3 42.5 True",
     };

@@ -123,6 +123,8 @@ public class SettingsProbe : MonoBehaviour
         QualitySettings.IncreaseLevel();
         QualitySettings.IncreaseLevel();
         line += ", " + Quality();
+        QualitySettings.DecreaseLevel();
+        line += ", " + Quality();
         QualitySettings.currentLevel = (QualityLevel)(-3);
         QualitySettings.DecreaseLevel();
         line += ", " + Quality();
