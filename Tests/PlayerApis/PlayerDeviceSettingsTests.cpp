@@ -22,7 +22,8 @@ const RunResult& Played()
     {
         TemporaryFolder folder;
         return PlayFixture(ZELVO_PLAYER_DEVICESETTINGS_DATA, 6, folder,
-                           std::string("--input-script '") + ZELVO_PLAYER_DEVICESETTINGS_SOURCE + "/input.txt'");
+                           std::string("--input-script '") + ZELVO_PLAYER_DEVICESETTINGS_SOURCE +
+                               "/input.txt'");
     }();
     return result;
 }
@@ -95,7 +96,8 @@ TEST(PlayerDeviceSettings, IdentityIsTheMachinesAndTheGenerationIsUnrecognisedOn
     EXPECT_EQ(lines[3], std::string("device system ") + machine.sysname + " " + machine.release);
     // No phone model matches: generation 0, read twice, the unknown identifier printed once.
     EXPECT_EQ(lines[4], "device generation 0 0");
-    EXPECT_EQ(CountOf(Played().output, std::string("UNRECOGNIZED device generation: ") + machine.machine), 1u);
+    EXPECT_EQ(CountOf(Played().output, std::string("UNRECOGNIZED device generation: ") + machine.machine),
+              1u);
     EXPECT_EQ(lines[5], "device reachability " + std::to_string(ExpectedReachability()));
     EXPECT_EQ(CountOf(Played().output, "Vibrate: this device does not vibrate"), 1u);
 }
