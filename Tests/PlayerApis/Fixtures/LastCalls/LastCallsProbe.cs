@@ -1,0 +1,55 @@
+using System;
+using System.Text;
+using ZelvoEngine;
+
+// Downloads a body and posts a few bytes to the addresses the test serves (LAST_CALLS_URL), logging what each
+// download reads once it is done; loads built-ins by name, one that does not exist; and in the last frame
+// (LAST_CALLS_FRAME) releases every shader and looks one up again.
+public class LastCallsProbe : MonoBehaviour
+{
+    WWW body;
+    WWW post;
+    int lastFrame;
+
+    void Start()
+    {
+        lastFrame = int.Parse(Environment.GetEnvironmentVariable("LAST_CALLS_FRAME"));
+        string url = Environment.GetEnvironmentVariable("LAST_CALLS_URL");
+        body = new WWW(url + "/body.txt");
+        post = new WWW(url + "/post", Encoding.ASCII.GetBytes("posted"));
+
+        Font font = Resources.GetBuiltinResource(typeof(Font), "Arial Rounded Bold.ttf", 15) as Font;
+        Debug.Log("builtin font: " + (font != null ? font.name : "null"));
+        Mesh cube = Resources.GetBuiltinResource(typeof(Mesh), "Cube.mb", 15) as Mesh;
+        Debug.Log("builtin mesh: " + (cube != null ? cube.name : "null"));
+        Debug.Log("builtin missing: " + (Resources.GetBuiltinResource(typeof(Mesh), "Nowhere.mb", 15) == null));
+        Debug.Log("shader before: " + (Shader.Find("Diffuse") != null));
+    }
+
+    void Update()
+    {
+        if (body != null && body.isDone)
+        {
+            Log("get", body);
+            body = null;
+        }
+        if (post != null && post.isDone)
+        {
+            Log("post", post);
+            post = null;
+        }
+        if (Time.frameCount == lastFrame)
+        {
+            Shader.ClearAll();
+            Debug.Log("shader after ClearAll: " + (Shader.Find("Diffuse") != null));
+        }
+    }
+
+    static void Log(string what, WWW www)
+    {
+        Debug.Log("www " + what + " url: " + www.url);
+        Debug.Log("www " + what + " bytes: " + www.bytes.Length);
+        Debug.Log("www " + what + " data: " + www.data);
+        Debug.Log("www " + what + " uploadProgress: " + www.uploadProgress);
+    }
+}

@@ -1,0 +1,53 @@
+// Downloads read back, built-ins loaded by name and the release of every shader, as a script in the player
+// reaches them.
+#include "Tests/PlayerApis/PlayerApiRun.h"
+#include "Tests/Web/LocalHTTPServer.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kFrames = 40;
+} // namespace
+
+// A finished download reads its address, its body as bytes and as text, and an upload progress of 1 (also
+// for a post, whose body is all sent once it is done). A built-in is found by its registered file name and
+// class (the font keeps its file name as its name); a name the table lacks is null. The fixture has no
+// shader table, so a look-up by name finds none before or after every shader is released in the last frame:
+// the release only has to leave the player running to its end.
+TEST(PlayerLastCalls, DownloadsBuiltinsAndReleasedShadersReadWhatTheyShould)
+{
+    LocalHTTPServer server;
+    HTTPReply body, echo;
+    const std::string text = "twelve bytes";
+    body.body.assign(text.begin(), text.end());
+    echo.echoRequestBody = true;
+    server.Serve("/body.txt", body);
+    server.Serve("/post", echo);
+    TemporaryFolder folder;
+    const RunResult result = RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_LASTCALLS_DATA) +
+                                           "' --frames " + std::to_string(kFrames) + " --fixed-fps 30",
+                                       PreferencesIn(folder) + " LAST_CALLS_URL=" + server.URL("") +
+                                           " LAST_CALLS_FRAME=" + std::to_string(kFrames));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "builtin font: Arial Rounded Bold.ttf",
+        "builtin mesh: Cube",
+        "builtin missing: True",
+        "shader before: False",
+        "www get url: " + server.URL("/body.txt"),
+        "www get bytes: 12",
+        "www get data: twelve bytes",
+        "www get uploadProgress: 1",
+        "www post url: " + server.URL("/post"),
+        "www post bytes: 6",
+        "www post data: posted",
+        "www post uploadProgress: 1",
+        "shader after ClearAll: False",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"builtin ", "The resource ", "shader ", "www "}), expected)
+        << result.output;
+}
