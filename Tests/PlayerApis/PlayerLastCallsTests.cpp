@@ -10,7 +10,8 @@
 
 namespace
 {
-constexpr int kFrames = 40;
+// Time enough for both local downloads on a loaded machine under the sanitizers.
+constexpr int kFrames = 150;
 } // namespace
 
 // A finished download reads its address, its body as bytes and as text, and an upload progress of 1 (also

@@ -2,8 +2,8 @@ using System;
 using System.Text;
 using ZelvoEngine;
 
-// Downloads a body and posts a few bytes to the addresses the test serves (LAST_CALLS_URL), logging what each
-// download reads once it is done; loads built-ins by name, one that does not exist; and in the last frame
+// Downloads a body and posts a few bytes to the addresses the test serves (LAST_CALLS_URL), logging what both
+// downloads read once both are done; loads built-ins by name, one that does not exist; and in the last frame
 // (LAST_CALLS_FRAME) releases every shader and looks one up again.
 public class LastCallsProbe : MonoBehaviour
 {
@@ -28,15 +28,12 @@ public class LastCallsProbe : MonoBehaviour
 
     void Update()
     {
-        if (body != null && body.isDone)
+        // Either may finish first: both are read once both are done, in one order.
+        if (body != null && body.isDone && post.isDone)
         {
             Log("get", body);
-            body = null;
-        }
-        if (post != null && post.isDone)
-        {
             Log("post", post);
-            post = null;
+            body = null;
         }
         if (Time.frameCount == lastFrame)
         {
