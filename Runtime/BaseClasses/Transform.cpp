@@ -194,6 +194,12 @@ Transform* PeekTransform(const TaggedPPtr<Transform>& entry)
 template <class Visit>
 void Transform::WalkHierarchy(bool loadChildren, Visit visit)
 {
+    WalkHierarchy(loadChildren, [](const Transform&) { return true; }, visit);
+}
+
+template <class Enter, class Visit>
+void Transform::WalkHierarchy(bool loadChildren, Enter enter, Visit visit)
+{
     // Children are read by index when their turn comes: a visit may re-parent transforms below. Until one
     // may have (it ran foreign code, or a link was resolved, which can load), the child lists are as the
     // frames found them: a finished father is left without reading its list again, and together with the
@@ -215,7 +221,8 @@ void Transform::WalkHierarchy(bool loadChildren, Visit visit)
         TaggedPPtr<Transform>& entry = father->m_Children[top.next++];
         listsMayHaveChanged |= entry.IsUnresolved();
         Transform* child = loadChildren ? entry.Get() : PeekTransform(entry);
-        if (child == nullptr || !RefersTo(child->m_Father, *father) || stack.Size() > kMaxHierarchyDepth)
+        if (child == nullptr || !RefersTo(child->m_Father, *father) || stack.Size() > kMaxHierarchyDepth ||
+            !enter(*child))
             continue;
         listsMayHaveChanged |= visit(*child, stack.Size());
         // A child that has no children after its visit would be popped straight away.
@@ -980,8 +987,10 @@ void Transform::SendMessageToHierarchy(const MessageIdentifier& messageIdentifie
 void Transform::InvalidateCachedMatrices()
 {
     // A child not in memory yet has no cache to drop; loading it here would make loading recurse as deep as
-    // the hierarchy.
-    WalkHierarchy(false,
+    // the hierarchy. A cache is filled from the father's, so below a child whose cache is already dropped
+    // none is left to drop: the walk enters only valid ones. Each transform is then entered at most once,
+    // which also ends the walk over links a load has not repaired yet (a child listed many times, a loop).
+    WalkHierarchy(false, [](const Transform& child) { return child.m_CacheValid; },
                   [](Transform& transform, int)
                   {
                       transform.m_CacheValid = false;

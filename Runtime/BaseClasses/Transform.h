@@ -157,9 +157,12 @@ private:
     /// Calls visit(transform, depth) for this transform (depth 0) and its descendants, depth first in child
     /// order. A child is entered only from the father it names and at most kMaxHierarchyDepth deep; with
     /// loadChildren false, children not in memory are skipped instead of loaded. visit returns true when
-    /// it may have changed a child list (it ran foreign code or resolved a link).
+    /// it may have changed a child list (it ran foreign code or resolved a link). With enter, a child is
+    /// entered, and its descendants through it, only when enter(child) is true.
     template <class Visit>
     void WalkHierarchy(bool loadChildren, Visit visit);
+    template <class Enter, class Visit>
+    void WalkHierarchy(bool loadChildren, Enter enter, Visit visit);
     /// Deletes the descendants' game objects deepest first, without recursion.
     void DeleteDescendantsIteratively();
     friend void RepairLoadedHierarchy(const std::vector<Transform*>& transforms);

@@ -570,6 +570,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "b--",
                      "010",
                      "111"},
+            // Before the repair, the wake-up of each transform walks these links: a walk entering every
+            // entry would go round the loop three ways at every step.
+            LinkCase{"LoopOfTwoListingEachOtherThrice",
+                     {{"a/T", R"({"m_Father": {"ref": "b/T"}, "m_Children": [{"ref": "b/T"}, {"ref": "b/T"},
+                                  {"ref": "b/T"}]})"},
+                      {"b/T", R"({"m_Father": {"ref": "a/T"}, "m_Children": [{"ref": "a/T"}, {"ref": "a/T"},
+                                  {"ref": "a/T"}]})"}},
+                     "is its own ancestor",
+                     "b--",
+                     "010",
+                     "111"},
             LinkCase{"ChildOfAnotherFather",
                      {{"a/T", R"({"m_Children": [{"ref": "c/T"}]})"},
                       {"b/T", R"({"m_Children": [{"ref": "c/T"}]})"},
