@@ -194,7 +194,8 @@ Transform* PeekTransform(const TaggedPPtr<Transform>& entry)
 template <class Visit>
 void Transform::WalkHierarchy(bool loadChildren, Visit visit)
 {
-    WalkHierarchy(loadChildren, [](const Transform&) { return true; }, visit);
+    WalkHierarchy(
+        loadChildren, [](const Transform&) { return true; }, visit);
 }
 
 template <class Enter, class Visit>
@@ -990,12 +991,13 @@ void Transform::InvalidateCachedMatrices()
     // the hierarchy. A cache is filled from the father's, so below a child whose cache is already dropped
     // none is left to drop: the walk enters only valid ones. Each transform is then entered at most once,
     // which also ends the walk over links a load has not repaired yet (a child listed many times, a loop).
-    WalkHierarchy(false, [](const Transform& child) { return child.m_CacheValid; },
-                  [](Transform& transform, int)
-                  {
-                      transform.m_CacheValid = false;
-                      return false;
-                  });
+    WalkHierarchy(
+        false, [](const Transform& child) { return child.m_CacheValid; },
+        [](Transform& transform, int)
+        {
+            transform.m_CacheValid = false;
+            return false;
+        });
 }
 
 // Game-object bounds.
