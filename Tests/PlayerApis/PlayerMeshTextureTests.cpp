@@ -39,8 +39,8 @@ TEST(PlayerMeshTextures, ChannelsAndSettingsReadBackAsSet)
     PlayFrames(3, result, folder);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::vector<std::string> lines =
-        LinesStartingWith(result.output, {"mesh ", "texture ", "cubemap ", "render texture", "gl ", "Can't resize",
-                                          "Rebuilding mipmaps", "Texture borders"});
+        LinesStartingWith(result.output, {"mesh ", "texture ", "cubemap ", "render texture", "gl ",
+                                          "Can't resize", "Rebuilding mipmaps", "Texture borders"});
     for (std::string& line : lines)
         line = line.substr(0, line.find(" (Filename:"));
     const std::vector<std::string> expected = {
@@ -123,9 +123,10 @@ TEST(PlayerMeshTextures, GraphicsAndImmediateDrawingShowInTheFrame)
         {"a red pass that binds no vertex colour, after GL.Color", 140, 270, kRed},
         {"the render texture in the global sheet: nothing sampled, the pass's blue", 170, 270, kBlue},
     };
-    // Diffuse 0.5 and ambient 1 in the material. The scene's directional light (white, intensity 1) shines
-    // along +z onto the quad facing the camera: 0.5 from it, and 0.1 from the device ambient, which is half the
-    // scene's ambient of 0.2; 0.6 of 255 is 153. Without lights the ambient alone gives 0.1, 26.
+    // Diffuse 0.5 and ambient 1 in the material. The scene's directional light (white, intensity 1) faces +z;
+    // the device hands GL the reverse, -z, as the way to the light, which the quad's normals (0, 0, -1) face
+    // fully: 0.5 from the light, and 0.1 from the device ambient, half the scene's ambient of 0.2; 0.6 of 255
+    // is 153. Without lights the ambient alone gives 0.1, 26.
     const Sample lit[] = {
         {"the lit quad at (-2, 3) after the scene's lights", 77, 115, {153, 153, 153}},
         {"the lit quad at (0, 3) after no lights", 160, 115, {26, 26, 26}},

@@ -1,8 +1,8 @@
 using ZelvoEngine;
 
 // A mesh built channel by channel and read back; texture settings, a cube map and a render texture set and
-// read; a mesh drawn through Graphics and immediate-mode quads drawn through GL after the camera's picture.
-// Each result is logged; the quads are checked in the written frames.
+// read; meshes drawn through Graphics, lit and unlit, and immediate-mode quads, plain and textured, drawn
+// through GL after the camera's picture. Each result is logged; the quads are checked in the written frames.
 public class MeshTextureProbe : MonoBehaviour
 {
     Material green;
@@ -42,7 +42,10 @@ public class MeshTextureProbe : MonoBehaviour
     // The count, then every element: an empty array logs only its count.
     static string All<T>(T[] values, System.Converter<T, string> format)
     {
-        return " " + values.Length + (values.Length > 0 ? " " + string.Join(" ", System.Array.ConvertAll(values, format)) : "");
+        string all = " " + values.Length;
+        foreach (T value in values)
+            all += " " + format(value);
+        return all;
     }
 
     static string Ints(int[] values)
@@ -219,8 +222,9 @@ public class MeshTextureProbe : MonoBehaviour
         // The second stage samples with the second coordinate set and replaces what the first gave.
         secondSet = new Material("Shader \"Test/Second Set\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
                                  "SubShader { Pass { Lighting Off ZTest Always Cull Off BindChannels { " +
-                                 "Bind \"vertex\", vertex Bind \"texcoord\", texcoord0 Bind \"texcoord1\", texcoord1 } " +
-                                 "SetTexture [_MainTex] { combine texture } SetTexture [_MainTex] { combine texture } } } }");
+                                 "Bind \"vertex\", vertex Bind \"texcoord\", texcoord0 " +
+                                 "Bind \"texcoord1\", texcoord1 } SetTexture [_MainTex] { combine texture } " +
+                                 "SetTexture [_MainTex] { combine texture } } } }");
         secondSet.mainTexture = stripes;
         vertexColored = new Material("Shader \"Test/Vertex Colour\" { SubShader { Pass { Lighting Off ZTest Always " +
                                      "Cull Off Color (1,0,0,1) BindChannels { Bind \"vertex\", vertex " +
