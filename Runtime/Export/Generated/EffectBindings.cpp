@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderLayers/EffectDrawing.h"
 #include "Runtime/Camera/RenderLayers/Flare.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderLayers/Projector.h"
@@ -190,10 +191,12 @@ void GL_Begin(int mode)
         gGfxDevice->ImmediateBegin(primitive);
 }
 
+// A script's vertices feed the pass it set like any mesh does: a colour or texture coordinate set that the
+// pass does not bind leaves the pass's own state in force.
 void GL_End()
 {
     if (gGfxDevice != nullptr)
-        gGfxDevice->ImmediateEnd();
+        gGfxDevice->ImmediateEnd(GetCurrentPassChannelBindings());
 }
 
 void GL_LoadOrtho()

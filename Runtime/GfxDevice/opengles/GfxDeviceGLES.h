@@ -11,6 +11,7 @@
 class DynamicVBO;
 class DynamicGLESVBO;
 class VBO;
+struct VertexChannelBindings;
 
 /// The process-wide capability record; fields without a known reader keep neutral names.
 struct DeviceCapabilities
@@ -355,7 +356,10 @@ public:
     // Immediate mode: vertices gathered between begin and end are drawn at the end through the dynamic
     // vertex buffer. Primitives: 0 triangles, 1 triangle strip, 2 quads, 3 lines.
     void ImmediateBegin(int primitive);
+    /// Draws with every gathered channel bound: position, colour and both texture coordinate sets.
     void ImmediateEnd();
+    /// Draws with the given bindings, as a shader pass makes them: a channel it does not bind is left out.
+    void ImmediateEnd(const VertexChannelBindings& bindings);
     void ImmediateVertex(float x, float y, float z);
     void ImmediateColor(const float color[4]);
     void ImmediateTexCoordAll(float x, float y, float z);

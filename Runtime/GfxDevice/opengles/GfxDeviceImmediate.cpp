@@ -52,12 +52,12 @@ VertexChannelBindings ImmediateBindings()
     return bindings;
 }
 
-void DrawLines(const std::vector<ImmediateVertexData>& vertices)
+void DrawLines(const std::vector<ImmediateVertexData>& vertices, const VertexChannelBindings& bindings)
 {
     auto* base = reinterpret_cast<uint8_t*>(const_cast<ImmediateVertexData*>(vertices.data()));
     void* data[kChannelCount] = {base, nullptr, base + 12, base + 16, base + 24, nullptr};
     const uint16_t stride[kChannelCount] = {32, 0, 32, 32, 32, 0};
-    SetupVertexArrays(ImmediateBindings(), data, stride, 0);
+    SetupVertexArrays(bindings, data, stride, 0);
     gGfxDevice->ApplyTextureMatrices();
     gGL.DrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size() & ~size_t(1)));
 }
@@ -116,6 +116,11 @@ void GfxDeviceGLES::ImmediateTexCoord(int unit, float x, float y, float)
 
 void GfxDeviceGLES::ImmediateEnd()
 {
+    ImmediateEnd(ImmediateBindings());
+}
+
+void GfxDeviceGLES::ImmediateEnd(const VertexChannelBindings& bindings)
+{
     ImmediateState& state = State();
     if (!state.inside)
         return;
@@ -125,7 +130,7 @@ void GfxDeviceGLES::ImmediateEnd()
         return;
     if (state.primitive == kPrimitiveLines)
     {
-        DrawLines(state.vertices);
+        DrawLines(state.vertices, bindings);
         state.vertices.clear();
         return;
     }
@@ -140,7 +145,7 @@ void GfxDeviceGLES::ImmediateEnd()
         for (int i = 0; i < indexCount; ++i)
             indices[i] = static_cast<uint16_t>(i);
         vbo.ReleaseChunk(count, indexCount);
-        vbo.DrawChunk(ImmediateBindings());
+        vbo.DrawChunk(bindings);
     }
     state.vertices.clear();
 }
