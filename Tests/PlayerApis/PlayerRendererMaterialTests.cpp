@@ -9,21 +9,6 @@
 
 namespace
 {
-struct Sample
-{
-    const char* what;
-    int x, y;
-    std::vector<int> rgb;
-};
-
-void ExpectSamples(const std::string& file, const std::vector<Sample>& samples)
-{
-    DecodedPNG frame;
-    ASSERT_TRUE(DecodePNGFileForTest(file, frame)) << file;
-    for (const Sample& sample : samples)
-        EXPECT_EQ(PixelAt(frame, sample.x, sample.y), sample.rgb) << sample.what << " in " << file;
-}
-
 // A 320 x 480 screen, the camera 10 behind the origin (a field of view of 60 degrees: 5.77 up and 3.85 to
 // each side at the panels). Panels of 2 x 2 at (-2, 0), drawn with the shader "Test/Tinted" (red by default,
 // two passes in a first subshader tagged "Queue"="Transparent" and "Kind"="First", a second tagged "Other"),
