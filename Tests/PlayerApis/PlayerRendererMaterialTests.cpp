@@ -22,9 +22,9 @@ TEST(PlayerRendererMaterials, RendererAndMaterialPropertiesReadBackAndChangeTheF
     const RunResult result = PlayFixture(ZELVO_PLAYER_RENDERERSANDMATERIALS_DATA, 5, folder,
                                          "--write-frames " + frames + " --frame-interval 1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::vector<std::string> lines =
-        LinesStartingWith(result.output, {"shader ", "material ", "new materials ", "static ", "globals ",
-                                          "renderer ", "Lightmap index ", "mesh ", "skin ", "visible ", "enabled ", "block "});
+    const std::vector<std::string> lines = LinesStartingWith(
+        result.output, {"shader ", "material ", "new materials ", "static ", "globals ", "renderer ",
+                        "Lightmap index ", "mesh ", "skin ", "visible ", "enabled ", "block "});
     const std::vector<std::string> expected = {
         // A name no shader has gives null; the "Transparent" queue is 3000.
         "shader find Test/Tinted null supported True queue 3000",
