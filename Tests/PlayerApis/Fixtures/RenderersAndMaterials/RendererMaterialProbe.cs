@@ -18,7 +18,6 @@ public class RendererMaterialProbe : MonoBehaviour
     public Mesh panel;
     public Mesh small;
     public Texture2D frame;
-    public Texture2D gen;
     public Material globals;
 
     Material blocked;
@@ -116,8 +115,9 @@ public class RendererMaterialProbe : MonoBehaviour
                   " " + Name(shader.GetStaticTexture("_MainTex")) + ", material float " +
                   F(tinted.GetFloat("_Shininess")) + " colour " + C(tinted.GetColor("_Glow")));
 
-        // The panel drawn with "Test/Globals" takes the first four: yellow, alpha 0.5, passing the alpha test
-        // below 0.75, times the frame texture's cyan rim (every point taken to (0.1, 0.5) by the matrix).
+        // The panel drawn with "Test/Globals" takes the first five: yellow, alpha 0.5, passing the alpha test
+        // below 0.75, times the frame texture's cyan rim (every point taken to (0.1, 0.5) by the matrix). No pass
+        // samples "_GlobalGen" or uses the keyword.
         Shader.SetGlobalColor("_GlobalTint", new Color(1, 1, 0, 0.5f));
         Shader.SetGlobalFloat("_GlobalFloat", 0.75f);
         Matrix4x4 rim = Matrix4x4.identity;
@@ -128,7 +128,7 @@ public class RendererMaterialProbe : MonoBehaviour
         Shader.SetGlobalMatrix("_GlobalMatrix", rim);
         Shader.SetGlobalTexture("_GlobalTex", frame);
         Shader.SetGlobalTextureMatrixName("_GlobalTex", "_GlobalMatrix");
-        Shader.SetGlobalTexture("_GlobalGen", gen);
+        Shader.SetGlobalTexture("_GlobalGen", tile);
         Shader.SetGlobalTexGenMode("_GlobalGen", 1);
         Shader.SetGlobalTexGenMode("_NoSuchTex", 1);
         Shader.EnableKeyword("PROBE_ON");
