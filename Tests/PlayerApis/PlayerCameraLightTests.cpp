@@ -8,21 +8,6 @@
 
 namespace
 {
-struct Sample
-{
-    const char* what;
-    int x, y;
-    std::vector<int> rgb;
-};
-
-void ExpectSamples(const std::string& file, const std::vector<Sample>& samples)
-{
-    DecodedPNG frame;
-    ASSERT_TRUE(DecodePNGFileForTest(file, frame)) << file;
-    for (const Sample& sample : samples)
-        EXPECT_EQ(PixelAt(frame, sample.x, sample.y), sample.rgb) << sample.what << " in " << file;
-}
-
 // A 320 x 480 screen; the camera starts 10 behind the origin looking along +z and moves 0.1 forward every
 // frame. A second camera 5 to the right draws first (depth -1). White panels of 2 x 2 at (-2, 0) on layer 9
 // and (2, 0) on layer 10; a lit panel at (0, -3) under a white point light 1000 in front of it with range

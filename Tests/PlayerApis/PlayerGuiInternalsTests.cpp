@@ -28,14 +28,24 @@ TEST(PlayerGuiInternals, ClipsWindowsFocusAndDepthAnswerScripts)
     // at the area's corner (20, 20), and back. A button drawn under the held touch marks the mouse as used;
     // without a touch it is not. The pass aborted inside the scroll area in frame 10 leaves the clip stack
     // empty, where a point comes out as zero. The drag moves the window with the touch: (-20, -30) twice.
+    // The text cursor's blink starts at the real time of the last press or release: none before the touch
+    // pressed in frame 3 and released in frame 4, kept in frame 5, never later than the time read. Both
+    // behaviours claim keyboard control in their layout passes, so the step past the probe's last control
+    // in frame 3 goes on to the other behaviour behind it, whose pending step focuses its own control.
     const std::vector<std::string> expected = {
+        "internals flash start zero True in frame 1",
         "internals depth 1 -> 7 in frame 1",
         "internals focus 0 -> first True in frame 1",
         "internals flash 2 repaint depth 7 in frame 1",
         "internals scroll (20.0, 20.0) (100.0, 20.0) in frame 1",
         "internals consumed False in frame 1",
+        "internals flash start zero True in frame 2",
+        "internals flash start moved True in frame 3",
+        "internals other behaviour focused True in frame 3",
         "internals consumed True in frame 3",
         "internals clip enabled False -> True in frame 3",
+        "internals flash start moved True in frame 4",
+        "internals flash start kept True in frame 5",
         "internals window (x:160.00, y:270.00, width:100.00, height:80.00) in frame 7",
         "internals window (x:140.00, y:240.00, width:100.00, height:80.00) in frame 8",
         "internals between passes (0.0, 0.0) in frame 11",

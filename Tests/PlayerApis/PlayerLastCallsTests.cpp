@@ -16,9 +16,10 @@ constexpr int kFrames = 150;
 
 // A finished download reads its address, its body as bytes and as text, and an upload progress of 1 (also
 // for a post, whose body is all sent once it is done). A built-in is found by its registered file name and
-// class (the font keeps its file name as its name); a name the table lacks is null. The fixture has no
-// shader table, so a look-up by name finds none before or after every shader is released in the last frame:
-// the release only has to leave the player running to its end.
+// class (the font keeps its file name as its name); a name the table lacks is null. The shader table has
+// only "Test/Levels", so "Diffuse" is found neither before nor after every shader is released in the last
+// frame. The release parses every shader again from its text: "Test/Levels" is still found by its name, and
+// the maximum LOD the script gave its parsed form (150) is back to the parsed default, -1.
 TEST(PlayerLastCalls, DownloadsBuiltinsAndReleasedShadersReadWhatTheyShould)
 {
     LocalHTTPServer server;
@@ -39,6 +40,7 @@ TEST(PlayerLastCalls, DownloadsBuiltinsAndReleasedShadersReadWhatTheyShould)
         "builtin mesh: Cube",
         "builtin missing: True",
         "shader before: False",
+        "shader levels: 150",
         "www get url: " + server.URL("/body.txt"),
         "www get bytes: 12",
         "www get data: twelve bytes",
@@ -48,6 +50,7 @@ TEST(PlayerLastCalls, DownloadsBuiltinsAndReleasedShadersReadWhatTheyShould)
         "www post data: posted",
         "www post uploadProgress: 1",
         "shader after ClearAll: False",
+        "shader levels after ClearAll: Test/Levels -1",
     };
     EXPECT_EQ(LinesStartingWith(result.output, {"builtin ", "The resource ", "shader ", "www "}), expected)
         << result.output;

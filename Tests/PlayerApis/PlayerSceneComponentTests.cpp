@@ -7,21 +7,6 @@
 
 namespace
 {
-struct Sample
-{
-    const char* what;
-    int x, y;
-    std::vector<int> rgb;
-};
-
-void ExpectSamples(const std::string& file, const std::vector<Sample>& samples)
-{
-    DecodedPNG frame;
-    ASSERT_TRUE(DecodePNGFileForTest(file, frame)) << file;
-    for (const Sample& sample : samples)
-        EXPECT_EQ(PixelAt(frame, sample.x, sample.y), sample.rgb) << sample.what << " in " << file;
-}
-
 // A 320 x 480 view from 10 in front of the panels (60 degrees high): 41.57 pixels a unit, the origin at
 // (160, 240). Panels of 2 x 2: lit, lit by a point light, lit by nothing (top left to right, row by row);
 // one with a shader whose only subshader carries a GPU program; two projector receivers, the right one on

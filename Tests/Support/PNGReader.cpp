@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <png.h>
 
@@ -63,4 +64,12 @@ bool ShowsColour(const std::vector<std::vector<int>>& colours, const std::vector
                                    return false;
                            return true;
                        });
+}
+
+void ExpectSamples(const std::string& file, const std::vector<PixelSample>& samples)
+{
+    DecodedPNG frame;
+    ASSERT_TRUE(DecodePNGFileForTest(file, frame)) << file;
+    for (const PixelSample& sample : samples)
+        EXPECT_EQ(PixelAt(frame, sample.x, sample.y), sample.rgb) << sample.what << " in " << file;
 }

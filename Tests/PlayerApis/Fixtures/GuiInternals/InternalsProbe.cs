@@ -1,13 +1,17 @@
+using System.Reflection;
 using ZelvoEngine;
 
 // The GUI calls the engine's own GUI code makes for scripts: points taken through a scroll area's clip,
 // the clip's mouse switch, a window dragged by a touch, keyboard focus passed on past the last control and
 // taken back, the GUI depth, the text cursor's blink speed and a selection drawn, and a pass aborted inside
-// a clip. Each reading is logged with its frame.
+// a clip, the real time at which the text cursor's blink starts as touches press and release, and a focus
+// step passed on to the other GUI behaviour. Each reading is logged with its frame.
 public class InternalsProbe : MonoBehaviour
 {
     Vector2 scroll = new Vector2(100, 20);
     Rect window = new Rect(180, 300, 100, 80);
+    float flashStart;
+    bool stepped;
 
     static void Log(string text)
     {
@@ -16,8 +20,23 @@ public class InternalsProbe : MonoBehaviour
 
     // Between passes the clip stack is empty, so a point leaves it as zero, even after a pass aborted inside
     // the scroll area.
+    // The blink's start, read through the text style's own call: moved by a press or a release, never past now.
+    static float CursorFlashStart()
+    {
+        MethodInfo call = typeof(GUIStyle).GetMethod("INTERNAL_CALL_Internal_GetCursorFlashOffset",
+                                                     BindingFlags.NonPublic | BindingFlags.Static);
+        return (float)call.Invoke(null, null);
+    }
+
     void Update()
     {
+        if (Time.frameCount <= 5)
+        {
+            float start = CursorFlashStart();
+            Log("flash start " + (start == 0 ? "zero" : start == flashStart ? "kept" : "moved") + " " +
+                (start <= Time.realtimeSinceStartup));
+            flashStart = start;
+        }
         if (Time.frameCount == 11)
             Log("between passes " + GUIUtility.GUIPointToScreen(new Vector2(100, 20)));
     }
@@ -42,6 +61,12 @@ public class InternalsProbe : MonoBehaviour
         int first = GUIUtility.NextControlID(1);
         GUIUtility.NextControlID(1);
         GUIUtility.HandleTabKey();
+        // The first input event of frame 3 steps past the last control: the step goes to the other behaviour.
+        if (frame == 3 && !stepped && e.type != EventType.Layout && e.type != EventType.Repaint)
+        {
+            stepped = true;
+            GUIUtility.StepKeyboardFocus(1, true, true);
+        }
         if (repaint && frame == 1)
         {
             int focused = GUIUtility.focusedControlID;

@@ -4,7 +4,8 @@ using ZelvoEngine;
 
 // Downloads a body and posts a few bytes to the addresses the test serves (LAST_CALLS_URL), logging what both
 // downloads read once both are done; loads built-ins by name, one that does not exist; and in the last frame
-// (LAST_CALLS_FRAME) releases every shader and looks one up again.
+// (LAST_CALLS_FRAME) releases every shader and looks one up again, and reads what the release reset in a
+// shader kept by name.
 public class LastCallsProbe : MonoBehaviour
 {
     WWW body;
@@ -24,6 +25,9 @@ public class LastCallsProbe : MonoBehaviour
         Debug.Log("builtin mesh: " + (cube != null ? cube.name : "null"));
         Debug.Log("builtin missing: " + (Resources.GetBuiltinResource(typeof(Mesh), "Nowhere.mb", 15) == null));
         Debug.Log("shader before: " + (Shader.Find("Diffuse") != null));
+        Shader levels = Shader.Find("Test/Levels");
+        levels.maximumLOD = 150;
+        Debug.Log("shader levels: " + levels.maximumLOD);
     }
 
     void Update()
@@ -39,7 +43,14 @@ public class LastCallsProbe : MonoBehaviour
         {
             Shader.ClearAll();
             Debug.Log("shader after ClearAll: " + (Shader.Find("Diffuse") != null));
+            Shader levels = Shader.Find("Test/Levels");
+            Debug.Log("shader levels after ClearAll: " + Name(levels) + " " + levels.maximumLOD);
         }
+    }
+
+    static string Name(ZelvoEngine.Object named)
+    {
+        return named == null ? "null" : named.name;
     }
 
     static void Log(string what, WWW www)

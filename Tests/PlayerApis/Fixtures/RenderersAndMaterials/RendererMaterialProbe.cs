@@ -4,7 +4,8 @@ using ZelvoEngine;
 // Renderers, their material slots and mesh filters, materials made and changed by a script, shader settings and
 // a property block, each read back and logged. The frames: the tinted left panel turned green (frame 1), left
 // out once disabled (2), drawn by the script with the white pass after the camera (3), the right panel's
-// smaller mesh and a small panel drawn with a property block above the others (4).
+// smaller mesh and a small panel drawn with a property block above the others (4); in every frame, a panel at
+// the top drawn only with global shader properties (1), then with a static texture of its shader (2).
 public class RendererMaterialProbe : MonoBehaviour
 {
     public MeshRenderer left;
@@ -16,6 +17,8 @@ public class RendererMaterialProbe : MonoBehaviour
     public Texture2D tile;
     public Mesh panel;
     public Mesh small;
+    public Texture2D frame;
+    public Material globals;
 
     Material blocked;
 
@@ -110,14 +113,23 @@ public class RendererMaterialProbe : MonoBehaviour
         shader.SetStaticTexture("_MainTex", tile);
         Debug.Log("static " + F(shader.GetStaticFloat("_Shininess")) + " " + C(shader.GetStaticColor("_Glow")) +
                   " " + Name(shader.GetStaticTexture("_MainTex")) + ", material float " +
-                  F(tinted.GetFloat("_Shininess")));
+                  F(tinted.GetFloat("_Shininess")) + " colour " + C(tinted.GetColor("_Glow")));
 
-        Shader.SetGlobalColor("_GlobalTint", new Color(1, 0, 0, 1));
-        Shader.SetGlobalFloat("_GlobalFloat", 2);
-        Shader.SetGlobalMatrix("_GlobalMatrix", matrix);
-        Shader.SetGlobalTexture("_GlobalTex", tile);
-        Shader.SetGlobalTexGenMode("_GlobalTex", 1);
+        // The panel drawn with "Test/Globals" takes the first five: yellow, alpha 0.5, passing the alpha test
+        // below 0.75, times the frame texture's cyan rim (every point taken to (0.1, 0.5) by the matrix). No pass
+        // samples "_GlobalGen" or uses the keyword.
+        Shader.SetGlobalColor("_GlobalTint", new Color(1, 1, 0, 0.5f));
+        Shader.SetGlobalFloat("_GlobalFloat", 0.75f);
+        Matrix4x4 rim = Matrix4x4.identity;
+        rim.m00 = 0;
+        rim.m11 = 0;
+        rim.m03 = 0.1f;
+        rim.m13 = 0.5f;
+        Shader.SetGlobalMatrix("_GlobalMatrix", rim);
+        Shader.SetGlobalTexture("_GlobalTex", frame);
         Shader.SetGlobalTextureMatrixName("_GlobalTex", "_GlobalMatrix");
+        Shader.SetGlobalTexture("_GlobalGen", tile);
+        Shader.SetGlobalTexGenMode("_GlobalGen", 1);
         Shader.SetGlobalTexGenMode("_NoSuchTex", 1);
         Shader.EnableKeyword("PROBE_ON");
         Shader.DisableKeyword("PROBE_ON");
@@ -150,6 +162,8 @@ public class RendererMaterialProbe : MonoBehaviour
         Debug.Log("renderer lightmap " + lightmap + " (" + F(tiling.x) + ", " + F(tiling.y) + ", " + F(tiling.z) +
                   ", " + F(tiling.w) + ") then " + left.lightmapIndex + " (" + F(t.x) + ", " + F(t.y) + ", " +
                   F(t.z) + ", " + F(t.w) + ")");
+        left.lightmapIndex = 300;
+        Debug.Log("renderer lightmap 300 reads " + left.lightmapIndex);
         left.lightmapIndex = lightmap;
 
         string shared = Names(right.sharedMaterials);
@@ -180,6 +194,9 @@ public class RendererMaterialProbe : MonoBehaviour
     {
         if (Time.frameCount == 2)
         {
+            // A static texture the shader does not declare still reaches its materials: the globals panel's own
+            // white texture now comes before the global one, without the global matrix.
+            globals.shader.SetStaticTexture("_GlobalTex", tile);
             Debug.Log("visible " + left.isVisible + " " + right.isVisible);
             left.enabled = false;
             Debug.Log("enabled " + left.enabled);
