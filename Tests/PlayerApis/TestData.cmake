@@ -63,6 +63,9 @@ if(TARGET PlayerApisTests)
   add_custom_target(PlayerApiMediaMovies DEPENDS "${media_movie_folder}/colours.avi" "${media_movie_folder}/yellow.avi")
   add_dependencies(PlayerApisTests PlayerApiMediaMovies)
   target_sources(PlayerApisTests PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Web/LocalHTTPServer.cpp")
+  # A damaged level the level fuzz target found, played by the player.
+  target_compile_definitions(PlayerApisTests PRIVATE
+                             "ZELVO_LEVEL_FUZZ_CORPUS=\"${PROJECT_SOURCE_DIR}/Fuzz/corpus/LevelLoadFuzzer\"")
 endif()
 
 # The touch-to-cancel fixture's movie: red for 0.3 s, green for 0.6 s, then blue, which a cancelled movie
