@@ -165,8 +165,8 @@ TEST(PlayerLevelsAndBundles, ALevelFileCutShortLeavesTheCurrentLevelAsItIs)
 
 // A damaged level (one a fuzzing round made of the demo's level 1) whose transform names itself as its
 // father and lists itself as its child again and again: waking each transform as it loads must not walk round
-// that loop, and the load repairs it. The player stays bounded however the walk goes: a walk that does not end
-// ends the run with the time-out's status.
+// that loop, and the load repairs it. The player stays bounded however the walk goes: a walk that does not
+// end ends the run with the time-out's status.
 TEST(PlayerLevelsAndBundles, ALevelWhoseTransformListsItselfManyTimesLoadsRepaired)
 {
     TemporaryFolder folder;
@@ -176,9 +176,8 @@ TEST(PlayerLevelsAndBundles, ALevelWhoseTransformListsItselfManyTimesLoadsRepair
                                    "/transform-loop-listing-its-children-many-times-walks-for-ever",
                                data / "level0", std::filesystem::copy_options::overwrite_existing);
 
-    const RunResult result =
-        RunPlayer("--headless --data '" + data.string() + "' --frames 6 --fixed-fps 30",
-                  PreferencesIn(folder) + " timeout 120");
+    const RunResult result = RunPlayer("--headless --data '" + data.string() + "' --frames 6 --fixed-fps 30",
+                                       PreferencesIn(folder) + " timeout 120");
     ASSERT_EQ(result.exitCode, 0) << result.output.substr(0, 4000);
     const std::vector<std::string> lines =
         LinesStartingWith(result.output, {"level: loaded", "The transform 'Transform' (60) is its own"});
@@ -188,9 +187,10 @@ TEST(PlayerLevelsAndBundles, ALevelWhoseTransformListsItselfManyTimesLoadsRepair
         "level: loaded 2: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
     };
     EXPECT_EQ(Joined(lines), Joined(expected)) << result.output.substr(0, 4000);
-    EXPECT_NE(result.output.find("The transform 'Transform' (60) lists 'Transform' (60) as a child twice: the "
-                                 "second entry is dropped"),
-              std::string::npos);
+    EXPECT_NE(
+        result.output.find("The transform 'Transform' (60) lists 'Transform' (60) as a child twice: the "
+                           "second entry is dropped"),
+        std::string::npos);
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output.substr(0, 4000);
 }
 
