@@ -616,6 +616,15 @@ void Camera::CopyFrom(const Camera& other)
     m_ReplacementShaderID = other.m_ReplacementShaderID;
     m_ReplacementTag = other.m_ReplacementTag;
     SetDirty();
+    // The copied target texture and depth decide the render manager's list and place, as when set one by one.
+    if (IsAddedToManager())
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+        {
+            manager->RemoveCamera(this);
+            manager->AddCamera(this);
+        }
+    }
 }
 
 void Camera::RemoveRenderLayer(CameraRenderable* layer)

@@ -52,6 +52,11 @@ TEST(PlayerCameraLights, CameraAndLightPropertiesReadBackAndChangeTheFrames)
         "copy fov 60.00 depth 2.00 mask -1025 at (0.00, 0.00, -10.00) distance 0.00",
         // In drawing order; a camera with a target texture is no longer one of them.
         "cameras 2 Spare Main, with a target 1 Main, target Target",
+        // A new camera (depth 0) draws before Main (2). Copying Spare takes its texture: the copy leaves the
+        // drawn cameras; copying Main takes its depth and no texture: the copy is drawn again, after Main,
+        // the camera of equal depth filed before it.
+        "copy lists added 2 Copy Main, from a texture camera 1 Main Target, from a screen camera 2 Main Copy "
+        "null",
         // Null cube maps are refused first; this device renders into no texture at all.
         "cubemaps False False False",
         // The biases are kept within 0 to 10 and 0 to 1 only once the spot angle's check runs; the strength

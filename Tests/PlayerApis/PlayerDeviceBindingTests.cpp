@@ -62,7 +62,8 @@ TEST(PlayerDeviceBindings, SystemInfoAndTheScreenAnswerForTheDevice)
     const RunResult result = PlayFixture(ZELVO_PLAYER_SCREENINFO_DATA, 2, folder);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
-        // The graphics device's capability record: 24 MB of video memory, no render texture format flags.
+        // The graphics device's capability record: 24 MB of video memory, no render texture format flags, and
+        // no shadow flag (no fragment programs), so no shadows on either count.
         "system OS X|ARMv6|1|90|24|OpenGLES|POWERVR|MBXlite",
         "system supports render textures True, formats False False False False, image effects False, shadows "
         "False, vertex programs False",

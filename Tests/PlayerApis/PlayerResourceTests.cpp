@@ -67,10 +67,26 @@ TEST(PlayerResources, LoadAndLoadAllSelectByNamePathAndType)
         {"load all everything", "3, Tile Text TextAsset, Sub Text TextAsset, X Text TextAsset"},
         {"load all script", "1, Tile Thing TileMarker"},
         {"load all game object", "1, Tile Thing GameObject"},
+        // Every object is an Object: the game object is taken, and its first component (the Transform) with
+        // it.
+        {"load all object",
+         "4, Tile Text TextAsset, Tile Thing GameObject, Tile Thing Transform, Sub Text TextAsset"},
+        // A built-in name not in the table gives null; a name in the table whose object the resource file
+        // does not hold ("Soft.psd") also says so.
+        {"builtin unlisted", "null"},
+        {"builtin listed not stored", "null"},
         // No type: the null-reference exception with an empty message.
         {"null type", "NullReferenceException '' NullReferenceException ''"},
     };
     ExpectCases(CasesIn(result.output, "res "), std::begin(expected), std::end(expected), result.output);
+    const size_t begin = result.output.find("builtin lookups begin");
+    const size_t end = result.output.find("builtin lookups end");
+    ASSERT_LT(begin, end) << result.output;
+    const std::string lookups = result.output.substr(begin, end - begin);
+    EXPECT_EQ(CountOf(lookups, "The resource No Such.ttf could not be loaded from the resource file!"), 0u)
+        << lookups;
+    EXPECT_EQ(CountOf(lookups, "The resource Soft.psd could not be loaded from the resource file!"), 1u)
+        << lookups;
 }
 
 // The data says it was built by "2.1a0x": the three characters after the release type are the build's digits

@@ -132,6 +132,10 @@ TEST_F(ResourceBindings, BuiltinResourceByTypeKeepsOnlyWrappersOfThatType)
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetName(), "stored 10100");
     EXPECT_EQ(lookup("GameObject", "Arial Rounded Bold.ttf"), nullptr);
+    // A name the table does not list gives null without a message; only a listed one that fails to load
+    // is reported.
+    LogCapture capture;
     EXPECT_EQ(lookup("Object", "No Such.png"), nullptr);
+    EXPECT_EQ(capture.Take().find("could not be loaded from the resource file!"), std::string::npos);
 }
 } // namespace

@@ -74,10 +74,11 @@ ScriptingBool SystemInfo_get_supportsImageEffects()
     return RenderTexturesUsable() && RenderTextureFormatFlag(6) && RenderTextureFormatFlag(4) ? 1 : 0;
 }
 
-// Shadows render into the depth format (entry 1).
+// Shadows need fragment programs (the record's shadow flag) and render into the depth format (entry 1).
 ScriptingBool SystemInfo_get_supportsShadows()
 {
-    return RenderTexturesUsable() && RenderTextureFormatFlag(1) ? 1 : 0;
+    const bool shadowFlag = gDeviceCapabilities.hasFragmentPrograms != 0;
+    return RenderTexturesUsable() && shadowFlag && RenderTextureFormatFlag(1) ? 1 : 0;
 }
 
 ScriptingBool SystemInfo_get_supportsVertexPrograms()

@@ -130,6 +130,21 @@ public class CameraProbe : MonoBehaviour
         Debug.Log("cameras " + cameras + ", with a target " + Names(Camera.allCameras) + ", target " +
                   Name(spare.targetTexture));
 
+        // A copy takes the other camera's target texture and depth, and with them its list: the drawn
+        // cameras (on the screen) or those that only render when asked (into a texture).
+        GameObject copyObject = new GameObject("Copy");
+        Camera copy = (Camera)copyObject.AddComponent(typeof(Camera));
+        string added = Names(Camera.allCameras);
+        copy.CopyFrom(spare);
+        string intoTexture = Names(Camera.allCameras) + " " + Name(copy.targetTexture);
+        copy.targetTexture = null;
+        copy.targetTexture = target;
+        copy.CopyFrom(self);
+        Debug.Log("copy lists added " + added + ", from a texture camera " + intoTexture +
+                  ", from a screen camera " + Names(Camera.allCameras) + " " + Name(copy.targetTexture));
+        copy.enabled = false;
+        Destroy(copyObject);
+
         Debug.Log("cubemaps " + self.RenderToCubemap((Cubemap)null, 63) + " " +
                   self.RenderToCubemap((RenderTexture)null, 63) + " " +
                   spare.RenderToCubemap(new Cubemap(16, TextureFormat.RGB24, false), 63));

@@ -52,6 +52,11 @@ public class ResourceProbe : MonoBehaviour
         Log("load all everything", DescribeAll(Resources.LoadAll("", typeof(TextAsset))));
         Log("load all script", DescribeAll(Resources.LoadAll("", typeof(TileMarker))));
         Log("load all game object", DescribeAll(Resources.LoadAll("Textures", typeof(GameObject))));
+        Log("load all object", DescribeAll(Resources.LoadAll("textures/tile", typeof(ZelvoEngine.Object))));
+        Debug.Log("builtin lookups begin");
+        Log("builtin unlisted", Describe(Resources.GetBuiltinResource(typeof(Font), "No Such.ttf", 15)));
+        Log("builtin listed not stored", Describe(Resources.GetBuiltinResource(typeof(Texture2D), "Soft.psd", 15)));
+        Debug.Log("builtin lookups end");
         Log("null type", Failure(delegate { Resources.Load("textures/tile", null); }) + " " +
                              Failure(delegate { Resources.LoadAll("textures", null); }));
     }
