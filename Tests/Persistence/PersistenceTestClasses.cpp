@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 template <class TransferFunction>
 void PersistTestAsset::Transfer(TransferFunction& transfer)
@@ -60,7 +61,9 @@ void PersistenceTest::SetUp()
         if (c == '/')
             c = '_';
     }
-    m_Folder = (std::filesystem::temp_directory_path() / ("zelvo-persist-" + name)).string();
+    m_Folder =
+        (std::filesystem::temp_directory_path() / ("zelvo-persist-" + std::to_string(getpid()) + "-" + name))
+            .string();
     std::filesystem::remove_all(m_Folder);
     std::filesystem::create_directories(m_Folder);
     SetDataFolderPath(m_Folder);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -19,7 +20,9 @@ class TemporaryFile
 {
 public:
     TemporaryFile(const std::string& name, const std::vector<UInt8>& bytes)
-        : m_Path((std::filesystem::temp_directory_path() / ("zelvo_serialize_" + name)).string())
+        : m_Path((std::filesystem::temp_directory_path() /
+                  ("zelvo_serialize_" + std::to_string(getpid()) + "_" + name))
+                     .string())
     {
         std::ofstream out(m_Path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

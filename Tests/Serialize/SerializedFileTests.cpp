@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -424,7 +425,9 @@ TEST_F(SerializedFileTest, BigEndianObjectsReadSwapped)
 
 TEST_F(SerializedFileTest, FilesOnDiskAreReadThroughTheBlockCache)
 {
-    std::string path = (std::filesystem::temp_directory_path() / "zelvo_serialize_disk_file").string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("zelvo_serialize_disk_file" + std::to_string(getpid())))
+            .string();
     SerializeTestAsset asset(0);
     asset.m_Blob.assign(40000, 0x5A);
     asset.m_Curve.assign(5000, 1.0f);
