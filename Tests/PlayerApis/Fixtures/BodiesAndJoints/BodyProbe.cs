@@ -130,8 +130,9 @@ public class BodyProbe : MonoBehaviour
         Say("box " + V(box.size) + " " + V(box.center) + " bounds " + bounds +
             " closest " + V(collider.ClosestPointOnBounds(new Vector3(3, 6.2f, 20))));
         Collider turned = (Collider)Get("Turned Box", typeof(BoxCollider));
-        Say("turned box bounds " + turned.bounds + " closest " + V(turned.ClosestPointOnBounds(new Vector3(30, 6, 25))) +
-            " " + V(turned.ClosestPointOnBounds(new Vector3(33, 6.2f, 20))));
+        Say("turned box bounds " + turned.bounds + " closest " +
+            V(turned.ClosestPointOnBounds(new Vector3(30, 6, 25))) + " " +
+            V(turned.ClosestPointOnBounds(new Vector3(33, 6.2f, 20))));
         Say("trigger " + collider.isTrigger);
         collider.isTrigger = true;
         Say("trigger " + collider.isTrigger);
