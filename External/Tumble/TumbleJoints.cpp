@@ -367,9 +367,13 @@ void Joint::PreStep(float dt)
     {
         auto* hinge = static_cast<btHingeConstraint*>(m_Constraint.get());
         if (m_Desc.revoluteFlags & kRevoluteLimitEnabled)
-            hinge->setLimit(m_Desc.limit.low.value, m_Desc.limit.high.value, 0.9f, 0.3f,
-                            1.0f -
-                                0.5f * (m_Desc.limit.low.restitution + m_Desc.limit.high.restitution) * 0.5f);
+        {
+            // The hinge sends a body back from a limit at its relaxation factor times its bias factor of the
+            // speed it met the limit with; it keeps one bounce for both limits, their mean.
+            const float bias = 0.3f;
+            const float bounce = 0.5f * (m_Desc.limit.low.restitution + m_Desc.limit.high.restitution);
+            hinge->setLimit(m_Desc.limit.low.value, m_Desc.limit.high.value, 0.9f, bias, bounce / bias);
+        }
         else
             hinge->setLimit(1.0f, -1.0f);
         const bool motor = (m_Desc.revoluteFlags & kRevoluteMotorEnabled) != 0;

@@ -9,7 +9,7 @@ namespace
 TEST(PlayerBodiesJoints, SettingsReadBackAndPushesMoveBodies)
 {
     TemporaryFolder folder;
-    const RunResult result = PlayFixture(ZELVO_PLAYER_BODIESANDJOINTS_DATA, 4, folder);
+    const RunResult result = PlayFixture(ZELVO_PLAYER_BODIESANDJOINTS_DATA, 12, folder);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> lines = LinesStartingWith(result.output, {"body "});
     // Every body is a unit box of mass 1 without gravity or drag unless the file says otherwise; the pushes
@@ -40,17 +40,25 @@ TEST(PlayerBodiesJoints, SettingsReadBackAndPushesMoveBodies)
         "body box (2.00, 1.00, 1.00) (0.00, 1.00, 0.00) bounds Center: (0.0, 6.0, 20.0), Extents: (1.0, 0.5, "
         "0.5) "
         "closest (1.00, 6.20, 20.00)",
+        // The box turned a quarter about y, size (2, 1, 1) centred 1 up at (30, 5, 20): its length lies along
+        // z in the world, so its bounds reach 1 along z and 0.5 along x.
+        "body turned box bounds Center: (30.0, 6.0, 20.0), Extents: (0.5, 0.5, 1.0) "
+        "closest (30.00, 6.00, 21.00) (30.50, 6.20, 20.00)",
         "body trigger False",
         "body trigger True",
         "body smooth False",
         "body smooth True",
         "body controller 0.75 3.00 (0.00, 1.50, 0.00) False",
+        // The capsule stands on its new centre: 1.5 above the controller at (20, 0, 40), 3 high, radius 0.75.
+        "body controller bounds Center: (20.0, 1.5, 40.0), Extents: (0.8, 1.5, 0.8)",
         "body sleeping True",
+        "body woken, sleeping False",
         "body constant (1.00, 2.00, 3.00) (4.00, 5.00, 6.00)",
         "body constant relative (0.00, 0.00, 1.00) (0.00, 0.00, 1.00)",
         // Setters of the joints store what they are given, records whole (the hinge limits' bounces too).
         "body joint Anchor (0.00, 0.00, 2.00) 50.00",
         "body hinge uses False False",
+        "body swung (0.00, 0.00, 1.00) -10.00 20.00",
         "body hinge -10.00 0.50 20.00 0.25 7.00 2.00 15.00 True True",
         "body spring 30.00 4.00 0.50 2.00",
         "body limb (1.00, 0.00, 0.00) -30.00/0.10/1.00/2.00 45.00/0.20/3.00/4.00 25.00/0.30/5.00/6.00 "
@@ -79,6 +87,13 @@ TEST(PlayerBodiesJoints, SettingsReadBackAndPushesMoveBodies)
         // Forces on a kinematic body do nothing.
         "body kinematic anchor True (0.00, 0.00, 0.00)",
         "body constant pushes along (1.00, 0.00, 0.00) turns about (1.00, 0.00, 0.00)",
+        // The kinematic box moved 0.5 along x in the step runs into the box 0.1 beyond it and pushes it on.
+        "body kinematic pusher at (40.50, 5.00, 0.00) pushes along (1.00, 0.00, 0.00)",
+        // Turning at 6 a second (344 degrees a second) the hinge reaches its upper limit of 20 within a
+        // tenth of a second; without bounce it stays there. With bounce 1 its twin swings back from each
+        // limit at the speed it met it with.
+        "body swung angle 20 resting True",
+        "body bounced turns between -6.00 and 6.00",
     };
     EXPECT_EQ(lines, expected) << result.output;
 }

@@ -10,10 +10,13 @@ namespace
 TEST(PlayerCoreScriptApi, ScriptsReadBackWhatTheCoreApiGives)
 {
     TemporaryFolder folder;
-    const RunResult result = PlayFixture(ZELVO_PLAYER_CORESCRIPTAPI_DATA, 5, folder);
+    // Without a desktop session an address is only logged, never handed to a program.
+    const RunResult result =
+        RunPlayer("--headless --data '" ZELVO_PLAYER_CORESCRIPTAPI_DATA "' --frames 5 --fixed-fps 30",
+                  PreferencesIn(folder) + " DISPLAY= WAYLAND_DISPLAY=");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> lines = LinesStartingWith(
-        result.output, {"core ", "heard ", "gameObject.", "External Call: ", "Instance of "});
+        result.output, {"core ", "heard ", "gameObject.", "External Call: ", "Instance of ", "OpenURL: "});
     const std::vector<std::string> expected = {
         // The shortcuts in the order light, animation, guiText, networkView, guiElement, guiTexture,
         // collider,
@@ -35,6 +38,8 @@ TEST(PlayerCoreScriptApi, ScriptsReadBackWhatTheCoreApiGives)
         // layer has the empty name and an unknown name gives -1. isStatic is always false.
         "core components 2",
         "core layer 4 Water 2 -1 []",
+        // The calls that do nothing on this device return, and the script goes on past each.
+        "core quiet isStatic returned",
         "core static False",
         "core enabled True False",
         "core gui layout True",
@@ -54,6 +59,7 @@ TEST(PlayerCoreScriptApi, ScriptsReadBackWhatTheCoreApiGives)
         "core hide flags 0 2",
         "Instance of Nobody couldn't be created because there is no script with that name.",
         "core scriptable True True",
+        "core quiet SetDirty returned",
         "core inactive False False",
         "core active True",
         // From the state 0: the first draw is 38 (the state becomes 2531011), 38 / 32767 as a unit draw; the
@@ -69,10 +75,24 @@ TEST(PlayerCoreScriptApi, ScriptsReadBackWhatTheCoreApiGives)
         "core prefs 2.5 1.5 True False",
         "core prefs deleted False True",
         "core prefs cleared False",
+        "core quiet Debug.DrawLine returned",
+        "core quiet Debug.Break returned",
         // The fixture's build settings say it is no debug build.
         "core debug build False",
         // The gizmos draw nothing on this device: the colour stays white, the matrix the identity.
+        "core quiet Gizmos.DrawLine returned",
+        "core quiet Gizmos.DrawWireSphere returned",
+        "core quiet Gizmos.DrawSphere returned",
+        "core quiet Gizmos.DrawWireCube returned",
+        "core quiet Gizmos.DrawCube returned",
+        "core quiet Gizmos.DrawIcon returned",
+        "core quiet Gizmos.DrawGUITexture returned",
+        "core quiet Gizmos.DrawFrustum returned",
+        "core quiet Gizmos.color returned",
+        "core quiet Gizmos.matrix returned",
         "core gizmos 1 1 1 1 True",
+        "core quiet PreloadLevel 1 returned",
+        "core quiet PreloadLevel Extra returned",
         // Stream progress of level 1, of level -1 and of any name; no streamed bytes; playing; platform 8.
         "core application 1 0 1 0 True 8",
         "core data path True",
@@ -83,12 +103,19 @@ TEST(PlayerCoreScriptApi, ScriptsReadBackWhatTheCoreApiGives)
         // Unloading unused assets: a mesh made at run time stays, the loaded resource clip that nothing
         // references goes (3 clips before, 2 after), the clips the animation holds stay.
         "core collect 1 1 True 3 2",
+        // The desktop opens only web and mail addresses, and only in a desktop session.
+        "OpenURL: refused the address 'not an address' (only http, https and mailto addresses without shell "
+        "characters are opened)",
+        "core quiet OpenURL not an address returned",
+        "OpenURL: no desktop session; would open 'http://zelvo.example/dravenholt'",
+        "core quiet OpenURL http returned",
         // The coroutine ticked once when it started; after StopAllCoroutines it never ticks again.
         "core ticks 1",
         "core animation True Hold",
         // A 2 s clip at normalised time 0.25 is at 0.5 s.
         "core state 2 Additive 0.25 0.5",
         "core renamed Renamed True False",
+        "core quiet Quit returned",
         "core ticks 1",
         "core rewound 0 0",
         // The additive load adds the extra level's object, keeps this one's, sends no OnLevelWasLoaded and
@@ -97,6 +124,8 @@ TEST(PlayerCoreScriptApi, ScriptsReadBackWhatTheCoreApiGives)
         "core additive True True 0",
         "core still running",
         "core quitting at 5",
+        // The shell's own quit is forced: the player ends although the script cancels it.
+        "core quiet CancelQuit returned",
     };
     EXPECT_EQ(lines, expected) << result.output;
 }

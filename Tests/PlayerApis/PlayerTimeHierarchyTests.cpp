@@ -40,6 +40,11 @@ TEST(PlayerTimeHierarchy, TransformsAndTheClockReadAndSetByAScript)
         "time frame 9 True, fixed behind True, since load True",
         // A capture rate of 25 advances each frame by exactly 1/25 s, whatever the real time.
         "time capture 25 0.0800 0.0400",
+        // A full load of the second level restarts the time since the level load at 0 in its first frame,
+        // while the clock goes on: 0.02 for the second frame, 18 frames of 1/30 s, two captured of 1/25 s and
+        // nine of 1/30 s make 1 s. Six frames later both have moved on by 0.2.
+        "time loaded level 1 since load 0.0000, time 1.0000",
+        "time 6 frames on since load 0.2000, time 0.2000",
         // The smoothed delta takes a fifth of each new delta: after some 40 steady frames it has reached
         // 1/30.
         "time smoothed 0.0333 0.0333",

@@ -129,6 +129,10 @@ public class BodyProbe : MonoBehaviour
         Bounds bounds = collider.bounds;
         Say("box " + V(box.size) + " " + V(box.center) + " bounds " + bounds +
             " closest " + V(collider.ClosestPointOnBounds(new Vector3(3, 6.2f, 20))));
+        Collider turned = (Collider)Get("Turned Box", typeof(BoxCollider));
+        Say("turned box bounds " + turned.bounds + " closest " +
+            V(turned.ClosestPointOnBounds(new Vector3(30, 6, 25))) + " " +
+            V(turned.ClosestPointOnBounds(new Vector3(33, 6.2f, 20))));
         Say("trigger " + collider.isTrigger);
         collider.isTrigger = true;
         Say("trigger " + collider.isTrigger);
@@ -145,6 +149,7 @@ public class BodyProbe : MonoBehaviour
         controller.detectCollisions = false;
         Say("controller " + F(controller.radius) + " " + F(controller.height) + " " + V(controller.center) + " " +
             controller.detectCollisions);
+        Say("controller bounds " + ((Collider)controller).bounds);
 
         // Pushes, all velocity changes on bodies of mass 1 without gravity or drag.
         Body("Turned Push").AddRelativeForce(new Vector3(0, 0, 1), ForceMode.VelocityChange);
@@ -162,6 +167,10 @@ public class BodyProbe : MonoBehaviour
         Rigidbody sleeper = Body("Sleeper");
         sleeper.Sleep();
         Say("sleeping " + sleeper.IsSleeping());
+        sleeper.WakeUp();
+        Say("woken, sleeping " + sleeper.IsSleeping());
+        Rigidbody pusher = Body("Pusher");
+        pusher.MovePosition(new Vector3(40.5f, 5, 0));
 
         ConstantForce constant = (ConstantForce)Get("Pushed", typeof(ConstantForce));
         constant.force = new Vector3(1, 2, 3);
@@ -186,6 +195,23 @@ public class BodyProbe : MonoBehaviour
         Rigidbody pushed = Body("Pushed");
         Say("constant pushes along " + V(pushed.velocity.normalized) + " turns about " +
             V(pushed.angularVelocity.normalized));
+        Say("kinematic pusher at " + V(pusher.position) + " pushes along " +
+            V(Body("Pushee").velocity.normalized));
+
+        // The swung hinge turns at 6 a second about its axis until its upper limit stops it.
+        HingeJoint swung = (HingeJoint)Get("Swung", typeof(HingeJoint));
+        // Its twin goes back and forth between its limits.
+        float slowest = 0, fastest = 0;
+        for (int step = 0; step < 10; ++step)
+        {
+            yield return new WaitForFixedUpdate();
+            float turn = Body("Bounced").angularVelocity.z;
+            slowest = Mathf.Min(slowest, turn);
+            fastest = Mathf.Max(fastest, turn);
+        }
+        Say("swung angle " + Mathf.Round(swung.angle) + " resting " +
+            (Mathf.Abs(Body("Swung").angularVelocity.z) < 0.1f));
+        Say("bounced turns between " + F(slowest) + " and " + F(fastest));
     }
 
     void Joints()
@@ -211,6 +237,25 @@ public class BodyProbe : MonoBehaviour
         Say("hinge uses " + hinge.useMotor + " " + hinge.useLimits);
         hinge.useMotor = true;
         hinge.useLimits = true;
+        // A hinge to the world about the axis z the script gives it, held within -10 and 20 degrees.
+        HingeJoint swung = (HingeJoint)Get("Swung", typeof(HingeJoint));
+        swung.axis = new Vector3(0, 0, 1);
+        JointLimits swing = new JointLimits();
+        swing.min = -10;
+        swing.max = 20;
+        swung.limits = swing;
+        swung.useLimits = true;
+        Body("Swung").angularVelocity = new Vector3(0, 0, 6);
+        // Its twin bounces back from its limits at the speed it met them with.
+        HingeJoint bounced = (HingeJoint)Get("Bounced", typeof(HingeJoint));
+        bounced.axis = new Vector3(0, 0, 1);
+        swing.minBounce = 1;
+        swing.maxBounce = 1;
+        bounced.limits = swing;
+        bounced.useLimits = true;
+        Body("Bounced").angularVelocity = new Vector3(0, 0, 6);
+        Say("swung " + V(swung.axis) + " " + F(swung.limits.min) + " " + F(swung.limits.max));
+
         Say("hinge " + F(hinge.limits.min) + " " + F(hinge.limits.minBounce) + " " + F(hinge.limits.max) + " " +
             F(hinge.limits.maxBounce) + " " + F(hinge.spring.spring) + " " + F(hinge.spring.damper) + " " +
             F(hinge.spring.targetPosition) + " " + hinge.useMotor + " " + hinge.useLimits);

@@ -1,5 +1,8 @@
+using System;
 using System.Collections;
 using ZelvoEngine;
+using Object = ZelvoEngine.Object;
+using Random = ZelvoEngine.Random;
 
 // Calls the core script API once each and logs what it reads back, one line a call.
 public class CoreProbe : MonoBehaviour
@@ -10,6 +13,23 @@ public class CoreProbe : MonoBehaviour
     static void Say(string text)
     {
         MonoBehaviour.PrintToLog("core " + text);
+    }
+
+    // Calls one of the API's calls that do nothing here and says so once it has returned; a call that throws
+    // says what it threw, and the probe goes on.
+    static void Quiet(string name, Action call)
+    {
+        string outcome;
+        try
+        {
+            call();
+            outcome = "returned";
+        }
+        catch (Exception e)
+        {
+            outcome = "threw " + e.GetType().Name;
+        }
+        Say("quiet " + name + " " + outcome);
     }
 
     static string Found(Object thing)
@@ -73,7 +93,7 @@ public class CoreProbe : MonoBehaviour
         Say("layer " + probe.layer + " " + LayerMask.LayerToName(probe.layer) + " " +
             LayerMask.NameToLayer("Ignore Raycast") + " " + LayerMask.NameToLayer("Nowhere") + " [" +
             LayerMask.LayerToName(31) + "]");
-        probe.isStatic = true;
+        Quiet("isStatic", () => probe.isStatic = true);
         Say("static " + probe.isStatic);
         Component[] receivers = self.GetComponents(typeof(CoreReceiver));
         Say("enabled " + ((Behaviour)receivers[0]).enabled + " " + ((Behaviour)receivers[1]).enabled);
@@ -97,7 +117,7 @@ public class CoreProbe : MonoBehaviour
 
         ScriptableObject asset = ScriptableObject.CreateInstance("CoreAsset");
         Say("scriptable " + (asset is CoreAsset) + " " + (ScriptableObject.CreateInstance("Nobody") == null));
-        asset.SetDirty();
+        Quiet("SetDirty", () => asset.SetDirty());
 
         Leaf().active = false;
         Say("inactive " + Leaf().active + " " + Leaf().gameObject.active);
@@ -128,26 +148,26 @@ public class CoreProbe : MonoBehaviour
         PlayerPrefs.DeleteAll();
         Say("prefs cleared " + PlayerPrefs.HasKey("Core.Int"));
 
-        Debug.DrawLine(Vector3.zero, Vector3.one, Color.red);
-        Debug.Break();
+        Quiet("Debug.DrawLine", () => Debug.DrawLine(Vector3.zero, Vector3.one, Color.red));
+        Quiet("Debug.Break", () => Debug.Break());
         Say("debug build " + Debug.isDebugBuild);
 
-        Gizmos.DrawLine(Vector3.zero, Vector3.one);
-        Gizmos.DrawWireSphere(Vector3.zero, 1);
-        Gizmos.DrawSphere(Vector3.zero, 1);
-        Gizmos.DrawWireCube(Vector3.zero, Vector3.one);
-        Gizmos.DrawCube(Vector3.zero, Vector3.one);
-        Gizmos.DrawIcon(Vector3.zero, "icon");
-        Gizmos.DrawGUITexture(new Rect(0, 0, 1, 1), null);
-        Gizmos.DrawFrustum(Vector3.zero, 60, 10, 1, 1);
-        Gizmos.color = Color.red;
-        Gizmos.matrix = Matrix4x4.TRS(Vector3.one, Quaternion.identity, Vector3.one);
+        Quiet("Gizmos.DrawLine", () => Gizmos.DrawLine(Vector3.zero, Vector3.one));
+        Quiet("Gizmos.DrawWireSphere", () => Gizmos.DrawWireSphere(Vector3.zero, 1));
+        Quiet("Gizmos.DrawSphere", () => Gizmos.DrawSphere(Vector3.zero, 1));
+        Quiet("Gizmos.DrawWireCube", () => Gizmos.DrawWireCube(Vector3.zero, Vector3.one));
+        Quiet("Gizmos.DrawCube", () => Gizmos.DrawCube(Vector3.zero, Vector3.one));
+        Quiet("Gizmos.DrawIcon", () => Gizmos.DrawIcon(Vector3.zero, "icon"));
+        Quiet("Gizmos.DrawGUITexture", () => Gizmos.DrawGUITexture(new Rect(0, 0, 1, 1), null));
+        Quiet("Gizmos.DrawFrustum", () => Gizmos.DrawFrustum(Vector3.zero, 60, 10, 1, 1));
+        Quiet("Gizmos.color", () => Gizmos.color = Color.red);
+        Quiet("Gizmos.matrix", () => Gizmos.matrix = Matrix4x4.TRS(Vector3.one, Quaternion.identity, Vector3.one));
         Color gizmoColor = Gizmos.color;
         Say("gizmos " + gizmoColor.r + " " + gizmoColor.g + " " + gizmoColor.b + " " + gizmoColor.a + " " +
             Gizmos.matrix.isIdentity);
 
-        Application.PreloadLevel(1);
-        Application.PreloadLevel("Extra");
+        Quiet("PreloadLevel 1", () => Application.PreloadLevel(1));
+        Quiet("PreloadLevel Extra", () => Application.PreloadLevel("Extra"));
         Say("application " + Application.GetStreamProgressForLevel(1) + " " + Application.GetStreamProgressForLevel(-1) +
             " " + Application.GetStreamProgressForLevel("Nowhere") + " " + Application.streamedBytes + " " +
             Application.isPlaying + " " + Application.platform);
@@ -167,7 +187,8 @@ public class CoreProbe : MonoBehaviour
         Application.GarbageCollectUnusedAssets();
         Say("collect " + (withLoose - meshes) + " " + (Object.FindObjectsOfTypeAll(typeof(Mesh)).Length - meshes) + " " +
             (cube != null) + " " + clips + " " + Object.FindObjectsOfTypeAll(typeof(AnimationClip)).Length);
-        Application.OpenURL("not an address");
+        Quiet("OpenURL not an address", () => Application.OpenURL("not an address"));
+        Quiet("OpenURL http", () => Application.OpenURL("http://zelvo.example/dravenholt"));
 
         StartCoroutine(Tick());
     }
@@ -207,7 +228,7 @@ public class CoreProbe : MonoBehaviour
             slide.name = "Renamed";
             Say("renamed " + slide.name + " " + (playing["Renamed"] != null) + " " + (playing["Slide"] != null));
             Application.LoadLevelAdditive(1);
-            Application.Quit();
+            Quiet("Quit", () => Application.Quit());
         }
         else if (frame == 3)
         {
@@ -230,6 +251,6 @@ public class CoreProbe : MonoBehaviour
     void OnApplicationQuit()
     {
         Say("quitting at " + frame);
-        Application.CancelQuit();
+        Quiet("CancelQuit", () => Application.CancelQuit());
     }
 }

@@ -11,6 +11,7 @@ public class ClockProbe : MonoBehaviour
     int firstRendered;
     int fixedSteps;
     float timeBeforeCapture;
+    float timeOfLoad;
 
     static string F(float value)
     {
@@ -91,6 +92,21 @@ public class ClockProbe : MonoBehaviour
                       F(Time.deltaTime));
             Time.captureFramerate = 0;
         }
+        // A full load of the second level restarts the level's clock; the probe lives on through it.
+        if (updates == 30)
+        {
+            DontDestroyOnLoad(gameObject);
+            Application.LoadLevel(1);
+        }
+        if (updates == 31)
+        {
+            timeOfLoad = Time.time;
+            Debug.Log("time loaded level " + Application.loadedLevel + " since load " + F(Time.timeSinceLevelLoad) +
+                      ", time " + F(Time.time));
+        }
+        if (updates == 37)
+            Debug.Log("time 6 frames on since load " + F(Time.timeSinceLevelLoad) + ", time " +
+                      F(Time.time - timeOfLoad));
         if (updates == 60)
             Debug.Log("time smoothed " + F(Time.smoothDeltaTime) + " " + F(Time.deltaTime));
     }
