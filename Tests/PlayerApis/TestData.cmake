@@ -48,6 +48,8 @@ endif()
 # their scripts load, and serve the movie fixture's movie (red, green and blue for 0.3 s each, and a yellow one
 # that must never show).
 if(TARGET PlayerApisTests)
+  # Every test here runs the player program: building the tests builds it too.
+  add_dependencies(PlayerApisTests Dravenholt)
   target_link_libraries(PlayerApisTests PRIVATE JPEG::JPEG)
   set(media_movie_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/MediaMovie/Raw")
   add_custom_command(
