@@ -327,11 +327,15 @@ TEST(PlayerDevice, WindowScaleChoosesTheMultiple)
     XServer x(folder, "1920x1080");
     ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
     const std::string geometry = folder.Path() + "/geometry";
-    WindowedPlayer player(x.Display(), folder, "--window-scale 3");
+    const std::string log = folder.Path() + "/player.log";
+    WindowedPlayer player(x.Display(), folder, "--window-scale 3 --log-file " + log);
     ASSERT_TRUE(player.Started());
     Drive(x.Display(), {"sleep 1", "getwindowgeometry %1 >'" + geometry + "'"});
-    EXPECT_NE(player.Stop(), -1);
-    EXPECT_TRUE(Contains(ReadFile(geometry), "Geometry: 1440x960")) << ReadFile(geometry);
+    const int status = player.Stop();
+    EXPECT_NE(status, -1) << ReadFile(log);
+    EXPECT_TRUE(Contains(ReadFile(geometry), "Geometry: 1440x960"))
+        << "geometry: '" << ReadFile(geometry) << "', exit status " << status << ", the player's log:\n"
+        << ReadFile(log);
 }
 
 // The finger dragged from the picture onto the black bar above it (a 480 x 600 window, the picture 480 x 320
