@@ -163,7 +163,7 @@ TEST(PlayerLevelsAndBundles, ALevelFileCutShortLeavesTheCurrentLevelAsItIs)
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
 
-// A damaged level (one a fuzzing round made of the demo's level 1) whose transform names itself as its
+// A damaged level (one a fuzzing round made from the demo's data) whose transform names itself as its
 // father and lists itself as its child again and again: waking each transform as it loads must not walk round
 // that loop, and the load repairs it. The player stays bounded however the walk goes: a walk that does not
 // end ends the run with the time-out's status.
