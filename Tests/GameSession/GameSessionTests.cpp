@@ -26,8 +26,8 @@ const int kSessionFrames = 1140;
 const int kFrameInterval = 5;
 const int kTitleFrame = 60;
 const int kMenuFrame = 270;
-// Flying: while the gun fires, before the opponent's burst, and twice in the loop that follows the second kill
-// (the last just before the pause).
+// Flying: while the gun fires, before the opponent's burst, and twice in the loop that follows the second
+// kill (the last just before the pause).
 const int kPlayFrames[] = {480, 630, 670};
 // The gun's hits and the lock-on's missile destroy the opponent at frame 499: its burst shows from then to
 // frame 503, between two frames without it.
