@@ -1518,10 +1518,15 @@ void Scene::Simulate(float dt)
 {
     if (!(dt > 0.0f))
         return;
+    for (Actor* actor : m_Actors)
+        actor->m_VelocityBeforeStep = actor->GetLinearVelocity();
     StepJoints(dt);
     m_World->stepSimulation(dt, 0, dt);
     for (Actor* actor : m_Actors)
     {
+        // The step derives a kinematic body's velocity from its move; the solver leaves it as it is.
+        if (actor->IsDynamic() && actor->ReadBodyFlag(kBodyKinematic))
+            actor->m_VelocityBeforeStep = actor->GetLinearVelocity();
         if (actor->IsDynamic() && actor->GetBulletBody()->isActive())
             actor->SyncTriggerObjects();
     }

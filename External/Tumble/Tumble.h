@@ -300,6 +300,9 @@ public:
     void UpdateMassFromShapes(float density, float totalMass);
 
     Vec3 GetLinearVelocity() const;
+    /// The velocity the body met this step's contacts with: a free body's as the step began (before the
+    /// solver pushed it apart from what it hit), a kinematic body's from its move in the step.
+    Vec3 GetLinearVelocityBeforeStep() const { return m_VelocityBeforeStep; }
     void SetLinearVelocity(const Vec3& velocity);
     Vec3 GetAngularVelocity() const;
     void SetAngularVelocity(const Vec3& velocity);
@@ -360,6 +363,7 @@ private:
     int m_SolverIterations = 4;
     Vec3 m_SmoothForce; // smooth impulses spread over the next step
     Vec3 m_SmoothVelocityChange;
+    Vec3 m_VelocityBeforeStep; // set by Scene::Simulate for the reports
     std::vector<Shape*> m_Shapes;
     std::unique_ptr<btRigidBody> m_Body;
     std::unique_ptr<btCompoundShape> m_Compound;

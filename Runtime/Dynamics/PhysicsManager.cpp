@@ -163,10 +163,13 @@ public:
         collision.rigidbodyB = static_cast<Rigidbody*>(pair.actors[1]->GetUserData());
         collision.colliderA = FirstCollider(*pair.actors[0]);
         collision.colliderB = FirstCollider(*pair.actors[1]);
-        const Vector3f v0 =
-            pair.actors[0]->IsDynamic() ? FromKit(pair.actors[0]->GetLinearVelocity()) : Vector3f::zero;
-        const Vector3f v1 =
-            pair.actors[1]->IsDynamic() ? FromKit(pair.actors[1]->GetLinearVelocity()) : Vector3f::zero;
+        // The velocities the pair met with: by the report the solver has already pushed the two apart.
+        const Vector3f v0 = pair.actors[0]->IsDynamic()
+                                ? FromKit(pair.actors[0]->GetLinearVelocityBeforeStep())
+                                : Vector3f::zero;
+        const Vector3f v1 = pair.actors[1]->IsDynamic()
+                                ? FromKit(pair.actors[1]->GetLinearVelocityBeforeStep())
+                                : Vector3f::zero;
         collision.relativeVelocity = v0 - v1;
         collision.contacts.reserve(pair.points.size());
         for (const tumble::ContactPointRecord& point : pair.points)

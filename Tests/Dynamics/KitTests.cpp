@@ -1,5 +1,5 @@
 // The kit layer on its own: mesh shapes, damaged cooked data, material combining and anisotropic friction,
-// actor-group reports.
+// actor-group reports and the velocities a contact report reads.
 
 #include "External/Tumble/Tumble.h"
 
@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -164,6 +165,98 @@ TEST(Kit, ActorGroupPairFlagsChooseTheReportedEvents)
         }
         EXPECT_EQ(enters, c.wantEnter ? 1 : 0) << c.flags;
         EXPECT_EQ(stays > 0, c.wantStay) << c.flags;
+    }
+}
+
+// What the contact report reads of each actor of a pair that starts to touch: the velocity it met the other
+// with, not the one the solver left it with.
+TEST(Kit, StartTouchSeesTheVelocitiesThePairMetWith)
+{
+    struct Report : tumble::UserContactReport
+    {
+        std::vector<std::pair<const tumble::Actor*, tumble::Vec3>> met; // of the first start touch
+        void OnContactNotify(tumble::ContactPair& pair, uint32_t events) override
+        {
+            if ((events & tumble::kContactStartTouch) && met.empty())
+                for (const tumble::Actor* actor : pair.actors)
+                    met.push_back({actor, actor->GetLinearVelocityBeforeStep()});
+        }
+    };
+    struct Expected
+    {
+        const tumble::Actor* actor;
+        tumble::Vec3 velocity;
+    };
+    auto check = [](const Report& report, const std::vector<Expected>& expected, const char* name)
+    {
+        ASSERT_EQ(report.met.size(), 2u) << name;
+        for (const Expected& e : expected)
+            for (const auto& [actor, velocity] : report.met)
+                if (actor == e.actor)
+                {
+                    EXPECT_NEAR(velocity.x, e.velocity.x, 1e-4f) << name;
+                    EXPECT_NEAR(velocity.y, e.velocity.y, 1e-4f) << name;
+                    EXPECT_NEAR(velocity.z, e.velocity.z, 1e-4f) << name;
+                }
+    };
+    tumble::BodyDesc body;
+    body.mass = 1.0f;
+    body.massSpaceInertia = tumble::Vec3{1, 1, 1};
+    tumble::ShapeDesc sphere;
+    sphere.type = tumble::kShapeSphere;
+    sphere.radius = 0.5f;
+    tumble::ShapeDesc box;
+    box.dimensions = tumble::Vec3{0.5f, 0.5f, 0.5f};
+    {
+        // A ball falls onto a static box: it meets it with the velocity it had as the step began (the solver
+        // then all but stops it); the box has none.
+        tumble::SceneDesc sceneDesc;
+        sceneDesc.gravity = tumble::Vec3{0, -10.0f, 0};
+        tumble::Scene scene(sceneDesc);
+        Report report;
+        scene.SetUserContactReport(&report);
+        scene.SetActorGroupPairFlags(0, 0, tumble::kContactStartTouch);
+        tumble::ActorDesc floor;
+        floor.shapes.push_back(box);
+        floor.globalPose.position = tumble::Vec3{0, -0.5f, 0};
+        tumble::Actor* pad = scene.CreateActor(floor);
+        tumble::ActorDesc falling;
+        falling.body = &body;
+        falling.shapes.push_back(sphere);
+        falling.globalPose.position = tumble::Vec3{0, 2.0f, 0};
+        tumble::Actor* ball = scene.CreateActor(falling);
+        tumble::Vec3 before;
+        for (int i = 0; i < 50 && report.met.empty(); ++i)
+        {
+            before = ball->GetLinearVelocity();
+            scene.Simulate(0.02f);
+        }
+        // A fall of about 1.5 at 10 meets the box at about 5.5.
+        EXPECT_LT(before.y, -4.0f);
+        check(report, {{ball, before}, {pad, {}}}, "falling");
+    }
+    {
+        // A kinematic box's first move (0.1 in a step of 0.02) pushes into a resting ball: the box meets it
+        // at the move's 5, the ball at rest.
+        tumble::SceneDesc sceneDesc;
+        tumble::Scene scene(sceneDesc);
+        Report report;
+        scene.SetUserContactReport(&report);
+        scene.SetActorGroupPairFlags(0, 0, tumble::kContactStartTouch);
+        tumble::BodyDesc kinematic = body;
+        kinematic.flags = tumble::kBodyKinematic;
+        tumble::ActorDesc pusher;
+        pusher.body = &kinematic;
+        pusher.shapes.push_back(box);
+        tumble::Actor* mover = scene.CreateActor(pusher);
+        tumble::ActorDesc resting;
+        resting.body = &body;
+        resting.shapes.push_back(sphere);
+        resting.globalPose.position = tumble::Vec3{1.05f, 0, 0};
+        tumble::Actor* ball = scene.CreateActor(resting);
+        mover->MoveGlobalPosition(tumble::Vec3{0.1f, 0, 0});
+        scene.Simulate(0.02f);
+        check(report, {{mover, {5.0f, 0, 0}}, {ball, {}}}, "kinematic");
     }
 }
 

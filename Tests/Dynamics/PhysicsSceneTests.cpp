@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,65 @@ TEST_F(PhysicsScene, CollisionReportsEnterStayExitBothWays)
     EXPECT_EQ(Count("OnCollisionExit", "Floor"), 1);
     for (const Received& r : gReceived)
         EXPECT_EQ(r.other, r.receiver == "Ball" ? "Floor" : "Ball") << r.message;
+}
+
+// Each side sees the other party's velocity relative to its own, as the two met: by the report the solver
+// has already stopped the ball, so the velocities after the step would give next to nothing.
+TEST_F(PhysicsScene, CollisionSeesTheImpactVelocityFromEitherSide)
+{
+    Floor();
+    Zelvo::GameObject& ball =
+        Make("Ball", Vector3f(0.0f, 2.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+    Rigidbody* body = ball.QueryComponent<Rigidbody>();
+    body->GetActor()->SetGroup(1); // as for a game object whose script handles OnCollisionEnter
+    Vector3f impact = Vector3f::zero;
+    for (int i = 0; i < 50 && Count("OnCollisionEnter", "Ball") == 0; ++i)
+    {
+        impact = body->GetVelocity();
+        Step(1);
+    }
+    ASSERT_EQ(Count("OnCollisionEnter", "Ball"), 1);
+    // A fall of about 1.5 at 9.81 meets the floor at about 5.4.
+    ASSERT_LT(impact.y, -4.0f);
+    ASSERT_EQ(Count("OnCollisionEnter", "Floor"), 1);
+    for (const Received& r : gReceived)
+    {
+        if (r.message != "OnCollisionEnter")
+            continue;
+        // The floor does not move: the ball sees its own velocity negated, the floor sees the ball's.
+        const Vector3f expected = r.receiver == "Ball" ? -impact : impact;
+        EXPECT_NEAR(r.relativeVelocity.x, expected.x, 1e-4f) << r.receiver;
+        EXPECT_NEAR(r.relativeVelocity.y, expected.y, 1e-4f) << r.receiver;
+        EXPECT_NEAR(r.relativeVelocity.z, expected.z, 1e-4f) << r.receiver;
+    }
+}
+
+TEST_F(PhysicsScene, HeadOnCollisionSeesTheClosingVelocity)
+{
+    // Without gravity or drag the two keep 3 and -2 along x until they meet (a gap of 1 closed at 5 in
+    // 0.2 s): Left sees Right coming at -2 - 3 = -5, Right sees Left at 3 - (-2) = 5.
+    Zelvo::GameObject& left =
+        Make("Left", Vector3f(-1.0f, 0.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+    Zelvo::GameObject& right =
+        Make("Right", Vector3f(1.0f, 0.0f, 0.0f), {ClassID(SphereCollider), ClassID(Rigidbody)});
+    for (auto [gameObject, speed] : {std::pair{&left, 3.0f}, std::pair{&right, -2.0f}})
+    {
+        Rigidbody* body = gameObject->QueryComponent<Rigidbody>();
+        body->GetActor()->SetGroup(1);
+        body->SetUseGravity(false);
+        body->SetVelocity(Vector3f(speed, 0.0f, 0.0f));
+    }
+    Step(15);
+    ASSERT_EQ(Count("OnCollisionEnter", "Left"), 1);
+    ASSERT_EQ(Count("OnCollisionEnter", "Right"), 1);
+    for (const Received& r : gReceived)
+    {
+        if (r.message != "OnCollisionEnter")
+            continue;
+        EXPECT_NEAR(r.relativeVelocity.x, r.receiver == "Left" ? -5.0f : 5.0f, 1e-4f) << r.receiver;
+        EXPECT_NEAR(r.relativeVelocity.y, 0.0f, 1e-4f) << r.receiver;
+        EXPECT_NEAR(r.relativeVelocity.z, 0.0f, 1e-4f) << r.receiver;
+    }
 }
 
 TEST_F(PhysicsScene, IgnoredPairsPassThrough)

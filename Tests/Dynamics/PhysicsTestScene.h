@@ -30,6 +30,7 @@ struct Received
     std::string message;
     std::string receiver;
     std::string other;
+    Vector3f relativeVelocity; // of a collision, as the receiver sees it
 };
 inline std::vector<Received> gReceived;
 inline std::vector<float> gJointBreaks; // the forces of "OnJointBreak"
@@ -45,7 +46,8 @@ inline std::string NameOf(Object* object)
 template <const MessageIdentifier* Message>
 int RecordCollider(Object* receiver, int, MessageData& data)
 {
-    gReceived.push_back({Message->messageName, NameOf(receiver), NameOf(data.GetData<Object*>())});
+    gReceived.push_back(
+        {Message->messageName, NameOf(receiver), NameOf(data.GetData<Object*>()), Vector3f::zero});
     return 1;
 }
 
@@ -53,7 +55,8 @@ template <const MessageIdentifier* Message>
 int RecordCollision(Object* receiver, int, MessageData& data)
 {
     const Collision* collision = data.GetData<Collision*>();
-    gReceived.push_back({Message->messageName, NameOf(receiver), NameOf(collision->GetOtherCollider())});
+    gReceived.push_back({Message->messageName, NameOf(receiver), NameOf(collision->GetOtherCollider()),
+                         collision->GetRelativeVelocity()});
     return 1;
 }
 

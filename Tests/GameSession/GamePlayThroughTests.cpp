@@ -32,7 +32,7 @@ const int kHelpPageRects[4][2] = {{483, 2}, {1, 2}, {1, 324}, {1, 646}};
 // is gone with it.
 const int kPausedFrame = 780;
 
-// The timed mission starts at frame 2521: six seconds in, its clock reads 00:06.
+// The timed mission starts at frame 2521: 179 frames (nearly six seconds) in, its clock reads 00:05.
 const int kTimedFrame = 2700;
 // The timed mission ends on the results with no hit (HITS 0).
 const int kLastResultsFrame = 3300;
@@ -285,7 +285,7 @@ TEST(GamePlayThrough, OnePilotReachesLevelThreeTakesTwoCodesReadsTheHelpAndEndsA
         EXPECT_EQ(pin, 0);
     }
     {
-        SCOPED_TRACE("the timed mission's clock reads 00:06");
+        SCOPED_TRACE("the timed mission's clock reads 00:05");
         const DecodedPNG timed = Frame(frames, kTimedFrame);
         // The minutes (HUD x -115 and -108) and the tens of seconds (-99) at HUD y 138: screen x = 240 + HUD
         // x, y = 160 + HUD y. All three show 0; the unit of seconds (-92) another digit.

@@ -26,13 +26,15 @@ const int kSessionFrames = 1140;
 const int kFrameInterval = 5;
 const int kTitleFrame = 60;
 const int kMenuFrame = 270;
-// Flying: while the gun fires, before the opponent's burst and after the loop (the HUD shakes while the craft
-// loops), and after the gun's last shot.
-const int kPlayFrames[] = {480, 630, 720};
+// Flying: while the gun fires, before the opponent's burst, and twice in the loop that follows the second
+// kill (the last just before the pause).
+const int kPlayFrames[] = {480, 630, 670};
 // The gun's hits and the lock-on's missile destroy the opponent at frame 499: its burst shows from then to
 // frame 503, between two frames without it.
 const int kBurstFrame = 500;
 const int kAroundBurstFrames[] = {480, 525};
+// The pause, while the second wave's banner shows.
+const int kPauseFrame = 680;
 // The results, after the session was left and the craft lost.
 const int kResultsFrame = kSessionFrames;
 
@@ -135,11 +137,10 @@ void StoresTheNewPilotAndTheEndedSessionInTheProfile()
     ASSERT_TRUE(store.GetText("Stage_0", text));
     EXPECT_EQ(text, "1");
     // The gun's shots are counted (two a shot), and so are its hits on the wave's second opponent, held ahead
-    // of the nose from frame 528 on.
+    // of the nose from frame 538 on.
     ASSERT_TRUE(store.GetText("TotalA_0", text));
     EXPECT_GE(std::stoi(text), 2);
-    // The nose guns hit it 14 times; guns out on the wings, firing over and under it as the craft banks,
-    // hit it 6 times.
+    // The gun hits it 19 times as it comes head on.
     ASSERT_TRUE(store.GetText("TotalB_0", text));
     EXPECT_GE(std::stoi(text), 10);
     // Two kills: the first opponent by the missile, the second by the gun.
@@ -319,13 +320,12 @@ int BannerWhite(const DecodedPNG& png)
     return white;
 }
 
-// The pause at frame 750, while the second wave's banner shows, fades the HUD out over a second as the menu
-// comes in; the banner fades with it. By frame 780 the card shows what it shows once the menu is in and the
-// HUD, whose camera draws the banner, is put away (frame 790): the menu's own white, without the banner's
-// lines.
+// The pause, while the second wave's banner shows, fades the HUD out over a second as the menu comes in; the
+// banner fades with it. A second later the card shows what it shows once the menu is in and the HUD, whose
+// camera draws the banner, is put away (ten frames on): the menu's own white, without the banner's lines.
 void FadesTheWaveBannerWithTheHud()
 {
-    EXPECT_LE(BannerWhite(Frame(780)), BannerWhite(Frame(790)) + 40);
+    EXPECT_LE(BannerWhite(Frame(kPauseFrame + 30)), BannerWhite(Frame(kPauseFrame + 40)) + 40);
 }
 
 struct FrameDifference

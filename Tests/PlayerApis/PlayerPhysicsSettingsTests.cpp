@@ -110,12 +110,16 @@ TEST(PlayerPhysicsSettings, WheelsKeepTheirMassAndSteerAngleAndFindTheGroundOnly
 TEST(PlayerPhysicsSettings, EachSideOfACollisionSeesTheOtherPartyAndNormalsTowardsItself)
 {
     // Whichever of the two the kit puts second in the pair: each sees the other's rigid body (none for the
-    // pad) and collider, the other's velocity relative to its own, itself as each contact's "this"
-    // collider, and normals that point from the other towards itself.
+    // pad) and collider, the other's velocity relative to its own as the two met, itself as each contact's
+    // "this" collider, and normals that point from the other towards itself. The ball falls from 3 under a
+    // gravity of 20 (set before the first step): after n steps of 0.02 s its speed is 0.4 n and it has fallen
+    // 0.004 n (n + 1). The pad's top at 1 lies 1.5 below the ball's bottom: the ball has passed it after 19
+    // steps (1.52), and the 20th step meets the pad with the 0.4 x 19 = 7.6 the ball had as it began. The
+    // pad does not move: the ball sees (0, 7.6, 0), the pad the ball's own (0, -7.6, 0).
     std::vector<std::string> expected = {
-        "settings hit Drop body none collider Pad velocity off by (0.00, 0.00, 0.00) contacts 1 Drop Pad "
+        "settings hit Drop body none collider Pad relative velocity (0.00, 7.60, 0.00) contacts 1 Drop Pad "
         "(0.00, 1.00, 0.00)",
-        "settings hit Pad body Drop collider Drop velocity off by (0.00, 0.00, 0.00) contacts 1 Pad Drop "
+        "settings hit Pad body Drop collider Drop relative velocity (0.00, -7.60, 0.00) contacts 1 Pad Drop "
         "(0.00, -1.00, 0.00)",
     };
     std::vector<std::string> heard = Prefixed({"hit"});

@@ -20,21 +20,14 @@ public class CollisionLogger : MonoBehaviour
         return component == null ? "none" : component.name;
     }
 
-    static Vector3 Velocity(Component body)
-    {
-        return body != null ? ((Rigidbody)body).velocity : Vector3.zero;
-    }
-
     void OnCollisionEnter(Collision collision)
     {
         if (heard)
             return;
         heard = true;
-        // The relative velocity less the other party's velocity relative to this one's: zero from either side.
-        Vector3 off = collision.relativeVelocity - (Velocity(collision.rigidbody) - Velocity(rigidbody));
         string text = "settings hit " + name + " body " + Name(collision.rigidbody) + " collider "
-                      + Name(collision.collider) + " velocity off by " + V(off) + " contacts "
-                      + collision.contacts.Length;
+                      + Name(collision.collider) + " relative velocity " + V(collision.relativeVelocity)
+                      + " contacts " + collision.contacts.Length;
         foreach (ContactPoint contact in collision.contacts)
             text += " " + Name(contact.thisCollider) + " " + Name(contact.otherCollider) + " " + V(contact.normal);
         Debug.Log(text);
