@@ -235,7 +235,15 @@ TEST_F(EncodedMovies, EachEndsAndTheDamagedOnesSayWhy)
         expected.push_back("movie paused False");
     }
     expected.push_back("movies done");
-    EXPECT_EQ(LinesStartingWith(s_Result->output, {"movie", "-> movie", "The movie"}), expected)
+    // Compared as text, one line each, so that a failure shows every line that differs.
+    auto text = [](const std::vector<std::string>& lines)
+    {
+        std::string joined;
+        for (const std::string& line : lines)
+            joined += line + "\n";
+        return joined;
+    };
+    EXPECT_EQ(text(LinesStartingWith(s_Result->output, {"movie", "-> movie", "The movie"})), text(expected))
         << s_Result->output;
 }
 
