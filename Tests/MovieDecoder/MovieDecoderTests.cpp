@@ -3,17 +3,134 @@
 #include "External/MovieDecoder/FFmpegLibraries.h"
 #include "External/MovieDecoder/MovieDecoder.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Tests/Support/MappedLibraries.h"
+
+namespace
+{
+// Set while a test reserves a frame's buffer: that one allocation ends against a page that may not be
+// touched, so that a write past the frame faults at once. Nothing else would see it: FFmpeg's libraries are
+// not built with the sanitizers, and a few bytes past a block land in its padding or the allocator's.
+thread_local bool tGuardNextAllocation = false;
+
+struct GuardedBlock
+{
+    void* user = nullptr;
+    void* mapping = nullptr;
+    size_t length = 0;
+};
+std::mutex gGuardedMutex;
+GuardedBlock gGuarded[16];
+std::atomic<int> gGuardedCount{0};
+
+void* GuardedAllocation(size_t size)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t rounded = (size + 15) / 16 * 16;
+    const size_t length = (rounded + page - 1) / page * page + page;
+    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return nullptr;
+    char* guard = static_cast<char*>(mapping) + length - page;
+    std::lock_guard<std::mutex> lock(gGuardedMutex);
+    for (GuardedBlock& block : gGuarded)
+        if (block.user == nullptr && mprotect(guard, page, PROT_NONE) == 0)
+        {
+            block = {guard - rounded, mapping, length};
+            ++gGuardedCount;
+            return block.user;
+        }
+    munmap(mapping, length);
+    return nullptr;
+}
+
+bool ReleaseGuarded(void* user)
+{
+    if (gGuardedCount.load() == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(gGuardedMutex);
+    for (GuardedBlock& block : gGuarded)
+        if (block.user == user)
+        {
+            munmap(block.mapping, block.length);
+            block = {};
+            --gGuardedCount;
+            return true;
+        }
+    return false;
+}
+
+// Reserves bytes for the vector, ending against the untouchable page.
+void ReserveGuarded(std::vector<std::uint8_t>& bytes, size_t size)
+{
+    tGuardNextAllocation = true;
+    bytes.reserve(size);
+    tGuardNextAllocation = false;
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (tGuardNextAllocation)
+    {
+        tGuardNextAllocation = false;
+        if (void* user = GuardedAllocation(size))
+            return user;
+        throw std::bad_alloc();
+    }
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return ::operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return ::operator new(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept
+{
+    return ::operator new(size, nothrow);
+}
+void operator delete(void* block) noexcept
+{
+    if (block != nullptr && !ReleaseGuarded(block))
+        std::free(block);
+}
+void operator delete[](void* block) noexcept
+{
+    ::operator delete(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    ::operator delete(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    ::operator delete(block);
+}
 
 namespace
 {
@@ -92,7 +209,8 @@ class FrameWidth : public testing::TestWithParam<int>
 // The converter writes whole blocks of pixels: into rows of exactly the frame's width it ran 32 bytes past
 // the buffer at widths of 8 more than a multiple of 16 (360, 200, 424, 648), which broke the heap, and left
 // the last pixels of each row wrong at others (854, the phones' 16:9 width, and 34). Every width gives frames
-// of width x height x 4 bytes, every pixel of them, the last row's last included, in the movie's colour.
+// of width x height x 4 bytes, every pixel of them, the last row's last included, in the movie's colour, and
+// writes nothing past them: the buffer handed in holds exactly a frame, with a page that faults behind it.
 TEST_P(FrameWidth, GivesWholeFramesOfTheMoviesColour)
 {
     const int width = GetParam(), height = 48;
@@ -107,6 +225,7 @@ TEST_P(FrameWidth, GivesWholeFramesOfTheMoviesColour)
     EXPECT_EQ(decoder.GetWidth(), width);
     int frames = 0;
     std::vector<std::uint8_t> rgba;
+    ReserveGuarded(rgba, static_cast<size_t>(width) * height * 4);
     double seconds = 0;
     while (decoder.NextFrame(rgba, seconds, error))
     {

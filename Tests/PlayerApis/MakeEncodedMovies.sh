@@ -32,6 +32,14 @@ movie hd.mp4 1920x1080 0.1 0xFF0000 \
 # The same at 1280 x 720 without the tags, as some cameras write it.
 movie hd720.mp4 1280x720 0.1 0xFF0000 \
     -vf "drawbox=x=0:y=360:w=1280:h=360:color=0x00FF00:t=fill,scale=out_color_matrix=bt709:out_range=tv"
+# Below 720 lines but tagged with the HD matrix, as phones export a small copy of a clip.
+movie sd709.mp4 640x360 0.1 0xFF0000 \
+    -vf "drawbox=x=0:y=180:w=640:h=180:color=0x00FF00:t=fill,scale=out_color_matrix=bt709:out_range=tv" \
+    -colorspace bt709 -color_primaries bt709 -color_trc bt709
+# Samples over the full 0 to 255, tagged so: dark grey above, light grey below (in video range they would
+# show darker and lighter).
+movie full.mp4 320x240 0.1 0xE8E8E8 -vf "drawbox=x=0:y=0:w=320:h=120:color=0x181818:t=fill,scale=out_range=pc" \
+    -color_range pc
 # Stored 480 x 360 with pixels 4:3 wide (shown 640 x 360): orange with a blue stripe over stored columns
 # 176 to 304.
 movie shape.m4v 480x360 0.2 0xF08000 -vf "drawbox=x=176:y=0:w=128:h=360:color=0x0000FF:t=fill,setsar=4/3"

@@ -86,6 +86,18 @@ const std::vector<EncodedMovie>& Movies()
          "AspectFit",
          {{160, 160, {251, 0, 0}}, {160, 320, {0, 251, 0}}, {160, 146, kBlack}, {160, 334, kBlack}},
          nullptr},
+        // 640 x 360, scaled by 320 / 640 to the same rows, tagged with the high-definition matrix: the tag
+        // stands over the size.
+        {"sd709.mp4",
+         "AspectFit",
+         {{160, 160, {251, 0, 0}}, {160, 320, {0, 251, 0}}, {160, 146, kBlack}, {160, 334, kBlack}},
+         nullptr},
+        // 320 x 240 (rows 120 to 360) in full range: the greys as they were encoded, not stretched as video
+        // range would stretch them.
+        {"full.mp4",
+         "AspectFit",
+         {{160, 124, {24, 24, 24}}, {160, 356, {232, 232, 232}}, {160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr},
         // Stored 480 x 360 with pixels 4:3 wide: shown 640 x 360, scaled by 320 / 640 to 320 x 180, rows 150
         // to 330 (square pixels would give 320 x 240, rows 120 to 360). The blue stripe over stored columns
         // 176 to 304 is shown at 234.7 to 405.3 of the 640, columns 117.3 to 202.7.
@@ -223,7 +235,15 @@ TEST_F(EncodedMovies, EachEndsAndTheDamagedOnesSayWhy)
         expected.push_back("movie paused False");
     }
     expected.push_back("movies done");
-    EXPECT_EQ(LinesStartingWith(s_Result->output, {"movie", "-> movie", "The movie"}), expected)
+    // Compared as text, one line each, so that a failure shows every line that differs.
+    auto text = [](const std::vector<std::string>& lines)
+    {
+        std::string joined;
+        for (const std::string& line : lines)
+            joined += line + "\n";
+        return joined;
+    };
+    EXPECT_EQ(text(LinesStartingWith(s_Result->output, {"movie", "-> movie", "The movie"})), text(expected))
         << s_Result->output;
 }
 

@@ -91,7 +91,7 @@ endif()
 if(TARGET PlayerApisTests)
   find_program(ZELVO_FFMPEG ffmpeg REQUIRED)
   set(encoded_movie_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/EncodedMovies/Raw")
-  set(encoded_movies narrow.m4v even.mp4 square.mov portrait.mp4 hd.mp4 hd720.mp4 shape.m4v single.m4v slow.mp4 cut.mp4
+  set(encoded_movies narrow.m4v even.mp4 square.mov portrait.mp4 hd.mp4 hd720.mp4 sd709.mp4 full.mp4 shape.m4v single.m4v slow.mp4 cut.mp4
                      empty.m4v noise.m4v sound.m4v)
   list(TRANSFORM encoded_movies PREPEND "${encoded_movie_folder}/")
   add_custom_command(

@@ -7,11 +7,11 @@ public class EncodedMovieProbe : MonoBehaviour
 {
     const iPhoneMovieScalingMode Fit = iPhoneMovieScalingMode.AspectFit;
     static readonly string[] names = {
-        "narrow.m4v", "even.mp4", "square.mov", "portrait.mp4", "hd.mp4", "hd720.mp4", "shape.m4v",
-        "shape.m4v", "shape.m4v", "single.m4v", "slow.mp4", "cut.mp4", "empty.m4v", "noise.m4v", "sound.m4v",
+        "narrow.m4v", "even.mp4", "square.mov", "portrait.mp4", "hd.mp4", "hd720.mp4", "sd709.mp4", "full.mp4",
+        "shape.m4v", "shape.m4v", "shape.m4v", "single.m4v", "slow.mp4", "cut.mp4", "empty.m4v", "noise.m4v", "sound.m4v",
     };
     static readonly iPhoneMovieScalingMode[] modes = {
-        Fit, Fit, iPhoneMovieScalingMode.None, Fit, Fit, Fit, Fit,
+        Fit, Fit, iPhoneMovieScalingMode.None, Fit, Fit, Fit, Fit, Fit, Fit,
         iPhoneMovieScalingMode.AspectFill, iPhoneMovieScalingMode.None, Fit, iPhoneMovieScalingMode.Fill, Fit, Fit,
         Fit, Fit,
     };
