@@ -133,16 +133,21 @@ TEST(PlayerStandardServer, DownloadsUploadsAndChallengesOfAStandardServer)
     // The server's buffer and the sender's: a bound on the bytes sent but not yet read.
     const size_t inFlight = LargestSendBuffer() + 1024 * 1024;
     ASSERT_LT(inFlight, uploadSize / 2) << "the system's send buffers hide a slow server";
-    size_t partway = 0;
+    size_t partway = 0, ahead = 0;
+    std::string firstAhead;
+    bool rising = true;
     double last = 0.0;
     for (const auto& [progress, read] : samples)
     {
-        EXPECT_LE(progress * double(uploadSize), double(read + inFlight))
-            << "progress " << progress << " when the server had read " << read << " bytes";
-        EXPECT_GE(progress, last);
+        if (progress * double(uploadSize) > double(read + inFlight) && ahead++ == 0)
+            firstAhead = "progress " + std::to_string(progress) + " when the server had read " +
+                         std::to_string(read) + " bytes";
+        rising = rising && progress >= last;
         last = progress;
         partway += progress > 0.0 && progress < 1.0 ? 1 : 0;
     }
+    EXPECT_EQ(ahead, 0u) << "of " << samples.size() << " samples, the first: " << firstAhead;
+    EXPECT_TRUE(rising);
     EXPECT_GE(partway, 3u) << "the progress climbs while the body goes";
 
     // Each request as the server saw it: the upload asked "Expect: 100-continue" and got the stock interim
