@@ -130,8 +130,9 @@ TEST(PlayerStandardServer, DownloadsUploadsAndChallengesOfAStandardServer)
     }
     EXPECT_EQ(Joined(lines), Joined(expected)) << result.output;
 
-    // The server's buffer and the sender's: a bound on the bytes sent but not yet read.
-    const size_t inFlight = LargestSendBuffer() + 1024 * 1024;
+    // A bound on the bytes sent but not yet read: the sender's buffer, and 2 MB for the server's (its 512 KB
+    // receive buffer, which the system doubles, and the reader's own).
+    const size_t inFlight = LargestSendBuffer() + 2 * 1024 * 1024;
     ASSERT_LT(inFlight, uploadSize / 2) << "the system's send buffers hide a slow server";
     size_t partway = 0, ahead = 0;
     std::string firstAhead;
