@@ -72,10 +72,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         # 64 KB every 4 ms: about a second for 16 MB.
         uploaded = 0
         while uploaded < length:
-            piece = self.rfile.read1(min(65536, length - uploaded))
-            if not piece:
+            block = self.rfile.read1(min(65536, length - uploaded))
+            if not block:
                 break
-            uploaded += len(piece)
+            uploaded += len(block)
             time.sleep(0.004)
         self.note(" expect '" + self.headers.get("Expect", "") + "' continued " + str(self.continued) +
                   " read " + str(uploaded) + " of " + str(length))
@@ -96,7 +96,7 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 server = Server(("127.0.0.1", 0), Handler)
-with open(port_path + ".part", "w") as port_file:
+with open(port_path + ".new", "w") as port_file:
     port_file.write(str(server.server_address[1]))
-os.rename(port_path + ".part", port_path)
+os.rename(port_path + ".new", port_path)
 server.serve_forever()
