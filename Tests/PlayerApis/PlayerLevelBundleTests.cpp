@@ -35,8 +35,9 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
     reply.pieceSize = 1024;
     reply.pauseMilliseconds = 1;
     server.Serve("/probe.zelvoweb", reply);
-    // Streams with an inner file named "mainData": alone, and beside a bundle of their own.
-    for (const char* stream : {"/takeover.zelvoweb", "/beside.zelvoweb"})
+    // Streams with an inner file named "mainData": alone, and beside a bundle of their own; and a stream
+    // that two downloads fetch.
+    for (const char* stream : {"/takeover.zelvoweb", "/beside.zelvoweb", "/twice.zelvoweb"})
     {
         HTTPReply takeover;
         takeover.body = ReadBytes(std::string(ZELVO_PLAYER_LEVELSANDBUNDLES_WEB) + stream);
@@ -53,7 +54,7 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
         LinesStartingWith(result.output, {"level: ", "streamable: ", "text: ", "local bundle",
                                           "download: ", "bundle: ", "utility: ", "unload ",
                                           "reloaded: ", "SaveAsset", "AddAssetToSameFile", "Level ",
-                                          "Resource file", "takeover: ", "The downloaded data"});
+                                          "Resource file", "takeover: ", "The downloaded data", "shared: "});
     // Level names are the build settings' file names without folder and extension, matched in any case; a
     // load by name waits for the next frame, and a name the build lacks is refused without touching it.
     // Level 1 brings render settings of its own (ambient 0.1 0.2 0.3), level 2 others (0.9 0.8 0.7) that an
@@ -127,6 +128,13 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
         "takeover: bundle beside:AssetBundle, main beside note:TextAsset",
         // Without the flag the main asset the script read stays loaded at its path.
         "takeover: unload False, mainData objects 27, beside objects 1, fixedDeltaTime 0.0200",
+        // Two downloads of the same stream: the second reads none of its files, which the first holds
+        // open, and closes none of them when it goes.
+        "download: error '' progress 1",
+        "download: error '' progress 1",
+        "The downloaded data holds no asset bundle.",
+        "shared: second bundle null",
+        "shared: first bundle's note twice note:TextAsset",
         "takeover: done",
     };
     // As text, so that a failure shows the lines that differ.

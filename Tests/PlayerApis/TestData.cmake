@@ -103,3 +103,9 @@ if(TARGET PlayerApisTests)
   add_custom_target(PlayerApiEncodedMovies DEPENDS ${encoded_movies})
   add_dependencies(PlayerApisTests PlayerApiEncodedMovies)
 endif()
+
+# The standard-server fixture's server is a script for Python 3's standard library (Fixtures/StandardServer).
+if(TARGET PlayerApisTests)
+  find_program(ZELVO_PYTHON3 python3 REQUIRED)
+  target_compile_definitions(PlayerApisTests PRIVATE "ZELVO_PYTHON3=\"${ZELVO_PYTHON3}\"")
+endif()

@@ -19,6 +19,9 @@ public class LevelProbe : MonoBehaviour
     Object keptTexture;
     Object keptMaterial;
     Object loadedPrefab;
+    WWW kept;
+    AssetBundle shared;
+    int goneAt;
 
     void Start()
     {
@@ -115,8 +118,36 @@ public class LevelProbe : MonoBehaviour
                 if (!Arrived())
                     return;
                 TakeOver(false);
-                Debug.Log("takeover: done");
+                Fetch("/twice.zelvoweb");
                 step = 10;
+                break;
+            case 10:
+                if (!Arrived())
+                    return;
+                kept = download;
+                shared = download.assetBundle;
+                // The same stream again: its file is open already, so it reads none.
+                Fetch("/twice.zelvoweb");
+                step = 11;
+                break;
+            case 11:
+                if (!Arrived())
+                    return;
+                Debug.Log("shared: second bundle " + Describe(download.assetBundle));
+                // Gone, the second download closes what it registered, which is nothing: the first one's
+                // bundle still reads its file, from which nothing is loaded yet.
+                download.Dispose();
+                goneAt = Time.frameCount;
+                step = 12;
+                break;
+            case 12:
+                if (Time.frameCount < goneAt + 2)
+                    return;
+                Debug.Log("shared: first bundle's note " + Describe(shared.Load("note")));
+                shared.Unload(true);
+                kept.Dispose();
+                Debug.Log("takeover: done");
+                step = 13;
                 break;
         }
     }

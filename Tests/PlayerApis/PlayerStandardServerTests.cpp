@@ -1,0 +1,167 @@
+// Downloads from a server that no one on this project wrote: a short script over Python's standard
+// http.server, the way sites run one, on a free port of its own.
+#include "Tests/PlayerApis/PlayerApiRun.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The fixture's Server.py, started on a free port; stopped and waited for at the end of the scope.
+class StandardServer
+{
+public:
+    StandardServer(const std::string& folder, const std::string& record) : m_Record(record)
+    {
+        const std::string portFile = folder + "/port";
+        m_Child = fork();
+        if (m_Child == 0)
+        {
+            const std::string script = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server.py";
+            execl(ZELVO_PYTHON3, ZELVO_PYTHON3, script.c_str(), folder.c_str(), record.c_str(),
+                  portFile.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int tries = 0; m_Child > 0 && tries < 200 && m_Port == 0; ++tries)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            m_Port = std::atoi(ReadFile(portFile).c_str());
+        }
+    }
+    ~StandardServer()
+    {
+        if (m_Child > 0)
+        {
+            kill(m_Child, SIGTERM);
+            WaitForChild(m_Child, std::chrono::seconds(10));
+        }
+    }
+    StandardServer(const StandardServer&) = delete;
+    StandardServer& operator=(const StandardServer&) = delete;
+
+    int GetPort() const { return m_Port; }
+    std::string URL() const { return "http://127.0.0.1:" + std::to_string(m_Port); }
+    /// The requests the server wrote down, in order.
+    std::vector<std::string> Record() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream text(ReadFile(m_Record));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::string m_Record;
+    pid_t m_Child = -1;
+    int m_Port = 0;
+};
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// The largest send buffer a socket grows to by the system's settings: bytes that the download library has
+// handed over but the server has not read yet wait there (or in the server's small receive buffer).
+size_t LargestSendBuffer()
+{
+    std::istringstream settings(ReadFile("/proc/sys/net/ipv4/tcp_wmem"));
+    size_t least = 0, initial = 0, largest = 4 * 1024 * 1024;
+    settings >> least >> initial >> largest;
+    return largest;
+}
+
+// A file, a large upload read slowly, and a challenge answered only with the address's own user part. The
+// upload's body goes only after the server's interim "100 Continue", which is not the response: its
+// progress reads 1 only once the library has sent every byte, so at every sample the fraction sent is at
+// most what the server had read plus what waits in the buffers between them.
+TEST(PlayerStandardServer, DownloadsUploadsAndChallengesOfAStandardServer)
+{
+    TemporaryFolder folder;
+    const size_t fileSize = 200000;
+    {
+        std::ofstream file(folder.Path() + "/pattern.bin", std::ios::binary);
+        for (size_t i = 0; i < fileSize; ++i)
+            file.put(char(i * 7 % 251));
+    }
+    StandardServer server(folder.Path(), folder.Path() + "/record");
+    ASSERT_NE(server.GetPort(), 0) << "the server did not start";
+
+    const RunResult result = RunPlayer(std::string("--headless --data '") + ZELVO_PLAYER_STANDARDSERVER_DATA +
+                                           "' --frames 3000 --fixed-fps 30",
+                                       PreferencesIn(folder) + " STANDARD_SERVER=" + server.URL());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    const size_t uploadSize = 16 * 1024 * 1024;
+    const std::vector<std::string> expected = {
+        "server: file error null, 200000 bytes, pattern True, progress 1",
+        "server: upload error null, answer 'read 16777216', progress 1, sampled True",
+        // The challenge ends the download with its status: there is nothing to answer it with.
+        "server: auth error 'The requested URL returned error: 401', answer ''",
+        "server: private error null, answer 'private'",
+        "server: done",
+    };
+    std::vector<std::string> lines;
+    std::vector<std::pair<double, size_t>> samples;
+    for (const std::string& line : LinesStartingWith(result.output, {"server: "}))
+    {
+        double progress = 0.0;
+        unsigned long long read = 0;
+        if (std::sscanf(line.c_str(), "server: sample %lf read %llu", &progress, &read) == 2)
+            samples.emplace_back(progress, size_t(read));
+        else
+            lines.push_back(line);
+    }
+    EXPECT_EQ(Joined(lines), Joined(expected)) << result.output;
+
+    // A bound on the bytes sent but not yet read: the sender's buffer, and 2 MB for the server's (its 512 KB
+    // receive buffer, which the system doubles, and the reader's own).
+    const size_t inFlight = LargestSendBuffer() + 2 * 1024 * 1024;
+    ASSERT_LT(inFlight, uploadSize / 2) << "the system's send buffers hide a slow server";
+    size_t partway = 0, ahead = 0;
+    std::string firstAhead;
+    bool rising = true;
+    double last = 0.0;
+    for (const auto& [progress, read] : samples)
+    {
+        if (progress * double(uploadSize) > double(read + inFlight) && ahead++ == 0)
+            firstAhead = "progress " + std::to_string(progress) + " when the server had read " +
+                         std::to_string(read) + " bytes";
+        rising = rising && progress >= last;
+        last = progress;
+        partway += progress > 0.0 && progress < 1.0 ? 1 : 0;
+    }
+    EXPECT_EQ(ahead, 0u) << "of " << samples.size() << " samples, the first: " << firstAhead;
+    EXPECT_TRUE(rising);
+    EXPECT_GE(partway, 3u) << "the progress climbs while the body goes";
+
+    // Each request as the server saw it: the upload asked "Expect: 100-continue" and got the stock interim
+    // answer before its body was read; the address without a user part sent no credentials, not even on
+    // the challenge, and the one with "player:s3cret@" answered the challenge with them.
+    const std::vector<std::string> record = {
+        "GET /pattern.bin credentials none",
+        "POST /upload credentials none expect '100-continue' continued True read 16777216 of 16777216",
+        "GET /auth credentials none",
+        "GET /private credentials none",
+        "GET /private credentials 'player:s3cret'",
+    };
+    EXPECT_EQ(Joined(server.Record()), Joined(record)) << result.output;
+    EXPECT_EQ(CountOf(result.output, "s3cret"), 0u) << "the password is never logged\n" << result.output;
+}
+} // namespace
