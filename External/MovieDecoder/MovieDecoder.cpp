@@ -23,9 +23,20 @@ std::string ErrorText(const FFmpegLibraries& ff, int code)
     return text;
 }
 
-// The stream's colour matrix as the converter names it; a movie that gives none is taken for standard
-// definition below 720 lines and high definition from there.
-int ConverterMatrix(AVColorSpace space, int height)
+// FFmpeg's frames keep the numbers the stream wrote in their enum fields, numbers no enumerator names
+// included (a damaged stream's 255): such a field is read as the integer it holds.
+template <typename Enum>
+int StoredNumber(const Enum& field)
+{
+    static_assert(sizeof(Enum) == sizeof(int));
+    int number = 0;
+    std::memcpy(&number, &field, sizeof(number));
+    return number;
+}
+
+// The stream's colour matrix as the converter names it; a movie that gives none (or one this does not know)
+// is taken for standard definition below 720 lines and high definition from there.
+int ConverterMatrix(int space, int height)
 {
     switch (space)
     {
@@ -48,7 +59,7 @@ int ConverterMatrix(AVColorSpace space, int height)
 
 // Whether the samples span the full 0 to 255 rather than the video range; the "J" formats are full range
 // whatever the stream says.
-bool IsFullRange(AVColorRange range, AVPixelFormat format)
+bool IsFullRange(int range, AVPixelFormat format)
 {
     if (range == AVCOL_RANGE_JPEG)
         return true;
@@ -236,8 +247,8 @@ bool MovieDecoder::SetUpConverter(std::string& error)
         error = "The movie's pixel format cannot be shown.";
         return false;
     }
-    const int matrix = ConverterMatrix(m_Frame->colorspace, m_Height);
-    const int fullRange = IsFullRange(m_Frame->color_range, format) ? 1 : 0;
+    const int matrix = ConverterMatrix(StoredNumber(m_Frame->colorspace), m_Height);
+    const int fullRange = IsFullRange(StoredNumber(m_Frame->color_range), format) ? 1 : 0;
     if (matrix != m_ScalerMatrix || fullRange != m_ScalerFullRange)
     {
         // Brightness 0, contrast and saturation 1 (16.16 fixed point); the pixels go out in full range.

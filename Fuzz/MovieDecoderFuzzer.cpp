@@ -1,0 +1,114 @@
+// Opens arbitrary bytes as a movie file the way the player opens one from its data folder, and decodes a few
+// of its frames: what the decoder hands out must keep its promises (a frame of width * height * 4 bytes, a
+// size within the decoder's bounds, a pixel shape it accepts). The decoder reads only files, so each input
+// is written to a file of this process first. FFmpeg's libraries are not instrumented; the target is for the
+// code around them. Seeds: small movies our encoder writes (--write-seeds DIR), and in Fuzz/corpus/ movies
+// written by Debian's ffmpeg as phones and cameras write them.
+#include "External/MovieDecoder/MovieDecoder.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Enough frames to pass the first key frame and a few after it, few enough that no input runs long.
+const int kMaxFrames = 8;
+// The decoder's own bounds: the frame size it accepts and the pixel shapes it keeps.
+const int kMaxFrameSide = 4096;
+const double kMaxPixelAspect = 8.0;
+
+std::string gPath;
+
+void RemoveMovieFile()
+{
+    if (!gPath.empty())
+        std::remove(gPath.c_str());
+}
+
+void WriteSeeds(const char* directory)
+{
+    struct Seed
+    {
+        const char* name;
+        int width, height, fps;
+        std::vector<MovieColorRun> runs;
+    };
+    // Widths on both sides of a multiple of 16, and one frame alone.
+    const std::vector<Seed> seeds = {
+        {"odd-24x16.avi", 24, 16, 10, {{255, 0, 0, 2}, {0, 255, 0, 1}}},
+        {"odd-40x24.avi", 40, 24, 15, {{32, 64, 224, 3}}},
+        {"square-32x32.avi", 32, 32, 25, {{200, 200, 40, 1}}},
+    };
+    for (const Seed& seed : seeds)
+    {
+        std::string error;
+        if (!EncodeSolidColorMovie(std::string(directory) + "/" + seed.name, seed.width, seed.height,
+                                   seed.fps, seed.runs, error))
+            std::fprintf(stderr, "%s: %s\n", seed.name, error.c_str());
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    for (int i = 1; i + 1 < *argc; ++i)
+    {
+        if (std::strcmp((*argv)[i], "--write-seeds") == 0)
+        {
+            WriteSeeds((*argv)[i + 1]);
+            std::exit(0);
+        }
+    }
+    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+        std::fprintf(stderr, "could not silence standard output\n");
+    // One file per process: the jobs of a campaign run side by side. Memory-backed where the system has it.
+    const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+    gPath = (folder / ("MovieDecoderFuzzer-" + std::to_string(getpid()) + ".movie")).string();
+    std::atexit(RemoveMovieFile);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::FILE* file = std::fopen(gPath.c_str(), "wb");
+    if (file == nullptr)
+        std::abort();
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    if (std::fclose(file) != 0 || !written)
+        std::abort();
+
+    MovieDecoder decoder;
+    std::string error;
+    if (!decoder.Open(gPath, false, error))
+        return 0;
+    const int width = decoder.GetWidth();
+    const int height = decoder.GetHeight();
+    const double aspect = decoder.GetPixelAspect();
+    if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide ||
+        !(aspect >= 1.0 / kMaxPixelAspect && aspect <= kMaxPixelAspect) || !(decoder.GetFrameSeconds() > 0.0))
+        std::abort();
+    std::vector<std::uint8_t> rgba;
+    for (int frame = 0; frame < kMaxFrames; ++frame)
+    {
+        double seconds = 0.0;
+        if (!decoder.NextFrame(rgba, seconds, error))
+            break;
+        if (rgba.size() != static_cast<size_t>(width) * height * 4)
+            std::abort();
+    }
+    // One read more, which past the end must answer the end again.
+    double seconds = 0.0;
+    decoder.NextFrame(rgba, seconds, error);
+    decoder.Close();
+    return 0;
+}
