@@ -2,6 +2,7 @@
 // table, the music player's packet reading over that table, the IMA4 decoder over what it reads, and the
 // WAVE parser of the data builder. Seeds are clips our writer makes and a WAVE file (--write-seeds DIR).
 #include "External/AudioQueue/IMA4.h"
+#include "Fuzz/FuzzerStartup.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioQueuePlayer.h"
 #include "Runtime/Audio/WavFile.h"
@@ -93,17 +94,8 @@ void ReadPackets(AudioClip& clip)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    for (int i = 1; i + 1 < *argc; ++i)
-    {
-        if (std::strcmp((*argv)[i], "--write-seeds") == 0)
-        {
-            WriteSeeds((*argv)[i + 1]);
-            std::exit(0);
-        }
-    }
-    // Rejected data is logged on standard output; libFuzzer reports on standard error.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::fprintf(stderr, "could not silence standard output\n");
+    WriteSeedsWhenAsked(*argc, *argv, WriteSeeds);
+    SilenceStandardOutput();
     Object::InitializeAllClasses();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the PNG and JPEG decoders through a texture, as LoadImage does (without the
 // upload: no GL context here). Seeds: small PNG and JPEG pictures the engine itself encodes.
+#include "Fuzz/FuzzerStartup.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoding.h"
@@ -77,17 +78,8 @@ void WriteSeeds(const char* folder)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    for (int i = 1; i + 1 < *argc; ++i)
-    {
-        if (std::strcmp((*argv)[i], "--write-seeds") == 0)
-        {
-            WriteSeeds((*argv)[i + 1]);
-            std::exit(0);
-        }
-    }
-    // Every refused picture is logged on standard output; libFuzzer reports on standard error.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::fprintf(stderr, "could not silence standard output\n");
+    WriteSeedsWhenAsked(*argc, *argv, WriteSeeds);
+    SilenceStandardOutput();
     Object::InitializeAllClasses();
     gTexture = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D)));
     return 0;

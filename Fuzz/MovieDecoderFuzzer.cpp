@@ -5,6 +5,7 @@
 // code around them. Seeds: small movies our encoder writes (--write-seeds DIR), and in Fuzz/corpus/ movies
 // written by Debian's ffmpeg as phones and cameras write them.
 #include "External/MovieDecoder/MovieDecoder.h"
+#include "Fuzz/FuzzerStartup.h"
 
 #include <unistd.h>
 
@@ -59,16 +60,8 @@ void WriteSeeds(const char* directory)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    for (int i = 1; i + 1 < *argc; ++i)
-    {
-        if (std::strcmp((*argv)[i], "--write-seeds") == 0)
-        {
-            WriteSeeds((*argv)[i + 1]);
-            std::exit(0);
-        }
-    }
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::fprintf(stderr, "could not silence standard output\n");
+    WriteSeedsWhenAsked(*argc, *argv, WriteSeeds);
+    SilenceStandardOutput();
     // One file per process: the jobs of a campaign run side by side. Memory-backed where the system has it.
     const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
                                              ? std::filesystem::path("/dev/shm")

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the serialized-file reader: the header and metadata checks, every object of the
 // table through the streamed readers, and the same streams through the safe reader under the first stored
 // type tree of the file. Seeds are files our writer makes (--write-seeds DIR).
+#include "Fuzz/FuzzerStartup.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -211,17 +212,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Object::InitializeAllClasses();
     RegisterSafeReadConversions();
-    for (int i = 1; i + 1 < *argc; ++i)
-    {
-        if (std::strcmp((*argv)[i], "--write-seeds") == 0)
-        {
-            WriteSeeds((*argv)[i + 1]);
-            std::exit(0);
-        }
-    }
-    // Corrupt inputs log on standard output by design; libFuzzer reports on standard error.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::fprintf(stderr, "standard output stays open\n");
+    WriteSeedsWhenAsked(*argc, *argv, WriteSeeds);
+    SilenceStandardOutput();
     return 0;
 }
 

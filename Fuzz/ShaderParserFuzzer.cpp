@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the shader parser, with a small library of shaders that fallbacks and UsePass
 // can name. Seeds: the built-in shader texts and a few texts that reach every lexer mode and pass kind.
+#include "Fuzz/FuzzerStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/Tintvault/ParsedShader.h"
@@ -86,17 +87,8 @@ void WriteSeeds(const char* directory)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    for (int i = 1; i + 1 < *argc; ++i)
-    {
-        if (std::strcmp((*argv)[i], "--write-seeds") == 0)
-        {
-            WriteSeeds((*argv)[i + 1]);
-            std::exit(0);
-        }
-    }
-    // Every rejected text is logged on standard output; libFuzzer reports on standard error.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::fprintf(stderr, "could not silence standard output\n");
+    WriteSeedsWhenAsked(*argc, *argv, WriteSeeds);
+    SilenceStandardOutput();
     Tintvault::SetShaderFinder(&FindShader);
     return 0;
 }

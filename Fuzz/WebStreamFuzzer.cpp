@@ -4,6 +4,7 @@
 // "mainData" of the player's own: a stream's file of that name is never registered, and closing the stream's
 // files leaves the player's open. Seeds are streams our writer makes (--write-seeds DIR), some of them of
 // serialized files, one of which is named "mainData".
+#include "Fuzz/FuzzerStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/WebStreamWriter.h"
@@ -85,17 +86,8 @@ void WriteSeeds(const char* directory)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    for (int i = 1; i + 1 < *argc; ++i)
-    {
-        if (std::strcmp((*argv)[i], "--write-seeds") == 0)
-        {
-            WriteSeeds((*argv)[i + 1]);
-            std::exit(0);
-        }
-    }
-    // Rejected streams print on standard output; libFuzzer reports on standard error.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::fprintf(stderr, "could not silence standard output\n");
+    WriteSeedsWhenAsked(*argc, *argv, WriteSeeds);
+    SilenceStandardOutput();
     // Far below the run's memory limit, so that a stream asking for more fails instead of the run; and small,
     // since each run allocates the window and the output it asks for, which costs more than decoding 64 KB.
     DecompressedLZMAFile::SetMemoryLimits(UInt64(4) << 20, UInt64(4) << 20);
