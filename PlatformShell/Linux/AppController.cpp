@@ -63,6 +63,7 @@ void PresentForDevice(const DeviceFrameStats&)
 void Repaint()
 {
     const int frame = gRepaintCount + 1;
+    const int presentsBefore = GetPresentedFrameCount();
     // The platform's events of the time between two frames arrive before the touch frame closes.
     if (gAppDesc != nullptr && gAppDesc->beforeFrame != nullptr)
         gAppDesc->beforeFrame(frame, gAppDesc->frameHookData);
@@ -70,8 +71,15 @@ void Repaint()
         gDelegateHooks.beforeFrame();
     iPhoneUpdateTouchFrame();
     iPhonePlayerFrame();
+    // Every frame presents once, so that the frames written keep step with the frames run and with the sound
+    // rendered after each. The player loop shows a frame's picture at the start of the next, so the launch
+    // frame owes none: the run's closing present shows the last frame's.
+    const bool presented = GetPresentedFrameCount() != presentsBefore || frame == 1;
     // A movie plays while the player is paused; its frames are drawn and shown here.
-    UpdateMoviePlayback();
+    UpdateMoviePlayback(presented);
+    // A frame that drew nothing (the player paused, a movie waiting or ending) shows the screen as it stands.
+    if (!presented && GetPresentedFrameCount() == presentsBefore)
+        iPhonePresentFrame();
     RunAccelerometerWatchdog();
     ++gRepaintCount;
     if (gAppDesc != nullptr && gAppDesc->afterFrame != nullptr)

@@ -220,7 +220,7 @@ void MoviePlayerContext::finish()
     gPlaying = false;
 }
 
-void MoviePlayerContext::Update()
+void MoviePlayerContext::Update(bool framePresented)
 {
     if (m_StartAt >= 0.0)
     {
@@ -279,13 +279,16 @@ void MoviePlayerContext::Update()
         player.hasFrame = true;
         player.nextReady = false;
     }
+    // A frame presents once: when the player loop presented this one, the picture waits for the next.
     if (player.ended && (!player.hasFrame || elapsed >= player.frameTime + player.decoder.GetFrameSeconds()))
     {
-        Draw();
+        if (!framePresented)
+            Draw();
         moviePlayBackDidFinish();
         return;
     }
-    Draw();
+    if (!framePresented)
+        Draw();
 }
 
 void MoviePlayerContext::Draw()
@@ -390,10 +393,10 @@ void MoviePlayerContext::Draw()
     iPhonePresentFrame();
 }
 
-void UpdateMoviePlayback()
+void UpdateMoviePlayback(bool framePresented)
 {
     if (gContext && MoviePlayerContext::isPlaying())
-        gContext->Update();
+        gContext->Update(framePresented);
     if (gContext && !MoviePlayerContext::isPlaying())
         gContext.reset();
 }

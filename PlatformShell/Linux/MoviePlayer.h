@@ -80,8 +80,9 @@ public:
     /// The time the last movie finished (0 before the first).
     static double GetLastFinishTime();
 
-    /// The run loop's turn: the delayed start, the player's notifications and the frame to show.
-    void Update();
+    /// The run loop's turn: the delayed start, the player's notifications and the frame to show (drawn and
+    /// presented unless the frame was presented already).
+    void Update(bool framePresented);
     void actuallyStartTheMovie();
     void moviePreloadDidFinish(const std::string& error);
     void moviePlayBackDidFinish();
@@ -113,8 +114,9 @@ private:
     unsigned int m_Texture = 0;
 };
 
-/// The shell's frame: runs the playing movie's turn and draws it; a finished movie's context is released.
-void UpdateMoviePlayback();
+/// The shell's frame: runs the playing movie's turn and draws it, unless the frame was presented already (the
+/// player loop ran in it); a finished movie's context is released.
+void UpdateMoviePlayback(bool framePresented);
 /// The context of the playing movie, or null.
 MoviePlayerContext* GetMoviePlayerContext();
 /// The application ends: a movie still playing is let go with its picture, while the engine and its GL

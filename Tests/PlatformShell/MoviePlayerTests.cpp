@@ -55,7 +55,7 @@ protected:
         // Whatever a test left playing ends before the next.
         if (MoviePlayerContext* context = GetMoviePlayerContext())
             context->finish();
-        UpdateMoviePlayback();
+        UpdateMoviePlayback(false);
         SetMainView(nullptr);
         SetMonotonicClockSource(nullptr);
         SetPlayerPaused(false);
@@ -65,7 +65,7 @@ protected:
     void StepTo(double seconds)
     {
         gNow = m_Start + seconds;
-        UpdateMoviePlayback();
+        UpdateMoviePlayback(false);
     }
     void Play(const char* path, int controlMode = 3, int scalingMode = 3,
               const unsigned char* rgba = kGreyBackground)
@@ -235,7 +235,7 @@ TEST_F(MoviePlayerTest, ControlModeTwoEndsOnATouchButNotWithinHalfASecond)
         StepTo(0.0);
         EXPECT_EQ(GetMoviePlayerContext()->GetCancelView(), nullptr) << mode;
         GetMoviePlayerContext()->finish();
-        UpdateMoviePlayback();
+        UpdateMoviePlayback(false);
         gNow += 1.0;
     }
     Play("colors.avi", 2);
