@@ -70,11 +70,12 @@ void Repaint()
     if (gDelegateHooks.beforeFrame != nullptr)
         gDelegateHooks.beforeFrame();
     iPhoneUpdateTouchFrame();
+    const bool playerLoopRuns = !IsPlayerPaused();
     iPhonePlayerFrame();
     // Every frame presents once, so that the frames written keep step with the frames run and with the sound
-    // rendered after each. The player loop shows a frame's picture at the start of the next, so the launch
-    // frame owes none: the run's closing present shows the last frame's.
-    const bool presented = GetPresentedFrameCount() != presentsBefore || frame == 1;
+    // rendered after each. The player loop presents the frame before at its start; its first frame has none
+    // to present, and its own picture is the next one's (the last frame's is the run's closing present).
+    const bool presented = playerLoopRuns || GetPresentedFrameCount() != presentsBefore;
     // A movie plays while the player is paused; its frames are drawn and shown here.
     UpdateMoviePlayback(presented);
     // A frame that drew nothing (the player paused, a movie waiting or ending) shows the screen as it stands.
