@@ -260,6 +260,38 @@ TEST_F(MoviePlayerTest, ControlModeTwoEndsOnATouchButNotWithinHalfASecond)
     EXPECT_TRUE(log.Contains("-> moviePlayBackCancelled()"));
 }
 
+// In a frame that was presented already (the player loop ran in it) the movie's turn runs, its preload
+// answers and its end resumes the player, but it leaves the surface alone; the next frame draws.
+TEST_F(MoviePlayerTest, AFramePresentedAlreadyRunsTheTurnWithoutDrawing)
+{
+    GLTestHarness harness(64, 48);
+    ASSERT_TRUE(harness.IsValid());
+    const RGBA8 white = {255, 255, 255, 255};
+    harness.Clear(white);
+    // Each turn's log is taken before the checks, which the capture would swallow.
+    auto presentedTurn = []
+    {
+        LogCapture log;
+        UpdateMoviePlayback(true);
+        return log.Take();
+    };
+    Play("colors.avi");
+    std::string text = presentedTurn();
+    EXPECT_NE(text.find("-> moviePreloadDidFinish()"), std::string::npos) << text;
+    EXPECT_TRUE(harness.PixelNear(32, 24, white));
+    // Green is due 0.3 s in.
+    StepTo(0.35);
+    EXPECT_TRUE(harness.PixelNear(32, 24, kGreen, kTolerance));
+
+    harness.Clear(white);
+    gNow = m_Start + 0.95;
+    text = presentedTurn();
+    EXPECT_NE(text.find("-> moviePlayBackDidFinish()"), std::string::npos) << text;
+    EXPECT_FALSE(MoviePlayerContext::isPlaying());
+    EXPECT_FALSE(IsPlayerPaused());
+    EXPECT_TRUE(harness.PixelNear(32, 24, white));
+}
+
 TEST_F(MoviePlayerTest, OnlyHttpAddressesArePlayedFromTheNetwork)
 {
     LogCapture log;
