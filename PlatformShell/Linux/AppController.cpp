@@ -73,8 +73,8 @@ void Repaint()
     const bool playerLoopRuns = !IsPlayerPaused();
     iPhonePlayerFrame();
     // Every frame presents once, so that the frames written keep step with the frames run and with the sound
-    // rendered after each. The player loop presents the frame before at its start; its first frame has none
-    // to present, and its own picture is the next one's (the last frame's is the run's closing present).
+    // rendered after each. The player loop presents the frame before at its start; its first frame has
+    // nothing before it and still counts, as the run's closing present shows the last frame's picture.
     const bool presented = playerLoopRuns || GetPresentedFrameCount() != presentsBefore;
     // A movie plays while the player is paused; its frames are drawn and shown here.
     UpdateMoviePlayback(presented);
