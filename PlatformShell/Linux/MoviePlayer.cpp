@@ -31,6 +31,8 @@ const double kFileWaitSeconds = 10.0;
 const double kNetworkWaitSeconds = 0.5;
 // The sound queued ahead of the pictures' clock, so that the mixer never runs dry between two frames.
 const double kSoundLeadSeconds = 0.1;
+// A frame's time and the clock are sums of different steps: this much apart they are the same moment.
+const double kSameMomentSeconds = 1e-6;
 
 bool gPlaying = false;
 bool gHasFinished = false;
@@ -282,6 +284,15 @@ void MoviePlayerContext::Update(bool framePresented)
     MoviePlayerStandIn& player = *m_MoviePlayer;
     if (!player.playing)
         return;
+    // The movie's clock starts with its first picture shown, and a frame the player loop presented shows
+    // none: the first picture is its first frame, its sound starting with it.
+    if (!player.started)
+    {
+        if (framePresented)
+            return;
+        player.started = true;
+        player.playStart = MonotonicSeconds();
+    }
     const double elapsed = MonotonicSeconds() - player.playStart;
     TakeDueFrames(elapsed, wait, until);
     FeedSound(elapsed, wait, until);
@@ -296,7 +307,7 @@ void MoviePlayerContext::Update(bool framePresented)
             moviePlayBackDidFinish();
             return;
         }
-        if (!player.hasFrame || elapsed >= player.frameTime + player.info.frameSeconds)
+        if (!player.hasFrame || elapsed + kSameMomentSeconds >= player.frameTime + player.info.frameSeconds)
         {
             if (!framePresented)
                 Draw();
@@ -321,7 +332,7 @@ void MoviePlayerContext::TakeDueFrames(double elapsed, bool wait, std::chrono::s
         {
             if (player.firstTime < 0.0)
                 player.firstTime = next;
-            if (player.hasFrame && next - player.firstTime > elapsed)
+            if (player.hasFrame && next - player.firstTime > elapsed + kSameMomentSeconds)
                 return;
             reader.TakeFrame(player.frame);
             player.frameTime = player.frame.seconds - player.firstTime;

@@ -60,6 +60,7 @@ struct MoviePlayerStandIn
     int controlMode = 0;
     int scalingMode = 1;
     bool playing = false;
+    bool started = false;
     double playStart = 0.0;
     MovieReaderFrame frame;
     // The frame's time from the first frame's, which shows at once whatever time its stream gives it.
@@ -85,8 +86,8 @@ public:
     /// The time the last movie finished (0 before the first).
     static double GetLastFinishTime();
 
-    /// The run loop's turn: the delayed start, the player's notifications and the frame to show (drawn
-    /// only when nothing else was presented in this frame).
+    /// The run loop's turn: the delayed start, the player's notifications and the frame to show (drawn and
+    /// presented unless the frame was presented already).
     void Update(bool framePresented);
     void actuallyStartTheMovie();
     void moviePreloadDidFinish(const std::string& error);
@@ -121,9 +122,9 @@ private:
     unsigned int m_Texture = 0;
 };
 
-/// The shell's frame: runs the playing movie's turn and draws it, unless the frame presented a picture
-/// already (the one in which a script started the movie); a finished movie's context is released.
-void UpdateMoviePlayback(bool framePresented = false);
+/// The shell's frame: runs the playing movie's turn and draws it, unless the frame was presented already (the
+/// player loop ran in it); a finished movie's context is released.
+void UpdateMoviePlayback(bool framePresented);
 /// The context of the playing movie, or null.
 MoviePlayerContext* GetMoviePlayerContext();
 /// The application ends: a movie still playing is let go with its picture, while the engine and its GL
