@@ -539,7 +539,10 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
         }
         StartWaiting();
         const int read = ff.av_read_frame(m_Format, m_Packet);
-        if (read < 0)
+        // A packet read as a wait ran out may be cut short: it goes, and the silence is what is told.
+        if (read >= 0 && m_DeadlinePassed)
+            ff.av_packet_unref(m_Packet);
+        if (read < 0 || m_DeadlinePassed)
         {
             // The end of the file, or a file that cannot be read on: the decoder hands out what it still
             // holds, then the failure is told. A file cut short ends as a whole one does, but with fewer

@@ -1,0 +1,242 @@
+// The reader opens and decodes on a thread of its own: a file's frames come in order and end; an address that
+// never answers, or stops sending part-way, fails at its deadline with what it sent played first, and a
+// reader let go while it waits on one goes at once.
+#include "External/MovieDecoder/MovieDecoder.h"
+#include "External/MovieDecoder/MovieReader.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Far more than any step takes here: a bound that only a hang reaches.
+const auto kHang = std::chrono::seconds(30);
+
+std::filesystem::path TemporaryMovie(const char* name)
+{
+    return std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(getpid()) + ".avi");
+}
+
+bool WaitForOpen(MovieReader& reader)
+{
+    const auto until = Clock::now() + kHang;
+    while (!reader.IsOpenAnswered())
+        if (!reader.WaitForStep(until))
+            return false;
+    return true;
+}
+
+// Takes every frame until the reader finishes (or hangs); the error it finished with.
+std::string TakeAll(MovieReader& reader, std::vector<MovieReaderFrame>& frames)
+{
+    const auto until = Clock::now() + kHang;
+    std::string error;
+    for (;;)
+    {
+        MovieReaderFrame frame;
+        if (reader.TakeFrame(frame))
+        {
+            frames.push_back(std::move(frame));
+            continue;
+        }
+        if (reader.IsFinished(error))
+        {
+            if (!reader.TakeFrame(frame))
+                return error;
+            frames.push_back(std::move(frame));
+            continue;
+        }
+        if (!reader.WaitForStep(until))
+            return "the reader hung";
+    }
+}
+
+// A server on a free port of 127.0.0.1 that accepts every connection, reads its request and answers with
+// the reply's bytes (none: it never answers), then holds the connection open without a word until it goes.
+class HoldingServer
+{
+public:
+    explicit HoldingServer(std::string reply) : m_Reply(std::move(reply))
+    {
+        m_Listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(m_Listener, 8) != 0 ||
+            getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_Port = ntohs(address.sin_port);
+        m_Thread = std::thread([this] { Serve(); });
+    }
+    ~HoldingServer()
+    {
+        m_Stopping = true;
+        shutdown(m_Listener, SHUT_RDWR);
+        if (m_Thread.joinable())
+            m_Thread.join();
+        for (int connection : m_Connections)
+            close(connection);
+        close(m_Listener);
+    }
+    std::string URL() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/movie.avi"; }
+    bool IsListening() const { return m_Port != 0; }
+
+private:
+    void Serve()
+    {
+        while (!m_Stopping)
+        {
+            const int connection = accept(m_Listener, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            m_Connections.push_back(connection);
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos)
+            {
+                const ssize_t got = recv(connection, buffer, sizeof(buffer), 0);
+                if (got <= 0)
+                    break;
+                request.append(buffer, static_cast<size_t>(got));
+            }
+            for (size_t sent = 0; sent < m_Reply.size();)
+            {
+                const ssize_t wrote =
+                    send(connection, m_Reply.data() + sent, m_Reply.size() - sent, MSG_NOSIGNAL);
+                if (wrote <= 0)
+                    break;
+                sent += static_cast<size_t>(wrote);
+            }
+        }
+    }
+
+    std::string m_Reply;
+    int m_Listener = -1;
+    int m_Port = 0;
+    std::atomic<bool> m_Stopping{false};
+    std::vector<int> m_Connections;
+    std::thread m_Thread;
+};
+} // namespace
+
+TEST(MovieReader, ReadsAFileAheadInOrderAndEnds)
+{
+    const std::filesystem::path path = TemporaryMovie("MovieReaderFile");
+    std::string error;
+    ASSERT_TRUE(EncodeSolidColorMovie(path.string(), 32, 16, 10, {{255, 0, 0, 3}, {0, 0, 255, 3}}, error))
+        << error;
+    MovieReaderDesc desc;
+    desc.address = path.string();
+    // Fewer frames ahead than the movie holds: the reader waits for the caller and goes on.
+    desc.aheadFrames = 2;
+    MovieReader reader(desc);
+    ASSERT_TRUE(WaitForOpen(reader));
+    MovieReaderInfo info;
+    ASSERT_TRUE(reader.OpenSucceeded(error, info)) << error;
+    // Our encoder writes no sound and no display matrix.
+    EXPECT_FALSE(info.hasSound);
+    EXPECT_EQ(std::vector<int>(info.orientation, info.orientation + 4), std::vector<int>({1, 0, 0, 1}));
+    std::vector<MovieReaderFrame> frames;
+    EXPECT_EQ(TakeAll(reader, frames), "");
+    std::filesystem::remove(path);
+    ASSERT_EQ(frames.size(), 6u);
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(frames[i].seconds, i * 0.1, 1e-9);
+        ASSERT_EQ(frames[i].rgba.size(), 32u * 16u * 4u);
+        EXPECT_EQ(frames[i].width, 32);
+        // Red, then blue, within the encoder's rounding.
+        EXPECT_EQ(frames[i].rgba[0] > 235, i < 3);
+        EXPECT_EQ(frames[i].rgba[2] > 235, i >= 3);
+    }
+}
+
+// The deadline counts from the last byte that came: an address that answers nothing fails the open at it,
+// one that stops sending fails the read after the frames of what it sent.
+TEST(MovieReader, AnAddressThatFallsSilentFailsAtItsDeadline)
+{
+    const std::filesystem::path path = TemporaryMovie("MovieReaderServed");
+    std::string error;
+    ASSERT_TRUE(EncodeSolidColorMovie(path.string(), 64, 48, 10, {{0, 255, 0, 200}}, error)) << error;
+    std::ifstream file(path, std::ios::binary);
+    const std::string movie((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    ASSERT_GT(movie.size(), 1000u);
+
+    struct Case
+    {
+        const char* name;
+        std::string reply;
+        bool opens;
+        std::string error;
+    };
+    // Without a length the stream is read straight through, as a live one is: the file's index at its end is
+    // never looked for.
+    const std::string headers = "HTTP/1.0 200 OK\r\nContent-Type: video/avi\r\n\r\n";
+    const Case cases[] = {
+        {"never answers", "", false,
+         "The movie could not be opened (the address did not answer within 0.5 s)."},
+        {"stops at half the movie", headers + movie.substr(0, movie.size() / 2), true,
+         "The movie's file cannot be read on (the address sent nothing for 0.5 s)."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HoldingServer server(c.reply);
+        ASSERT_TRUE(server.IsListening());
+        MovieReaderDesc desc;
+        desc.address = server.URL();
+        desc.network = true;
+        desc.networkDeadlineSeconds = 0.5;
+        MovieReader reader(desc);
+        ASSERT_TRUE(WaitForOpen(reader));
+        MovieReaderInfo info;
+        ASSERT_EQ(reader.OpenSucceeded(error, info), c.opens) << error;
+        std::vector<MovieReaderFrame> frames;
+        if (c.opens)
+        {
+            EXPECT_EQ(TakeAll(reader, frames), c.error);
+            // What came before the silence is played: some frames, not the whole movie.
+            EXPECT_GT(frames.size(), 0u);
+            EXPECT_LT(frames.size(), 200u);
+        }
+        else
+            EXPECT_EQ(error, c.error);
+    }
+}
+
+// Let go while it waits on an address that says nothing, long before its deadline, the reader goes at once:
+// the wait inside FFmpeg gives up.
+TEST(MovieReader, LetsGoAtOnceWhileAnAddressSaysNothing)
+{
+    HoldingServer server("");
+    ASSERT_TRUE(server.IsListening());
+    MovieReaderDesc desc;
+    desc.address = server.URL();
+    desc.network = true;
+    desc.networkDeadlineSeconds = 600;
+    auto reader = std::make_unique<MovieReader>(desc);
+    EXPECT_FALSE(reader->WaitForStep(Clock::now() + std::chrono::milliseconds(300)));
+    EXPECT_FALSE(reader->IsOpenAnswered());
+    const auto start = Clock::now();
+    reader.reset();
+    // The thread is joined, not left behind: well within the reader's own wait for it (2 s).
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+}
