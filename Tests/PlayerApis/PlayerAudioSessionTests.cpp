@@ -31,6 +31,24 @@ double Level(const WavData& wav, double from, double to)
     return std::sqrt(sum / static_cast<double>(last - first));
 }
 
+// The amplitude of the left channel's component at a frequency between two times in seconds (a single bin of
+// a Fourier transform over the span).
+double ToneLevel(const WavData& wav, double hertz, double from, double to)
+{
+    const size_t first = static_cast<size_t>(from * wav.sampleRate);
+    const size_t last = static_cast<size_t>(to * wav.sampleRate);
+    double re = 0.0, im = 0.0;
+    for (size_t frame = first; frame < last; ++frame)
+    {
+        const size_t at = frame * 4;
+        const auto sample = static_cast<std::int16_t>(wav.samples[at] | (wav.samples[at + 1] << 8));
+        const double phase = 2.0 * M_PI * hertz * static_cast<double>(frame) / wav.sampleRate;
+        re += sample * std::cos(phase);
+        im += sample * std::sin(phase);
+    }
+    return 2.0 * std::hypot(re, im) / static_cast<double>(last - first);
+}
+
 WavData ReadMix(const std::string& file)
 {
     WavData wav;
@@ -43,7 +61,7 @@ WavData ReadMix(const std::string& file)
 // Looping music and a looping chord, and the application resigning active before frame 30 (1 s) and
 // becoming active before frame 60 (2 s). The session given up takes the music player with it, so the script
 // hears of no music at the pause (a paused player would still tell its position); an inactive session is not
-// heard, though the player's pause of the chord reaches no context once the session has suspended it. Both
+// heard, and the player's pause holds the chord on the game's own context, which the session gave up. Both
 // come back with the session. The screen keeps its picture while inactive: a frame is still written for each
 // frame run, as the sound is.
 TEST(PlayerAudioSession, ResigningActiveGivesTheSessionUpUntilTheApplicationIsActiveAgain)
@@ -104,6 +122,32 @@ TEST(PlayerAudioSession, SourcesWokenBeforeAResignAtTheFirstFramePlayWhenTheAppl
     const auto first = std::find(shown.begin(), shown.end(), game);
     EXPECT_EQ(first - shown.begin() + 1, 30) << "the first frame with the game's picture";
     EXPECT_EQ(std::count(first, shown.end(), game), shown.end() - first);
+}
+
+// A movie with sound asked for before frame 30 (1 s) plays its 1 kHz tone for its second through the output
+// the game gave up, alone: the game's chord (110 Hz and its partials) and its music are paused under it, and
+// come back after it.
+TEST(PlayerAudioSession, AMoviesSoundIsHeardAloneOverTheGamesPausedSources)
+{
+    TemporaryFolder folder;
+    const std::string script = folder.Path() + "/input.txt";
+    std::ofstream(script) << "30 message Music PlayMovieOverTheMusic \"tone.mp4\"\n";
+    const std::string file = folder.Path() + "/run.wav";
+    const RunResult result = PlayFixture(ZELVO_PLAYER_AUDIOSESSION_DATA, 105, folder,
+                                         "--input-script " + script + " --write-audio " + file);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(LinesStartingWith(result.output, {"-> movie"}),
+              std::vector<std::string>({"-> moviePreloadDidFinish()", "-> moviePlayBackDidFinish()"}))
+        << result.output;
+    const WavData wav = ReadMix(file);
+    ASSERT_EQ(wav.samples.size(), 105u * 1470u * 4u);
+    // The tone is written at an eighth of full scale; AAC and the mix to stereo keep most of it.
+    EXPECT_LT(ToneLevel(wav, 1000.0, 0.2, 0.9), 50.0) << "before";
+    EXPECT_GT(ToneLevel(wav, 110.0, 0.2, 0.9), 1000.0) << "before";
+    EXPECT_GT(ToneLevel(wav, 1000.0, 1.2, 1.9), 1500.0) << "while the movie plays";
+    EXPECT_LT(ToneLevel(wav, 110.0, 1.2, 1.9), 50.0) << "while the movie plays";
+    EXPECT_LT(ToneLevel(wav, 1000.0, 2.6, 3.4), 50.0) << "after";
+    EXPECT_GT(ToneLevel(wav, 110.0, 2.6, 3.4), 1000.0) << "after";
 }
 
 // Looping compressed music (a 4 s stereo melody) heard from frame 1 on, read by a script (MusicClock.cs):

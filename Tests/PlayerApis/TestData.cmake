@@ -109,3 +109,19 @@ if(TARGET PlayerApisTests)
   find_program(ZELVO_PYTHON3 python3 REQUIRED)
   target_compile_definitions(PlayerApisTests PRIVATE "ZELVO_PYTHON3=\"${ZELVO_PYTHON3}\"")
 endif()
+
+# A movie with sound for the audio-session fixture: a second of grey with a 1 kHz tone, which the game's music
+# and chord (110 Hz and up) keep clear of.
+if(TARGET PlayerApisTests)
+  set(audio_session_movie "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/AudioSession/Raw/tone.mp4")
+  add_custom_command(
+    OUTPUT "${audio_session_movie}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/AudioSession/Raw"
+    COMMAND "${ZELVO_FFMPEG}" -nostdin -v error -y -f lavfi -i "color=c=0x808080:s=160x120:r=30:d=1" -f lavfi -i
+            "sine=frequency=1000:sample_rate=48000:duration=1" -c:v libx264 -pix_fmt yuv420p -threads 1 -c:a aac
+            -ac 2 -shortest -bitexact -fflags +bitexact "${audio_session_movie}"
+    COMMENT "Encoding the audio-session fixture's movie"
+    VERBATIM)
+  add_custom_target(PlayerApiAudioSessionMovie DEPENDS "${audio_session_movie}")
+  add_dependencies(PlayerApisTests PlayerApiAudioSessionMovie)
+endif()
