@@ -37,6 +37,13 @@ struct MovieReader::Shared
         ++steps;
         changed.notify_all();
     }
+    /// Whether the thread may decode on, or waits for room (the caller's lock held).
+    bool HasRoom() const
+    {
+        const bool frameRoom = frames.size() < desc.aheadFrames && frameBytes < desc.aheadBytes;
+        const bool soundRoom = soundEnd < wantSoundUntil && frameBytes < desc.soundAheadBytes;
+        return frameRoom || soundRoom;
+    }
 };
 
 MovieReader::MovieReader(const MovieReaderDesc& desc) : m_Shared(std::make_shared<Shared>())
@@ -87,15 +94,7 @@ void MovieReader::Run(std::shared_ptr<Shared> shared)
     {
         {
             std::unique_lock<std::mutex> lock(s.mutex);
-            s.changed.wait(lock,
-                           [&s]
-                           {
-                               const bool frameRoom =
-                                   s.frames.size() < s.desc.aheadFrames && s.frameBytes < s.desc.aheadBytes;
-                               const bool soundRoom =
-                                   s.soundEnd < s.wantSoundUntil && s.frameBytes < s.desc.soundAheadBytes;
-                               return s.cancel.load() || frameRoom || soundRoom;
-                           });
+            s.changed.wait(lock, [&s] { return s.cancel.load() || s.HasRoom(); });
             if (s.cancel)
                 break;
         }
@@ -205,6 +204,12 @@ void MovieReader::WantSoundUntil(double seconds)
         m_Shared->wantSoundUntil = seconds;
         m_Shared->changed.notify_all();
     }
+}
+
+bool MovieReader::IsReadingOn() const
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    return !m_Shared->finished && m_Shared->HasRoom();
 }
 
 bool MovieReader::IsFinished(std::string& error) const

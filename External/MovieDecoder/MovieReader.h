@@ -71,6 +71,8 @@ public:
     double GetSoundEnd() const;
     /// Lets the reader read on for sound up to this movie time even with its frames ahead in hand.
     void WantSoundUntil(double seconds);
+    /// Whether the reader is decoding on, rather than finished or waiting for the caller to take frames.
+    bool IsReadingOn() const;
 
     /// Whether the reader has decoded everything it will: the movie's end, or its failure (error, empty at
     /// a whole movie's end). Frames may still wait.

@@ -48,6 +48,15 @@ struct ControlModeRow
 };
 const ControlModeRow kControlModes[4] = {{0, false}, {1, false}, {2, true}, {2, false}};
 
+// Whether GL reported an error since the last call (all are taken).
+bool TakeGLErrors()
+{
+    bool any = false;
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+        any = true;
+    return any;
+}
+
 int NextPowerOfTwo(int value)
 {
     int power = 1;
@@ -73,6 +82,57 @@ void SurfaceSize(int& width, int& height)
     glGetIntegerv(GL_VIEWPORT, viewport);
     width = viewport[2];
     height = viewport[3];
+}
+
+// The fixed-function state for a picture over the whole surface.
+void SetUpSurfaceDrawing(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+}
+
+// Binds the texture for a quad drawn as it is, filtered as asked.
+void BindQuadTexture(unsigned texture, GLint filter)
+{
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
+// A textured quad in the surface's -1 to 1, corners bottom left, bottom right, top left, top right.
+void DrawQuad(const GLfloat vertices[8], const GLfloat texCoords[8])
+{
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_TEXTURE_2D);
 }
 
 bool IsNetworkAddress(const std::string& address)
@@ -228,10 +288,19 @@ void MoviePlayerContext::discard()
         glDeleteTextures(1, &m_Texture);
         m_Texture = 0;
     }
+    if (m_GameTexture != 0)
+    {
+        glDeleteTextures(1, &m_GameTexture);
+        m_GameTexture = 0;
+    }
 }
 
 void MoviePlayerContext::finish()
 {
+    // The game's view comes back as the movie left it: its picture is what the next frame shows, until the
+    // game has drawn one of its own.
+    if (m_GamePictureKept)
+        ShowGamePicture();
     discard();
     // The game takes the sound back from the movie even while other audio plays.
     ActivateAudioSession(true);
@@ -243,6 +312,12 @@ void MoviePlayerContext::finish()
 
 void MoviePlayerContext::Update(bool framePresented)
 {
+    // What the surface holds is shown at this frame's start, as the player loop shows its own pictures: a
+    // picture and the sound mixed after the frame that drew it belong to the same frame. Before the movie's
+    // first picture that is the game's last (waiting out the spacing), which this frame's drawing must not
+    // replace.
+    if (!framePresented)
+        iPhonePresentFrame();
     if (m_StartAt >= 0.0)
     {
         // The spacing delay: nothing of the movie shows yet, the game's last picture stays.
@@ -264,8 +339,7 @@ void MoviePlayerContext::Update(bool framePresented)
         if (!reader.IsOpenAnswered())
         {
             // Still opening: the player's background shows meanwhile.
-            if (!framePresented)
-                Draw();
+            Draw();
             return;
         }
         m_PreloadPending = false;
@@ -284,12 +358,10 @@ void MoviePlayerContext::Update(bool framePresented)
     MoviePlayerStandIn& player = *m_MoviePlayer;
     if (!player.playing)
         return;
-    // The movie's clock starts with its first picture shown, and a frame the player loop presented shows
-    // none: the first picture is its first frame, its sound starting with it.
+    // The movie's clock starts with its first picture drawn, its sound with it, so that the first frame is
+    // shown whenever the preload answered.
     if (!player.started)
     {
-        if (framePresented)
-            return;
         player.started = true;
         player.playStart = MonotonicSeconds();
     }
@@ -307,16 +379,14 @@ void MoviePlayerContext::Update(bool framePresented)
             moviePlayBackDidFinish();
             return;
         }
+        // The last picture was shown for its time: nothing more is drawn.
         if (!player.hasFrame || elapsed + kSameMomentSeconds >= player.frameTime + player.info.frameSeconds)
         {
-            if (!framePresented)
-                Draw();
             moviePlayBackDidFinish();
             return;
         }
     }
-    if (!framePresented)
-        Draw();
+    Draw();
 }
 
 void MoviePlayerContext::TakeDueFrames(double elapsed, bool wait, std::chrono::steady_clock::time_point until)
@@ -388,9 +458,10 @@ void MoviePlayerContext::FeedSound(double elapsed, bool wait, std::chrono::stead
         std::string error;
         if (reader.IsFinished(error))
             break;
-        // The sound may lie further on in the file than the frames read ahead reach.
+        // The sound may lie further on in the file than the frames read ahead reach; where it lies further
+        // than the reader may hold, the sound has a gap rather than the pictures a wait.
         reader.WantSoundUntil(player.firstTime + elapsed + kSoundLeadSeconds * 5);
-        if (!reader.WaitForStep(until))
+        if (!reader.IsReadingOn() || !reader.WaitForStep(until))
             break;
     }
     player.sound.Update(true);
@@ -403,15 +474,9 @@ void MoviePlayerContext::Draw()
     if (width <= 0 || height <= 0)
         return;
     const ColorRGBAf& background = m_MoviePlayer->backgroundColor;
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!m_GamePictureKept)
+        KeepGamePicture(width, height);
+    SetUpSurfaceDrawing(width, height);
     glClearColor(background.r, background.g, background.b, background.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -431,20 +496,10 @@ void MoviePlayerContext::Draw()
                         static_cast<size_t>(movieWidth) * 4);
         if (m_Texture == 0)
             glGenTextures(1, &m_Texture);
-        glActiveTexture(GL_TEXTURE1);
-        glDisable(GL_TEXTURE_2D);
-        glActiveTexture(GL_TEXTURE0);
-        glClientActiveTexture(GL_TEXTURE0);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, m_Texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        BindQuadTexture(m_Texture, GL_LINEAR);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      gTexturePixels.data());
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 
         // The shape shown is the stored size with the movie's pixel shape, turned as its track says, in
         // every scaling mode.
@@ -489,27 +544,51 @@ void MoviePlayerContext::Draw()
             texCoords[corner * 2] = (storedX + 1.0f) * 0.5f * s;
             texCoords[corner * 2 + 1] = (storedY + 1.0f) * 0.5f * t;
         }
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, vertices);
-        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisable(GL_TEXTURE_2D);
+        DrawQuad(vertices, texCoords);
     }
     // The device's picture of the GL state is stale now.
     if (gGfxDevice != nullptr)
         gGfxDevice->InvalidateState();
-    iPhonePresentFrame();
+}
+
+void MoviePlayerContext::KeepGamePicture(int width, int height)
+{
+    m_GamePictureKept = true;
+    const int textureWidth = NextPowerOfTwo(width);
+    const int textureHeight = NextPowerOfTwo(height);
+    TakeGLErrors();
+    glGenTextures(1, &m_GameTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_GameTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    if (TakeGLErrors())
+    {
+        glDeleteTextures(1, &m_GameTexture);
+        m_GameTexture = 0;
+        return;
+    }
+    m_GameWidth = width;
+    m_GameHeight = height;
+}
+
+void MoviePlayerContext::ShowGamePicture()
+{
+    int width = 0, height = 0;
+    SurfaceSize(width, height);
+    if (m_GameTexture == 0 || width != m_GameWidth || height != m_GameHeight)
+        return;
+    SetUpSurfaceDrawing(width, height);
+    BindQuadTexture(m_GameTexture, GL_NEAREST);
+    // The surface's rows as they were copied: texture row 0 is the surface's bottom row.
+    const GLfloat s = static_cast<GLfloat>(width) / NextPowerOfTwo(width);
+    const GLfloat t = static_cast<GLfloat>(height) / NextPowerOfTwo(height);
+    const GLfloat vertices[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const GLfloat texCoords[] = {0, 0, s, 0, 0, t, s, t};
+    DrawQuad(vertices, texCoords);
+    if (gGfxDevice != nullptr)
+        gGfxDevice->InvalidateState();
 }
 
 void UpdateMoviePlayback(bool framePresented)

@@ -86,8 +86,8 @@ public:
     /// The time the last movie finished (0 before the first).
     static double GetLastFinishTime();
 
-    /// The run loop's turn: the delayed start, the player's notifications and the frame to show (drawn and
-    /// presented unless the frame was presented already).
+    /// The run loop's turn: shows what the last turn drew (unless the frame was presented already), then the
+    /// delayed start, the player's notifications and the picture to show next.
     void Update(bool framePresented);
     void actuallyStartTheMovie();
     void moviePreloadDidFinish(const std::string& error);
@@ -104,6 +104,10 @@ public:
 
 private:
     void Draw();
+    /// The surface as the game left it, before the movie's first picture covers it, and shown again as the
+    /// movie ends.
+    void KeepGamePicture(int width, int height);
+    void ShowGamePicture();
     void TakeDueFrames(double elapsed, bool wait, std::chrono::steady_clock::time_point until);
     void FeedSound(double elapsed, bool wait, std::chrono::steady_clock::time_point until);
 
@@ -120,10 +124,15 @@ private:
     bool m_FinishPending = false;
     std::unique_ptr<CancelMovieView> m_CancelView;
     unsigned int m_Texture = 0;
+    unsigned int m_GameTexture = 0;
+    int m_GameWidth = 0;
+    int m_GameHeight = 0;
+    bool m_GamePictureKept = false;
 };
 
-/// The shell's frame: runs the playing movie's turn and draws it, unless the frame was presented already (the
-/// player loop ran in it); a finished movie's context is released.
+/// The shell's frame: runs the playing movie's turn, which shows the picture drawn in the last turn (unless
+/// the frame was presented already: the player loop ran in it) and draws the next; a finished movie's context
+/// is released.
 void UpdateMoviePlayback(bool framePresented);
 /// The context of the playing movie, or null.
 MoviePlayerContext* GetMoviePlayerContext();

@@ -260,10 +260,10 @@ TEST_F(MoviePlayerTest, ControlModeTwoEndsOnATouchButNotWithinHalfASecond)
     EXPECT_TRUE(log.Contains("-> moviePlayBackCancelled()"));
 }
 
-// In a frame that was presented already (the player loop ran in it) the movie's turn runs, its preload
-// answers and its end resumes the player, but it leaves the surface alone; the next frame draws, and the
-// movie's clock starts with that first picture, so that its first frame is shown.
-TEST_F(MoviePlayerTest, AFramePresentedAlreadyRunsTheTurnWithoutDrawing)
+// In the frame a script starts the movie the player loop presented already; the movie's turn runs, its
+// preload answers and it draws its first picture, which the next frame shows as the player's own pictures
+// are shown, and the movie's clock starts with it. Its end resumes the player in a frame that draws nothing.
+TEST_F(MoviePlayerTest, TheFirstPictureIsDrawnInTheFrameThatStartsTheMovie)
 {
     GLTestHarness harness(64, 48);
     ASSERT_TRUE(harness.IsValid());
@@ -276,20 +276,18 @@ TEST_F(MoviePlayerTest, AFramePresentedAlreadyRunsTheTurnWithoutDrawing)
         UpdateMoviePlayback(true);
         return log.Take();
     };
+    // The preload answers some time after the request: the clock starts with the first picture all the same.
     Play("colors.avi");
+    gNow = m_Start + 0.35;
     std::string text = presentedTurn();
     EXPECT_NE(text.find("-> moviePreloadDidFinish()"), std::string::npos) << text;
-    EXPECT_TRUE(harness.PixelNear(32, 24, white));
-    StepTo(0.35);
     EXPECT_TRUE(harness.PixelNear(32, 24, kRed, kTolerance));
     // Green is due 0.3 s after the first picture.
     StepTo(0.7);
     EXPECT_TRUE(harness.PixelNear(32, 24, kGreen, kTolerance));
 
     harness.Clear(white);
-    gNow = m_Start + 0.35 + 0.95;
-    text = presentedTurn();
-    EXPECT_NE(text.find("-> moviePlayBackDidFinish()"), std::string::npos) << text;
+    StepTo(0.35 + 0.95);
     EXPECT_FALSE(MoviePlayerContext::isPlaying());
     EXPECT_FALSE(IsPlayerPaused());
     EXPECT_TRUE(harness.PixelNear(32, 24, white));

@@ -126,15 +126,18 @@ TEST(PlayerAudioSession, SourcesWokenBeforeAResignAtTheFirstFramePlayWhenTheAppl
 
 // A movie with sound asked for before frame 30 (1 s) plays its 1 kHz tone for its second through the output
 // the game gave up, alone: the game's chord (110 Hz and its partials) and its music are paused under it, and
-// come back after it.
+// come back after it. Its picture and its sound keep step: frame N written shows the movie exactly when
+// second N/30 of the sound holds its tone.
 TEST(PlayerAudioSession, AMoviesSoundIsHeardAloneOverTheGamesPausedSources)
 {
     TemporaryFolder folder;
     const std::string script = folder.Path() + "/input.txt";
     std::ofstream(script) << "30 message Music PlayMovieOverTheMusic \"tone.mp4\"\n";
     const std::string file = folder.Path() + "/run.wav";
+    const std::string frames = folder.Path() + "/frames";
     const RunResult result = PlayFixture(ZELVO_PLAYER_AUDIOSESSION_DATA, 105, folder,
-                                         "--input-script " + script + " --write-audio " + file);
+                                         "--input-script " + script + " --write-audio " + file +
+                                             " --write-frames " + frames + " --frame-interval 1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(LinesStartingWith(result.output, {"-> movie"}),
               std::vector<std::string>({"-> moviePreloadDidFinish()", "-> moviePlayBackDidFinish()"}))
@@ -148,6 +151,20 @@ TEST(PlayerAudioSession, AMoviesSoundIsHeardAloneOverTheGamesPausedSources)
     EXPECT_LT(ToneLevel(wav, 110.0, 1.2, 1.9), 50.0) << "while the movie plays";
     EXPECT_LT(ToneLevel(wav, 1000.0, 2.6, 3.4), 50.0) << "after";
     EXPECT_GT(ToneLevel(wav, 110.0, 2.6, 3.4), 1000.0) << "after";
+
+    // The movie's grey picture and its tone, frame by frame: 30 frames of each (its second), the same ones.
+    const std::vector<std::vector<int>> shown = ColoursAt(frames, 160, 240);
+    ASSERT_EQ(shown.size(), 105u);
+    std::vector<int> pictured, heard;
+    for (int frame = 1; frame <= 105; ++frame)
+    {
+        if (ShowsColour({shown[frame - 1]}, {128, 128, 128}))
+            pictured.push_back(frame);
+        if (ToneLevel(wav, 1000.0, (frame - 1) / 30.0, frame / 30.0) > 500.0)
+            heard.push_back(frame);
+    }
+    EXPECT_EQ(pictured.size(), 30u);
+    EXPECT_EQ(pictured, heard);
 }
 
 // Looping compressed music (a 4 s stereo melody) heard from frame 1 on, read by a script (MusicClock.cs):

@@ -356,9 +356,9 @@ TEST(PlayerMedia, AMovieAtAnAddressPlaysToItsEnd)
         "-> moviePreloadDidFinish()",
         "movie probe: OnApplicationPause(False) at frame 6",
         "-> applicationWillTerminate()",
-        // The game's clock stood still for 28 frames while the 0.9 s movie played and for 23 (0.75 s) while
-        // the second waited: 51 of the 100 frames.
-        "movie probe: OnApplicationQuit at frame 49",
+        // The game's clock stood still for 27 frames while the 0.9 s movie played (its first picture drawn in
+        // the frame that asked for it) and for 23 (0.75 s) while the second waited: 50 of the 100 frames.
+        "movie probe: OnApplicationQuit at frame 50",
     };
     EXPECT_EQ(LinesStartingWith(result.output,
                                 {"movie ", "PlayMovieURL", "-> movie", "-> applicationWillTerminate"}),
@@ -389,7 +389,8 @@ TEST(PlayerMedia, AMovieAtAnAddressPlaysToItsEnd)
 TEST(PlayerMedia, TheProgramEndingMidMovieLetsTheMovieGo)
 {
     TemporaryFolder folder;
-    const RunResult result = PlayServedMovie(folder, 12);
+    // The movie starts in frame 3: the last of 11 frames is 8/30 s into it, in its red 0.3 s.
+    const RunResult result = PlayServedMovie(folder, 11);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
         "movie probe: OnApplicationPause(True) at frame 3",
@@ -409,9 +410,9 @@ TEST(PlayerMedia, TheProgramEndingMidMovieLetsTheMovieGo)
 // Two movies in a row, the second kept apart from the first by the spacing delay, while the player writes
 // every frame and the sound: each frame run writes one frame and 1/30 s of sound, so that frame N and second
 // N / 30 agree, before, between and after the movies. The player loop presents the picture of one frame run
-// at the start of the next (the last at the end): frame N is the one presented in frame run N + 1, the
-// picture run N drew or the movie's, which a movie presents at once. The runs come from the clock the probe
-// logs as the player pauses and resumes: frame run N reads (N - 1) / 30 s.
+// at the start of the next (the last at the end), and so does a movie: frame N is the picture frame run N
+// drew, the game's or the movie's. The runs come from the clock the probe logs as the player pauses and
+// resumes: frame run N reads (N - 1) / 30 s.
 TEST(PlayerMedia, EveryFrameRunWritesOneFrameThroughTwoMoviesInARow)
 {
     TemporaryFolder folder;
@@ -426,13 +427,12 @@ TEST(PlayerMedia, EveryFrameRunWritesOneFrameThroughTwoMoviesInARow)
         clock.push_back(std::stod(line.substr(line.find(" at ") + 4)));
     ASSERT_EQ(clock.size(), 4u) << result.output;
     auto run = [](double seconds) { return static_cast<int>(std::lround(seconds * 30.0)) + 1; };
-    // The first movie is asked for in the run the player pauses in, after that run's loop presented; its
-    // first picture is presented in the next run, as the frame of the run that asked. The player resumes in
-    // the run the movie ends in, the next run's loop presents the movie's last picture once more, and the
-    // game's picture is back with the frame of that next run.
+    // The first movie is asked for in the run the player pauses in, which draws its first picture. The player
+    // resumes in the run the movie ends in, which draws nothing of the movie but the game's picture as the
+    // movie covered it: the game's picture is back with the frame of that run.
     const int firstAsked = run(clock[0]), firstResumed = run(clock[1]);
     // The second starts 0.85 s after the first ended (0.75 s of spacing less the 0.1 s since, plus 0.1 s), in
-    // the first run whose clock reaches that, and presents at once: the frame of the run before.
+    // the first run whose clock reaches that.
     const int secondStart = static_cast<int>(std::ceil((clock[1] + 0.85) * 30.0)) + 1;
     const int secondResumed = run(clock[3]);
     ASSERT_EQ(run(clock[2]), firstResumed + 3) << "the probe asks for the second movie 3 frames after";
@@ -441,11 +441,11 @@ TEST(PlayerMedia, EveryFrameRunWritesOneFrameThroughTwoMoviesInARow)
     { return std::string(name) + " " + std::to_string(from) + "-" + std::to_string(to); };
     const std::vector<std::string> expected = {
         span("game", 1, firstAsked - 1),
-        span("movie", firstAsked, firstResumed),
+        span("movie", firstAsked, firstResumed - 1),
         // The game's picture of the run that asked for the second movie, held while it waits.
-        span("game", firstResumed + 1, secondStart - 2),
-        span("yellow", secondStart - 1, secondResumed),
-        span("game", secondResumed + 1, frames),
+        span("game", firstResumed, secondStart - 1),
+        span("yellow", secondStart, secondResumed - 1),
+        span("game", secondResumed, frames),
     };
     const std::string folderOfFrames = folder.Path() + "/frames";
     const std::vector<std::vector<int>> middle = ColoursAt(folderOfFrames, 160, 240);
@@ -476,7 +476,7 @@ TEST(PlayerMedia, EveryFrameRunWritesOneFrameThroughTwoMoviesInARow)
     EXPECT_TRUE(std::filesystem::exists(folderOfFrames + "/frame-00100.png"));
     // The first movie's first picture is its red, its last its blue.
     EXPECT_TRUE(ShowsColour({middle[firstAsked - 1]}, {255, 0, 0}));
-    EXPECT_TRUE(ShowsColour({middle[firstResumed - 1]}, {0, 0, 255}));
+    EXPECT_TRUE(ShowsColour({middle[firstResumed - 2]}, {0, 0, 255}));
 
     // 1470 stereo samples of 16 bits for each frame run: 44100 / 30.
     WavData wav;
