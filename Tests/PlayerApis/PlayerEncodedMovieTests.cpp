@@ -2,13 +2,10 @@
 // played one after another by a script through the real player: the colours and the rectangle of each one's
 // picture in the frames written while it plays, its sound in the audio written meanwhile, and the errors of
 // the damaged ones, after each of which the game resumes.
-#include "Runtime/Audio/WavFile.h"
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Support/PNGReader.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -279,27 +276,6 @@ const int kFrames = 840;
 // 1/30 s of the written audio at 44100 Hz.
 const int kSamplesPerFrame = 1470;
 
-// The amplitude of a sine of the frequency in a channel of the written audio over the frames first to last
-// (frame N holds the 1/30 s from (N - 1) / 30 s), through a Hann window, which keeps the other movies' 440 Hz
-// out of the 1 kHz bin.
-double ToneAmplitude(const WavData& wav, int channel, double frequency, int first, int last)
-{
-    const size_t begin = static_cast<size_t>(first - 1) * kSamplesPerFrame;
-    const size_t end = static_cast<size_t>(last) * kSamplesPerFrame;
-    double real = 0.0, imaginary = 0.0, weights = 0.0;
-    for (size_t i = begin; i < end; ++i)
-    {
-        const size_t at = (i * 2 + static_cast<size_t>(channel)) * 2;
-        const auto sample = static_cast<std::int16_t>(wav.samples[at] | (wav.samples[at + 1] << 8));
-        const double weight = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i - begin) / double(end - begin - 1));
-        const double phase = 2.0 * M_PI * frequency * double(i) / wav.sampleRate;
-        real += weight * sample * std::cos(phase);
-        imaginary += weight * sample * std::sin(phase);
-        weights += weight;
-    }
-    return 2.0 * std::hypot(real, imaginary) / weights;
-}
-
 // The frames in which a movie showed a picture, numbered from 1 for the run's first frame.
 struct Shown
 {
@@ -469,8 +445,8 @@ TEST_F(EncodedMovies, PlayTheirSoundWhileTheirPicturesShow)
     const std::vector<Shown> pictures = Pictures();
     const std::vector<const EncodedMovie*> shown = MoviesWithPictures();
     ASSERT_EQ(pictures.size(), shown.size());
-    // ffmpeg's sine is an eighth of full scale, 4096; a tone at a tenth of that is heard, and nothing of
-    // the movie near 1 kHz reaches 50.
+    // ffmpeg's sine is an eighth of full scale, 4096; a tenth of that is heard (the other movies' 440 Hz
+    // leaves less than 1 in the window).
     const double kHeard = 400.0, kUnheard = 50.0;
     for (size_t i = 0; i < shown.size(); ++i)
     {
