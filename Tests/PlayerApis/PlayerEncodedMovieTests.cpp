@@ -150,11 +150,11 @@ const std::vector<EncodedMovie>& Movies()
         // 6 frames at 15 a second (0.4 s), filling the frame (its right and bottom edges blend with the
         // texture's padding).
         {"slow.mp4", "Fill", {{0, 0, {32, 192, 192}}, {316, 476, {32, 192, 192}}}, nullptr, 12},
-        // A phone's clip stored 640 x 360 (red on the left, blue on the right, a green square in the top left
-        // corner, 80 x 80) whose display matrix turns it a quarter turn anticlockwise (ffprobe's rotation
-        // 90):
-        // shown 360 x 640 as ffmpeg shows it, blue above, red below, the square at the bottom left. Fitted by
-        // 480 / 640 to 270 x 480, columns 25 to 295; the square over columns 25 to 85, rows 420 to 480.
+        // A phone's clip stored 640 x 360 (red on the left, blue on the right, a green square of 80 x 80 in
+        // the top left corner) whose display matrix turns it a quarter turn anticlockwise (ffprobe's rotation
+        // 90): shown 360 x 640 as ffmpeg shows it, blue above, red below, the square at the bottom left.
+        // Fitted by 480 / 640 to 270 x 480, columns 25 to 295; the square over columns 25 to 85 and rows 420
+        // to 480.
         {"turned90.mp4",
          "AspectFit",
          {{160, 120, kDeepBlue},
@@ -166,8 +166,8 @@ const std::vector<EncodedMovie>& Movies()
           {299, 240, kBlack}},
          nullptr},
         // Half a turn (rotation -180): shown 640 x 360, blue on the left, red on the right, the square at the
-        // bottom right. Fitted by 320 / 640: rows 150 to 330; the square over columns 280 to 320, rows 290 to
-        // 330.
+        // bottom right. Fitted by 320 / 640: rows 150 to 330; the square over columns 280 to 320 and rows
+        // 290 to 330.
         {"turned180.mp4",
          "AspectFit",
          {{80, 240, kDeepBlue},
@@ -179,8 +179,7 @@ const std::vector<EncodedMovie>& Movies()
           {160, 334, kBlack}},
          nullptr},
         // A quarter turn clockwise (rotation -90), as phones store a portrait clip: red above, blue below,
-        // the
-        // square at the top right, over columns 235 to 295 and rows 0 to 60.
+        // the square at the top right, over columns 235 to 295 and rows 0 to 60.
         {"turned270.mp4",
          "AspectFit",
          {{160, 120, kRed},
@@ -202,11 +201,9 @@ const std::vector<EncodedMovie>& Movies()
           {160, 146, kBlack},
           {160, 334, kBlack}},
          nullptr},
-        // 0.3 s at 320 x 240 (rows 120 to 360), then 0.3 s at 640 x 480, blue above white, scaled by 320 /
-        // 640
-        // to the same rows. The second part read at the first part's size would show its top left quarter:
-        // blue
-        // alone.
+        // 0.3 s at 320 x 240 (rows 120 to 360), then 0.3 s at 640 x 480, blue above white, scaled by
+        // 320 / 640 to the same rows. The second part read at the first part's size would show its top left
+        // quarter: blue alone.
         {"joined.ts",
          "AspectFit",
          {{160, 124, {192, 96, 32}}, {160, 356, {192, 96, 32}}, {160, 116, kBlack}, {160, 364, kBlack}},
@@ -214,8 +211,7 @@ const std::vector<EncodedMovie>& Movies()
          18,
          {{160, 124, {32, 96, 192}}, {160, 356, {224, 224, 224}}, {160, 116, kBlack}, {160, 364, kBlack}}},
         // Half a second of 320 x 240 with a 1 kHz tone at 48 kHz: in stereo, in 5.1 with the tone in the
-        // centre
-        // channel alone, and no sound at all.
+        // centre channel alone, and no sound at all.
         {"tone.mp4",
          "AspectFit",
          {{160, 124, {160, 224, 64}}, {160, 116, kBlack}, {160, 364, kBlack}},

@@ -315,8 +315,8 @@ void LocalHTTPServer::Answer(int connection)
 
 void LocalHTTPServer::Hold(int connection)
 {
-    // Whatever the client still sends is read and dropped; its close (or the destructor's shutdown) ends the
-    // wait.
+    // Whatever the client still sends is read and dropped; its close, or the destructor's shutdown, ends
+    // the wait.
     std::vector<char> buffer(4096);
     while (!m_Stopping)
     {
