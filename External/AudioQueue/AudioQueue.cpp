@@ -452,6 +452,7 @@ struct SessionState
     AudioSessionInterruptionListener listener = nullptr;
     void* userData = nullptr;
     ALCdevice* output = nullptr;
+    bool systemPlayback = false;
 };
 SessionState gSession;
 
@@ -542,7 +543,13 @@ void AudioSessionSetOutputDevice(ALCdevice* device)
 
 bool AudioSessionIsOutputHeard()
 {
-    return !gSession.initialized || gSession.active;
+    return !gSession.initialized || gSession.active || gSession.systemPlayback;
+}
+
+void AudioSessionSetSystemPlayback(bool playing)
+{
+    gSession.systemPlayback = playing;
+    FollowSession();
 }
 
 std::uint32_t AudioSessionGetCategory()

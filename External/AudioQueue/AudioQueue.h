@@ -135,9 +135,13 @@ bool AudioSessionIsActive();
 /// device itself, or has none). The system silences an application that gave its session up: an inactive
 /// session pauses this device, an active one resumes it.
 void AudioSessionSetOutputDevice(ALCdevice* device);
-/// Whether the application's audio is heard: false while an initialised session is inactive. A device that
-/// the application renders itself then renders silence, and its sources do not move on meanwhile.
+/// Whether the application's audio is heard: false while an initialised session is inactive, unless the
+/// system's own player plays through the output. A device that the application renders itself then renders
+/// silence, and its sources do not move on meanwhile.
 bool AudioSessionIsOutputHeard();
+/// The system's movie player plays its sound through the output, whatever the application's session says
+/// (the application hands its session over for the movie's length).
+void AudioSessionSetSystemPlayback(bool playing);
 std::uint32_t AudioSessionGetCategory();
 /// Back to an uninitialised session (tests).
 void AudioSessionReset();

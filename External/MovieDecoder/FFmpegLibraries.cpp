@@ -11,6 +11,7 @@ enum Library
 {
     avutil,
     swscale,
+    swresample,
     avcodec,
     avformat,
     kLibraryCount
@@ -27,6 +28,7 @@ std::vector<std::string> FFmpegLibraryNames()
 {
     return {ZELVO_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
             ZELVO_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
+            ZELVO_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
             ZELVO_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
             ZELVO_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR)};
 }
@@ -36,7 +38,7 @@ bool LoadFFmpegLibraries(const std::vector<std::string>& names, FFmpegLibraries&
 {
     if (names.size() != kLibraryCount)
     {
-        error = "The movie decoder needs four FFmpeg libraries.";
+        error = "The movie decoder needs five FFmpeg libraries.";
         return false;
     }
     void* handles[kLibraryCount] = {};

@@ -7,8 +7,10 @@ extern "C"
 {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -26,11 +28,18 @@ extern "C"
     X(avutil, av_frame_unref)                                                                                \
     X(avutil, av_frame_get_buffer)                                                                           \
     X(avutil, av_frame_make_writable)                                                                        \
+    X(avutil, av_channel_layout_default)                                                                     \
+    X(avutil, av_channel_layout_uninit)                                                                      \
     X(swscale, sws_getContext)                                                                               \
     X(swscale, sws_setColorspaceDetails)                                                                     \
     X(swscale, sws_getCoefficients)                                                                          \
     X(swscale, sws_scale)                                                                                    \
     X(swscale, sws_freeContext)                                                                              \
+    X(swresample, swr_alloc_set_opts2)                                                                       \
+    X(swresample, swr_init)                                                                                  \
+    X(swresample, swr_convert)                                                                               \
+    X(swresample, swr_get_out_samples)                                                                       \
+    X(swresample, swr_free)                                                                                  \
     X(avcodec, avcodec_alloc_context3)                                                                       \
     X(avcodec, avcodec_free_context)                                                                         \
     X(avcodec, avcodec_parameters_to_context)                                                                \
@@ -45,7 +54,9 @@ extern "C"
     X(avcodec, av_packet_free)                                                                               \
     X(avcodec, av_packet_unref)                                                                              \
     X(avcodec, av_packet_rescale_ts)                                                                         \
+    X(avformat, avformat_alloc_context)                                                                      \
     X(avformat, avformat_open_input)                                                                         \
+    X(avformat, av_stream_get_side_data)                                                                     \
     X(avformat, avformat_find_stream_info)                                                                   \
     X(avformat, avformat_close_input)                                                                        \
     X(avformat, av_find_best_stream)                                                                         \
@@ -68,7 +79,7 @@ struct FFmpegLibraries
 };
 
 /// The file names the libraries are opened by: the shared-object names of the versions built against, in
-/// the order they depend on one another (avutil, swscale, avcodec, avformat).
+/// the order they depend on one another (avutil, swscale, swresample, avcodec, avformat).
 std::vector<std::string> FFmpegLibraryNames();
 
 /// The libraries, opened on the first call; null with the reason in error when one of them or one of

@@ -2,6 +2,9 @@
 
 #include "External/MovieDecoder/FFmpegLibraries.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -15,6 +18,19 @@ const double kMaxPixelAspect = 8.0;
 // row to spare below them, and memory aligned for its vector stores.
 const int kConvertedRowPixels = 32;
 const size_t kConvertedAlignment = 64;
+// Sound streams beyond these are taken for a damaged header and left silent.
+const int kMaxSoundRate = 384000;
+const int kMaxSoundChannels = 64;
+// The most sound one decoded block may give (per channel): a block of a damaged stream claiming more is
+// dropped rather than allocated.
+const int kMaxSoundBlockFrames = 1 << 20;
+
+std::string Seconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", seconds);
+    return text;
+}
 
 std::string ErrorText(const FFmpegLibraries& ff, int code)
 {
@@ -87,6 +103,7 @@ void MovieDecoder::Close()
     m_ScalerMatrix = m_ScalerFullRange = -1;
     m_Converted.clear();
     m_Converted.shrink_to_fit();
+    CloseSound();
     ff.av_packet_free(&m_Packet);
     ff.av_frame_free(&m_Frame);
     ff.avcodec_free_context(&m_Codec);
@@ -99,6 +116,60 @@ void MovieDecoder::Close()
     m_IncompletePacket = false;
     m_Draining = false;
     m_FrameCount = 0;
+    m_Orientation[0] = m_Orientation[3] = 1;
+    m_Orientation[1] = m_Orientation[2] = 0;
+    m_Network = false;
+    m_DeadlinePassed = false;
+}
+
+void MovieDecoder::CloseSound()
+{
+    const FFmpegLibraries& ff = *m_FF;
+    ff.swr_free(&m_Resampler);
+    ff.av_frame_free(&m_AudioFrame);
+    ff.avcodec_free_context(&m_AudioCodec);
+    m_AudioStream = -1;
+    m_ResamplerRate = m_ResamplerFormat = m_ResamplerChannels = -1;
+    m_SoundStart = -1.0;
+    m_SoundFrames = m_SoundTaken = 0;
+    m_Sound.clear();
+    m_Sound.shrink_to_fit();
+}
+
+int MovieDecoder::Interrupt(void* opaque)
+{
+    auto* decoder = static_cast<MovieDecoder*>(opaque);
+    if (decoder->m_Cancel != nullptr && decoder->m_Cancel->load())
+        return 1;
+    if (!decoder->m_Network)
+        return 0;
+    if (decoder->m_DeadlinePassed)
+        return 1;
+    // Bytes arriving are progress, however slowly they come: only a link that sends nothing runs out.
+    const AVIOContext* io = decoder->m_Format != nullptr ? decoder->m_Format->pb : nullptr;
+    const std::int64_t bytes = io != nullptr ? io->bytes_read : 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (bytes != decoder->m_WaitBytes)
+    {
+        decoder->m_WaitBytes = bytes;
+        decoder->m_WaitDeadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(decoder->m_NetworkDeadline));
+        return 0;
+    }
+    if (now < decoder->m_WaitDeadline)
+        return 0;
+    decoder->m_DeadlinePassed = true;
+    return 1;
+}
+
+void MovieDecoder::StartWaiting()
+{
+    // A wait that ran out stays so: FFmpeg keeps the failure it caused and reads on from what it buffered
+    // first, so the failure may surface at a later read.
+    if (m_DeadlinePassed)
+        return;
+    m_WaitBytes = -1;
+    Interrupt(this);
 }
 
 bool MovieDecoder::Open(const std::string& address, bool network, std::string& error)
@@ -112,17 +183,35 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     AVDictionary* options = nullptr;
     ff.av_dict_set(&options, "protocol_whitelist", network ? "http,https,tcp,tls" : "file", 0);
     const std::string url = network ? address : "file:" + address;
-    int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
-    ff.av_dict_free(&options);
-    if (result < 0)
+    m_Network = network;
+    m_Format = ff.avformat_alloc_context();
+    if (m_Format == nullptr)
     {
-        error = "The movie could not be opened (" + ErrorText(ff, result) + ").";
-        m_Format = nullptr;
+        ff.av_dict_free(&options);
+        error = "The movie could not be opened (out of memory).";
         return false;
     }
-    if ((result = ff.avformat_find_stream_info(m_Format, nullptr)) < 0)
+    // Every wait inside FFmpeg asks this whether to give up: on a cancel, or a network address gone quiet.
+    m_Format->interrupt_callback.callback = &MovieDecoder::Interrupt;
+    m_Format->interrupt_callback.opaque = this;
+    StartWaiting();
+    // A context of ours is freed by a failed open.
+    int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
+    ff.av_dict_free(&options);
+    const std::string silent = "The movie could not be opened (the address did not answer within " +
+                               Seconds(m_NetworkDeadline) + " s).";
+    if (result < 0)
     {
-        error = "The movie's streams could not be read (" + ErrorText(ff, result) + ").";
+        error = m_DeadlinePassed ? silent : "The movie could not be opened (" + ErrorText(ff, result) + ").";
+        m_Format = nullptr;
+        m_Network = false;
+        return false;
+    }
+    StartWaiting();
+    if ((result = ff.avformat_find_stream_info(m_Format, nullptr)) < 0 || m_DeadlinePassed)
+    {
+        error = m_DeadlinePassed ? silent
+                                 : "The movie's streams could not be read (" + ErrorText(ff, result) + ").";
         Close();
         return false;
     }
@@ -161,13 +250,165 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         if (aspect >= 1.0 / kMaxPixelAspect && aspect <= kMaxPixelAspect)
             m_PixelAspect = aspect;
     }
+    ReadOrientation();
     m_TimeBase = av_q2d(stream->time_base);
     const AVRational rate = ff.av_guess_frame_rate(m_Format, stream, nullptr);
     if (rate.num > 0 && rate.den > 0)
         m_FrameSeconds = av_q2d(av_inv_q(rate));
     m_Frame = ff.av_frame_alloc();
     m_Packet = ff.av_packet_alloc();
-    return m_Frame != nullptr && m_Packet != nullptr;
+    if (m_Frame == nullptr || m_Packet == nullptr)
+    {
+        error = "The movie could not be opened (out of memory).";
+        Close();
+        return false;
+    }
+    if (m_SoundWanted)
+        OpenSound();
+    return true;
+}
+
+void MovieDecoder::ReadOrientation()
+{
+    const FFmpegLibraries& ff = *m_FF;
+    size_t size = 0;
+    const std::uint8_t* data =
+        ff.av_stream_get_side_data(m_Format->streams[m_Stream], AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (data == nullptr || size < 9 * sizeof(std::int32_t))
+        return;
+    std::int32_t matrix[9];
+    std::memcpy(matrix, data, sizeof(matrix));
+    // The matrix takes a stored point (x, y) to the shown (x * a + y * c, x * b + y * d), in 16.16 fixed
+    // point; the inverse of a quarter turn or mirror is its transpose. Anything else is snapped to the
+    // nearest of those, and one that says nothing readable is shown as stored.
+    const double a = matrix[0], b = matrix[1], c = matrix[3], d = matrix[4];
+    auto sign = [](double value) { return value < 0.0 ? -1 : 1; };
+    if (std::fabs(a) + std::fabs(d) >= std::fabs(b) + std::fabs(c))
+    {
+        if (a == 0.0 || d == 0.0)
+            return;
+        m_Orientation[0] = sign(a);
+        m_Orientation[1] = 0;
+        m_Orientation[2] = 0;
+        m_Orientation[3] = sign(d);
+    }
+    else
+    {
+        if (b == 0.0 || c == 0.0)
+            return;
+        m_Orientation[0] = 0;
+        m_Orientation[1] = sign(b);
+        m_Orientation[2] = sign(c);
+        m_Orientation[3] = 0;
+    }
+}
+
+void MovieDecoder::OpenSound()
+{
+    const FFmpegLibraries& ff = *m_FF;
+    const AVCodec* codec = nullptr;
+    const int stream = ff.av_find_best_stream(m_Format, AVMEDIA_TYPE_AUDIO, -1, m_Stream, &codec, 0);
+    if (stream < 0 || codec == nullptr)
+        return;
+    m_AudioCodec = ff.avcodec_alloc_context3(codec);
+    m_AudioFrame = ff.av_frame_alloc();
+    // A sound stream that cannot be decoded leaves the movie silent, not unplayable.
+    if (m_AudioCodec == nullptr || m_AudioFrame == nullptr ||
+        ff.avcodec_parameters_to_context(m_AudioCodec, m_Format->streams[stream]->codecpar) < 0 ||
+        ff.avcodec_open2(m_AudioCodec, codec, nullptr) < 0)
+    {
+        CloseSound();
+        return;
+    }
+    m_AudioStream = stream;
+    m_AudioTimeBase = av_q2d(m_Format->streams[stream]->time_base);
+}
+
+bool MovieDecoder::SetUpResampler(const AVFrame* frame)
+{
+    const FFmpegLibraries& ff = *m_FF;
+    const int channels = frame->ch_layout.nb_channels;
+    if (m_Resampler != nullptr && frame->sample_rate == m_ResamplerRate &&
+        frame->format == m_ResamplerFormat && channels == m_ResamplerChannels)
+        return true;
+    ff.swr_free(&m_Resampler);
+    m_ResamplerRate = m_ResamplerFormat = m_ResamplerChannels = -1;
+    if (frame->sample_rate <= 0 || frame->sample_rate > kMaxSoundRate || channels <= 0 ||
+        channels > kMaxSoundChannels)
+        return false;
+    // Channels without names are taken in the usual order of their count; more than two are mixed down.
+    AVChannelLayout in = {};
+    AVChannelLayout out = {};
+    const bool named = frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC;
+    if (!named)
+        ff.av_channel_layout_default(&in, channels);
+    ff.av_channel_layout_default(&out, kMovieSoundChannels);
+    const int result =
+        ff.swr_alloc_set_opts2(&m_Resampler, &out, AV_SAMPLE_FMT_S16, kMovieSoundRate,
+                               named ? const_cast<AVChannelLayout*>(&frame->ch_layout) : &in,
+                               static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    ff.av_channel_layout_uninit(&in);
+    ff.av_channel_layout_uninit(&out);
+    if (result < 0 || m_Resampler == nullptr || ff.swr_init(m_Resampler) < 0)
+    {
+        ff.swr_free(&m_Resampler);
+        return false;
+    }
+    m_ResamplerRate = frame->sample_rate;
+    m_ResamplerFormat = frame->format;
+    m_ResamplerChannels = channels;
+    return true;
+}
+
+void MovieDecoder::DecodeSound(const AVPacket* packet)
+{
+    const FFmpegLibraries& ff = *m_FF;
+    // A damaged packet of sound costs its samples only.
+    if (ff.avcodec_send_packet(m_AudioCodec, packet) < 0 && packet != nullptr)
+        return;
+    while (ff.avcodec_receive_frame(m_AudioCodec, m_AudioFrame) >= 0)
+    {
+        ConvertSound(m_AudioFrame);
+        ff.av_frame_unref(m_AudioFrame);
+    }
+}
+
+void MovieDecoder::ConvertSound(const AVFrame* frame)
+{
+    const FFmpegLibraries& ff = *m_FF;
+    if (frame->nb_samples <= 0 || !SetUpResampler(frame))
+        return;
+    if (m_SoundStart < 0.0)
+    {
+        const std::int64_t pts = frame->best_effort_timestamp;
+        m_SoundStart = pts != AV_NOPTS_VALUE ? pts * m_AudioTimeBase : 0.0;
+    }
+    const int room = ff.swr_get_out_samples(m_Resampler, frame->nb_samples);
+    if (room <= 0 || room > kMaxSoundBlockFrames)
+        return;
+    const size_t at = m_Sound.size();
+    m_Sound.resize(at + static_cast<size_t>(room) * kMovieSoundChannels);
+    std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(m_Sound.data() + at)};
+    const int got = ff.swr_convert(m_Resampler, out, room,
+                                   const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+    m_Sound.resize(at + static_cast<size_t>(std::max(got, 0)) * kMovieSoundChannels);
+    m_SoundFrames += std::max(got, 0);
+}
+
+bool MovieDecoder::TakeSound(std::vector<std::int16_t>& samples, double& startSeconds)
+{
+    if (m_Sound.empty())
+        return false;
+    startSeconds = m_SoundStart + static_cast<double>(m_SoundTaken) / kMovieSoundRate;
+    samples.insert(samples.end(), m_Sound.begin(), m_Sound.end());
+    m_SoundTaken += static_cast<std::int64_t>(m_Sound.size() / kMovieSoundChannels);
+    m_Sound.clear();
+    return true;
+}
+
+double MovieDecoder::GetSoundEnd() const
+{
+    return m_SoundStart < 0.0 ? -1.0 : m_SoundStart + static_cast<double>(m_SoundFrames) / kMovieSoundRate;
 }
 
 bool MovieDecoder::ReceiveFrame(std::vector<std::uint8_t>& rgba, double& seconds, std::string& error,
@@ -183,13 +424,7 @@ bool MovieDecoder::ReceiveFrame(std::vector<std::uint8_t>& rgba, double& seconds
         error = "The movie's video is damaged (" + ErrorText(ff, result) + ").";
         return false;
     }
-    if (m_Frame->width != m_Width || m_Frame->height != m_Height)
-    {
-        error = "The movie changes its frame size.";
-        ff.av_frame_unref(m_Frame);
-        return false;
-    }
-    if (!SetUpConverter(error))
+    if (!FollowFrameSize(error) || !SetUpConverter(error))
     {
         ff.av_frame_unref(m_Frame);
         return false;
@@ -227,6 +462,28 @@ bool MovieDecoder::ReceiveFrame(std::vector<std::uint8_t>& rgba, double& seconds
     ++m_FrameCount;
     ff.av_frame_unref(m_Frame);
     got = true;
+    return true;
+}
+
+bool MovieDecoder::FollowFrameSize(std::string& error)
+{
+    if (m_Frame->width == m_Width && m_Frame->height == m_Height)
+        return true;
+    // A stream joined from parts of two sizes goes on at the new size, with the new part's pixel shape.
+    if (m_Frame->width <= 0 || m_Frame->height <= 0 || m_Frame->width > kMaxFrameSide ||
+        m_Frame->height > kMaxFrameSide)
+    {
+        error = "The movie's frame size is not valid.";
+        return false;
+    }
+    m_Width = m_Frame->width;
+    m_Height = m_Frame->height;
+    m_FF->sws_freeContext(m_Scaler);
+    m_Scaler = nullptr;
+    m_ScalerFormat = -1;
+    const AVRational shape = m_Frame->sample_aspect_ratio;
+    const double aspect = shape.num > 0 && shape.den > 0 ? av_q2d(shape) : 1.0;
+    m_PixelAspect = aspect >= 1.0 / kMaxPixelAspect && aspect <= kMaxPixelAspect ? aspect : 1.0;
     return true;
 }
 
@@ -280,6 +537,7 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
             m_ReadError.clear();
             return false;
         }
+        StartWaiting();
         const int read = ff.av_read_frame(m_Format, m_Packet);
         if (read < 0)
         {
@@ -287,7 +545,10 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
             // holds, then the failure is told. A file cut short ends as a whole one does, but with fewer
             // frames than its index lists, or with its last packet incomplete.
             const std::int64_t listed = m_Format->streams[m_Stream]->nb_frames;
-            if (read != AVERROR_EOF)
+            if (m_DeadlinePassed)
+                m_ReadError = "The movie's file cannot be read on (the address sent nothing for " +
+                              Seconds(m_NetworkDeadline) + " s).";
+            else if (read != AVERROR_EOF)
                 m_ReadError = "The movie's file cannot be read on (" + ErrorText(ff, read) + ").";
             else if (listed > 0 && m_VideoPackets < listed)
                 m_ReadError = "The movie's file is cut short: it ends after " +
@@ -297,6 +558,8 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
                 m_ReadError = "The movie's file is cut short or damaged: a packet of it is incomplete.";
             m_Draining = true;
             ff.avcodec_send_packet(m_Codec, nullptr);
+            if (m_AudioCodec != nullptr)
+                DecodeSound(nullptr);
             continue;
         }
         if (m_Packet->flags & AV_PKT_FLAG_CORRUPT)
@@ -312,6 +575,8 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
                 return false;
             }
         }
+        else if (m_Packet->stream_index == m_AudioStream && m_AudioCodec != nullptr)
+            DecodeSound(m_Packet);
         ff.av_packet_unref(m_Packet);
     }
 }

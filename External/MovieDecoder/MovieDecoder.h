@@ -1,5 +1,7 @@
 #pragma once
 // Movie decoding and a small encoder over FFmpeg (see README.md). Not thread-safe; one object per movie.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +11,12 @@ struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
+struct SwrContext;
 struct FFmpegLibraries;
+
+/// The sound a movie decoder hands out: interleaved 16-bit stereo at this rate, whatever the movie holds.
+constexpr int kMovieSoundRate = 44100;
+constexpr int kMovieSoundChannels = 2;
 
 class MovieDecoder
 {
@@ -18,6 +25,13 @@ public:
     ~MovieDecoder();
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
+
+    /// Before Open: a network address that sends nothing for this long fails the open or read that waits
+    /// for it (10 s unless set), and a waiting call gives up at once when cancel becomes true.
+    void SetNetworkDeadline(double seconds) { m_NetworkDeadline = seconds; }
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_Cancel = cancel; }
+    /// Before Open: whether the movie's best sound stream is decoded beside its video (see TakeSound).
+    void SetSoundWanted(bool wanted) { m_SoundWanted = wanted; }
 
     /// Opens a file path, or with network an http or https address; false with the reason in error. The
     /// first call of the process opens FFmpeg's libraries (FFmpegLibraries.h); when they are missing, every
@@ -31,17 +45,40 @@ public:
     /// The width of a pixel over its height as the movie is shown (1 for square pixels, and when the movie
     /// gives none or an unlikely one): the displayed shape is width * this by height.
     double GetPixelAspect() const { return m_PixelAspect; }
+    /// How the stored picture is shown, from the track's display matrix snapped to quarter turns and
+    /// mirrors: a shown point (x', y'), from the picture's centre with y down, is the stored point
+    /// (x' * m[0] + y' * m[1], x' * m[2] + y' * m[3]). The identity {1, 0, 0, 1} for a movie that gives none.
+    const int* GetOrientation() const { return m_Orientation; }
+    /// Whether the picture is shown a quarter turn from how it is stored: its shown width is its height.
+    bool IsQuarterTurned() const { return m_Orientation[0] == 0; }
+    bool HasSound() const { return m_AudioCodec != nullptr; }
 
     /// Decodes the next frame into rgba (width * height * 4 bytes, rows top-down) and its start time in
     /// seconds. False at the end of the movie, or on a damaged one (error then says why); a file that cannot
-    /// be read on hands out the frames decoded before the failure first.
+    /// be read on hands out the frames decoded before the failure first. A movie that changes its frame size
+    /// goes on at the new size (GetWidth and GetHeight answer for the frame just handed out).
     bool NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, std::string& error);
+    /// Appends the sound decoded so far (kMovieSoundChannels interleaved samples at kMovieSoundRate) to
+    /// samples; startSeconds is the movie time of the first of them. False when there was none.
+    bool TakeSound(std::vector<std::int16_t>& samples, double& startSeconds);
+    /// The movie time up to which sound has been decoded (negative before the first).
+    double GetSoundEnd() const;
     /// The length of a frame in seconds (from the stream's rate; 1/25 when it gives none).
     double GetFrameSeconds() const { return m_FrameSeconds; }
 
 private:
     bool ReceiveFrame(std::vector<std::uint8_t>& rgba, double& seconds, std::string& error, bool& got);
     bool SetUpConverter(std::string& error);
+    bool FollowFrameSize(std::string& error);
+    void ReadOrientation();
+    void OpenSound();
+    void CloseSound();
+    bool SetUpResampler(const AVFrame* frame);
+    void DecodeSound(const AVPacket* packet);
+    void ConvertSound(const AVFrame* frame);
+    static int Interrupt(void* decoder);
+    void StartWaiting();
+    bool DeadlinePassed() const { return m_DeadlinePassed; }
 
     const FFmpegLibraries* m_FF = nullptr;
     AVFormatContext* m_Format = nullptr;
@@ -67,6 +104,30 @@ private:
     bool m_IncompletePacket = false;
     bool m_Draining = false;
     int m_FrameCount = 0;
+    int m_Orientation[4] = {1, 0, 0, 1};
+
+    // The way out of a network wait: the deadline moves on whenever bytes arrive.
+    bool m_Network = false;
+    double m_NetworkDeadline = 10.0;
+    const std::atomic<bool>* m_Cancel = nullptr;
+    std::chrono::steady_clock::time_point m_WaitDeadline;
+    std::int64_t m_WaitBytes = -1;
+    bool m_DeadlinePassed = false;
+
+    bool m_SoundWanted = false;
+    int m_AudioStream = -1;
+    AVCodecContext* m_AudioCodec = nullptr;
+    AVFrame* m_AudioFrame = nullptr;
+    SwrContext* m_Resampler = nullptr;
+    int m_ResamplerRate = -1;
+    int m_ResamplerFormat = -1;
+    int m_ResamplerChannels = -1;
+    double m_AudioTimeBase = 0.0;
+    // Samples per channel handed out or waiting in m_Sound since the first, which began at m_SoundStart.
+    double m_SoundStart = -1.0;
+    std::int64_t m_SoundFrames = 0;
+    std::int64_t m_SoundTaken = 0;
+    std::vector<std::int16_t> m_Sound;
 };
 
 /// One run of frames of one colour.

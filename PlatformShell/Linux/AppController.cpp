@@ -63,15 +63,24 @@ void PresentForDevice(const DeviceFrameStats&)
 void Repaint()
 {
     const int frame = gRepaintCount + 1;
+    const int presentsBefore = GetPresentedFrameCount();
     // The platform's events of the time between two frames arrive before the touch frame closes.
     if (gAppDesc != nullptr && gAppDesc->beforeFrame != nullptr)
         gAppDesc->beforeFrame(frame, gAppDesc->frameHookData);
     if (gDelegateHooks.beforeFrame != nullptr)
         gDelegateHooks.beforeFrame();
     iPhoneUpdateTouchFrame();
+    const bool playerLoopRuns = !IsPlayerPaused();
     iPhonePlayerFrame();
+    // Every frame presents once, so that the frames written keep step with the frames run and with the sound
+    // rendered after each. The player loop presents the frame before at its start; its first frame has
+    // nothing before it and still counts, as the run's closing present shows the last frame's picture.
+    const bool presented = playerLoopRuns || GetPresentedFrameCount() != presentsBefore;
     // A movie plays while the player is paused; its frames are drawn and shown here.
-    UpdateMoviePlayback();
+    UpdateMoviePlayback(presented);
+    // A frame that drew nothing (the player paused, a movie waiting or ending) shows the screen as it stands.
+    if (!presented && GetPresentedFrameCount() == presentsBefore)
+        iPhonePresentFrame();
     RunAccelerometerWatchdog();
     ++gRepaintCount;
     if (gAppDesc != nullptr && gAppDesc->afterFrame != nullptr)

@@ -256,6 +256,11 @@ void MarkNextPresentLast()
     gNextPresentLast = true;
 }
 
+int GetPresentedFrameCount()
+{
+    return gPresentedFrames;
+}
+
 bool ReadSurfacePixels(const WindowSurface& surface, std::vector<std::uint8_t>& rgba)
 {
     const int width = static_cast<int>(surface.width);

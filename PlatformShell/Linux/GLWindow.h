@@ -60,6 +60,8 @@ using PresentedFrameReader = void (*)(WindowSurface& surface, int frame, bool la
 void SetPresentedFrameReader(PresentedFrameReader reader, void* userData);
 /// The next present is the last of the run.
 void MarkNextPresentLast();
+/// How many presents the window made since it was created.
+int GetPresentedFrameCount();
 
 /// The colour renderbuffer's pixels as RGBA8 rows, bottom row first; false on a GL error.
 bool ReadSurfacePixels(const WindowSurface& surface, std::vector<std::uint8_t>& rgba);

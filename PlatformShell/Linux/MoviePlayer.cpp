@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "External/MovieDecoder/MovieDecoder.h"
 #include "PlatformShell/Linux/AppController.h"
 #include "Runtime/Audio/AudioQueuePlayer.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -20,6 +22,17 @@ namespace
 // The older player needs this much time between the end of one movie and the start of the next.
 const double kMovieSpacingSeconds = 0.75;
 const double kCancelGraceSeconds = 0.5;
+// A network address that sends nothing for this long ends its movie (at the open: the preload error).
+const double kNetworkDeadlineSeconds = 10.0;
+// Under a stepped clock a frame waits for the movie's reader, so that a run gives the same frames each time:
+// for a file as long as it takes, for a network address this long at most, so that a stalled one still
+// lets frames (and a cancel touch) through.
+const double kFileWaitSeconds = 10.0;
+const double kNetworkWaitSeconds = 0.5;
+// The sound queued ahead of the pictures' clock, so that the mixer never runs dry between two frames.
+const double kSoundLeadSeconds = 0.1;
+// A frame's time and the clock are sums of different steps: this much apart they are the same moment.
+const double kSameMomentSeconds = 1e-6;
 
 bool gPlaying = false;
 bool gHasFinished = false;
@@ -158,10 +171,14 @@ void MoviePlayerContext::actuallyStartTheMovie()
     m_MoviePlayer->backgroundColor = m_BackgroundColor;
     m_MoviePlayer->controlMode = m_MovieControlMode;
     m_MoviePlayer->scalingMode = m_ScalingMode;
-    // The preload answers through the run loop, as the platform's notification does.
+    // The preload answers through the run loop once the reader's thread opened the movie, as the
+    // platform's notification does.
+    MovieReaderDesc desc;
+    desc.address = m_Address;
+    desc.network = m_IsURL;
+    desc.networkDeadlineSeconds = kNetworkDeadlineSeconds;
+    m_MoviePlayer->reader = std::make_unique<MovieReader>(desc);
     m_PreloadError.clear();
-    if (!m_MoviePlayer->decoder.Open(m_Address, m_IsURL, m_PreloadError) && m_PreloadError.empty())
-        m_PreloadError = "The movie could not be opened.";
     m_PreloadPending = true;
 }
 
@@ -176,6 +193,9 @@ void MoviePlayerContext::moviePreloadDidFinish(const std::string& error)
     }
     m_MoviePlayer->playing = true;
     m_MoviePlayer->playStart = MonotonicSeconds();
+    // The movie's sound plays through the output the game gave up; a movie without one stays silent.
+    if (m_MoviePlayer->info.hasSound)
+        m_MoviePlayer->sound.Begin();
     if (m_CancelOnTouch)
         m_CancelView = std::make_unique<CancelMovieView>(this, static_cast<float>(MonotonicSeconds()));
 }
@@ -192,6 +212,7 @@ void MoviePlayerContext::stop()
     if (m_MoviePlayer)
     {
         m_MoviePlayer->playing = false;
+        m_MoviePlayer->sound.End();
         m_FinishPending = true;
     }
 }
@@ -220,19 +241,37 @@ void MoviePlayerContext::finish()
     gPlaying = false;
 }
 
-void MoviePlayerContext::Update()
+void MoviePlayerContext::Update(bool framePresented)
 {
     if (m_StartAt >= 0.0)
     {
+        // The spacing delay: nothing of the movie shows yet, the game's last picture stays.
         if (MonotonicSeconds() >= m_StartAt)
             actuallyStartTheMovie();
         else
             return;
     }
+    const bool wait = IsMonotonicClockStepped();
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(m_IsURL ? kNetworkWaitSeconds : kFileWaitSeconds));
     if (m_PreloadPending)
     {
+        MovieReader& reader = *m_MoviePlayer->reader;
+        while (!reader.IsOpenAnswered() && wait && reader.WaitForStep(until))
+        {
+        }
+        if (!reader.IsOpenAnswered())
+        {
+            // Still opening: the player's background shows meanwhile.
+            if (!framePresented)
+                Draw();
+            return;
+        }
         m_PreloadPending = false;
-        const std::string error = m_PreloadError;
+        std::string error;
+        if (!reader.OpenSucceeded(error, m_MoviePlayer->info) && error.empty())
+            error = "The movie could not be opened.";
         moviePreloadDidFinish(error);
         if (!m_MoviePlayer)
             return;
@@ -245,47 +284,116 @@ void MoviePlayerContext::Update()
     MoviePlayerStandIn& player = *m_MoviePlayer;
     if (!player.playing)
         return;
+    // The movie's clock starts with its first picture shown, and a frame the player loop presented shows
+    // none: the first picture is its first frame, its sound starting with it.
+    if (!player.started)
+    {
+        if (framePresented)
+            return;
+        player.started = true;
+        player.playStart = MonotonicSeconds();
+    }
     const double elapsed = MonotonicSeconds() - player.playStart;
+    TakeDueFrames(elapsed, wait, until);
+    FeedSound(elapsed, wait, until);
     std::string error;
+    double next = 0.0;
+    if (player.reader->IsFinished(error) && !player.reader->PeekFrame(next))
+    {
+        // What was decoded before a failure plays out first; then the failure is told.
+        if (!error.empty())
+        {
+            ErrorString("The movie '" + m_Address + "' stopped: " + error);
+            moviePlayBackDidFinish();
+            return;
+        }
+        if (!player.hasFrame || elapsed + kSameMomentSeconds >= player.frameTime + player.info.frameSeconds)
+        {
+            if (!framePresented)
+                Draw();
+            moviePlayBackDidFinish();
+            return;
+        }
+    }
+    if (!framePresented)
+        Draw();
+}
+
+void MoviePlayerContext::TakeDueFrames(double elapsed, bool wait, std::chrono::steady_clock::time_point until)
+{
+    MoviePlayerStandIn& player = *m_MoviePlayer;
+    MovieReader& reader = *player.reader;
+    // Every frame whose time has come is taken, the last of them shown; the frame after it must be known
+    // (or the movie's end) before that is decided, which a stepped clock waits for.
     for (;;)
     {
-        if (!player.nextReady && !player.ended)
+        double next = 0.0;
+        if (reader.PeekFrame(next))
         {
-            player.nextReady = player.decoder.NextFrame(player.next, player.nextTime, error);
-            if (!player.nextReady)
-            {
-                if (!error.empty())
-                {
-                    ErrorString("The movie '" + m_Address + "' stopped: " + error);
-                    moviePlayBackDidFinish();
-                    return;
-                }
-                player.ended = true;
-            }
+            if (player.firstTime < 0.0)
+                player.firstTime = next;
+            if (player.hasFrame && next - player.firstTime > elapsed + kSameMomentSeconds)
+                return;
+            reader.TakeFrame(player.frame);
+            player.frameTime = player.frame.seconds - player.firstTime;
+            player.hasFrame = true;
+            continue;
         }
-        if (!player.nextReady)
-            break;
-        // Times count from the first frame, which shows at once whatever time its stream gives it.
-        if (player.firstTime < 0.0)
-            player.firstTime = player.nextTime;
-        player.nextTime -= player.firstTime;
-        if (player.hasFrame && player.nextTime > elapsed)
+        std::string error;
+        if (reader.IsFinished(error))
         {
-            player.nextTime += player.firstTime;
-            break;
+            if (!reader.PeekFrame(next))
+                return;
+            continue;
         }
-        player.frame.swap(player.next);
-        player.frameTime = player.nextTime;
-        player.hasFrame = true;
-        player.nextReady = false;
+        if (!wait || !reader.WaitForStep(until))
+            return;
     }
-    if (player.ended && (!player.hasFrame || elapsed >= player.frameTime + player.decoder.GetFrameSeconds()))
-    {
-        Draw();
-        moviePlayBackDidFinish();
+}
+
+void MoviePlayerContext::FeedSound(double elapsed, bool wait, std::chrono::steady_clock::time_point until)
+{
+    MoviePlayerStandIn& player = *m_MoviePlayer;
+    MovieReader& reader = *player.reader;
+    // The sound keeps to the pictures' clock, which starts at the first frame.
+    if (!player.sound.IsOpen() || player.firstTime < 0.0)
         return;
+    for (;;)
+    {
+        std::vector<std::int16_t> samples;
+        double start = 0.0;
+        if (reader.TakeSound(samples, start))
+        {
+            if (!player.soundAligned)
+            {
+                // The first sample lands at its own time from the first picture: silence before it, or
+                // what comes before the first picture left out.
+                const std::int64_t offset = std::llround((start - player.firstTime) * kMovieSoundRate);
+                if (offset > 0)
+                    samples.insert(samples.begin(), static_cast<size_t>(offset) * kMovieSoundChannels, 0);
+                else
+                    player.soundToDrop = -offset;
+                player.soundAligned = true;
+            }
+            const std::int64_t frames = static_cast<std::int64_t>(samples.size() / kMovieSoundChannels);
+            const std::int64_t drop = std::min(player.soundToDrop, frames);
+            samples.erase(samples.begin(), samples.begin() + drop * kMovieSoundChannels);
+            player.soundToDrop -= drop;
+            player.sound.Queue(samples);
+            continue;
+        }
+        const double queued = static_cast<double>(player.sound.GetQueuedFrames()) / kMovieSoundRate;
+        if (!wait || queued >= elapsed + kSoundLeadSeconds)
+            break;
+        std::string error;
+        if (reader.IsFinished(error))
+            break;
+        // The sound may lie further on in the file than the frames read ahead reach.
+        reader.WantSoundUntil(player.firstTime + elapsed + kSoundLeadSeconds * 5);
+        if (!reader.WaitForStep(until))
+            break;
     }
-    Draw();
+    player.sound.Update(true);
 }
 
 void MoviePlayerContext::Draw()
@@ -308,10 +416,10 @@ void MoviePlayerContext::Draw()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const MoviePlayerStandIn& player = *m_MoviePlayer;
-    const int movieWidth = player.decoder.GetWidth();
-    const int movieHeight = player.decoder.GetHeight();
+    const int movieWidth = player.frame.width;
+    const int movieHeight = player.frame.height;
     const size_t frameBytes = static_cast<size_t>(movieWidth) * movieHeight * 4;
-    if (player.hasFrame && movieWidth > 0 && movieHeight > 0 && player.frame.size() >= frameBytes)
+    if (player.hasFrame && movieWidth > 0 && movieHeight > 0 && player.frame.rgba.size() >= frameBytes)
     {
         // GL ES 1.1 textures are powers of two: the frame sits in the corner of one.
         const int textureWidth = NextPowerOfTwo(movieWidth);
@@ -319,7 +427,7 @@ void MoviePlayerContext::Draw()
         gTexturePixels.assign(static_cast<size_t>(textureWidth) * textureHeight * 4, 0);
         for (int y = 0; y < movieHeight; ++y)
             std::memcpy(&gTexturePixels[static_cast<size_t>(y) * textureWidth * 4],
-                        &player.frame[static_cast<size_t>(y) * movieWidth * 4],
+                        &player.frame.rgba[static_cast<size_t>(y) * movieWidth * 4],
                         static_cast<size_t>(movieWidth) * 4);
         if (m_Texture == 0)
             glGenTextures(1, &m_Texture);
@@ -338,9 +446,14 @@ void MoviePlayerContext::Draw()
                      gTexturePixels.data());
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 
-        // The shape shown is the stored size with the movie's pixel shape, in every scaling mode.
-        float drawWidth = static_cast<float>(movieWidth * player.decoder.GetPixelAspect());
+        // The shape shown is the stored size with the movie's pixel shape, turned as its track says, in
+        // every scaling mode.
+        const int* turn = player.info.orientation;
+        const bool quarter = turn[0] == 0;
+        float drawWidth = static_cast<float>(movieWidth * player.frame.pixelAspect);
         float drawHeight = static_cast<float>(movieHeight);
+        if (quarter)
+            std::swap(drawWidth, drawHeight);
         const float fit = std::min(width / drawWidth, height / drawHeight);
         const float fill = std::max(width / drawWidth, height / drawHeight);
         switch (player.scalingMode)
@@ -364,9 +477,18 @@ void MoviePlayerContext::Draw()
         const float y = drawHeight / height;
         const float s = static_cast<float>(movieWidth) / textureWidth;
         const float t = static_cast<float>(movieHeight) / textureHeight;
-        // Rows are top-down: the top of the quad takes texture row 0.
+        // The quad's corners from the top left, shown with y down; each takes the stored corner the
+        // orientation gives it. Rows are top-down: stored row 0 is texture row 0.
         const GLfloat vertices[] = {-x, -y, x, -y, -x, y, x, y};
-        const GLfloat texCoords[] = {0, t, s, t, 0, 0, s, 0};
+        const float shown[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+        GLfloat texCoords[8];
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const float storedX = shown[corner][0] * turn[0] + shown[corner][1] * turn[1];
+            const float storedY = shown[corner][0] * turn[2] + shown[corner][1] * turn[3];
+            texCoords[corner * 2] = (storedX + 1.0f) * 0.5f * s;
+            texCoords[corner * 2 + 1] = (storedY + 1.0f) * 0.5f * t;
+        }
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glMatrixMode(GL_PROJECTION);
@@ -390,10 +512,10 @@ void MoviePlayerContext::Draw()
     iPhonePresentFrame();
 }
 
-void UpdateMoviePlayback()
+void UpdateMoviePlayback(bool framePresented)
 {
     if (gContext && MoviePlayerContext::isPlaying())
-        gContext->Update();
+        gContext->Update(framePresented);
     if (gContext && !MoviePlayerContext::isPlaying())
         gContext.reset();
 }

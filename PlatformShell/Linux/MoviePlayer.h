@@ -1,14 +1,17 @@
 #pragma once
-// Full-screen movie playback over the game. The platform's movie player is our own here: a decoder
-// (External/MovieDecoder) whose frames are drawn over the whole GL surface, on the background colour, by
-// the shell's frame (UpdateMoviePlayback) while the player is paused. Controls are not drawn; a control mode
-// that hides them may end the movie on a touch. Main thread only.
+// Full-screen movie playback over the game. The platform's movie player is our own here: a reader
+// (External/MovieDecoder) opens and decodes the movie on a thread of its own, and the shell's frame
+// (UpdateMoviePlayback) draws its pictures over the whole GL surface, on the background colour, and plays
+// its sound while the player is paused. Controls are not drawn; a control mode that hides them may end the
+// movie on a touch. Main thread only.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "External/MovieDecoder/MovieDecoder.h"
+#include "External/MovieDecoder/MovieReader.h"
+#include "PlatformShell/Linux/MovieSound.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/PlayerPlatform.h"
 
@@ -48,23 +51,26 @@ private:
     float m_MovieStartTime;
 };
 
-/// The platform movie player: one movie, decoded as its time goes.
+/// The platform movie player: one movie, read ahead on its own thread and shown as its time goes.
 struct MoviePlayerStandIn
 {
-    MovieDecoder decoder;
+    std::unique_ptr<MovieReader> reader;
+    MovieReaderInfo info;
     ColorRGBAf backgroundColor = {0, 0, 0, 1};
     int controlMode = 0;
     int scalingMode = 1;
     bool playing = false;
+    bool started = false;
     double playStart = 0.0;
-    std::vector<std::uint8_t> frame;
+    MovieReaderFrame frame;
+    // The frame's time from the first frame's, which shows at once whatever time its stream gives it.
     double frameTime = 0.0;
     bool hasFrame = false;
-    bool nextReady = false;
-    std::vector<std::uint8_t> next;
-    double nextTime = 0.0;
     double firstTime = -1.0;
-    bool ended = false;
+    MovieSound sound;
+    // Sample frames still to drop from the sound's start, where it starts before the first picture.
+    std::int64_t soundToDrop = 0;
+    bool soundAligned = false;
 };
 
 class MoviePlayerContext
@@ -80,8 +86,9 @@ public:
     /// The time the last movie finished (0 before the first).
     static double GetLastFinishTime();
 
-    /// The run loop's turn: the delayed start, the player's notifications and the frame to show.
-    void Update();
+    /// The run loop's turn: the delayed start, the player's notifications and the frame to show (drawn and
+    /// presented unless the frame was presented already).
+    void Update(bool framePresented);
     void actuallyStartTheMovie();
     void moviePreloadDidFinish(const std::string& error);
     void moviePlayBackDidFinish();
@@ -97,6 +104,8 @@ public:
 
 private:
     void Draw();
+    void TakeDueFrames(double elapsed, bool wait, std::chrono::steady_clock::time_point until);
+    void FeedSound(double elapsed, bool wait, std::chrono::steady_clock::time_point until);
 
     std::unique_ptr<MoviePlayerStandIn> m_MoviePlayer;
     int m_MovieControlMode;
@@ -113,8 +122,9 @@ private:
     unsigned int m_Texture = 0;
 };
 
-/// The shell's frame: runs the playing movie's turn and draws it; a finished movie's context is released.
-void UpdateMoviePlayback();
+/// The shell's frame: runs the playing movie's turn and draws it, unless the frame was presented already (the
+/// player loop ran in it); a finished movie's context is released.
+void UpdateMoviePlayback(bool framePresented);
 /// The context of the playing movie, or null.
 MoviePlayerContext* GetMoviePlayerContext();
 /// The application ends: a movie still playing is let go with its picture, while the engine and its GL

@@ -127,6 +127,11 @@ void SetMonotonicClockSource(MonotonicClockSource source)
     gClockStarted = false;
 }
 
+bool IsMonotonicClockStepped()
+{
+    return gClockSource != nullptr;
+}
+
 bool IsPlayModeActive()
 {
     return true;

@@ -151,6 +151,10 @@ void AudioManager::SetVolume(float volume)
 
 void AudioManager::SetPause(bool paused)
 {
+    // The audio session may have given the context up before the player pauses (a movie, the application
+    // put aside): the pause is still the game's own context's, so that nothing of it plays on unheard, or
+    // under a movie's sound.
+    OpenALThreadContext own(gAL.context);
     if (paused)
         AudioQueuePlayer::Pause();
     else
@@ -372,6 +376,57 @@ void SuspendOpenALContext()
 ALCdevice* GetOpenALDevice()
 {
     return gAL.deviceOpen ? gAL.device : nullptr;
+}
+
+const int* GetOpenALContextAttributes()
+{
+    return gAL.hooks.contextAttributes;
+}
+
+namespace
+{
+using SetThreadContextFunction = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
+using GetThreadContextFunction = ALCcontext*(ALC_APIENTRY*)();
+
+struct ThreadContextFunctions
+{
+    SetThreadContextFunction set = nullptr;
+    GetThreadContextFunction get = nullptr;
+};
+
+const ThreadContextFunctions& GetThreadContextFunctions()
+{
+    static const ThreadContextFunctions functions = []
+    {
+        ThreadContextFunctions found;
+        if (alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context"))
+        {
+            found.set =
+                reinterpret_cast<SetThreadContextFunction>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
+            found.get =
+                reinterpret_cast<GetThreadContextFunction>(alcGetProcAddress(nullptr, "alcGetThreadContext"));
+        }
+        if (found.set == nullptr || found.get == nullptr)
+            found = ThreadContextFunctions();
+        return found;
+    }();
+    return functions;
+}
+} // namespace
+
+OpenALThreadContext::OpenALThreadContext(ALCcontext* context)
+{
+    const ThreadContextFunctions& functions = GetThreadContextFunctions();
+    if (context == nullptr || functions.set == nullptr)
+        return;
+    m_Previous = functions.get();
+    m_Active = functions.set(context) == ALC_TRUE;
+}
+
+OpenALThreadContext::~OpenALThreadContext()
+{
+    if (m_Active)
+        GetThreadContextFunctions().set(m_Previous);
 }
 
 bool IsOpenALInitialized()

@@ -98,6 +98,26 @@ void ResumeOpenALContext();
 void SuspendOpenALContext();
 /// The open device (null when none), for rendering the loopback device.
 ALCdevice* GetOpenALDevice();
+/// The attributes the device's contexts are made with (null for the defaults): another context on the
+/// device needs the same (a loopback device refuses one without its format).
+const int* GetOpenALContextAttributes();
+
+/// Makes a context current on this thread alone for the scope's life, whatever the process's current
+/// context is (none while the audio session is inactive); the thread's own context before it comes back
+/// after. Without OpenAL's thread-local contexts, the scope does nothing and IsActive says so.
+class OpenALThreadContext
+{
+public:
+    explicit OpenALThreadContext(ALCcontext* context);
+    ~OpenALThreadContext();
+    OpenALThreadContext(const OpenALThreadContext&) = delete;
+    OpenALThreadContext& operator=(const OpenALThreadContext&) = delete;
+    bool IsActive() const { return m_Active; }
+
+private:
+    ALCcontext* m_Previous = nullptr;
+    bool m_Active = false;
+};
 bool IsOpenALInitialized();
 
 /// A free source name (the last pooled one, else a new one); 0 when OpenAL gives none.

@@ -41,6 +41,9 @@ double MonotonicSeconds();
 /// tests step a clock of their own; the source answers seconds on any fixed origin.
 using MonotonicClockSource = double (*)();
 void SetMonotonicClockSource(MonotonicClockSource source);
+/// Whether a replaced source steps the clock (a deterministic run or a test): what runs beside the frames
+/// is waited for rather than raced.
+bool IsMonotonicClockStepped();
 
 /// The play-mode flag: always true in the player.
 bool IsPlayModeActive();

@@ -200,7 +200,7 @@ TEST_P(MissingLibrary, IsNamedInTheErrorAndNothingIsKept)
     EXPECT_EQ(functions.avformat_open_input, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachLibrary, MissingLibrary, testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(EachLibrary, MissingLibrary, testing::Values(0, 1, 2, 3, 4));
 
 class FrameWidth : public testing::TestWithParam<int>
 {

@@ -55,7 +55,7 @@ protected:
         // Whatever a test left playing ends before the next.
         if (MoviePlayerContext* context = GetMoviePlayerContext())
             context->finish();
-        UpdateMoviePlayback();
+        UpdateMoviePlayback(false);
         SetMainView(nullptr);
         SetMonotonicClockSource(nullptr);
         SetPlayerPaused(false);
@@ -65,7 +65,7 @@ protected:
     void StepTo(double seconds)
     {
         gNow = m_Start + seconds;
-        UpdateMoviePlayback();
+        UpdateMoviePlayback(false);
     }
     void Play(const char* path, int controlMode = 3, int scalingMode = 3,
               const unsigned char* rgba = kGreyBackground)
@@ -235,7 +235,7 @@ TEST_F(MoviePlayerTest, ControlModeTwoEndsOnATouchButNotWithinHalfASecond)
         StepTo(0.0);
         EXPECT_EQ(GetMoviePlayerContext()->GetCancelView(), nullptr) << mode;
         GetMoviePlayerContext()->finish();
-        UpdateMoviePlayback();
+        UpdateMoviePlayback(false);
         gNow += 1.0;
     }
     Play("colors.avi", 2);
@@ -258,6 +258,41 @@ TEST_F(MoviePlayerTest, ControlModeTwoEndsOnATouchButNotWithinHalfASecond)
     EXPECT_FALSE(MoviePlayerContext::isPlaying());
     EXPECT_FALSE(IsPlayerPaused());
     EXPECT_TRUE(log.Contains("-> moviePlayBackCancelled()"));
+}
+
+// In a frame that was presented already (the player loop ran in it) the movie's turn runs, its preload
+// answers and its end resumes the player, but it leaves the surface alone; the next frame draws, and the
+// movie's clock starts with that first picture, so that its first frame is shown.
+TEST_F(MoviePlayerTest, AFramePresentedAlreadyRunsTheTurnWithoutDrawing)
+{
+    GLTestHarness harness(64, 48);
+    ASSERT_TRUE(harness.IsValid());
+    const RGBA8 white = {255, 255, 255, 255};
+    harness.Clear(white);
+    // Each turn's log is taken before the checks, which the capture would swallow.
+    auto presentedTurn = []
+    {
+        LogCapture log;
+        UpdateMoviePlayback(true);
+        return log.Take();
+    };
+    Play("colors.avi");
+    std::string text = presentedTurn();
+    EXPECT_NE(text.find("-> moviePreloadDidFinish()"), std::string::npos) << text;
+    EXPECT_TRUE(harness.PixelNear(32, 24, white));
+    StepTo(0.35);
+    EXPECT_TRUE(harness.PixelNear(32, 24, kRed, kTolerance));
+    // Green is due 0.3 s after the first picture.
+    StepTo(0.7);
+    EXPECT_TRUE(harness.PixelNear(32, 24, kGreen, kTolerance));
+
+    harness.Clear(white);
+    gNow = m_Start + 0.35 + 0.95;
+    text = presentedTurn();
+    EXPECT_NE(text.find("-> moviePlayBackDidFinish()"), std::string::npos) << text;
+    EXPECT_FALSE(MoviePlayerContext::isPlaying());
+    EXPECT_FALSE(IsPlayerPaused());
+    EXPECT_TRUE(harness.PixelNear(32, 24, white));
 }
 
 TEST_F(MoviePlayerTest, OnlyHttpAddressesArePlayedFromTheNetwork)

@@ -3,7 +3,9 @@
 // listener's pause and volume over every source.
 #include "Runtime/Audio/WavFile.h"
 #include "Tests/PlayerApis/PlayerApiRun.h"
+#include "Tests/Support/PNGReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -42,15 +44,18 @@ WavData ReadMix(const std::string& file)
 // becoming active before frame 60 (2 s). The session given up takes the music player with it, so the script
 // hears of no music at the pause (a paused player would still tell its position); an inactive session is not
 // heard, though the player's pause of the chord reaches no context once the session has suspended it. Both
-// come back with the session.
+// come back with the session. The screen keeps its picture while inactive: a frame is still written for each
+// frame run, as the sound is.
 TEST(PlayerAudioSession, ResigningActiveGivesTheSessionUpUntilTheApplicationIsActiveAgain)
 {
     TemporaryFolder folder;
     const std::string script = folder.Path() + "/input.txt";
     std::ofstream(script) << "30 inactive\n60 active\n";
     const std::string file = folder.Path() + "/run.wav";
+    const std::string frames = folder.Path() + "/frames";
     const RunResult result = PlayFixture(ZELVO_PLAYER_AUDIOSESSION_DATA, 90, folder,
-                                         "--input-script " + script + " --write-audio " + file);
+                                         "--input-script " + script + " --write-audio " + file +
+                                             " --write-frames " + frames + " --frame-interval 1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> told = LinesStartingWith(result.output, {"music at the"});
     ASSERT_EQ(told.size(), 2u) << result.output;
@@ -65,19 +70,26 @@ TEST(PlayerAudioSession, ResigningActiveGivesTheSessionUpUntilTheApplicationIsAc
     EXPECT_GT(Level(wav, 0.1, 0.9), 1000.0) << "before";
     EXPECT_EQ(Level(wav, 1.0, 1.9), 0.0) << "while inactive";
     EXPECT_GT(Level(wav, 2.1, 2.9), 1000.0) << "after";
+    const std::vector<std::vector<int>> shown = ColoursAt(frames, 160, 240);
+    EXPECT_EQ(shown.size(), 90u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), std::vector<int>{51, 102, 153}), 90);
 }
 
 // The application resigns active before the first frame, when the sources the level woke wait for their
 // play-on-awake, and becomes active before frame 30 (0.97 s): they start with the resume, so the script told
-// of it finds the music playing from its start, and the mix is silent before and heard after.
+// of it finds the music playing from its start, and the mix is silent before and heard after. A frame is
+// written for each frame run: the screen as it stood until the player runs its first frame, whose picture is
+// frame 30 (the player shows a frame's picture at the start of the next).
 TEST(PlayerAudioSession, SourcesWokenBeforeAResignAtTheFirstFramePlayWhenTheApplicationResumes)
 {
     TemporaryFolder folder;
     const std::string script = folder.Path() + "/input.txt";
     std::ofstream(script) << "1 inactive\n30 active\n";
     const std::string file = folder.Path() + "/run.wav";
+    const std::string frames = folder.Path() + "/frames";
     const RunResult result = PlayFixture(ZELVO_PLAYER_AUDIOSESSION_DATA, 60, folder,
-                                         "--input-script " + script + " --write-audio " + file);
+                                         "--input-script " + script + " --write-audio " + file +
+                                             " --write-frames " + frames + " --frame-interval 1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {"music at the pause: playing False, time 0.00",
                                                "music at the resume: playing True, time 0.00"};
@@ -86,6 +98,12 @@ TEST(PlayerAudioSession, SourcesWokenBeforeAResignAtTheFirstFramePlayWhenTheAppl
     ASSERT_EQ(wav.samples.size(), 2u * 44100u * 4u);
     EXPECT_EQ(Level(wav, 0.0, 0.95), 0.0) << "while inactive";
     EXPECT_GT(Level(wav, 1.1, 1.9), 1000.0) << "after";
+    const std::vector<std::vector<int>> shown = ColoursAt(frames, 160, 240);
+    ASSERT_EQ(shown.size(), 60u);
+    const std::vector<int> game = {51, 102, 153};
+    const auto first = std::find(shown.begin(), shown.end(), game);
+    EXPECT_EQ(first - shown.begin() + 1, 30) << "the first frame with the game's picture";
+    EXPECT_EQ(std::count(first, shown.end(), game), shown.end() - first);
 }
 
 // Looping compressed music (a 4 s stereo melody) heard from frame 1 on, read by a script (MusicClock.cs):

@@ -1,10 +1,12 @@
 // Pictures, screenshots and the networking classes as scripts reach them in the player: the JPEGs a script
 // loads into textures, the screenshots it asks for, and the answers of a player that never connects.
+#include "Runtime/Audio/WavFile.h"
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Support/PNGReader.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,8 +92,10 @@ std::vector<unsigned char> ReadBytes(const std::string& path)
 }
 
 // Plays the movie fixture for the frames, its movie served at the address the probe reads, every frame
-// written to the folder's "frames".
-RunResult PlayServedMovie(const TemporaryFolder& folder, int frames)
+// written to the folder's "frames" (extra arguments after them). The address the probe asks for after the
+// movie is served the yellow movie when the second is set; otherwise the server does not have it.
+RunResult PlayServedMovie(const TemporaryFolder& folder, int frames, bool second = false,
+                          const std::string& extra = "")
 {
     LocalHTTPServer server;
     HTTPReply colours, yellow;
@@ -99,9 +103,11 @@ RunResult PlayServedMovie(const TemporaryFolder& folder, int frames)
     yellow.body = ReadBytes(std::string(ZELVO_PLAYER_MEDIAMOVIE_DATA) + "/Raw/yellow.avi");
     server.Serve("/colours.avi", colours);
     server.Serve("/colours.avi?again", yellow);
+    if (second)
+        server.Serve("/colours.avi.missing", yellow);
     return RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_MEDIAMOVIE_DATA) + "' --frames " +
                          std::to_string(frames) + " --fixed-fps 30 --write-frames " + folder.Path() +
-                         "/frames --frame-interval 1",
+                         "/frames --frame-interval 1 " + extra,
                      PreferencesIn(folder) + " MEDIA_MOVIE_URL=" + server.URL("/colours.avi"));
 }
 
@@ -398,4 +404,84 @@ TEST(PlayerMedia, TheProgramEndingMidMovieLetsTheMovieGo)
     const std::vector<std::vector<int>> middle = ColoursAt(folder.Path() + "/frames", 160, 240);
     ASSERT_FALSE(middle.empty());
     EXPECT_TRUE(ShowsColour({middle.back()}, {255, 0, 0})) << "the movie's first colour in the last frame";
+}
+
+// Two movies in a row, the second kept apart from the first by the spacing delay, while the player writes
+// every frame and the sound: each frame run writes one frame and 1/30 s of sound, so that frame N and second
+// N / 30 agree, before, between and after the movies. The player loop presents the picture of one frame run
+// at the start of the next (the last at the end): frame N is the one presented in frame run N + 1, the
+// picture run N drew or the movie's, which a movie presents at once. The runs come from the clock the probe
+// logs as the player pauses and resumes: frame run N reads (N - 1) / 30 s.
+TEST(PlayerMedia, EveryFrameRunWritesOneFrameThroughTwoMoviesInARow)
+{
+    TemporaryFolder folder;
+    const std::string sound = folder.Path() + "/run.wav";
+    const int frames = 100;
+    const RunResult result = PlayServedMovie(folder, frames, true, "--write-audio " + sound);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    std::vector<double> clock;
+    for (const std::string& line :
+         LinesStartingWith(result.output, {"player paused at ", "player resumed at "}))
+        clock.push_back(std::stod(line.substr(line.find(" at ") + 4)));
+    ASSERT_EQ(clock.size(), 4u) << result.output;
+    auto run = [](double seconds) { return static_cast<int>(std::lround(seconds * 30.0)) + 1; };
+    // The first movie is asked for in the run the player pauses in, after that run's loop presented; its
+    // first picture is presented in the next run, as the frame of the run that asked. The player resumes in
+    // the run the movie ends in, the next run's loop presents the movie's last picture once more, and the
+    // game's picture is back with the frame of that next run.
+    const int firstAsked = run(clock[0]), firstResumed = run(clock[1]);
+    // The second starts 0.85 s after the first ended (0.75 s of spacing less the 0.1 s since, plus 0.1 s), in
+    // the first run whose clock reaches that, and presents at once: the frame of the run before.
+    const int secondStart = static_cast<int>(std::ceil((clock[1] + 0.85) * 30.0)) + 1;
+    const int secondResumed = run(clock[3]);
+    ASSERT_EQ(run(clock[2]), firstResumed + 3) << "the probe asks for the second movie 3 frames after";
+
+    auto span = [](const char* name, int from, int to)
+    { return std::string(name) + " " + std::to_string(from) + "-" + std::to_string(to); };
+    const std::vector<std::string> expected = {
+        span("game", 1, firstAsked - 1),
+        span("movie", firstAsked, firstResumed),
+        // The game's picture of the run that asked for the second movie, held while it waits.
+        span("game", firstResumed + 1, secondStart - 2),
+        span("yellow", secondStart - 1, secondResumed),
+        span("game", secondResumed + 1, frames),
+    };
+    const std::string folderOfFrames = folder.Path() + "/frames";
+    const std::vector<std::vector<int>> middle = ColoursAt(folderOfFrames, 160, 240);
+    std::vector<std::string> shown;
+    std::string last;
+    int from = 1;
+    for (int frame = 1; frame <= static_cast<int>(middle.size()); ++frame)
+    {
+        const std::vector<int>& colour = middle[frame - 1];
+        std::string name = "other";
+        if (ShowsColour({colour}, {51, 102, 153}))
+            name = "game";
+        else if (ShowsColour({colour}, {255, 0, 0}) || ShowsColour({colour}, {0, 255, 0}) ||
+                 ShowsColour({colour}, {0, 0, 255}))
+            name = "movie";
+        else if (ShowsColour({colour}, {255, 255, 0}))
+            name = "yellow";
+        if (name != last && !last.empty())
+        {
+            shown.push_back(span(last.c_str(), from, frame - 1));
+            from = frame;
+        }
+        last = name;
+    }
+    shown.push_back(span(last.c_str(), from, static_cast<int>(middle.size())));
+    EXPECT_EQ(shown, expected) << result.output;
+    ASSERT_EQ(static_cast<int>(middle.size()), frames);
+    EXPECT_TRUE(std::filesystem::exists(folderOfFrames + "/frame-00100.png"));
+    // The first movie's first picture is its red, its last its blue.
+    EXPECT_TRUE(ShowsColour({middle[firstAsked - 1]}, {255, 0, 0}));
+    EXPECT_TRUE(ShowsColour({middle[firstResumed - 1]}, {0, 0, 255}));
+
+    // 1470 stereo samples of 16 bits for each frame run: 44100 / 30.
+    WavData wav;
+    std::string error;
+    ASSERT_TRUE(ReadWavFile(sound, wav, error)) << error;
+    ASSERT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.samples.size(), static_cast<size_t>(frames) * 1470u * 4u);
 }

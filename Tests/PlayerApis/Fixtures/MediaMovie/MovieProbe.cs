@@ -3,7 +3,8 @@ using ZelvoEngine;
 
 // Plays the movie at the address the test serves (MEDIA_MOVIE_URL) in frame 3, with a second address asked
 // for at once after it, and 0.1 s after the movie ended an address the server does not have; says when the
-// player pauses, resumes and quits. Asks a movie texture without an engine object for each of its answers.
+// player pauses, resumes and quits (the frame count and the clock, which goes on while the player is paused).
+// Asks a movie texture without an engine object for each of its answers.
 public class MovieProbe : MonoBehaviour
 {
     int resumedAt = -1;
@@ -57,6 +58,8 @@ public class MovieProbe : MonoBehaviour
     void OnApplicationPause(bool pause)
     {
         Debug.Log("movie probe: OnApplicationPause(" + pause + ") at frame " + Time.frameCount);
+        Debug.Log("player " + (pause ? "paused" : "resumed") + " at " + Time.realtimeSinceStartup.ToString("F3") +
+                  " s");
         if (!pause && resumedAt < 0)
             resumedAt = Time.frameCount;
     }

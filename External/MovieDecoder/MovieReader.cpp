@@ -1,0 +1,225 @@
+#include "External/MovieDecoder/MovieReader.h"
+
+#include "External/MovieDecoder/MovieDecoder.h"
+
+namespace
+{
+// How long the end of a reader waits for its thread before leaving it to end alone.
+const auto kThreadEndWait = std::chrono::seconds(2);
+} // namespace
+
+struct MovieReader::Shared
+{
+    MovieReaderDesc desc;
+    std::atomic<bool> cancel{false};
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    // Counts the reader's steps; the caller's wait compares with the count it last saw.
+    unsigned steps = 0;
+    mutable unsigned seenSteps = 0;
+    bool answered = false;
+    bool opened = false;
+    std::string openError;
+    MovieReaderInfo info;
+    std::deque<MovieReaderFrame> frames;
+    size_t frameBytes = 0;
+    std::vector<std::int16_t> sound;
+    double soundStart = 0.0;
+    double soundEnd = -1.0;
+    double wantSoundUntil = -1.0;
+    bool finished = false;
+    std::string error;
+    bool threadDone = false;
+
+    void Step()
+    {
+        ++steps;
+        changed.notify_all();
+    }
+};
+
+MovieReader::MovieReader(const MovieReaderDesc& desc) : m_Shared(std::make_shared<Shared>())
+{
+    m_Shared->desc = desc;
+    m_Thread = std::thread(&MovieReader::Run, m_Shared);
+}
+
+MovieReader::~MovieReader()
+{
+    m_Shared->cancel = true;
+    std::unique_lock<std::mutex> lock(m_Shared->mutex);
+    m_Shared->changed.notify_all();
+    const bool done =
+        m_Shared->changed.wait_for(lock, kThreadEndWait, [this] { return m_Shared->threadDone; });
+    lock.unlock();
+    // The thread holds the shared state itself: left alone, it finishes with it.
+    if (done)
+        m_Thread.join();
+    else
+        m_Thread.detach();
+}
+
+void MovieReader::Run(std::shared_ptr<Shared> shared)
+{
+    Shared& s = *shared;
+    MovieDecoder decoder;
+    decoder.SetCancelFlag(&s.cancel);
+    decoder.SetNetworkDeadline(s.desc.networkDeadlineSeconds);
+    decoder.SetSoundWanted(s.desc.sound);
+    std::string error;
+    const bool opened = decoder.Open(s.desc.address, s.desc.network, error);
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.answered = true;
+        s.opened = opened;
+        s.openError = error;
+        if (opened)
+        {
+            std::copy(decoder.GetOrientation(), decoder.GetOrientation() + 4, s.info.orientation);
+            s.info.frameSeconds = decoder.GetFrameSeconds();
+            s.info.hasSound = decoder.HasSound();
+        }
+        s.finished = !opened;
+        s.Step();
+    }
+    while (opened)
+    {
+        {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            s.changed.wait(lock,
+                           [&s]
+                           {
+                               const bool frameRoom =
+                                   s.frames.size() < s.desc.aheadFrames && s.frameBytes < s.desc.aheadBytes;
+                               const bool soundRoom =
+                                   s.soundEnd < s.wantSoundUntil && s.frameBytes < s.desc.soundAheadBytes;
+                               return s.cancel.load() || frameRoom || soundRoom;
+                           });
+            if (s.cancel)
+                break;
+        }
+        MovieReaderFrame frame;
+        const bool got = decoder.NextFrame(frame.rgba, frame.seconds, error);
+        frame.width = decoder.GetWidth();
+        frame.height = decoder.GetHeight();
+        frame.pixelAspect = decoder.GetPixelAspect();
+        std::vector<std::int16_t> sound;
+        double soundStart = 0.0;
+        const bool gotSound = decoder.TakeSound(sound, soundStart);
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (gotSound)
+        {
+            if (s.sound.empty())
+                s.soundStart = soundStart;
+            s.sound.insert(s.sound.end(), sound.begin(), sound.end());
+        }
+        s.soundEnd = decoder.GetSoundEnd();
+        if (got)
+        {
+            s.frameBytes += frame.rgba.size();
+            s.frames.push_back(std::move(frame));
+        }
+        else
+        {
+            s.finished = true;
+            s.error = s.cancel ? std::string() : error;
+        }
+        s.Step();
+        if (!got)
+            break;
+    }
+    decoder.Close();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.finished = true;
+    s.threadDone = true;
+    s.Step();
+}
+
+bool MovieReader::IsOpenAnswered() const
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    m_Shared->seenSteps = m_Shared->steps;
+    return m_Shared->answered;
+}
+
+bool MovieReader::OpenSucceeded(std::string& error, MovieReaderInfo& info) const
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    m_Shared->seenSteps = m_Shared->steps;
+    error = m_Shared->openError;
+    info = m_Shared->info;
+    return m_Shared->answered && m_Shared->opened;
+}
+
+bool MovieReader::PeekFrame(double& seconds) const
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    m_Shared->seenSteps = m_Shared->steps;
+    if (m_Shared->frames.empty())
+        return false;
+    seconds = m_Shared->frames.front().seconds;
+    return true;
+}
+
+bool MovieReader::TakeFrame(MovieReaderFrame& frame)
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    m_Shared->seenSteps = m_Shared->steps;
+    if (m_Shared->frames.empty())
+        return false;
+    frame = std::move(m_Shared->frames.front());
+    m_Shared->frames.pop_front();
+    m_Shared->frameBytes -= frame.rgba.size();
+    // There is room ahead again.
+    m_Shared->changed.notify_all();
+    return true;
+}
+
+bool MovieReader::TakeSound(std::vector<std::int16_t>& samples, double& startSeconds)
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    m_Shared->seenSteps = m_Shared->steps;
+    if (m_Shared->sound.empty())
+        return false;
+    startSeconds = m_Shared->soundStart;
+    samples.insert(samples.end(), m_Shared->sound.begin(), m_Shared->sound.end());
+    m_Shared->soundStart +=
+        static_cast<double>(m_Shared->sound.size() / kMovieSoundChannels) / kMovieSoundRate;
+    m_Shared->sound.clear();
+    return true;
+}
+
+double MovieReader::GetSoundEnd() const
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    m_Shared->seenSteps = m_Shared->steps;
+    return m_Shared->soundEnd;
+}
+
+void MovieReader::WantSoundUntil(double seconds)
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    if (seconds > m_Shared->wantSoundUntil)
+    {
+        m_Shared->wantSoundUntil = seconds;
+        m_Shared->changed.notify_all();
+    }
+}
+
+bool MovieReader::IsFinished(std::string& error) const
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    m_Shared->seenSteps = m_Shared->steps;
+    error = m_Shared->finished ? m_Shared->error : std::string();
+    return m_Shared->finished;
+}
+
+bool MovieReader::WaitForStep(std::chrono::steady_clock::time_point until)
+{
+    std::unique_lock<std::mutex> lock(m_Shared->mutex);
+    const bool stepped =
+        m_Shared->changed.wait_until(lock, until, [this] { return m_Shared->steps != m_Shared->seenSteps; });
+    m_Shared->seenSteps = m_Shared->steps;
+    return stepped;
+}

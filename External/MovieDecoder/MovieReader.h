@@ -1,0 +1,89 @@
+#pragma once
+// A movie opened and decoded ahead on a thread of its own, so that a slow or silent network address never
+// holds up the caller: the caller takes finished frames and sound when it wants them, and may wait for the
+// reader's next step with a bound of its own. Main thread API; one object per movie.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+/// One decoded frame, with its size and shape as of that frame (a movie may change them).
+struct MovieReaderFrame
+{
+    std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    double pixelAspect = 1.0;
+    double seconds = 0.0;
+};
+
+struct MovieReaderDesc
+{
+    std::string address;
+    bool network = false;
+    bool sound = true;
+    /// A network address that sends nothing for this long fails (seconds of real time).
+    double networkDeadlineSeconds = 10.0;
+    /// Frames decoded ahead of the caller, and the bytes they may hold.
+    size_t aheadFrames = 8;
+    size_t aheadBytes = 64u << 20;
+    /// How far past the caller's sound the reader may read when the sound lies further on in the file than
+    /// the frames ahead reach (the frames it decodes meanwhile wait in memory, up to this).
+    size_t soundAheadBytes = 256u << 20;
+};
+
+/// What the open found: the first frame's size is told with the frames.
+struct MovieReaderInfo
+{
+    int orientation[4] = {1, 0, 0, 1};
+    double frameSeconds = 1.0 / 25.0;
+    bool hasSound = false;
+};
+
+class MovieReader
+{
+public:
+    /// Starts opening the movie at once, on the reader's thread.
+    explicit MovieReader(const MovieReaderDesc& desc);
+    /// Stops the reader: a wait inside FFmpeg gives up at once. A thread still stuck (in an address
+    /// lookup, which nothing interrupts) is left to end by itself.
+    ~MovieReader();
+    MovieReader(const MovieReader&) = delete;
+    MovieReader& operator=(const MovieReader&) = delete;
+
+    /// Whether the open has answered; once it has, whether it succeeded (error says why not) and what it
+    /// found.
+    bool IsOpenAnswered() const;
+    bool OpenSucceeded(std::string& error, MovieReaderInfo& info) const;
+
+    /// The start time of the oldest frame waiting, false when none waits.
+    bool PeekFrame(double& seconds) const;
+    bool TakeFrame(MovieReaderFrame& frame);
+    /// The sound decoded so far (see MovieDecoder::TakeSound), false when there is none.
+    bool TakeSound(std::vector<std::int16_t>& samples, double& startSeconds);
+    /// The movie time up to which sound has been decoded, negative before any.
+    double GetSoundEnd() const;
+    /// Lets the reader read on for sound up to this movie time even with its frames ahead in hand.
+    void WantSoundUntil(double seconds);
+
+    /// Whether the reader has decoded everything it will: the movie's end, or its failure (error, empty at
+    /// a whole movie's end). Frames may still wait.
+    bool IsFinished(std::string& error) const;
+
+    /// Waits until the reader has made a step (answered, a frame, sound, its end) or until then; false when
+    /// nothing happened.
+    bool WaitForStep(std::chrono::steady_clock::time_point until);
+
+private:
+    struct Shared;
+    static void Run(std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> m_Shared;
+    std::thread m_Thread;
+};
