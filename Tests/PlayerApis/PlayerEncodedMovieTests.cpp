@@ -268,7 +268,8 @@ std::string Describe(const std::vector<int>& colour)
            std::to_string(colour[2]) + ")";
 }
 
-const int kFrames = 840;
+// The script's last movie ends in frame 792, and the script says so in frame 794.
+const int kFrames = 800;
 // 1/30 s of the written audio at 44100 Hz.
 const int kSamplesPerFrame = 1470;
 
@@ -428,8 +429,8 @@ TEST_F(EncodedMovies, ShowTheirPicturesInTheirColoursAndShapes)
 }
 
 // A movie's 1 kHz tone is in both channels of the written audio while its picture shows (5.1 mixed down:
-// its centre channel in both), neither in the frames before (while the player waits to start it) nor after
-// it ended; a movie without sound leaves it out.
+// its centre channel in both), give or take the frame at either end, neither in the frames before (while the
+// player waits to start it) nor after it ended; a movie without sound leaves it out.
 TEST_F(EncodedMovies, PlayTheirSoundWhileTheirPicturesShow)
 {
     ASSERT_EQ(s_Result->exitCode, 0) << s_Result->output;
@@ -441,8 +442,8 @@ TEST_F(EncodedMovies, PlayTheirSoundWhileTheirPicturesShow)
     const std::vector<Shown> pictures = Pictures();
     const std::vector<const EncodedMovie*> shown = MoviesWithPictures();
     ASSERT_EQ(pictures.size(), shown.size());
-    // ffmpeg's sine is an eighth of full scale, 4096; a tenth of that is heard (the other movies' 440 Hz
-    // leaves less than 1 in the window).
+    // ffmpeg's sine is an eighth of full scale: 4096 in stereo; the 5.1 centre at -3 dB in a mix scaled by
+    // 1 / (1 + 0.707 + 0.707) so that no sum clips, 1200. The frames around the movies hold no sound.
     const double kHeard = 400.0, kUnheard = 50.0;
     for (size_t i = 0; i < shown.size(); ++i)
     {

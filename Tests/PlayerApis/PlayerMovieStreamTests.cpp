@@ -287,7 +287,8 @@ TEST(PlayerMovieStreams, AServedMovieSoundsUntilATouchCancelsIt)
     std::string error;
     ASSERT_TRUE(ReadWavFile(folder.Path() + "/stream.wav", wav, error)) << error;
     ASSERT_EQ(wav.channels, 2);
-    // ffmpeg's sine is an eighth of full scale, 4096; the chord's 110 Hz some 5000.
+    // ffmpeg's sine is an eighth of full scale, 4096; the chord's 110 Hz is some 3500 to 4000. The windows
+    // leave out the frame at either end of the movie.
     const double kHeard = 400.0, kUnheard = 50.0;
     const int movieFrom = runs[1].first + 1, movieTo = runs[2].last - 1, gameFrom = runs[3].first + 1;
     for (int channel = 0; channel < 2; ++channel)
