@@ -54,3 +54,46 @@ rm whole.mp4
 # White noise samples: bytes that are no movie, the same every build.
 encode -f lavfi -i "anoisesrc=duration=0.05:seed=7:sample_rate=44100" -f s16le noise.m4v
 encode -f lavfi -i "sine=frequency=440:duration=0.3" -c:a aac -bitexact -fflags +bitexact -f mp4 sound.m4v
+
+# A phone's clip as its camera stored it, 640 x 360: red on the left, blue on the right, a green square in
+# the top left corner, with the turn that shows it upright in the track's display matrix. ffmpeg writes the
+# "rotate" tag into the matrix only when it copies the stream, hence the copy.
+movie stored.mp4 640x360 0.2 0xE02020 \
+    -vf "drawbox=x=320:y=0:w=320:h=360:color=0x2020E0:t=fill,drawbox=x=0:y=0:w=80:h=80:color=0x20C020:t=fill"
+for turn in 90 180 270; do
+    encode -i stored.mp4 -c copy -metadata:s:v:0 rotate=$turn -bitexact -fflags +bitexact turned$turn.mp4
+done
+rm stored.mp4
+# The phones' 16:9 width, 854: neither it nor its half (the chroma rows) a multiple of 16.
+movie wide.mp4 854x480 0.2 0x40B0A0
+# A stream that changes its frame size: 320 x 240 in one colour, then 640 x 480, its top and bottom halves
+# in two others, in MPEG-TS parts joined end to end; without reordered frames, so that the second part's times
+# go on from the first part's.
+part() {
+    local out=$1 size=$2 colour=$3 offset=$4
+    shift 4
+    encode -f lavfi -i "color=c=$colour:s=$size:r=30:d=0.3" "$@" -c:v libx264 -bf 0 -pix_fmt yuv420p -threads 1 \
+        -output_ts_offset "$offset" -bitexact -fflags +bitexact -f mpegts "$out"
+}
+part first.ts 320x240 0xC06020 0
+part second.ts 640x480 0x2060C0 0.3 -vf "drawbox=x=0:y=240:w=640:h=240:color=0xE0E0E0:t=fill"
+cat first.ts second.ts >joined.ts
+rm first.ts second.ts
+# Half a second of a 1 kHz tone at 48 kHz under the picture, in stereo and in 5.1 with the tone in the centre
+# channel alone (heard only when the channels are mixed down); the same picture without any sound.
+tone() {
+    local out=$1 colour=$2 layout=$3
+    encode -f lavfi -i "color=c=$colour:s=320x240:r=30:d=0.5" \
+        -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=0.5" -af "$layout" \
+        -c:v libx264 -pix_fmt yuv420p -threads 1 -c:a aac -bitexact -fflags +bitexact "$out"
+}
+tone tone.mp4 0xA0E040 "pan=stereo|c0=c0|c1=c0"
+tone tone51.mp4 0xE040A0 "pan=5.1|FC=c0"
+encode -f lavfi -i "color=c=0x60E0E0:s=320x240:r=30:d=0.5" -c:v libx264 -pix_fmt yuv420p -threads 1 \
+    -bitexact -fflags +bitexact silent.mp4
+# The stream tests' movie, served over HTTP (MPEG-TS, read from its start to its end without a seek): a
+# second of red and then green, and a 1 kHz tone.
+encode -f lavfi -i "color=c=0xE02020:s=320x240:r=30:d=1" \
+    -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=1" \
+    -vf "drawbox=x=0:y=0:w=320:h=240:color=0x20C020:t=fill:enable='gte(t,0.5)'" -af "pan=stereo|c0=c0|c1=c0" \
+    -c:v libx264 -pix_fmt yuv420p -threads 1 -c:a aac -bitexact -fflags +bitexact -f mpegts stream.ts

@@ -1,5 +1,8 @@
 #include "Tests/PlayerApis/PlayerApiRun.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 
 RunResult PlayFixture(const std::string& data, int frames, const TemporaryFolder& folder,
@@ -35,4 +38,27 @@ size_t CountOf(const std::string& text, const std::string& needle)
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
         ++count;
     return count;
+}
+
+double ToneAmplitude(const WavData& wav, int channel, double frequency, int first, int last)
+{
+    const size_t samplesPerFrame = static_cast<size_t>(wav.sampleRate / 30);
+    const size_t begin = static_cast<size_t>(first - 1) * samplesPerFrame;
+    const size_t end = std::min(static_cast<size_t>(last) * samplesPerFrame, wav.samples.size() / 4);
+    if (end <= begin + 1)
+        return 0.0;
+    double real = 0.0, imaginary = 0.0, weights = 0.0;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const size_t at = (i * 2 + static_cast<size_t>(channel)) * 2;
+        const auto sample = static_cast<std::int16_t>(wav.samples[at] | (wav.samples[at + 1] << 8));
+        const double weight = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i - begin) /
+                                                   static_cast<double>(end - begin - 1));
+        const double phase = 2.0 * M_PI * frequency * static_cast<double>(i) / wav.sampleRate;
+        real += weight * sample * std::cos(phase);
+        imaginary += weight * sample * std::sin(phase);
+        weights += weight;
+    }
+    // A sine of amplitude A sums to A / 2 of the weights.
+    return 2.0 * std::hypot(real, imaginary) / weights;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Audio/WavFile.h"
 #include "Tests/Support/PlayerRun.h"
 
 /// Plays the fixture's data folder for the frames at a fixed 30 a second (extra arguments after them),
@@ -16,3 +17,8 @@ std::vector<std::string> LinesStartingWith(const std::string& output,
 
 /// How often the needle occurs in the text.
 size_t CountOf(const std::string& text, const std::string& needle);
+
+/// The amplitude of a sine of the frequency in a channel (0 left, 1 right) of the stereo audio a fixture's
+/// run wrote, over its frames first to last (frame N wrote the 1/30 s from (N - 1) / 30 s), through a Hann
+/// window, so that sounds of other frequencies stay out of it.
+double ToneAmplitude(const WavData& wav, int channel, double frequency, int first, int last);

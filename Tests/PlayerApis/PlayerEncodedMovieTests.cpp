@@ -1,11 +1,12 @@
 // Movies as phones and cameras write them (H.264 and AAC from ffmpeg, Tests/PlayerApis/MakeEncodedMovies.sh),
 // played one after another by a script through the real player: the colours and the rectangle of each one's
-// picture in the frames written while it plays, and the errors of the damaged ones, after each of which the
-// game resumes.
+// picture in the frames written while it plays, its sound in the audio written meanwhile, and the errors of
+// the damaged ones, after each of which the game resumes.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Support/PNGReader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,8 +24,18 @@ struct Probe
     std::vector<int> colour;
 };
 
+// What the written audio holds while a movie's picture shows.
+enum class Heard
+{
+    kNotChecked,
+    // Its 1 kHz tone, in both channels, from its first picture to its last and not around them.
+    kTone,
+    kNoTone,
+};
+
 // A movie as the script plays it, and what it shows: the points of its picture and of the black background
-// around it (none for a damaged one), and the log line of its error (none for a whole one).
+// around it (none for a damaged one), and the log line of its error (none for a whole one). A movie whose
+// picture changes shows the later points after the first ones.
 struct EncodedMovie
 {
     const char* name;
@@ -32,11 +43,17 @@ struct EncodedMovie
     std::vector<Probe> picture;
     const char* error;
     size_t minimumFrames = 1;
+    std::vector<Probe> later = {};
+    Heard heard = Heard::kNotChecked;
 };
 
 const std::vector<int> kBlack = {0, 0, 0};
 const std::vector<int> kOrange = {240, 128, 0};
 const std::vector<int> kBlue = {0, 0, 255};
+// The turned clips' halves and corner square.
+const std::vector<int> kRed = {224, 32, 32};
+const std::vector<int> kDeepBlue = {32, 32, 224};
+const std::vector<int> kGreen = {32, 192, 32};
 // The game's picture between the movies: the camera's background.
 const std::vector<int> kGame = {51, 102, 153};
 // What the encoder's colour subsampling and rounding leave of a solid colour.
@@ -133,6 +150,89 @@ const std::vector<EncodedMovie>& Movies()
         // 6 frames at 15 a second (0.4 s), filling the frame (its right and bottom edges blend with the
         // texture's padding).
         {"slow.mp4", "Fill", {{0, 0, {32, 192, 192}}, {316, 476, {32, 192, 192}}}, nullptr, 12},
+        // A phone's clip stored 640 x 360 (red on the left, blue on the right, a green square of 80 x 80 in
+        // the top left corner) whose display matrix turns it a quarter turn anticlockwise (ffprobe's rotation
+        // 90): shown 360 x 640 as ffmpeg shows it, blue above, red below, the square at the bottom left.
+        // Fitted by 480 / 640 to 270 x 480, columns 25 to 295; the square over columns 25 to 85 and rows 420
+        // to 480.
+        {"turned90.mp4",
+         "AspectFit",
+         {{160, 120, kDeepBlue},
+          {291, 120, kDeepBlue},
+          {160, 360, kRed},
+          {29, 300, kRed},
+          {40, 465, kGreen},
+          {21, 240, kBlack},
+          {299, 240, kBlack}},
+         nullptr},
+        // Half a turn (rotation -180): shown 640 x 360, blue on the left, red on the right, the square at the
+        // bottom right. Fitted by 320 / 640: rows 150 to 330; the square over columns 280 to 320 and rows
+        // 290 to 330.
+        {"turned180.mp4",
+         "AspectFit",
+         {{80, 240, kDeepBlue},
+          {4, 200, kDeepBlue},
+          {240, 200, kRed},
+          {316, 200, kRed},
+          {300, 315, kGreen},
+          {160, 146, kBlack},
+          {160, 334, kBlack}},
+         nullptr},
+        // A quarter turn clockwise (rotation -90), as phones store a portrait clip: red above, blue below,
+        // the square at the top right, over columns 235 to 295 and rows 0 to 60.
+        {"turned270.mp4",
+         "AspectFit",
+         {{160, 120, kRed},
+          {29, 120, kRed},
+          {160, 360, kDeepBlue},
+          {291, 360, kDeepBlue},
+          {280, 15, kGreen},
+          {21, 240, kBlack},
+          {299, 240, kBlack}},
+         nullptr},
+        // 854 x 480 scaled by 320 / 854: 320 x 179.9, rows 150.1 to 329.9. Its right column is the rows' last
+        // pixels: 854 of 4 bytes, 3416, no multiple of 16, over 427 chroma samples.
+        {"wide.mp4",
+         "AspectFit",
+         {{160, 155, {64, 176, 160}},
+          {318, 155, {64, 176, 160}},
+          {318, 240, {64, 176, 160}},
+          {318, 325, {64, 176, 160}},
+          {160, 146, kBlack},
+          {160, 334, kBlack}},
+         nullptr},
+        // 0.3 s at 320 x 240 (rows 120 to 360), then 0.3 s at 640 x 480, blue above white, scaled by
+        // 320 / 640 to the same rows. The second part read at the first part's size would show its top left
+        // quarter: blue alone.
+        {"joined.ts",
+         "AspectFit",
+         {{160, 124, {192, 96, 32}}, {160, 356, {192, 96, 32}}, {160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr,
+         18,
+         {{160, 124, {32, 96, 192}}, {160, 356, {224, 224, 224}}, {160, 116, kBlack}, {160, 364, kBlack}}},
+        // Half a second of 320 x 240 with a 1 kHz tone at 48 kHz: in stereo, in 5.1 with the tone in the
+        // centre channel alone, and no sound at all.
+        {"tone.mp4",
+         "AspectFit",
+         {{160, 124, {160, 224, 64}}, {160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr,
+         15,
+         {},
+         Heard::kTone},
+        {"tone51.mp4",
+         "AspectFit",
+         {{160, 124, {224, 64, 160}}, {160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr,
+         15,
+         {},
+         Heard::kTone},
+        {"silent.mp4",
+         "AspectFit",
+         {{160, 124, {96, 224, 224}}, {160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr,
+         15,
+         {},
+         Heard::kNoTone},
         // The first half of a second of 30 frames, its index at the front: what it holds plays (320 x 240
         // fitted, rows 120 to 360), then its end is told.
         {"cut.mp4",
@@ -157,11 +257,28 @@ bool Shows(const DecodedPNG& frame, const Probe& probe)
     return true;
 }
 
+bool ShowsAll(const DecodedPNG& frame, const std::vector<Probe>& probes)
+{
+    return std::all_of(probes.begin(), probes.end(), [&](const Probe& probe) { return Shows(frame, probe); });
+}
+
 std::string Describe(const std::vector<int>& colour)
 {
     return "(" + std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " +
            std::to_string(colour[2]) + ")";
 }
+
+// The script's last movie ends in frame 792, and the script says so in frame 794.
+const int kFrames = 800;
+// 1/30 s of the written audio at 44100 Hz.
+const int kSamplesPerFrame = 1470;
+
+// The frames in which a movie showed a picture, numbered from 1 for the run's first frame.
+struct Shown
+{
+    int first = 0;
+    int last = 0;
+};
 
 class EncodedMovies : public testing::Test
 {
@@ -171,8 +288,9 @@ protected:
     {
         s_Folder = std::make_unique<TemporaryFolder>();
         s_Result = std::make_unique<RunResult>(
-            PlayFixture(ZELVO_PLAYER_ENCODEDMOVIES_DATA, 700, *s_Folder,
-                        "--write-frames " + s_Folder->Path() + "/frames --frame-interval 1"));
+            PlayFixture(ZELVO_PLAYER_ENCODEDMOVIES_DATA, kFrames, *s_Folder,
+                        "--write-frames " + s_Folder->Path() + "/frames --frame-interval 1 --write-audio " +
+                            s_Folder->Path() + "/movies.wav"));
     }
     static void TearDownTestSuite()
     {
@@ -180,29 +298,51 @@ protected:
         s_Folder.reset();
     }
 
-    // The frames of each movie that showed a picture, in order: the runs of frames whose top left corner
-    // is not the game's picture.
-    static std::vector<std::vector<DecodedPNG>> Pictures()
+    static std::string FrameFile(int frame)
     {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(s_Folder->Path() + "/frames"))
-            names.push_back(entry.path().string());
-        std::sort(names.begin(), names.end());
-        std::vector<std::vector<DecodedPNG>> pictures;
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frames/frame-%05d.png", frame);
+        return s_Folder->Path() + name;
+    }
+
+    static int FrameFileCount()
+    {
+        int count = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(s_Folder->Path() + "/frames"))
+            ++count;
+        return count;
+    }
+
+    // The runs of frames whose top left corner is not the game's picture, one for each movie that showed a
+    // picture, in order.
+    static std::vector<Shown> Pictures()
+    {
+        std::vector<Shown> pictures;
         bool inMovie = false;
-        for (const std::string& name : names)
+        for (int frame = 1; frame <= kFrames; ++frame)
         {
-            DecodedPNG frame;
-            if (!DecodePNGFileForTest(name, frame))
+            DecodedPNG png;
+            if (!DecodePNGFileForTest(FrameFile(frame), png))
                 continue;
-            const bool movie = !Shows(frame, {0, 0, kGame});
+            const bool movie = !Shows(png, {0, 0, kGame});
             if (movie && !inMovie)
-                pictures.emplace_back();
+                pictures.push_back({frame, frame});
             if (movie)
-                pictures.back().push_back(std::move(frame));
+                pictures.back().last = frame;
             inMovie = movie;
         }
         return pictures;
+    }
+
+    // The movies of the table that show a picture, in the order they play.
+    static std::vector<const EncodedMovie*> MoviesWithPictures()
+    {
+        std::vector<const EncodedMovie*> shown;
+        for (const EncodedMovie& movie : Movies())
+            if (!movie.picture.empty())
+                shown.push_back(&movie);
+        return shown;
     }
 
     static std::unique_ptr<TemporaryFolder> s_Folder;
@@ -247,30 +387,94 @@ TEST_F(EncodedMovies, EachEndsAndTheDamagedOnesSayWhy)
         << s_Result->output;
 }
 
-// Every frame a movie showed holds its picture where its size, pixel shape and scaling mode put it, in its
-// colours.
+// Every frame a movie showed holds its picture where its size, turn, pixel shape and scaling mode put it, in
+// its colours; a movie whose frame size changes shows its first picture and then, fitted anew, its second.
 TEST_F(EncodedMovies, ShowTheirPicturesInTheirColoursAndShapes)
 {
     ASSERT_EQ(s_Result->exitCode, 0) << s_Result->output;
-    const std::vector<std::vector<DecodedPNG>> pictures = Pictures();
-    std::vector<const EncodedMovie*> shown;
-    for (const EncodedMovie& movie : Movies())
-        if (!movie.picture.empty())
-            shown.push_back(&movie);
+    const std::vector<Shown> pictures = Pictures();
+    const std::vector<const EncodedMovie*> shown = MoviesWithPictures();
     ASSERT_EQ(pictures.size(), shown.size());
     for (size_t i = 0; i < shown.size(); ++i)
     {
-        SCOPED_TRACE(std::string(shown[i]->name) + " " + shown[i]->scaling);
+        const EncodedMovie& movie = *shown[i];
+        SCOPED_TRACE(std::string(movie.name) + " " + movie.scaling);
+        const int frames = pictures[i].last - pictures[i].first + 1;
         // A movie holds the screen for at least its length at 30 written frames a second.
-        EXPECT_GE(pictures[i].size(), shown[i]->minimumFrames);
-        for (const Probe& probe : shown[i]->picture)
-            for (size_t f = 0; f < pictures[i].size(); ++f)
-                if (!Shows(pictures[i][f], probe))
-                {
-                    ADD_FAILURE() << "frame " << f << " of " << pictures[i].size() << " shows "
-                                  << Describe(PixelAt(pictures[i][f], probe.x, probe.y)) << " at (" << probe.x
-                                  << ", " << probe.y << "), not " << Describe(probe.colour);
-                    break;
-                }
+        EXPECT_GE(static_cast<size_t>(frames), movie.minimumFrames);
+        bool inLater = false;
+        std::vector<bool> reported(movie.picture.size() + movie.later.size(), false);
+        for (int f = 0; f < frames; ++f)
+        {
+            DecodedPNG frame;
+            ASSERT_TRUE(DecodePNGFileForTest(FrameFile(pictures[i].first + f), frame));
+            if (!inLater && !movie.later.empty() && !ShowsAll(frame, movie.picture) &&
+                ShowsAll(frame, movie.later))
+                inLater = true;
+            const std::vector<Probe>& probes = inLater ? movie.later : movie.picture;
+            for (size_t p = 0; p < probes.size(); ++p)
+            {
+                const size_t key = (inLater ? movie.picture.size() : 0) + p;
+                if (reported[key] || Shows(frame, probes[p]))
+                    continue;
+                reported[key] = true;
+                ADD_FAILURE() << "frame " << f << " of " << frames << " shows "
+                              << Describe(PixelAt(frame, probes[p].x, probes[p].y)) << " at (" << probes[p].x
+                              << ", " << probes[p].y << "), not " << Describe(probes[p].colour)
+                              << (inLater ? " (its second picture)" : "");
+            }
+        }
+        EXPECT_EQ(inLater, !movie.later.empty()) << "whether its second picture showed";
     }
+}
+
+// A movie's 1 kHz tone is in both channels of the written audio while its picture shows (5.1 mixed down:
+// its centre channel in both), give or take the frame at either end, neither in the frames before (while the
+// player waits to start it) nor after it ended; a movie without sound leaves it out.
+TEST_F(EncodedMovies, PlayTheirSoundWhileTheirPicturesShow)
+{
+    ASSERT_EQ(s_Result->exitCode, 0) << s_Result->output;
+    WavData wav;
+    std::string error;
+    ASSERT_TRUE(ReadWavFile(s_Folder->Path() + "/movies.wav", wav, error)) << error;
+    ASSERT_EQ(wav.channels, 2);
+    ASSERT_EQ(wav.sampleRate, 44100);
+    const std::vector<Shown> pictures = Pictures();
+    const std::vector<const EncodedMovie*> shown = MoviesWithPictures();
+    ASSERT_EQ(pictures.size(), shown.size());
+    // ffmpeg's sine is an eighth of full scale: 4096 in stereo; the 5.1 centre at -3 dB in a mix scaled by
+    // 1 / (1 + 0.707 + 0.707) so that no sum clips, 1200. The frames around the movies hold no sound.
+    const double kHeard = 400.0, kUnheard = 50.0;
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        if (shown[i]->heard == Heard::kNotChecked)
+            continue;
+        SCOPED_TRACE(shown[i]->name);
+        const int first = pictures[i].first, last = pictures[i].last;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            SCOPED_TRACE(channel == 0 ? "left" : "right");
+            const double during = ToneAmplitude(wav, channel, 1000.0, first + 1, last - 1);
+            if (shown[i]->heard == Heard::kNoTone)
+            {
+                EXPECT_LT(during, kUnheard);
+                continue;
+            }
+            EXPECT_GT(during, kHeard);
+            EXPECT_LT(ToneAmplitude(wav, channel, 1000.0, first - 6, first - 1), kUnheard) << "before";
+            EXPECT_LT(ToneAmplitude(wav, channel, 1000.0, last + 2, last + 8), kUnheard) << "after";
+        }
+    }
+}
+
+// Each of the run's frames writes its picture, the frames a movie plays in and those the player waits in
+// between movies alike; the audio of as many frames is written.
+TEST_F(EncodedMovies, WriteOneFramePerFrameRun)
+{
+    ASSERT_EQ(s_Result->exitCode, 0) << s_Result->output;
+    EXPECT_EQ(FrameFileCount(), kFrames);
+    WavData wav;
+    std::string error;
+    ASSERT_TRUE(ReadWavFile(s_Folder->Path() + "/movies.wav", wav, error)) << error;
+    EXPECT_EQ(wav.samples.size(), static_cast<size_t>(kFrames) * kSamplesPerFrame * 4);
 }

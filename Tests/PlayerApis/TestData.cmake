@@ -87,12 +87,14 @@ if(TARGET PlayerApisTests)
 endif()
 
 # The encoded-movie fixture's movies, written by Debian's ffmpeg as phones and cameras write them (H.264 and
-# AAC in .m4v, .mp4 and .mov), with the damaged ones beside them.
+# AAC in .m4v, .mp4, .mov and MPEG-TS), with the damaged ones beside them, and the movie the stream tests
+# serve (stream.ts).
 if(TARGET PlayerApisTests)
   find_program(ZELVO_FFMPEG ffmpeg REQUIRED)
   set(encoded_movie_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/EncodedMovies/Raw")
   set(encoded_movies narrow.m4v even.mp4 square.mov portrait.mp4 hd.mp4 hd720.mp4 sd709.mp4 full.mp4 shape.m4v single.m4v slow.mp4 cut.mp4
-                     empty.m4v noise.m4v sound.m4v)
+                     empty.m4v noise.m4v sound.m4v turned90.mp4 turned180.mp4 turned270.mp4 wide.mp4 joined.ts tone.mp4
+                     tone51.mp4 silent.mp4 stream.ts)
   list(TRANSFORM encoded_movies PREPEND "${encoded_movie_folder}/")
   add_custom_command(
     OUTPUT ${encoded_movies}

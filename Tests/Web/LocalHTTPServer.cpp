@@ -147,6 +147,13 @@ LocalHTTPServer::~LocalHTTPServer()
     m_Stopping = true;
     if (m_Acceptor.joinable())
         m_Acceptor.join();
+    // A client that never sends its request, or stops reading the body, would keep its thread in recv or
+    // send; a shut-down socket returns from either at once.
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (int connection : m_Open)
+            shutdown(connection, SHUT_RDWR);
+    }
     for (std::thread& connection : m_Connections)
         connection.join();
     if (m_Listener >= 0)
@@ -186,6 +193,10 @@ void LocalHTTPServer::AcceptLoop()
         const int connection = accept(m_Listener, nullptr, nullptr);
         if (connection < 0)
             continue;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Open.insert(connection);
+        }
         m_Connections.emplace_back([this, connection] { Answer(connection); });
     }
 }
@@ -201,7 +212,7 @@ void LocalHTTPServer::Answer(int connection)
         const ssize_t got = recv(connection, buffer, bufferSpace.size(), 0);
         if (got <= 0)
         {
-            close(connection);
+            Close(connection);
             return;
         }
         request.append(buffer, size_t(got));
@@ -259,6 +270,12 @@ void LocalHTTPServer::Answer(int connection)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.readPauseMilliseconds));
     }
 
+    if (reply.neverAnswer)
+    {
+        Hold(connection);
+        return;
+    }
+
     std::string extraHeaders;
     if (!reply.basicCredentials.empty() &&
         request.find("Authorization: Basic " + Base64(reply.basicCredentials) + "\r\n") == std::string::npos)
@@ -288,6 +305,34 @@ void LocalHTTPServer::Answer(int connection)
         if (reply.pauseMilliseconds > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.pauseMilliseconds));
     }
+    if (open && reply.stopAfter >= 0 && reply.holdAfterStop)
+    {
+        Hold(connection);
+        return;
+    }
+    Close(connection);
+}
+
+void LocalHTTPServer::Hold(int connection)
+{
+    // Whatever the client still sends is read and dropped; its close, or the destructor's shutdown, ends
+    // the wait.
+    std::vector<char> buffer(4096);
+    while (!m_Stopping)
+    {
+        pollfd waiting{connection, POLLIN, 0};
+        if (poll(&waiting, 1, 50) <= 0)
+            continue;
+        if (recv(connection, buffer.data(), buffer.size(), 0) <= 0)
+            break;
+    }
+    Close(connection);
+}
+
+void LocalHTTPServer::Close(int connection)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
     shutdown(connection, SHUT_RDWR);
     close(connection);
+    m_Open.erase(connection);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // A small HTTP/1.0 server on a free port of 127.0.0.1 for download tests: each path answers with a status,
-// a body sent in pieces (optionally paced), and may stop before the body it announced is complete. Like a
+// a body sent in pieces (optionally paced), and may stop before the body it announced is complete, closing
+// the connection or holding it open without a word more, or never answer at all. Like a
 // standard server it answers "Expect: 100-continue" with an interim "100 Continue" before reading the body,
 // and it keeps what each request carried for the test to look at.
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,11 @@ struct HTTPReply
     int pauseMilliseconds = 0;
     /// When set, the connection closes after this many body bytes although the full length was announced.
     long stopAfter = -1;
+    /// With stopAfter: the connection stays open instead, sending nothing more, until the client closes it or
+    /// the server is destroyed (a server that stalls).
+    bool holdAfterStop = false;
+    /// The request is read and never answered; the connection stays open as with holdAfterStop.
+    bool neverAnswer = false;
     /// When set, the request must carry "Authorization: Basic <this>" or gets a 401 challenge.
     std::string basicCredentials;
     /// Echo the request body instead of body.
@@ -57,6 +64,8 @@ public:
 private:
     void AcceptLoop();
     void Answer(int connection);
+    void Hold(int connection);
+    void Close(int connection);
 
     int m_Listener = -1;
     int m_Port = 0;
@@ -66,5 +75,7 @@ private:
     std::map<std::string, std::vector<HTTPRequestSeen>> m_Requests;
     std::map<std::string, size_t> m_BodyBytesRead;
     std::vector<std::thread> m_Connections;
+    /// The connections not yet closed, shut down by the destructor so that no thread waits on one for ever.
+    std::set<int> m_Open;
     std::thread m_Acceptor;
 };
