@@ -565,8 +565,9 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
                 DecodeSound(nullptr);
             continue;
         }
-        if (m_Packet->flags & AV_PKT_FLAG_CORRUPT)
-            m_IncompletePacket = true;
+        // Only the last packet tells of a file cut short: a damaged one before it (a stream joined from two,
+        // whose packet counters break at the join) has played on.
+        m_IncompletePacket = (m_Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
         if (m_Packet->stream_index == m_Stream)
         {
             ++m_VideoPackets;
