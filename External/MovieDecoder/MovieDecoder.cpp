@@ -198,11 +198,18 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     // A context of ours is freed by a failed open.
     int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
     ff.av_dict_free(&options);
-    const std::string silent = "The movie could not be opened (the address did not answer within " +
-                               Seconds(m_NetworkDeadline) + " s).";
+    // An address that answered and then went quiet is told apart from one that never answered.
+    auto silent = [this]
+    {
+        return std::string(m_WaitBytes > 0
+                               ? "The movie could not be opened (the address sent nothing for "
+                               : "The movie could not be opened (the address did not answer within ") +
+               Seconds(m_NetworkDeadline) + " s).";
+    };
     if (result < 0)
     {
-        error = m_DeadlinePassed ? silent : "The movie could not be opened (" + ErrorText(ff, result) + ").";
+        error =
+            m_DeadlinePassed ? silent() : "The movie could not be opened (" + ErrorText(ff, result) + ").";
         m_Format = nullptr;
         m_Network = false;
         return false;
@@ -210,7 +217,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     StartWaiting();
     if ((result = ff.avformat_find_stream_info(m_Format, nullptr)) < 0 || m_DeadlinePassed)
     {
-        error = m_DeadlinePassed ? silent
+        error = m_DeadlinePassed ? silent()
                                  : "The movie's streams could not be read (" + ErrorText(ff, result) + ").";
         Close();
         return false;

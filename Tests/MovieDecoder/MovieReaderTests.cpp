@@ -193,6 +193,9 @@ TEST(MovieReader, AnAddressThatFallsSilentFailsAtItsDeadline)
     const Case cases[] = {
         {"never answers", "", false,
          "The movie could not be opened (the address did not answer within 0.5 s)."},
+        // A tenth of the movie is less than the opening reads to know its streams.
+        {"stops before its streams are known", headers + movie.substr(0, movie.size() / 10), false,
+         "The movie could not be opened (the address sent nothing for 0.5 s)."},
         {"stops at half the movie", headers + movie.substr(0, movie.size() / 2), true,
          "The movie's file cannot be read on (the address sent nothing for 0.5 s)."},
     };
