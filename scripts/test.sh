@@ -27,13 +27,13 @@ LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" ZELVO_S
 ctest --preset asan -j "$jobs" -R '^(ManagedTests|GameTests|PlainMathTests|PlainGuiTests)$'
 
 # Only the programs whose tests start threads: audio streaming and the music player, downloads, the
-# preference store's writer, the movie reader, the frame pacer and the quit signals. The tests that run managed code through a
-# bundle are left out: the Mono runtime stops its threads with signals, which ThreadSanitizer holds back, and
-# the runtime's own hang detector then kills the process.
+# preference store's writer, the movie reader and the movie player over it, the frame pacer and the quit
+# signals. The tests that run managed code through a bundle are left out: the Mono runtime stops its threads
+# with signals, which ThreadSanitizer holds back, and the runtime's own hang detector then kills the process.
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs" -L '^(Audio|Web|Preferences|MovieDecoder)$' -E 'AssetBundleBindings|BundleDownloads'
-ctest --preset tsan -j "$jobs" -R 'QuitSignals|Pacing'
+ctest --preset tsan -j "$jobs" -R 'QuitSignals|Pacing|MoviePlayerTest'
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
