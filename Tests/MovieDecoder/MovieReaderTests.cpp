@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -66,11 +67,13 @@ std::string TakeAll(MovieReader& reader, std::vector<MovieReaderFrame>& frames)
 }
 
 // A server on a free port of 127.0.0.1 that accepts every connection, reads its request and answers with
-// the reply's bytes (none: it never answers), then holds the connection open without a word until it goes.
+// the reply's bytes (none: it never answers), in pieces with a pause after each when asked, then holds the
+// connection open without a word until it goes.
 class HoldingServer
 {
 public:
-    explicit HoldingServer(std::string reply) : m_Reply(std::move(reply))
+    explicit HoldingServer(std::string reply, size_t piece = 1 << 20, int pauseMilliseconds = 0)
+        : m_Reply(std::move(reply)), m_Piece(piece), m_Pause(pauseMilliseconds)
     {
         m_Listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address = {};
@@ -115,18 +118,21 @@ private:
                     break;
                 request.append(buffer, static_cast<size_t>(got));
             }
-            for (size_t sent = 0; sent < m_Reply.size();)
+            for (size_t sent = 0; sent < m_Reply.size() && !m_Stopping;)
             {
-                const ssize_t wrote =
-                    send(connection, m_Reply.data() + sent, m_Reply.size() - sent, MSG_NOSIGNAL);
+                const size_t piece = std::min(m_Piece, m_Reply.size() - sent);
+                const ssize_t wrote = send(connection, m_Reply.data() + sent, piece, MSG_NOSIGNAL);
                 if (wrote <= 0)
                     break;
                 sent += static_cast<size_t>(wrote);
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_Pause));
             }
         }
     }
 
     std::string m_Reply;
+    size_t m_Piece;
+    int m_Pause;
     int m_Listener = -1;
     int m_Port = 0;
     std::atomic<bool> m_Stopping{false};
@@ -223,6 +229,34 @@ TEST(MovieReader, AnAddressThatFallsSilentFailsAtItsDeadline)
         else
             EXPECT_EQ(error, c.error);
     }
+}
+
+// A slow link is no silent one: bytes that keep coming, however slowly, keep the deadline off, though the
+// opening alone takes several times the deadline to read what it needs.
+TEST(MovieReader, ASlowLinkPlaysWholeWithinItsDeadline)
+{
+    const std::filesystem::path path = TemporaryMovie("MovieReaderSlow");
+    std::string error;
+    ASSERT_TRUE(EncodeSolidColorMovie(path.string(), 64, 48, 10, {{0, 0, 255, 60}}, error)) << error;
+    std::ifstream file(path, std::ios::binary);
+    const std::string movie((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    // About 8 kB a second: the 6 s movie's opening reads its 5 s of frames, more than 0.5 s of them.
+    HoldingServer server("HTTP/1.0 200 OK\r\nContent-Type: video/avi\r\n\r\n" + movie, 400, 50);
+    ASSERT_TRUE(server.IsListening());
+    MovieReaderDesc desc;
+    desc.address = server.URL();
+    desc.network = true;
+    desc.networkDeadlineSeconds = 0.5;
+    MovieReader reader(desc);
+    ASSERT_TRUE(WaitForOpen(reader));
+    MovieReaderInfo info;
+    ASSERT_TRUE(reader.OpenSucceeded(error, info)) << error;
+    std::vector<MovieReaderFrame> frames;
+    // The whole movie came; the connection then stays open, silent, so the end is the deadline's.
+    EXPECT_EQ(TakeAll(reader, frames),
+              "The movie's file cannot be read on (the address sent nothing for 0.5 s).");
+    EXPECT_EQ(frames.size(), 60u);
 }
 
 // Let go while it waits on an address that says nothing, long before its deadline, the reader goes at once:
