@@ -372,16 +372,12 @@ void MoviePlayerContext::Update(bool framePresented)
     double next = 0.0;
     if (player.reader->IsFinished(error) && !player.reader->PeekFrame(next))
     {
-        // What was decoded before a failure plays out first; then the failure is told.
-        if (!error.empty())
-        {
-            ErrorString("The movie '" + m_Address + "' stopped: " + error);
-            moviePlayBackDidFinish();
-            return;
-        }
-        // The last picture was shown for its time: nothing more is drawn.
+        // The last picture is shown for its time, then the movie ends; what was decoded before a failure
+        // plays out first, then the failure is told.
         if (!player.hasFrame || elapsed + kSameMomentSeconds >= player.frameTime + player.info.frameSeconds)
         {
+            if (!error.empty())
+                ErrorString("The movie '" + m_Address + "' stopped: " + error);
             moviePlayBackDidFinish();
             return;
         }

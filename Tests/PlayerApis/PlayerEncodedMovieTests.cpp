@@ -234,12 +234,13 @@ const std::vector<EncodedMovie>& Movies()
          {},
          Heard::kNoTone},
         // The first half of a second of 30 frames, its index at the front: what it holds plays (320 x 240
-        // fitted, rows 120 to 360), then its end is told.
+        // fitted, rows 120 to 360), then its end is told. Its twelve whole pictures reach 0.4 s (the cut
+        // leaves a gap before the last), and the last shows for its 1/30 s before the end: 13 frames.
         {"cut.mp4",
          "AspectFit",
          {{160, 124, {128, 128, 128}}, {160, 116, kBlack}},
          "stopped: The movie's file is cut short: it ends after 12 of its 30 frames.",
-         12},
+         13},
         // An empty file and noise read as raw video of no size; sound without video.
         {"empty.m4v", "AspectFit", {}, "The movie's frame size is not valid."},
         {"noise.m4v", "AspectFit", {}, "The movie's frame size is not valid."},
