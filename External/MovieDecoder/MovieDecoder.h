@@ -123,7 +123,9 @@ private:
     int m_ResamplerFormat = -1;
     int m_ResamplerChannels = -1;
     double m_AudioTimeBase = 0.0;
-    // Samples per channel handed out or waiting in m_Sound since the first, which began at m_SoundStart.
+    // Samples per channel handed out or waiting in m_Sound since the first, which began at m_SoundStart
+    // once m_SoundStarted (a sound may start before the pictures, at a negative time).
+    bool m_SoundStarted = false;
     double m_SoundStart = -1.0;
     std::int64_t m_SoundFrames = 0;
     std::int64_t m_SoundTaken = 0;
