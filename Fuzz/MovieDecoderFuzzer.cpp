@@ -86,6 +86,9 @@ bool IsQuarterTurnOrMirror(const MovieDecoder& decoder)
 // What the decoder's sound must keep to, take after take.
 struct SoundCheck
 {
+    // The end answers -1 until the first sound, after which it may be anything (a sound that starts before
+    // the pictures ends at a negative time), and from then on only grows.
+    bool started = false;
     double end = -1.0;
 
     void Take(MovieDecoder& decoder)
@@ -95,10 +98,10 @@ struct SoundCheck
         const bool taken = decoder.TakeSound(samples, start);
         if (taken != !samples.empty() || samples.size() % kMovieSoundChannels != 0)
             std::abort();
-        // Not NaN, and never back: the sound decoded so far only grows.
         const double now = decoder.GetSoundEnd();
-        if (!(now >= end))
+        if (std::isnan(now) || (started && now < end))
             std::abort();
+        started = started || now != -1.0;
         end = now;
         if (!taken)
             return;
