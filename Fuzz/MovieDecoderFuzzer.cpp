@@ -1,7 +1,9 @@
-// Opens arbitrary bytes as a movie file the way the player opens one from its data folder, and decodes a few
-// of its frames: what the decoder hands out must keep its promises (a frame of width * height * 4 bytes, a
-// size within the decoder's bounds, a pixel shape it accepts). The decoder reads only files, so each input
-// is written to a file of this process first. FFmpeg's libraries are not instrumented; the target is for the
+// Opens arbitrary bytes as a movie file the way the player opens one from its data folder, with its sound,
+// and decodes a few of its frames, taking the sound decoded with each: what the decoder hands out must keep
+// its promises (a frame of width * height * 4 bytes at a size within the decoder's bounds, which may change
+// from frame to frame; a pixel shape it accepts; a quarter turn or mirror for the picture's orientation;
+// sound in whole stereo frames, its end never going back). The decoder reads only files, so each input is
+// written to a file of this process first. FFmpeg's libraries are not instrumented; the target is for the
 // code around them. Seeds: small movies our encoder writes (--write-seeds DIR), and in Fuzz/corpus/ movies
 // written by Debian's ffmpeg as phones and cameras write them.
 #include "External/MovieDecoder/MovieDecoder.h"
@@ -9,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +59,59 @@ void WriteSeeds(const char* directory)
             std::fprintf(stderr, "%s: %s\n", seed.name, error.c_str());
     }
 }
+// The size and pixel shape of the frame just handed out (or of the stream, before the first).
+bool IsShownSize(const MovieDecoder& decoder)
+{
+    const int width = decoder.GetWidth();
+    const int height = decoder.GetHeight();
+    const double aspect = decoder.GetPixelAspect();
+    return width > 0 && height > 0 && width <= kMaxFrameSide && height <= kMaxFrameSide &&
+           aspect >= 1.0 / kMaxPixelAspect && aspect <= kMaxPixelAspect;
+}
+
+// One of the eight signed permutations of the axes: each row and each column holds one 1 or -1.
+bool IsQuarterTurnOrMirror(const MovieDecoder& decoder)
+{
+    const int* m = decoder.GetOrientation();
+    for (int i = 0; i < 4; ++i)
+    {
+        if (m[i] < -1 || m[i] > 1)
+            return false;
+    }
+    const bool straight = m[0] != 0 && m[3] != 0 && m[1] == 0 && m[2] == 0;
+    const bool turned = m[0] == 0 && m[3] == 0 && m[1] != 0 && m[2] != 0;
+    return (straight || turned) && decoder.IsQuarterTurned() == turned;
+}
+
+// What the decoder's sound must keep to, take after take.
+struct SoundCheck
+{
+    // The end answers -1 until the first sound, after which it may be anything (a sound that starts before
+    // the pictures ends at a negative time), and from then on only grows.
+    bool started = false;
+    double end = -1.0;
+
+    void Take(MovieDecoder& decoder)
+    {
+        std::vector<std::int16_t> samples;
+        double start = 0.0;
+        const bool taken = decoder.TakeSound(samples, start);
+        if (taken != !samples.empty() || samples.size() % kMovieSoundChannels != 0)
+            std::abort();
+        const double now = decoder.GetSoundEnd();
+        if (std::isnan(now) || (started && now < end))
+            std::abort();
+        started = started || now != -1.0;
+        end = now;
+        if (!taken)
+            return;
+        // What was handed out ends where the decoder says its sound ends, as nothing is left waiting.
+        const double frames = static_cast<double>(samples.size() / kMovieSoundChannels);
+        const double last = start + frames / kMovieSoundRate;
+        if (!(std::fabs(last - now) <= 1e-6 * std::max(1.0, std::fabs(now))))
+            std::abort();
+    }
+};
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -81,27 +137,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     MovieDecoder decoder;
+    decoder.SetSoundWanted(true);
     std::string error;
     if (!decoder.Open(gPath, false, error))
         return 0;
-    const int width = decoder.GetWidth();
-    const int height = decoder.GetHeight();
-    const double aspect = decoder.GetPixelAspect();
-    if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide ||
-        !(aspect >= 1.0 / kMaxPixelAspect && aspect <= kMaxPixelAspect) || !(decoder.GetFrameSeconds() > 0.0))
+    if (!IsShownSize(decoder) || !(decoder.GetFrameSeconds() > 0.0) || !IsQuarterTurnOrMirror(decoder))
         std::abort();
+    SoundCheck sound;
     std::vector<std::uint8_t> rgba;
+    bool ended = false;
     for (int frame = 0; frame < kMaxFrames; ++frame)
     {
         double seconds = 0.0;
         if (!decoder.NextFrame(rgba, seconds, error))
+        {
+            ended = error.empty();
             break;
-        if (rgba.size() != static_cast<size_t>(width) * height * 4)
+        }
+        if (!IsShownSize(decoder) ||
+            rgba.size() != static_cast<size_t>(decoder.GetWidth()) * decoder.GetHeight() * 4)
             std::abort();
+        sound.Take(decoder);
     }
-    // One read more, which past the end must answer the end again.
+    sound.Take(decoder);
+    // One read more: past the end it must answer the end again.
     double seconds = 0.0;
-    decoder.NextFrame(rgba, seconds, error);
+    if (decoder.NextFrame(rgba, seconds, error) && ended)
+        std::abort();
+    sound.Take(decoder);
+    // The orientation is the track's, whatever the frames did.
+    if (!IsQuarterTurnOrMirror(decoder))
+        std::abort();
     decoder.Close();
     return 0;
 }

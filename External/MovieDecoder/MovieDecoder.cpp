@@ -130,6 +130,7 @@ void MovieDecoder::CloseSound()
     ff.avcodec_free_context(&m_AudioCodec);
     m_AudioStream = -1;
     m_ResamplerRate = m_ResamplerFormat = m_ResamplerChannels = -1;
+    m_SoundStarted = false;
     m_SoundStart = -1.0;
     m_SoundFrames = m_SoundTaken = 0;
     m_Sound.clear();
@@ -385,10 +386,11 @@ void MovieDecoder::ConvertSound(const AVFrame* frame)
     const FFmpegLibraries& ff = *m_FF;
     if (frame->nb_samples <= 0 || !SetUpResampler(frame))
         return;
-    if (m_SoundStart < 0.0)
+    if (!m_SoundStarted)
     {
         const std::int64_t pts = frame->best_effort_timestamp;
         m_SoundStart = pts != AV_NOPTS_VALUE ? pts * m_AudioTimeBase : 0.0;
+        m_SoundStarted = true;
     }
     const int room = ff.swr_get_out_samples(m_Resampler, frame->nb_samples);
     if (room <= 0 || room > kMaxSoundBlockFrames)
@@ -415,7 +417,7 @@ bool MovieDecoder::TakeSound(std::vector<std::int16_t>& samples, double& startSe
 
 double MovieDecoder::GetSoundEnd() const
 {
-    return m_SoundStart < 0.0 ? -1.0 : m_SoundStart + static_cast<double>(m_SoundFrames) / kMovieSoundRate;
+    return m_SoundStarted ? m_SoundStart + static_cast<double>(m_SoundFrames) / kMovieSoundRate : -1.0;
 }
 
 bool MovieDecoder::ReceiveFrame(std::vector<std::uint8_t>& rgba, double& seconds, std::string& error,

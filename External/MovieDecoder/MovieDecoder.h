@@ -61,7 +61,8 @@ public:
     /// Appends the sound decoded so far (kMovieSoundChannels interleaved samples at kMovieSoundRate) to
     /// samples; startSeconds is the movie time of the first of them. False when there was none.
     bool TakeSound(std::vector<std::int16_t>& samples, double& startSeconds);
-    /// The movie time up to which sound has been decoded (negative before the first).
+    /// The movie time up to which sound has been decoded: -1 before the first (after it, a sound that starts
+    /// before the pictures may end at a negative time too).
     double GetSoundEnd() const;
     /// The length of a frame in seconds (from the stream's rate; 1/25 when it gives none).
     double GetFrameSeconds() const { return m_FrameSeconds; }
@@ -123,7 +124,9 @@ private:
     int m_ResamplerFormat = -1;
     int m_ResamplerChannels = -1;
     double m_AudioTimeBase = 0.0;
-    // Samples per channel handed out or waiting in m_Sound since the first, which began at m_SoundStart.
+    // Samples per channel handed out or waiting in m_Sound since the first, which began at m_SoundStart
+    // once m_SoundStarted (a sound may start before the pictures, at a negative time).
+    bool m_SoundStarted = false;
     double m_SoundStart = -1.0;
     std::int64_t m_SoundFrames = 0;
     std::int64_t m_SoundTaken = 0;
