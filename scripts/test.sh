@@ -30,6 +30,8 @@ ctest --preset asan -j "$jobs" -R '^(ManagedTests|GameTests|PlainMathTests|Plain
 # preference store's writer, the movie reader and the movie player over it, the frame pacer and the quit
 # signals. The tests that run managed code through a bundle are left out: the Mono runtime stops its threads
 # with signals, which ThreadSanitizer holds back, and the runtime's own hang detector then kills the process.
+# The software rasterizer draws on the calling thread (the preset's LP_NUM_THREADS=0): its worker threads
+# hand work over with primitives ThreadSanitizer cannot see, which it reports as races inside the library.
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs" -L '^(Audio|Web|Preferences|MovieDecoder)$' -E 'AssetBundleBindings|BundleDownloads'
