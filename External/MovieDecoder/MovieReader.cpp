@@ -189,13 +189,6 @@ bool MovieReader::TakeSound(std::vector<std::int16_t>& samples, double& startSec
     return true;
 }
 
-double MovieReader::GetSoundEnd() const
-{
-    std::lock_guard<std::mutex> lock(m_Shared->mutex);
-    m_Shared->seenSteps = m_Shared->steps;
-    return m_Shared->soundEnd;
-}
-
 void MovieReader::WantSoundUntil(double seconds)
 {
     std::lock_guard<std::mutex> lock(m_Shared->mutex);

@@ -67,8 +67,6 @@ public:
     bool TakeFrame(MovieReaderFrame& frame);
     /// The sound decoded so far (see MovieDecoder::TakeSound), false when there is none.
     bool TakeSound(std::vector<std::int16_t>& samples, double& startSeconds);
-    /// The movie time up to which sound has been decoded, negative before any.
-    double GetSoundEnd() const;
     /// Lets the reader read on for sound up to this movie time even with its frames ahead in hand.
     void WantSoundUntil(double seconds);
     /// Whether the reader is decoding on, rather than finished or waiting for the caller to take frames.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "External/MovieDecoder/MovieDecoder.h"
@@ -238,7 +237,6 @@ void MoviePlayerContext::actuallyStartTheMovie()
     desc.network = m_IsURL;
     desc.networkDeadlineSeconds = kNetworkDeadlineSeconds;
     m_MoviePlayer->reader = std::make_unique<MovieReader>(desc);
-    m_PreloadError.clear();
     m_PreloadPending = true;
 }
 
@@ -460,7 +458,7 @@ void MoviePlayerContext::FeedSound(double elapsed, bool wait, std::chrono::stead
         if (!reader.IsReadingOn() || !reader.WaitForStep(until))
             break;
     }
-    player.sound.Update(true);
+    player.sound.Update();
 }
 
 void MoviePlayerContext::Draw()

@@ -120,7 +120,6 @@ private:
     bool m_IsURL;
     double m_StartAt = -1.0;
     bool m_PreloadPending = false;
-    std::string m_PreloadError;
     bool m_FinishPending = false;
     std::unique_ptr<CancelMovieView> m_CancelView;
     unsigned int m_Texture = 0;

@@ -86,7 +86,7 @@ void MovieSound::Queue(const std::vector<std::int16_t>& samples)
     }
 }
 
-void MovieSound::Update(bool play)
+void MovieSound::Update()
 {
     if (m_Context == nullptr)
         return;
@@ -100,7 +100,7 @@ void MovieSound::Update(bool play)
         alDeleteBuffers(1, &buffer);
         m_Buffers.erase(std::remove(m_Buffers.begin(), m_Buffers.end(), buffer), m_Buffers.end());
     }
-    if (!play || m_Buffers.empty())
+    if (m_Buffers.empty())
         return;
     // A source that ran dry stops; it plays on from the sound that came since.
     ALint state = AL_INITIAL;

@@ -20,8 +20,8 @@ public:
     bool IsOpen() const { return m_Context != nullptr; }
     /// Appends interleaved stereo 16-bit samples at the decoder's rate after those queued.
     void Queue(const std::vector<std::int16_t>& samples);
-    /// Starts the sound, and starts it again when it ran dry before more came; returns the buffers played.
-    void Update(bool play);
+    /// Releases the buffers played; starts the sound, and starts it again when it ran dry before more came.
+    void Update();
     /// Stops the sound and closes the source and its context; the output goes back to the session.
     void End();
     /// Sample frames queued so far.

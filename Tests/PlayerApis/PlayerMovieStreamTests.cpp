@@ -116,6 +116,22 @@ std::vector<std::string> Told(const RunResult& result)
 }
 
 const std::string kErrorPlace = " (Filename: PlatformDependent/iPhonePlayer/iPhoneVideo Line: 160)";
+
+// What a run tells of a movie that a touch cancels: the game paused, the movie ready, its cancel and end,
+// the game resumed.
+std::vector<std::string> CancelledByATouch()
+{
+    return {
+        "stream probe: OnApplicationPause(True) at frame 3",
+        "stream probe: movie asked for at frame 3",
+        "-> moviePreloadDidFinish()",
+        "-> moviePlayBackCancelled()",
+        "-> moviePlayBackDidFinish()",
+        "stream probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+    };
+}
+
 } // namespace
 
 // A server that takes the request and never answers: the frames go on, each waiting 0.5 s at most for the
@@ -161,16 +177,7 @@ TEST(PlayerMovieStreams, ATouchEndsAStalledMovieShowingItsLastPicture)
     const RunResult result =
         PlayStream(folder, Stalling(), 36, "28 touch 1 began 160 240\n29 touch 1 ended 160 240\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::vector<std::string> expected = {
-        "stream probe: OnApplicationPause(True) at frame 3",
-        "stream probe: movie asked for at frame 3",
-        "-> moviePreloadDidFinish()",
-        "-> moviePlayBackCancelled()",
-        "-> moviePlayBackDidFinish()",
-        "stream probe: OnApplicationPause(False) at frame 3",
-        "-> applicationWillTerminate()",
-    };
-    EXPECT_EQ(Told(result), expected) << result.output;
+    EXPECT_EQ(Told(result), CancelledByATouch()) << result.output;
 
     const std::vector<PictureRun> runs = PicturesShown(folder);
     ASSERT_EQ(runs.size(), 4u) << Describe(runs);
@@ -267,16 +274,7 @@ TEST(PlayerMovieStreams, AServedMovieSoundsUntilATouchCancelsIt)
     const RunResult result =
         PlayStream(folder, whole, 33, "20 touch 1 began 160 240\n21 touch 1 ended 160 240\n", true);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::vector<std::string> expected = {
-        "stream probe: OnApplicationPause(True) at frame 3",
-        "stream probe: movie asked for at frame 3",
-        "-> moviePreloadDidFinish()",
-        "-> moviePlayBackCancelled()",
-        "-> moviePlayBackDidFinish()",
-        "stream probe: OnApplicationPause(False) at frame 3",
-        "-> applicationWillTerminate()",
-    };
-    EXPECT_EQ(Told(result), expected) << result.output;
+    EXPECT_EQ(Told(result), CancelledByATouch()) << result.output;
 
     const std::vector<PictureRun> runs = PicturesShown(folder);
     ASSERT_EQ(runs.size(), 4u) << Describe(runs);
