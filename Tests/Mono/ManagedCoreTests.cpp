@@ -136,7 +136,9 @@ TEST_F(ManagedCore, CommitSuicideEndsTheProcessTheDefinedWay)
         void* arguments[] = {&mode};
         mono_runtime_invoke(method, nullptr, arguments, nullptr);
     };
-    // Mode 0 announces a null dereference (on standard output) but aborts instead of making one.
+    // Mode 0 announces a null dereference (on standard output) but aborts instead of making one. The
+    // runtime's threads make a forked child unsafe, so the child is a process started again for this test.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(commit(0), testing::KilledBySignal(SIGABRT), "");
     LogCapture capture;
     commit(1);
