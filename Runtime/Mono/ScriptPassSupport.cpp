@@ -75,6 +75,17 @@ void SetLeadingFields(MonoObject* instance, MonoObject* material, MonoObject* re
     }
 }
 
+// The script object is the pass's own (hidden, saved nowhere): it goes with the pass.
+void ReleaseScriptPassObject(Tintvault::ScriptPass& pass)
+{
+    const int id = static_cast<int>(reinterpret_cast<intptr_t>(pass.scriptObject));
+    pass.scriptObject = nullptr;
+    if (id == 0 || id == kNoScript)
+        return;
+    if (Object* existing = Object::IDToPointer(id))
+        DestroyObjectImmediate(existing, false);
+}
+
 bool CallScriptPassMethod(Tintvault::ScriptPass& pass, const char* method, bool defaultResult,
                           bool withRenderer)
 {
@@ -100,4 +111,5 @@ bool CallScriptPassMethod(Tintvault::ScriptPass& pass, const char* method, bool 
 void InstallScriptPassSupport(bool install)
 {
     Tintvault::SetScriptPassMethodFunction(install ? &CallScriptPassMethod : nullptr);
+    Tintvault::SetScriptPassReleaseFunction(install ? &ReleaseScriptPassObject : nullptr);
 }

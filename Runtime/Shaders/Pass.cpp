@@ -18,6 +18,7 @@ const char* const kLightModeNames[kLightModeCount] = {
     "VERTEXANDPIXEL", "PIXELORNONE",  "NONE",       "ALWAYS",    "SHADOWCASTER", "SHADOWCOLLECTOR"};
 
 ScriptPassMethodFunc gScriptPassMethod = nullptr;
+ScriptPassReleaseFunc gScriptPassRelease = nullptr;
 // The script pass whose OnCleanup is pending; its death takes the cleanup with it.
 Pass* gCleanupOwner = nullptr;
 
@@ -260,6 +261,17 @@ Pass* OffScreenPass::Clone() const
 void SetScriptPassMethodFunction(ScriptPassMethodFunc function)
 {
     gScriptPassMethod = function;
+}
+
+void SetScriptPassReleaseFunction(ScriptPassReleaseFunc function)
+{
+    gScriptPassRelease = function;
+}
+
+ScriptPass::~ScriptPass()
+{
+    if (gScriptPassRelease != nullptr)
+        gScriptPassRelease(*this);
 }
 
 bool ScriptPass::CallScriptMethod(const char* method, bool defaultResult, bool withRenderer)

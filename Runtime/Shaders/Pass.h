@@ -141,11 +141,15 @@ class ScriptPass;
 using ScriptPassMethodFunc = bool (*)(ScriptPass& pass, const char* method, bool defaultResult,
                                       bool withRenderer);
 void SetScriptPassMethodFunction(ScriptPassMethodFunc function);
+/// Lets go of a script pass's script object as the pass goes; installed by the scripting host.
+using ScriptPassReleaseFunc = void (*)(ScriptPass& pass);
+void SetScriptPassReleaseFunction(ScriptPassReleaseFunc function);
 
 class ScriptPass : public Pass
 {
 public:
     explicit ScriptPass(const ShaderState& parent) : Pass(parent) {}
+    ~ScriptPass() override;
     bool NeedsVisibilityCallbacks() const override { return true; }
     /// Leaves OnCleanup pending and returns what OnApply answers; no state of the pass is applied.
     bool ApplyPass() override;

@@ -87,5 +87,13 @@ TEST_F(ScriptPassFrames, RenderLoopCallsThePassScriptAndDrawsWhatItSets)
     EXPECT_TRUE(harness.PixelNear(32, 32, {0, 255, 0, 255}));
     EXPECT_TRUE(harness.PixelNear(2, 2, {0, 0, 0, 255}));
     EXPECT_EQ(TakeLog(), "Apply scripted box,Cleanup");
+
+    // The pass's script object is the pass's own: it goes with the shader.
+    std::vector<int> behaviours;
+    const int withShader = Object::FindAllDerivedObjects(ClassID(MonoBehaviour), &behaviours);
+    const int shaderID = material->GetShader()->GetInstanceID();
+    std::erase(m_Objects, shaderID);
+    DeleteObject(Object::LookupInstanceID(shaderID));
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(MonoBehaviour), nullptr), withShader - 1);
 }
 } // namespace
