@@ -565,8 +565,9 @@ TEST_F(TransformTest, SetParentKeepsEveryTransformWithinTheDepthBound)
         SCOPED_TRACE(c.name);
         Transform* before = c.moved->GetParent();
         LogCapture capture;
-        ASSERT_EQ(c.moved->SetParent(c.father, false), c.accepted);
+        const bool accepted = c.moved->SetParent(c.father, false);
         const std::string log = capture.Take();
+        ASSERT_EQ(accepted, c.accepted);
         EXPECT_EQ(c.moved->GetParent(), c.accepted ? c.father : before);
         EXPECT_EQ(c.father->FindChildPosition(*c.moved) != -1, c.accepted);
         if (c.accepted)
