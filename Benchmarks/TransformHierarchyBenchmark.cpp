@@ -1,6 +1,7 @@
 // World-matrix updates of 10,000 transforms after the root moved, in a chain (deep) and under one root
 // (wide), beside plain loops over the same local poses (one that builds the TRS matrices and multiplies,
-// one that only multiplies), so the ratios show what the hierarchy and its caches cost.
+// one that only multiplies), so the ratios show what the hierarchy and its caches cost; and the cost of
+// moving a branch to another father.
 #include "Benchmarks/BenchmarkSupport.h"
 #include "Runtime/BaseClasses/Transform.h"
 
@@ -166,9 +167,52 @@ void BM_PlainMultiplyWide(benchmark::State& state)
 {
     PlainUpdate(state, false);
 }
+Transform* MakeStandalone()
+{
+    Transform* t = static_cast<Transform*>(Object::Produce(ClassID(Transform)));
+    t->Reset();
+    return t;
+}
+
+/// Moves a branch of 31 transforms (a root, 5 children, 5 grandchildren each) one level deeper and back,
+/// with or without keeping its world pose. Crowded, more transforms are alive than the deepest chain has,
+/// so that the depth check cannot rule out a move that is too deep without walking the branch.
+void BM_SetParentBranch(benchmark::State& state)
+{
+    EnsureClassesInitialized();
+    const bool keepPose = state.range(0) != 0;
+    std::vector<Transform*> made;
+    for (int i = 0; state.range(1) != 0 && i <= kMaxHierarchyDepth; i++)
+        made.push_back(MakeStandalone());
+    Transform* top = MakeStandalone();
+    Transform* near = MakeStandalone();
+    Transform* far = MakeStandalone();
+    near->SetParent(top, false);
+    far->SetParent(near, false);
+    Transform* branch = MakeStandalone();
+    branch->SetParent(near, false);
+    for (int i = 0; i < 5; i++)
+    {
+        Transform* child = MakeStandalone();
+        child->SetParent(branch, false);
+        for (int j = 0; j < 5; j++)
+            MakeStandalone()->SetParent(child, false);
+    }
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(branch->SetParent(far, keepPose));
+        benchmark::DoNotOptimize(branch->SetParent(near, keepPose));
+    }
+    state.counters["moves_per_ms"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 2 / 1000.0, benchmark::Counter::kIsRate);
+    DeleteObject(top); // with the branch and the fathers below it
+    for (Transform* t : made)
+        DeleteObject(t);
+}
 } // namespace
 
 BENCHMARK(BM_HierarchyDeep);
 BENCHMARK(BM_HierarchyWide);
 BENCHMARK(BM_PlainMultiplyDeep);
 BENCHMARK(BM_PlainMultiplyWide);
+BENCHMARK(BM_SetParentBranch)->ArgNames({"keep_pose", "crowded"})->ArgsProduct({{0, 1}, {0, 1}});

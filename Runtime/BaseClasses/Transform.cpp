@@ -4,6 +4,8 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -89,6 +91,14 @@ const Transform* Up(const Transform* transform, int& steps)
 {
     return ++steps > kMaxHierarchyDepth ? nullptr : transform->GetParent();
 }
+
+std::string Describe(const Transform& transform)
+{
+    return Format("'%s' (%d)", transform.GetName().c_str(), transform.GetInstanceID());
+}
+
+// Transforms in memory: no chain of them is longer than there are.
+std::atomic<int> gTransformCount{0};
 
 void ZeroIfNotFinite(float& value)
 {
@@ -236,10 +246,12 @@ Transform::Transform(int mode)
     : Component(mode), m_LocalScale(Vector3f::one), m_ScaleClass(0), m_CacheValid(false),
       m_CachedScaleClass(0)
 {
+    gTransformCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 Transform::~Transform()
 {
+    gTransformCount.fetch_sub(1, std::memory_order_relaxed);
     if (IsPersistent())
     {
         // The hierarchy belongs to the data file and stays; links to this object fall back to its instance
@@ -755,19 +767,47 @@ void Transform::RotateAroundLocal(const Vector3f& axis, float angle)
 
 // Hierarchy.
 
+bool Transform::FitsAtDepth(int depth)
+{
+    if (depth > kMaxHierarchyDepth)
+        return false;
+    // The new father's chain and this subtree share no transform, so together they are at most all of them.
+    if (gTransformCount.load(std::memory_order_relaxed) <= kMaxHierarchyDepth + 1 || m_Children.empty())
+        return true;
+    int height = 0;
+    WalkHierarchy(true,
+                  [&height](Transform&, int below)
+                  {
+                      height = std::max(height, below);
+                      return false;
+                  });
+    return depth + height <= kMaxHierarchyDepth;
+}
+
 bool Transform::SetParent(Transform* newFather, bool worldPositionStays)
 {
+    // The walk that looks for this transform above the new father also counts the new father's depth.
+    int fatherDepth = -1;
     int steps = 0;
     for (const Transform* t = newFather; t != nullptr; t = Up(t, steps))
     {
         if (t == this)
             return false;
+        fatherDepth++;
     }
     if (IsPrefab() || (newFather != nullptr && newFather->IsPrefab()))
     {
         LogMessageWithLocation("Setting the parent of a transform which resides in a prefab is disabled to "
                                "prevent data corruption.",
                                0, kTransformLogFile, 158, kLogError, 0, 0);
+        return false;
+    }
+    if (newFather != nullptr && !FitsAtDepth(fatherDepth + 1))
+    {
+        ErrorString(
+            Format("Setting the parent of %s to %s would place a transform deeper than %d levels: the "
+                   "parent is not changed",
+                   Describe(*this).c_str(), Describe(*newFather).c_str(), kMaxHierarchyDepth));
         return false;
     }
 
@@ -1053,14 +1093,6 @@ AABB CalculateWorldAABB(Zelvo::GameObject& gameObject)
 }
 
 // Links of loaded data.
-
-namespace
-{
-std::string Describe(Transform& transform)
-{
-    return Format("'%s' (%d)", transform.GetName().c_str(), transform.GetInstanceID());
-}
-} // namespace
 
 void RepairLoadedHierarchy(const std::vector<Transform*>& transforms)
 {

@@ -24,8 +24,9 @@
 #include <cstdint>
 #include <vector>
 
-/// The deepest hierarchy the engine keeps: loading cuts a transform below it loose, and every walk up or
-/// down stops there, so that no hierarchy, however damaged, makes a walk unbounded.
+/// The deepest hierarchy the engine keeps (the most ancestors a transform has): loading cuts a transform
+/// below it loose, SetParent refuses to move one below it, and every walk up or down stops there, so that
+/// no hierarchy, however damaged, makes a walk unbounded.
 constexpr int kMaxHierarchyDepth = 65536;
 
 class Transform : public Zelvo::Component
@@ -115,7 +116,8 @@ public:
     void SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
 
     // Hierarchy.
-    /// False when newFather is this transform or one of its descendants, or a prefab is involved.
+    /// False when newFather is this transform or one of its descendants, or a prefab is involved, or the
+    /// move would place a transform deeper than kMaxHierarchyDepth (logged).
     bool SetParent(Transform* newFather, bool worldPositionStays = true);
     Transform* GetParent() const { return m_Father.Get(); }
     /// True when other is this transform or one of its ancestors.
@@ -163,6 +165,8 @@ private:
     void WalkHierarchy(bool loadChildren, Visit visit);
     template <class Enter, class Visit>
     void WalkHierarchy(bool loadChildren, Enter enter, Visit visit);
+    /// True when this transform at depth, with its subtree below it, stays within kMaxHierarchyDepth.
+    bool FitsAtDepth(int depth);
     /// Deletes the descendants' game objects deepest first, without recursion.
     void DeleteDescendantsIteratively();
     friend void RepairLoadedHierarchy(const std::vector<Transform*>& transforms);

@@ -256,8 +256,9 @@ std::string MonoStringToStdString(MonoString* string)
     char* utf8 = mono_string_to_utf8_checked(string, &error);
     if (utf8 == nullptr)
     {
+        // The runtime refuses the whole string for one unpaired surrogate; the rest of the text is kept.
         mono_error_cleanup(&error);
-        return std::string();
+        return ConvertUTF16ToUTF8(reinterpret_cast<const std::uint16_t*>(mono_string_chars(string)), length);
     }
     std::string result(utf8);
     mono_free(utf8);

@@ -98,6 +98,48 @@ bool ConvertUTF8ToUTF16Vector(const std::string& utf8, std::vector<std::uint16_t
     return result;
 }
 
+std::string ConvertUTF16ToUTF8(const std::uint16_t* units, int count)
+{
+    std::string utf8;
+    if (units == nullptr || count <= 0)
+        return utf8;
+    utf8.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint32_t ch = units[i];
+        if (ch >= 0xD800 && ch <= 0xDFFF)
+        {
+            const bool paired =
+                ch <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+            if (paired)
+                ch = 0x10000 + ((ch - 0xD800) << 10) + (units[++i] - 0xDC00u);
+            else
+                ch = 0xFFFD;
+        }
+        if (ch < 0x80)
+            utf8 += static_cast<char>(ch);
+        else if (ch < 0x800)
+        {
+            utf8 += static_cast<char>(0xC0 | (ch >> 6));
+            utf8 += static_cast<char>(0x80 | (ch & 0x3F));
+        }
+        else if (ch < 0x10000)
+        {
+            utf8 += static_cast<char>(0xE0 | (ch >> 12));
+            utf8 += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (ch & 0x3F));
+        }
+        else
+        {
+            utf8 += static_cast<char>(0xF0 | (ch >> 18));
+            utf8 += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (ch & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 UTF16String::UTF16String() : m_Characters(nullptr), m_Length(0), m_Owns(false) {}
 
 UTF16String::UTF16String(const std::uint16_t* characters, int length)

@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 to UTF-16 conversion for text that reaches fonts and managed strings, and a UTF-16 view that
-// reads managed strings in place.
+// UTF-8 to UTF-16 conversion (and back) for text that reaches fonts and managed strings, and a UTF-16 view
+// that reads managed strings in place.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +12,10 @@
 bool ConvertUTF8ToUTF16(const char* source, int byteCount, std::uint16_t* output, int& unitCount);
 /// The same into a vector, which ends up holding exactly the converted units (none on failure).
 bool ConvertUTF8ToUTF16Vector(const std::string& utf8, std::vector<std::uint16_t>& utf16);
+
+/// Converts count UTF-16 units to UTF-8. A surrogate that pairs with no neighbour becomes U+FFFD, the
+/// replacement character, so that the rest of the text survives it.
+std::string ConvertUTF16ToUTF8(const std::uint16_t* units, int count);
 
 /// UTF-16 text, either viewed in place (a managed string's characters) or owned after a copy.
 class UTF16String

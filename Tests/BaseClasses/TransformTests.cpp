@@ -510,6 +510,77 @@ TEST_F(TransformTest, SetParentRefusesCyclesAndLeavesBothListsUnchanged)
     EXPECT_EQ(child.GetChild(-1), nullptr);
 }
 
+TEST_F(TransformTest, SetParentKeepsEveryTransformWithinTheDepthBound)
+{
+    // The longest chain there may be, its leaf kMaxHierarchyDepth below the root, built one SetParent at a
+    // time: in rounds, each piece joins below the leaf of the piece before it, so that no join walks far.
+    const int kLength = kMaxHierarchyDepth + 1;
+    std::vector<Transform*> chain;
+    for (int i = 0; i < kLength; i++)
+        chain.push_back(&Make("c" + std::to_string(i)));
+    bool joined = true;
+    for (int piece = 1; piece < kLength; piece *= 2)
+    {
+        for (int start = piece; start < kLength; start += 2 * piece)
+            joined &= chain[start]->SetParent(chain[start - 1], false);
+    }
+    ASSERT_TRUE(joined);
+    Transform& root = *chain.front();
+    Transform& leaf = *chain.back();
+    ASSERT_EQ(leaf.GetHierarchyDepth(), kMaxHierarchyDepth);
+    EXPECT_EQ(leaf.GetRoot(), &root);
+    EXPECT_TRUE(leaf.IsChildOf(root));
+    // Every walk up reaches the root: with all the other local positions 0, the leaf stands on the root.
+    root.SetLocalPosition(Vector3f(5, 1, 0));
+    ExpectNear(Vector3f(5, 1, 0), leaf.GetPosition());
+    ExpectNear(Vector3f(5, 1, 0), leaf.GetLocalToWorldMatrix().GetPosition());
+    ExpectNear(Vector3f(-5, -1, 0), leaf.InverseTransformPoint(Vector3f(0, 0, 0)));
+    // Below its own leaf the root would be its own ancestor.
+    EXPECT_FALSE(root.SetParent(&leaf, false));
+
+    // In order: a move that would put any transform of the moved subtree below the bound is refused with
+    // a message and changes nothing; the others go through.
+    struct Case
+    {
+        const char* name;
+        Transform* moved;
+        Transform* father;
+        bool accepted;
+    };
+    Transform& single = Make("single");
+    Transform& pair = Make("pair");
+    Make("pair child", &pair);
+    const Case cases[] = {
+        {"a child for the leaf", &single, &leaf, false},
+        // The pair's child ends up exactly at the bound.
+        {"a pair below the leaf's grandfather", &pair, chain[kLength - 3], true},
+        {"the pair one level lower", &pair, chain[kLength - 2], false},
+        {"the pair higher up", &pair, chain[10], true},
+        // The chain itself has no room below another root.
+        {"the chain below another root", &root, &single, false},
+        {"a leaf's sibling", &single, chain[kLength - 2], true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform* before = c.moved->GetParent();
+        LogCapture capture;
+        const bool accepted = c.moved->SetParent(c.father, false);
+        const std::string log = capture.Take();
+        ASSERT_EQ(accepted, c.accepted);
+        EXPECT_EQ(c.moved->GetParent(), c.accepted ? c.father : before);
+        EXPECT_EQ(c.father->FindChildPosition(*c.moved) != -1, c.accepted);
+        if (c.accepted)
+            EXPECT_EQ(log, "");
+        else
+            EXPECT_NE(log.find("would place a transform deeper than 65536 levels: the parent is not changed"),
+                      std::string::npos)
+                << log;
+    }
+    EXPECT_EQ(leaf.GetHierarchyDepth(), kMaxHierarchyDepth);
+    EXPECT_EQ(leaf.GetChildrenCount(), 0);
+}
+
 TEST_F(TransformTest, FindChildByPathMatchesWholeNamesAndTheFirstNamesakeDecides)
 {
     Transform& root = Make("root");

@@ -1,5 +1,5 @@
 // What scripts see of lights' flares, renderers' static batches, cube map renders, GUI materials and textures
-// and the level's lightmaps through the managed properties and methods.
+// and the level's lightmaps, and the immediate-mode matrix stack, through the managed properties and methods.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
@@ -20,6 +20,9 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Mono/MonoTestFixture.h"
+#include "Tests/Support/GLTestHarness.h"
+
+#include <GLES/gl.h>
 
 #include <string>
 #include <vector>
@@ -177,6 +180,53 @@ TEST_F(GraphicsBindings, RenderToCubemapFailsWithTheReasonLogged)
     }
     gDeviceCapabilities = saved;
     GetRenderBufferManager().Cleanup();
+}
+
+TEST_F(GraphicsBindings, GLPopMatrixWithNothingPushedIsRefusedBeforeTheDriver)
+{
+    GLTestHarness harness(16, 16);
+    ASSERT_TRUE(harness.IsValid());
+    harness.ResetView();
+    MonoClass* gl = EngineClass("GL");
+    const auto call = [gl](const char* name)
+    {
+        MonoMethod* method = mono_class_get_method_from_name(gl, name, 0);
+        ASSERT_NE(method, nullptr) << name;
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(method, nullptr, nullptr, &exception);
+        EXPECT_EQ(NameOf(exception), "") << name;
+    };
+    const auto expectModelView = [&harness](const Matrix4x4f& expected)
+    {
+        Matrix4x4f cached, driver;
+        harness.Device().GetModelViewMatrix(cached.GetPtr());
+        glGetFloatv(GL_MODELVIEW_MATRIX, driver.GetPtr());
+        for (int i = 0; i < 16; i++)
+        {
+            EXPECT_FLOAT_EQ(cached[i], expected[i]) << "element " << i;
+            EXPECT_FLOAT_EQ(driver[i], expected[i]) << "element " << i;
+        }
+    };
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(1, 2, 3));
+    harness.Device().SetModelViewMatrix(moved.GetPtr());
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A pair brings the matrices back; each pop beyond the pushes is refused and leaves them.
+    LogCapture pair;
+    call("PushMatrix");
+    harness.Device().LoadIdentity();
+    call("PopMatrix");
+    EXPECT_EQ(pair.Take(), "");
+    expectModelView(moved);
+    for (int extra = 0; extra < 2; extra++)
+    {
+        LogCapture capture;
+        call("PopMatrix");
+        EXPECT_TRUE(capture.Contains("GL.PopMatrix without a GL.PushMatrix before it: nothing is popped"));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "pop " << extra;
+        expectModelView(moved);
+    }
 }
 
 TEST_F(GraphicsBindings, GUITextGetsItsOwnMaterialOnceAndGUIPartsKeepWhatIsSet)

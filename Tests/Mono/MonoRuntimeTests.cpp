@@ -102,6 +102,23 @@ TEST_F(ScriptTest, StringsOfInvalidUtf8AndNullConvertToEmpty)
     EXPECT_EQ(MonoStringToStdString(CreateMonoString(nullptr)), "");
 }
 
+TEST_F(ScriptTest, StringsWithAnUnpairedSurrogateKeepTheRestOfTheText)
+{
+    // Short and long strings take different ways to UTF-8; each keeps its pair and replaces the lone unit
+    // with U+FFFD (EF BF BD).
+    for (const size_t padding : {size_t{0}, size_t{300}})
+    {
+        std::vector<std::uint16_t> units(padding, 'x');
+        units.insert(units.end(), {'a', 0xD83D, 0xDE00, 0xD800, 'b'});
+        MonoString* text =
+            mono_string_new_utf16(mono_domain_get(), units.data(), static_cast<int>(units.size()));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(MonoStringToStdString(text), std::string(padding, 'x') + "a\xF0\x9F\x98\x80\xEF\xBF\xBD"
+                                                                           "b")
+            << padding;
+    }
+}
+
 struct LocationCase
 {
     const char* name;

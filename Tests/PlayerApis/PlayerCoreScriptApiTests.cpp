@@ -79,6 +79,8 @@ TEST(PlayerCoreScriptApi, ScriptsReadBackWhatTheCoreApiGives)
         "core quiet Debug.Break returned",
         // The fixture's build settings say it is no debug build.
         "core debug build False",
+        // A logged text keeps its surrogate pair; the lone surrogate becomes U+FFFD.
+        "core debug text caf\xC3\xA9 \xF0\x9F\x98\x80 lone \xEF\xBF\xBD end",
         // The gizmos draw nothing on this device: the colour stays white, the matrix the identity.
         "core quiet Gizmos.DrawLine returned",
         "core quiet Gizmos.DrawWireSphere returned",

@@ -22,7 +22,7 @@ TEST(PlayerDeviceBindings, ACollectedKeyboardIsHidden)
 
 // Two cubes of one material are one batch: hidden with the batched geometry, drawn again once the
 // threshold batches nothing. Over them, a square drawn with a script's pass shows the ambient light
-// (0.5, 0.5, 1) times the material's colour (1, 0.5, 0.4).
+// (0.5, 0.5, 1) times the material's colour (1, 0.5, 0.4), and a pop without a push changes nothing.
 TEST(PlayerDeviceBindings, BatchingSettingsAndAScriptsPassShowInTheFrames)
 {
     TemporaryFolder folder;
@@ -49,6 +49,10 @@ TEST(PlayerDeviceBindings, BatchingSettingsAndAScriptsPassShowInTheFrames)
         EXPECT_EQ(PixelAt(frame, 243, 240), sample.cube) << sample.frame;
         EXPECT_EQ(PixelAt(frame, 40, 60), (std::vector<int>{128, 64, 102})) << sample.frame;
     }
+    // The script's one pop too many is refused before it reaches the driver.
+    EXPECT_EQ(CountOf(result.output, "GL.PopMatrix without a GL.PushMatrix before it: nothing is popped"), 1u)
+        << result.output;
+    EXPECT_EQ(CountOf(result.output, "OpenGLES error"), 0u) << result.output;
 }
 // The facts of the device class the player was built for, and the screen of a 320 x 480 window: its
 // portrait resolution whatever the orientation, no list of modes, always full screen, the cursor never

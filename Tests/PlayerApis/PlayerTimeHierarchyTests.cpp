@@ -1,4 +1,5 @@
-// A transform hierarchy and the time manager's settings, read and changed by a script in the player.
+// A transform hierarchy, one as deep as may be, and the time manager's settings, read and changed by a
+// script in the player.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,12 @@ TEST(PlayerTimeHierarchy, TransformsAndTheClockReadAndSetByAScript)
         "time max 0.0200 0.3333, raised by the step to 0.2500",
         // The fixed step is kept within 0.0001 and 10.
         "time step 0.0001 10.0000",
+        // A chain of 65537 transforms is as deep as a hierarchy may be: every walk up from its leaf reaches
+        // the root, where the leaf stands (the other local positions are 0). Below the leaf, and the chain
+        // below another root, would be deeper; the root below its own leaf would be its own ancestor.
+        "hierarchy chain depth 65536 at (5.0000, 1.0000, 0.0000) root Chain",
+        "hierarchy refused: a level more True, the chain below another root True, the root below its leaf "
+        "True, leaf children 0",
         // Detached children keep their world pose and become roots.
         "hierarchy detached True 0 at (1.0000, 2.0000, 1.0000) root Child",
         // Inside a fixed step the script's clock is the fixed clock, which steps by 0.02 from 0.
@@ -50,4 +57,9 @@ TEST(PlayerTimeHierarchy, TransformsAndTheClockReadAndSetByAScript)
         "time smoothed 0.0333 0.0333",
     };
     EXPECT_EQ(lines, expected) << result.output;
+    // The two moves too deep say so; the loop is refused without a word.
+    EXPECT_EQ(
+        CountOf(result.output, "would place a transform deeper than 65536 levels: the parent is not changed"),
+        2u)
+        << result.output;
 }

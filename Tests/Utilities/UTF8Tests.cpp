@@ -97,6 +97,49 @@ TEST(ConvertUTF8ToUTF16, ReportsTheUnitCount)
     EXPECT_EQ(count, 0);
 }
 
+struct UTF16Case
+{
+    const char* name;
+    std::vector<std::uint16_t> units;
+    std::string expected;
+};
+
+class ConvertUTF16 : public testing::TestWithParam<UTF16Case>
+{
+};
+
+TEST_P(ConvertUTF16, GivesTheUTF8BytesWithUnpairedSurrogatesReplaced)
+{
+    const std::vector<std::uint16_t>& units = GetParam().units;
+    EXPECT_EQ(ConvertUTF16ToUTF8(units.data(), static_cast<int>(units.size())), GetParam().expected);
+}
+
+// U+FFFD, the replacement character, is EF BF BD in UTF-8.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertUTF16,
+    testing::Values(UTF16Case{"Empty", {}, ""}, UTF16Case{"Ascii", {'H', 'i'}, "Hi"},
+                    UTF16Case{"EmbeddedZero", {'a', 0, 'b'}, std::string("a\0b", 3)},
+                    UTF16Case{"TwoAndThreeBytes",
+                              {0xE9, 0x7FF, 0x800, 0x20AC, 0xFFFF},
+                              "\xC3\xA9\xDF\xBF\xE0\xA0\x80\xE2\x82\xAC\xEF\xBF\xBF"},
+                    UTF16Case{"Pairs",
+                              {0xD83D, 0xDE00, 0xD800, 0xDC00, 0xDBFF, 0xDFFF},
+                              "\xF0\x9F\x98\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+                    UTF16Case{"LoneHighInside",
+                              {'a', 0xD800, 'b'},
+                              "a\xEF\xBF\xBD"
+                              "b"},
+                    UTF16Case{"LoneHighAtTheEnd", {'a', 0xDBFF}, "a\xEF\xBF\xBD"},
+                    UTF16Case{"LoneLow",
+                              {0xDC00, 'z'},
+                              "\xEF\xBF\xBD"
+                              "z"},
+                    // A low unit before a high one pairs with neither.
+                    UTF16Case{"Reversed", {0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+                    // Two highs: the first has no low after it, the second pairs with the low.
+                    UTF16Case{"HighBeforeAPair", {0xD800, 0xD83D, 0xDE00}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"}),
+    [](const testing::TestParamInfo<UTF16Case>& info) { return std::string(info.param.name); });
+
 TEST(UTF16String, ViewsWithoutCopyingAndCopiesIntoItsOwnBuffer)
 {
     const std::uint16_t characters[] = {'a', 0xE9, 'z'};

@@ -16,6 +16,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -255,16 +256,29 @@ void GL_MultMatrix(const Matrix4x4f* matrix)
         gGfxDevice->MultModelViewMatrix(matrix->GetPtr());
 }
 
+// The matrix pushes scripts made and have not popped: a pop beyond them would take what the engine pushed,
+// or underflow the driver's stacks.
+int gScriptMatrixPushes = 0;
+
 void GL_PushMatrix()
 {
-    if (gGfxDevice != nullptr)
-        gGfxDevice->PushMatrices();
+    if (gGfxDevice == nullptr)
+        return;
+    gGfxDevice->PushMatrices();
+    gScriptMatrixPushes++;
 }
 
 void GL_PopMatrix()
 {
-    if (gGfxDevice != nullptr)
-        gGfxDevice->PopMatrices();
+    if (gGfxDevice == nullptr)
+        return;
+    if (gScriptMatrixPushes == 0)
+    {
+        ErrorString("GL.PopMatrix without a GL.PushMatrix before it: nothing is popped");
+        return;
+    }
+    gScriptMatrixPushes--;
+    gGfxDevice->PopMatrices();
 }
 
 void GL_SetRevertBackfacing(ScriptingBool revert)

@@ -151,6 +151,7 @@ public class CoreProbe : MonoBehaviour
         Quiet("Debug.DrawLine", () => Debug.DrawLine(Vector3.zero, Vector3.one, Color.red));
         Quiet("Debug.Break", () => Debug.Break());
         Say("debug build " + Debug.isDebugBuild);
+        Say("debug text caf\u00e9 \ud83d\ude00 lone \ud800 end");
 
         Quiet("Gizmos.DrawLine", () => Gizmos.DrawLine(Vector3.zero, Vector3.one));
         Quiet("Gizmos.DrawWireSphere", () => Gizmos.DrawWireSphere(Vector3.zero, 1));

@@ -1,10 +1,11 @@
 using ZelvoEngine;
 
 // After the camera has drawn, a material's pass set from script draws a square in the top left of the
-// screen in the ambient light times the material's colour.
+// screen in the ambient light times the material's colour, and pops the matrices once too often.
 public class PassProbe : MonoBehaviour
 {
     Material material;
+    bool poppedOnceMore;
 
     void Start()
     {
@@ -33,5 +34,11 @@ public class PassProbe : MonoBehaviour
         GL.Vertex3(0, 1, 0);
         GL.End();
         GL.PopMatrix();
+        // One pop more than there were pushes, once: refused, and the frames go on as before.
+        if (!poppedOnceMore)
+        {
+            poppedOnceMore = true;
+            GL.PopMatrix();
+        }
     }
 }

@@ -1,7 +1,8 @@
 using ZelvoEngine;
 
 // A parent moved, turned and scaled with a child under it, read and changed through the transform's own
-// calls; the time manager's steps, limits and capture rate set and read back from a script.
+// calls, and a chain as deep as a hierarchy may be; the time manager's steps, limits and capture rate set
+// and read back from a script.
 public class ClockProbe : MonoBehaviour
 {
     public Transform parent;
@@ -58,6 +59,36 @@ public class ClockProbe : MonoBehaviour
         Time.maximumDeltaTime = 1.0f / 3;
     }
 
+    // The longest chain there may be, its leaf 65536 levels below the root, joined in rounds of halves so
+    // that no join walks far; then the moves that would reach below it.
+    static void ChainToTheDepthBound()
+    {
+        Transform[] chain = new Transform[65537];
+        for (int i = 0; i < chain.Length; i++)
+            chain[i] = new GameObject(i == 0 ? "Chain" : "Link").transform;
+        for (int piece = 1; piece < chain.Length; piece *= 2)
+            for (int start = piece; start < chain.Length; start += 2 * piece)
+                chain[start].parent = chain[start - 1];
+        Transform root = chain[0];
+        Transform leaf = chain[chain.Length - 1];
+        root.position = new Vector3(5, 1, 0);
+        int depth = 0;
+        for (Transform t = leaf.parent; t != null; t = t.parent)
+            depth++;
+        Debug.Log("hierarchy chain depth " + depth + " at " + V(leaf.position) + " root " + leaf.root.name);
+
+        Transform extra = new GameObject("Extra").transform;
+        extra.parent = leaf;
+        bool levelMore = extra.parent == null;
+        root.parent = extra;
+        bool belowAnother = root.parent == null;
+        root.parent = leaf;
+        Debug.Log("hierarchy refused: a level more " + levelMore + ", the chain below another root " + belowAnother +
+                  ", the root below its leaf " + (root.parent == null) + ", leaf children " + leaf.childCount);
+        Destroy(root.gameObject);
+        Destroy(extra.gameObject);
+    }
+
     void FixedUpdate()
     {
         // The fifth step, at 0.08 s, runs in a frame whose own time is past it.
@@ -70,6 +101,8 @@ public class ClockProbe : MonoBehaviour
         ++updates;
         if (updates == 1)
             firstRendered = Time.renderedFrameCount;
+        if (updates == 2)
+            ChainToTheDepthBound();
         if (updates == 3)
         {
             parent.DetachChildren();
