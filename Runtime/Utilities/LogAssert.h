@@ -44,6 +44,12 @@ void ConsoleVPrintf(const char* format, va_list args);
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VFormat(const char* format, va_list args);
 
+/// True for a finite value; otherwise logs, against the caller's file and line, that setting the named
+/// property to it is refused.
+bool IsFiniteSetting(float value, const std::string& setting, int instanceID, const char* file, int line);
+#define CHECK_FINITE_SETTING(value, setting, instanceID)                                                     \
+    IsFiniteSetting((value), (setting), (instanceID), __FILE__, __LINE__)
+
 #define ZELVO_LOG(message, mode, instanceID)                                                                 \
     LogStdStringWithLocation(std::string(message), 0, __FILE__, __LINE__, (mode), (instanceID), 0)
 

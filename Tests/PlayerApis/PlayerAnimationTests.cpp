@@ -60,6 +60,9 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         {"play missing", "True"},
         // The 2 s Slide: normalized time 0.5 is 1 s, normalized speed 1 / 2; normalized speed 1 is speed 2.
         {"state clock", "2.000 1.000 0.500 2.000"},
+        // NaN or infinity for the time, normalized time, speed and normalized speed: each is refused, and the
+        // state keeps the time 1 and speed 1 it had.
+        {"state clock no number", "1.000 1.000 0.500"},
         // Slide moves x from 0 to 2 in 2 s; Hold stays at (4, 4, 0).
         {"sample alone", "(1.000, 0.000, 0.000)"},
         // Weights 0.3 and 0.1 of one layer: 0.75 of (1, 0, 0) and 0.25 of (4, 4, 0).
@@ -180,6 +183,12 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
                                  "found!"),
               std::string::npos)
         << result.output;
+    for (const char* refusal :
+         {"Setting AnimationState.time of Slide to NaN is refused: the value must be a finite "
+          "number.",
+          "Setting AnimationState.speed of Slide to Infinity is refused",
+          "Setting AnimationState.normalizedSpeed of Slide to NaN is refused"})
+        EXPECT_NE(result.output.find(refusal), std::string::npos) << refusal;
     // A clip cannot animate a script class that no script asset names.
     EXPECT_NE(result.output.find("The script class couldn't be found"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Can't remove individual animation rotation curve localRotation.x you must "
