@@ -53,15 +53,12 @@ std::string Format(const char* format, ...)
     return result;
 }
 
-bool IsFiniteSetting(float value, const std::string& setting, int instanceID, const char* file, int line)
+void LogRefusedSetting(float value, const std::string& setting, int instanceID, const char* file, int line)
 {
-    if (std::isfinite(value))
-        return true;
     const char* text = std::isnan(value) ? "NaN" : (value > 0.0f ? "Infinity" : "-Infinity");
     LogStdStringWithLocation(
         Format("Setting %s to %s is refused: the value must be a finite number.", setting.c_str(), text), 0,
         file, line, kLogError, instanceID, 0);
-    return false;
 }
 
 void LogMessageWithLocation(const char* message, int errorNum, const char* file, int line, int mode,

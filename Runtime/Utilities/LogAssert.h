@@ -6,6 +6,7 @@
 // reported with ErrorString or ErrorStringObject and the caller returns a usable failure value (false,
 // null, -1). Nothing that comes from outside may crash the engine: validate at the boundary.
 
+#include <cmath>
 #include <cstdarg>
 #include <string>
 
@@ -44,11 +45,12 @@ void ConsoleVPrintf(const char* format, va_list args);
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VFormat(const char* format, va_list args);
 
-/// True for a finite value; otherwise logs, against the caller's file and line, that setting the named
-/// property to it is refused.
-bool IsFiniteSetting(float value, const std::string& setting, int instanceID, const char* file, int line);
+/// Logs that setting the named property to a value that is NaN or infinite is refused.
+void LogRefusedSetting(float value, const std::string& setting, int instanceID, const char* file, int line);
+/// True for a finite value; otherwise false, after the refusal is logged against the caller's file and line.
+/// The name is only made for a refusal.
 #define CHECK_FINITE_SETTING(value, setting, instanceID)                                                     \
-    IsFiniteSetting((value), (setting), (instanceID), __FILE__, __LINE__)
+    (std::isfinite(value) || (LogRefusedSetting((value), (setting), (instanceID), __FILE__, __LINE__), false))
 
 #define ZELVO_LOG(message, mode, instanceID)                                                                 \
     LogStdStringWithLocation(std::string(message), 0, __FILE__, __LINE__, (mode), (instanceID), 0)
