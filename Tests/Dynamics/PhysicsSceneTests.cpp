@@ -393,23 +393,24 @@ TEST_F(PhysicsScene, SettingsThatAreNoNumberAreRefused)
         {"maxAngularVelocity", &PhysicsManager::SetMaxAngularVelocity,
          &PhysicsManager::GetMaxAngularVelocity},
     };
+    PhysicsManager& manager = *m_Manager;
     const std::pair<float, const char*> values[] = {
         {NAN, "NaN"}, {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"}};
     for (const Case& c : cases)
     {
         // The settings outlive the manager: each goes back to what it was.
-        const float before = (m_Manager->*c.get)();
-        (m_Manager->*c.set)(0.25f);
+        const float before = (manager.*c.get)();
+        (manager.*c.set)(0.25f);
         for (const auto& [value, text] : values)
         {
             LogCapture log;
-            (m_Manager->*c.set)(value);
+            (manager.*c.set)(value);
             const std::string expected =
                 std::string("Setting Physics.") + c.setting + " to " + text + " is refused";
             EXPECT_TRUE(log.Contains(expected)) << expected;
-            EXPECT_EQ((m_Manager->*c.get)(), 0.25f) << c.setting << " " << text;
+            EXPECT_EQ((manager.*c.get)(), 0.25f) << c.setting << " " << text;
         }
-        (m_Manager->*c.set)(before);
+        (manager.*c.set)(before);
     }
 }
 
