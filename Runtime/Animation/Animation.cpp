@@ -154,10 +154,20 @@ void Animation::SetAnimatePhysics(bool on)
 
 void Animation::StartVisibilityCulling()
 {
+    ++m_CullingRendererCount;
     if (m_VisibleRendererCount != -1)
         return;
     m_VisibleRendererCount = 0;
     m_ManagerNode.RemoveFromList();
+}
+
+void Animation::StopVisibilityCulling()
+{
+    if (m_CullingRendererCount == 0 || --m_CullingRendererCount > 0)
+        return;
+    // No renderer is left to show it: the animation plays as one that was never culled.
+    m_VisibleRendererCount = -1;
+    AddToManager();
 }
 
 void Animation::RendererVisibilityChanged(bool visible)

@@ -111,6 +111,8 @@ public:
     /// Drops the bindings; the next sample binds again.
     void ClearBoundCurves();
     void StartVisibilityCulling();
+    /// A renderer that started culling goes (taken out of the scene first); the last one ends the culling.
+    void StopVisibilityCulling();
     void RendererVisibilityChanged(bool visible);
     ManagerNode& GetManagerNode() { return m_ManagerNode; }
     const std::vector<BoundCurve>& GetBoundCurves() const { return m_BoundCurves; }
@@ -149,6 +151,8 @@ private:
     bool m_AnimatePhysics;
 
     int m_VisibleRendererCount;
+    // The renderers that started culling this animation and are still there.
+    int m_CullingRendererCount = 0;
     std::vector<Transform*> m_AnimatedTransforms;
     int m_AnimatedTransformMask;
     std::vector<BoundCurve> m_BoundCurves;

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
 #include <limits>
@@ -138,6 +139,9 @@ float AnimationState::WrapTime(float t) const
 
 void AnimationState::SetTime(float t)
 {
+    // A clock that is not a number would stay so until set again: it keeps what it has.
+    if (!CHECK_FINITE_SETTING(t, "AnimationState.time of " + m_Name, 0))
+        return;
     m_Time = t;
     m_WrappedTime = WrapTime(t);
     m_NextEvent = kNextEventFind;
@@ -163,6 +167,8 @@ void AnimationState::SetEnabled(bool enabled)
 
 void AnimationState::SetSpeed(float speed)
 {
+    if (!CHECK_FINITE_SETTING(speed, "AnimationState.speed of " + m_Name, 0))
+        return;
     if ((speed > 0.0f) != (m_Speed > 0.0f))
         m_NextEvent = kNextEventFind;
     m_Speed = m_SyncedSpeed = speed;
@@ -170,6 +176,9 @@ void AnimationState::SetSpeed(float speed)
 
 void AnimationState::SetNormalizedSpeed(float speed)
 {
+    if (!CHECK_FINITE_SETTING(speed, "AnimationState.normalizedSpeed of " + m_Name, 0) ||
+        !CHECK_FINITE_SETTING(speed * GetLength(), "AnimationState.speed of " + m_Name, 0))
+        return;
     m_Speed = m_SyncedSpeed = speed * GetLength();
 }
 

@@ -90,6 +90,10 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(int mode) : Renderer(mode), m_MeshUserN
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    // Out of the scene while still whole, so that a visible renderer is counted out as invisible first.
+    RemoveFromScene();
+    if (auto* animation = dynamic_cast<Animation*>(Object::IDToPointer(m_CulledAnimation)))
+        animation->StopVisibilityCulling();
     if (gGfxDevice != nullptr)
         gGfxDevice->DeleteVBO(m_VBO);
     else
@@ -123,8 +127,12 @@ void SkinnedMeshRenderer::AwakeAfterLoad(int mode)
 {
     TakeOverMeshRenderer();
     Super::AwakeAfterLoad(mode);
-    if (Animation* animation = GetAnimation(); animation != nullptr && !m_UpdateWhenOffscreen)
+    if (Animation* animation = GetAnimation();
+        animation != nullptr && !m_UpdateWhenOffscreen && m_CulledAnimation == 0)
+    {
         animation->StartVisibilityCulling();
+        m_CulledAnimation = animation->GetInstanceID();
+    }
     RefreshMesh();
     UpdateVisibleList(IsActive());
 }

@@ -87,6 +87,8 @@ private:
     bool m_UpdateWhenOffscreen = false;
     bool m_SkinNormals = true;
     PPtr<Animation> m_DisableAnimationWhenOffscreen;
+    // The instance ID of the Animation this renderer started culling (0: none); told when the renderer goes.
+    int m_CulledAnimation = 0;
     PPtr<Mesh> m_Mesh;
     std::vector<PPtr<Transform>> m_Bones;
     std::vector<Matrix4x4f> m_BindPose;

@@ -457,6 +457,8 @@ float PhysicsManager::GetMinPenetrationForPenalty() const
 
 void PhysicsManager::SetMinPenetrationForPenalty(float value)
 {
+    if (!CHECK_FINITE_SETTING(value, "Physics.minPenetrationForPenalty", GetInstanceID()))
+        return;
     gPhysics.skinWidth = value;
     GetNxScene().SetSkinWidth(value);
     SetDirty();
@@ -469,6 +471,8 @@ float PhysicsManager::GetSleepVelocity() const
 
 void PhysicsManager::SetSleepVelocity(float value)
 {
+    if (!CHECK_FINITE_SETTING(value, "Physics.sleepVelocity", GetInstanceID()))
+        return;
     gPhysics.sleepVelocity = value;
     GetNxScene().SetDefaultSleepVelocities(gPhysics.sleepVelocity, gPhysics.sleepAngularVelocity);
     SetDirty();
@@ -481,6 +485,8 @@ float PhysicsManager::GetSleepAngularVelocity() const
 
 void PhysicsManager::SetSleepAngularVelocity(float value)
 {
+    if (!CHECK_FINITE_SETTING(value, "Physics.sleepAngularVelocity", GetInstanceID()))
+        return;
     gPhysics.sleepAngularVelocity = value;
     GetNxScene().SetDefaultSleepVelocities(gPhysics.sleepVelocity, gPhysics.sleepAngularVelocity);
     SetDirty();
@@ -493,6 +499,8 @@ float PhysicsManager::GetBounceThreshold() const
 
 void PhysicsManager::SetBounceThreshold(float value)
 {
+    if (!CHECK_FINITE_SETTING(value, "Physics.bounceThreshold", GetInstanceID()))
+        return;
     gPhysics.bounceThreshold = value;
     GetNxScene().SetBounceThreshold(value);
     SetDirty();
@@ -505,6 +513,8 @@ float PhysicsManager::GetMaxAngularVelocity() const
 
 void PhysicsManager::SetMaxAngularVelocity(float value)
 {
+    if (!CHECK_FINITE_SETTING(value, "Physics.maxAngularVelocity", GetInstanceID()))
+        return;
     gPhysics.maxAngularVelocity = value;
     GetNxScene().SetDefaultMaxAngularVelocity(value);
     SetDirty();

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -164,6 +165,8 @@ void WheelCollider::SetCenter(const Vector3f& center)
 
 void WheelCollider::SetRadius(float radius)
 {
+    if (!CHECK_FINITE_SETTING(radius, "WheelCollider.radius", GetInstanceID()))
+        return;
     m_Radius = radius;
     SetDirty();
     if (tumble::WheelShape* wheel = GetWheel())
@@ -175,7 +178,10 @@ void WheelCollider::SetRadius(float radius)
 
 void WheelCollider::SetSuspensionDistance(float distance)
 {
-    m_SuspensionDistance = distance;
+    if (!CHECK_FINITE_SETTING(distance, "WheelCollider.suspensionDistance", GetInstanceID()))
+        return;
+    // No travel below none, as no mass below the smallest one.
+    m_SuspensionDistance = std::max(distance, 0.0f);
     SetDirty();
     if (tumble::WheelShape* wheel = GetWheel())
     {
@@ -197,6 +203,8 @@ void WheelCollider::SetSuspensionSpring(const JointSpring& spring)
 
 void WheelCollider::SetMass(float mass)
 {
+    if (!CHECK_FINITE_SETTING(mass, "WheelCollider.mass", GetInstanceID()))
+        return;
     m_Mass = std::max(mass, kMinSize);
     SetDirty();
     if (tumble::WheelShape* wheel = GetWheel())
@@ -236,6 +244,8 @@ float WheelCollider::GetMotorTorque() const
 
 void WheelCollider::SetMotorTorque(float torque)
 {
+    if (!CHECK_FINITE_SETTING(torque, "WheelCollider.motorTorque", GetInstanceID()))
+        return;
     if (tumble::WheelShape* wheel = GetWheel())
     {
         wheel->SetMotorTorque(torque);
@@ -251,6 +261,8 @@ float WheelCollider::GetBrakeTorque() const
 
 void WheelCollider::SetBrakeTorque(float torque)
 {
+    if (!CHECK_FINITE_SETTING(torque, "WheelCollider.brakeTorque", GetInstanceID()))
+        return;
     if (tumble::WheelShape* wheel = GetWheel())
     {
         wheel->SetBrakeTorque(torque);
@@ -266,6 +278,8 @@ float WheelCollider::GetSteerAngle() const
 
 void WheelCollider::SetSteerAngle(float degrees)
 {
+    if (!CHECK_FINITE_SETTING(degrees, "WheelCollider.steerAngle", GetInstanceID()))
+        return;
     if (tumble::WheelShape* wheel = GetWheel())
     {
         wheel->SetSteerAngle((degrees / 360.0f + degrees / 360.0f) * kPi);

@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +51,14 @@ std::string Format(const char* format, ...)
     std::string result = VFormat(format, args);
     va_end(args);
     return result;
+}
+
+void LogRefusedSetting(float value, const std::string& setting, int instanceID, const char* file, int line)
+{
+    const char* text = std::isnan(value) ? "NaN" : (value > 0.0f ? "Infinity" : "-Infinity");
+    LogStdStringWithLocation(
+        Format("Setting %s to %s is refused: the value must be a finite number.", setting.c_str(), text), 0,
+        file, line, kLogError, instanceID, 0);
 }
 
 void LogMessageWithLocation(const char* message, int errorNum, const char* file, int line, int mode,

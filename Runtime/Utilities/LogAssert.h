@@ -6,6 +6,7 @@
 // reported with ErrorString or ErrorStringObject and the caller returns a usable failure value (false,
 // null, -1). Nothing that comes from outside may crash the engine: validate at the boundary.
 
+#include <cmath>
 #include <cstdarg>
 #include <string>
 
@@ -43,6 +44,13 @@ void ConsoleVPrintf(const char* format, va_list args);
 /// printf into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VFormat(const char* format, va_list args);
+
+/// Logs that setting the named property to a value that is NaN or infinite is refused.
+void LogRefusedSetting(float value, const std::string& setting, int instanceID, const char* file, int line);
+/// True for a finite value; otherwise false, after the refusal is logged against the caller's file and line.
+/// The name is only made for a refusal.
+#define CHECK_FINITE_SETTING(value, setting, instanceID)                                                     \
+    (std::isfinite(value) || (LogRefusedSetting((value), (setting), (instanceID), __FILE__, __LINE__), false))
 
 #define ZELVO_LOG(message, mode, instanceID)                                                                 \
     LogStdStringWithLocation(std::string(message), 0, __FILE__, __LINE__, (mode), (instanceID), 0)

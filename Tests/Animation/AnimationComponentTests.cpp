@@ -250,6 +250,52 @@ TEST_F(AnimationScene, QueuedPlayStartsWhenTheLayerIsFreeAndGoesWithItsStates)
     EXPECT_EQ(animation.GetStateCount(), 2);
 }
 
+// A script's NaN or infinity for a state's clock is refused with a line saying so; the state keeps its time
+// and speed and goes on from them.
+TEST_F(AnimationScene, StateClockRefusesValuesThatAreNoNumber)
+{
+    Zelvo::GameObject& gameObject = NewGameObject("clock");
+    AnimationClip& clip = PositionClip("slide", Vector3f(0, 0, 0), Vector3f(10, 0, 0), "", 10.0f);
+    Animation& animation = AddAnimation(gameObject, {&clip});
+    ASSERT_TRUE(animation.Play("slide", Animation::kStopSameLayer));
+    AnimationState& state = *animation.GetState("slide");
+    state.SetTime(2.0f);
+    state.SetSpeed(1.5f);
+
+    struct Case
+    {
+        const char* setting;
+        void (AnimationState::*set)(float);
+        float value;
+        const char* logged; // the setting and value the line names
+    };
+    // A normalized speed is one of the clip's lengths (10 s) a second: 1e38 of them overflow the speed.
+    const Case cases[] = {
+        {"time", &AnimationState::SetTime, NAN, "time of slide to NaN"},
+        {"time", &AnimationState::SetTime, INFINITY, "time of slide to Infinity"},
+        {"speed", &AnimationState::SetSpeed, NAN, "speed of slide to NaN"},
+        {"speed", &AnimationState::SetSpeed, -INFINITY, "speed of slide to -Infinity"},
+        {"normalizedSpeed", &AnimationState::SetNormalizedSpeed, NAN, "normalizedSpeed of slide to NaN"},
+        {"normalizedSpeed", &AnimationState::SetNormalizedSpeed, INFINITY,
+         "normalizedSpeed of slide to Infinity"},
+        {"normalizedSpeed", &AnimationState::SetNormalizedSpeed, 1e38f, "speed of slide to Infinity"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        (state.*c.set)(c.value);
+        EXPECT_TRUE(log.Contains(std::string("Setting AnimationState.") + c.logged + " is refused"))
+            << c.logged;
+        EXPECT_EQ(state.GetTime(), 2.0) << c.logged;
+        EXPECT_EQ(state.GetSpeed(), 1.5f) << c.logged;
+        EXPECT_EQ(state.GetSyncedSpeed(), 1.5f) << c.logged;
+    }
+    // Played at game time 0, updated at 1: one second at 1.5 from 2, and x = t on this clip.
+    animation.UpdateAnimation(1.0);
+    EXPECT_NEAR(state.GetTime(), 3.5, 1e-5);
+    EXPECT_NEAR(TransformOf(gameObject).GetLocalPosition().x, 3.5f, 1e-4f);
+}
+
 namespace
 {
 constexpr int kTransformChangeCounterClassID = 411;

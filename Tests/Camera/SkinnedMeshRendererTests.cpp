@@ -1,6 +1,9 @@
 // Skinned mesh renderers: bounds-only skins before the first draw, bind-pose and bone-index checks that
-// report once, bones per vertex from the quality, the update list, and a skinned quad drawn where a static
-// one moved by the same offset is drawn.
+// report once, bones per vertex from the quality, the update list, the animation culled while they are off
+// screen, and a skinned quad drawn where a static one moved by the same offset is drawn.
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -252,6 +255,56 @@ TEST_F(SkinnedScene, UpdateListFollowsVisibilityAndOffscreenUpdates)
     EXPECT_TRUE(renderer.IsInUpdateList());
     renderer.OnBecameInvisible();
     EXPECT_FALSE(renderer.IsInUpdateList());
+}
+
+// Three renderers cull one animation: one in view at (1, 0, 8), two far to the side. The animation is updated
+// while one of them is visible, and no longer culled once the last of them is gone, however each went.
+TEST_F(SkinnedScene, AnimationIsCulledWhileACullingRendererIsLeft)
+{
+    engine.AddCamera("camera");
+    struct ManagerInTable
+    {
+        AnimationManager* manager =
+            static_cast<AnimationManager*>(Object::Produce(ClassID(AnimationManager)));
+        ManagerInTable() { GetManagerTable().m_Managers[kAnimationManagerSlot] = manager; }
+        ~ManagerInTable()
+        {
+            GetManagerTable().m_Managers[kAnimationManagerSlot] = nullptr;
+            DeleteObject(manager);
+        }
+    } animationManager;
+    auto* clip = static_cast<AnimationClip*>(Object::Produce(ClassID(AnimationClip)));
+    clip->SetName("idle");
+    clip->AwakeAfterLoad(0);
+    m_Objects.push_back(clip->GetInstanceID());
+    Zelvo::GameObject& rig = NewObject("rig", {"Transform", "Animation"}, Vector3f::zero);
+    Animation& animation = *rig.QueryComponent<Animation>();
+    animation.SetClips({PPtr<AnimationClip>(clip)});
+
+    SkinnedMeshRenderer* renderers[3];
+    const Vector3f at[3] = {{1, 0, 8}, {100, 0, 8}, {-100, 0, 8}};
+    for (int i = 0; i < 3; ++i)
+    {
+        renderers[i] = &AddSkinned(Vector3f::zero, at[i], at[i]);
+        renderers[i]->SetDisableAnimationWhenOffscreen(PPtr<Animation>(&animation));
+        renderers[i]->AwakeAfterLoad(0);
+    }
+    ASSERT_TRUE(animation.Play("idle", Animation::kStopSameLayer));
+    EXPECT_FALSE(animation.GetManagerNode().IsInList()) << "no renderer seen yet";
+    RenderFrame();
+    EXPECT_TRUE(animation.GetManagerNode().IsInList()) << "the first renderer is in view";
+
+    // The visible renderer destroyed as it is (no deactivation first), then one, then the other far one.
+    const bool linkedAfter[3] = {false, false, true};
+    for (int i = 0; i < 3; ++i)
+    {
+        DeleteObject(renderers[i]);
+        RenderFrame();
+        EXPECT_EQ(animation.GetManagerNode().IsInList(), linkedAfter[i]) << "renderer " << i << " gone";
+    }
+    animation.Stop();
+    ASSERT_TRUE(animation.Play("idle", Animation::kStopSameLayer));
+    EXPECT_TRUE(animation.GetManagerNode().IsInList());
 }
 
 TEST_F(SkinnedScene, SkinnedQuadDrawsWhereTheBonesTakeIt)

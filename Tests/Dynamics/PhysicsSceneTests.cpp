@@ -374,6 +374,46 @@ TEST_F(PhysicsScene, NonPositiveMassFromDataIsRefusedSafely)
     Step(1);
 }
 
+// The simulation's settings refuse a script's NaN or infinity with a line saying so and keep their values.
+TEST_F(PhysicsScene, SettingsThatAreNoNumberAreRefused)
+{
+    struct Case
+    {
+        const char* setting;
+        void (PhysicsManager::*set)(float);
+        float (PhysicsManager::*get)() const;
+    };
+    const Case cases[] = {
+        {"minPenetrationForPenalty", &PhysicsManager::SetMinPenetrationForPenalty,
+         &PhysicsManager::GetMinPenetrationForPenalty},
+        {"bounceThreshold", &PhysicsManager::SetBounceThreshold, &PhysicsManager::GetBounceThreshold},
+        {"sleepVelocity", &PhysicsManager::SetSleepVelocity, &PhysicsManager::GetSleepVelocity},
+        {"sleepAngularVelocity", &PhysicsManager::SetSleepAngularVelocity,
+         &PhysicsManager::GetSleepAngularVelocity},
+        {"maxAngularVelocity", &PhysicsManager::SetMaxAngularVelocity,
+         &PhysicsManager::GetMaxAngularVelocity},
+    };
+    PhysicsManager& manager = *m_Manager;
+    const std::pair<float, const char*> values[] = {
+        {NAN, "NaN"}, {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"}};
+    for (const Case& c : cases)
+    {
+        // The settings outlive the manager: each goes back to what it was.
+        const float before = (manager.*c.get)();
+        (manager.*c.set)(0.25f);
+        for (const auto& [value, text] : values)
+        {
+            LogCapture log;
+            (manager.*c.set)(value);
+            const std::string expected =
+                std::string("Setting Physics.") + c.setting + " to " + text + " is refused";
+            EXPECT_TRUE(log.Contains(expected)) << expected;
+            EXPECT_EQ((manager.*c.get)(), 0.25f) << c.setting << " " << text;
+        }
+        (manager.*c.set)(before);
+    }
+}
+
 TEST_F(PhysicsScene, ColliderOnChildRidesTheParentsBody)
 {
     Zelvo::GameObject& parent = Make("Parent", Vector3f(0.0f, 10.0f, 0.0f), {ClassID(Rigidbody)});

@@ -2,6 +2,7 @@
 // a 5000 N/m spring and a 600 Ns/m damper, on a floor whose top is y = 0.
 
 #include <cmath>
+#include <utility>
 
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/WheelCollider.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Dynamics/SteppedScene.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -158,6 +160,70 @@ TEST_F(WheelScene, ValuesReachTheShape)
     EXPECT_FALSE(wheel.IsGrounded());
     WheelGroundHit hit;
     EXPECT_FALSE(wheel.GetGroundHit(hit));
+}
+
+// A script's NaN or infinity is refused with a line saying so: the setting and the wheel's shape keep their
+// values, and the car stays at rest on its wheels. A negative suspension distance is none at all.
+TEST_F(WheelScene, SettingsThatAreNoNumberAreRefused)
+{
+    Zelvo::GameObject& car = Car();
+    Step(100);
+    WheelCollider& wheel = *m_Wheels[0];
+    tumble::WheelShape* shape = wheel.GetWheel();
+    ASSERT_NE(shape, nullptr);
+    wheel.SetMass(2.0f);
+    wheel.SetSteerAngle(30.0f);
+    wheel.SetMotorTorque(10.0f);
+    wheel.SetBrakeTorque(5.0f);
+
+    struct Case
+    {
+        const char* setting;
+        void (WheelCollider::*set)(float);
+        float (WheelCollider::*get)() const;
+        float (tumble::WheelShape::*kit)() const;
+        float kept;
+        float kitKept;
+    };
+    const Case cases[] = {
+        // The shape holds the inverse mass, and the steer angle in radians (30 degrees is pi / 6).
+        {"mass", &WheelCollider::SetMass, &WheelCollider::GetMass, &tumble::WheelShape::GetInverseWheelMass,
+         2.0f, 0.5f},
+        {"radius", &WheelCollider::SetRadius, &WheelCollider::GetRadius, &tumble::WheelShape::GetRadius, 0.4f,
+         0.4f},
+        {"suspensionDistance", &WheelCollider::SetSuspensionDistance, &WheelCollider::GetSuspensionDistance,
+         &tumble::WheelShape::GetSuspensionTravel, 0.3f, 0.3f},
+        {"steerAngle", &WheelCollider::SetSteerAngle, &WheelCollider::GetSteerAngle,
+         &tumble::WheelShape::GetSteerAngle, 30.0f, 0.5235988f},
+        {"motorTorque", &WheelCollider::SetMotorTorque, &WheelCollider::GetMotorTorque,
+         &tumble::WheelShape::GetMotorTorque, 10.0f, 10.0f},
+        {"brakeTorque", &WheelCollider::SetBrakeTorque, &WheelCollider::GetBrakeTorque,
+         &tumble::WheelShape::GetBrakeTorque, 5.0f, 5.0f},
+    };
+    const std::pair<float, const char*> values[] = {
+        {NAN, "NaN"}, {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"}};
+    for (const Case& c : cases)
+    {
+        for (const auto& [value, text] : values)
+        {
+            LogCapture log;
+            (wheel.*c.set)(value);
+            const std::string expected =
+                std::string("Setting WheelCollider.") + c.setting + " to " + text + " is refused";
+            EXPECT_TRUE(log.Contains(expected)) << expected;
+            EXPECT_NEAR((wheel.*c.get)(), c.kept, 1e-4f) << c.setting << " " << text;
+            EXPECT_NEAR((shape->*c.kit)(), c.kitKept, 1e-6f) << c.setting << " " << text;
+        }
+    }
+    wheel.SetBrakeTorque(0.0f);
+    Step(50);
+    // At rest as in WheelsSettleUnderABody.
+    EXPECT_NEAR(Position(car).y, 0.901f, 0.02f);
+    EXPECT_TRUE(std::isfinite(wheel.GetRpm()));
+
+    wheel.SetSuspensionDistance(-1.0f);
+    EXPECT_EQ(wheel.GetSuspensionDistance(), 0.0f);
+    EXPECT_FLOAT_EQ(shape->GetSuspensionTravel(), 0.00001f);
 }
 
 TEST(WheelColliderData, FrictionCurvesMissingFromAFileKeepTheConstructorsValues)

@@ -60,6 +60,9 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         {"play missing", "True"},
         // The 2 s Slide: normalized time 0.5 is 1 s, normalized speed 1 / 2; normalized speed 1 is speed 2.
         {"state clock", "2.000 1.000 0.500 2.000"},
+        // NaN or infinity for the time, normalized time, speed and normalized speed: each is refused, and the
+        // state keeps the time 1 and speed 1 it had.
+        {"state clock no number", "1.000 1.000 0.500"},
         // Slide moves x from 0 to 2 in 2 s; Hold stays at (4, 4, 0).
         {"sample alone", "(1.000, 0.000, 0.000)"},
         // Weights 0.3 and 0.1 of one layer: 0.75 of (1, 0, 0) and 0.25 of (4, 4, 0).
@@ -180,6 +183,12 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
                                  "found!"),
               std::string::npos)
         << result.output;
+    for (const char* refusal :
+         {"Setting AnimationState.time of Slide to NaN is refused: the value must be a finite "
+          "number.",
+          "Setting AnimationState.speed of Slide to Infinity is refused",
+          "Setting AnimationState.normalizedSpeed of Slide to NaN is refused"})
+        EXPECT_NE(result.output.find(refusal), std::string::npos) << refusal;
     // A clip cannot animate a script class that no script asset names.
     EXPECT_NE(result.output.find("The script class couldn't be found"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Can't remove individual animation rotation curve localRotation.x you must "
@@ -189,8 +198,8 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         << result.output;
 }
 
-// The camera looks away from a skinned renderer that culls its animation, and back; and a clip played once
-// fades out at its end.
+// The camera looks away from a skinned renderer that culls its animation, and back; another such renderer is
+// destroyed while out of view; and a clip played once fades out at its end.
 TEST(PlayerAnimation, CulledAnimationStandsAndGoesOnAndTheLastFrameIsSampled)
 {
     TemporaryFolder folder;
@@ -203,13 +212,23 @@ TEST(PlayerAnimation, CulledAnimationStandsAndGoesOnAndTheLastFrameIsSampled)
     // and still in the frame it turns back. Drawn visible again, the animation is updated in that same call
     // by all the game time since its last update (six frames): 0.1 + 0.2, seen in the next frame's update,
     // and it goes on from there by 1/30 s a frame.
+    // Lone plays Drift beside it and stands at 0.1 too while the camera looks away; its renderer destroyed
+    // in the eighth frame, it is culled no more and goes on in that frame's update by all the game time
+    // since its last: six frames after its start in the ninth. Stopped and played again in the tenth, it
+    // starts at 0 and has one frame in the eleventh.
     // Rise (y 0 to 3 over 1 s, played once) cross-faded in over 0.25 s fades out over the 0.25 s before its
     // end and stops when its weight reaches 0; alone, it is sampled once more at its stop time (its end, the
     // key value 3) with weight 1, and is left as the stop left it: disabled, weight 0, time back at 0.
     const Case expected[] = {
-        {"seen", "0.100 0.100 True"},        {"hidden", "0.100 0.100 True"},
-        {"turned back", "0.100 0.100 True"}, {"shown again", "0.300 0.300 True"},
-        {"going on", "0.333 0.333 True"},    {"faded out", "3.000 False 0.000 0.000"},
+        {"seen", "0.100 0.100 True"},
+        {"hidden", "0.100 0.100 True"},
+        {"turned back", "0.100 0.100 True"},
+        {"shown again", "0.300 0.300 True"},
+        {"going on", "0.333 0.333 True"},
+        {"faded out", "3.000 False 0.000 0.000"},
+        {"lone hidden", "0.100 0.100 True"},
+        {"lone renderer gone", "0.200 0.200 True"},
+        {"lone played again", "0.033 0.033 True"},
     };
     for (const Case& c : expected)
     {

@@ -8,17 +8,29 @@
 
 namespace
 {
-// The "settings" lines of the settings fixture, played for half a second.
-const std::vector<std::string>& SettingsLines()
+// The output of the settings fixture, played for half a second.
+const std::string& SettingsOutput()
 {
-    static const std::vector<std::string> lines = []
+    static const std::string output = []
     {
         TemporaryFolder folder;
         const RunResult result = PlayFixture(ZELVO_PLAYER_PHYSICSSETTINGS_DATA, 15, folder);
         EXPECT_EQ(result.exitCode, 0) << result.output;
-        return LinesStartingWith(result.output, {"settings "});
+        return result.output;
     }();
+    return output;
+}
+
+// Its "settings" lines.
+const std::vector<std::string>& SettingsLines()
+{
+    static const std::vector<std::string> lines = LinesStartingWith(SettingsOutput(), {"settings "});
     return lines;
+}
+
+bool Logged(const std::string& text)
+{
+    return SettingsOutput().find(text) != std::string::npos;
 }
 
 std::vector<std::string> Prefixed(const std::vector<std::string>& keys)
@@ -47,6 +59,8 @@ TEST(PlayerPhysicsSettings, SettingsReadBackClampAndTakeEffect)
         "settings sleepAngularVelocity 0.60",
         "settings maxAngularVelocity 9.00",
         "settings maxAngularVelocity 12.00",
+        // NaN and infinity are refused: the values set before stay.
+        "settings refused sleepVelocity 0.40 maxAngularVelocity 12.00",
         // Loaded 8; set to 0, 1000 and 20 the count is kept within 1..100.
         "settings solverIterationCount 8 1 100 20",
         // The penalty force reads 0 before and after it is set to 5.
@@ -57,9 +71,13 @@ TEST(PlayerPhysicsSettings, SettingsReadBackClampAndTakeEffect)
         "settings faller -4.00 0.44",
     };
     EXPECT_EQ(Prefixed({"gravity", "minPenetrationForPenalty", "bounceThreshold", "sleepVelocity",
-                        "sleepAngularVelocity", "maxAngularVelocity", "solverIterationCount",
+                        "sleepAngularVelocity", "maxAngularVelocity", "refused", "solverIterationCount",
                         "penetrationPenaltyForce", "faller"}),
               expected);
+    for (const char* refusal :
+         {"Setting Physics.sleepVelocity to NaN is refused: the value must be a finite number.",
+          "Setting Physics.maxAngularVelocity to Infinity is refused"})
+        EXPECT_TRUE(Logged(refusal)) << refusal;
 }
 
 TEST(PlayerPhysicsSettings, RaysWithLongDirectionsMeetWhatUnitOnesMeetAndSpheresTakeTheirNewShape)
@@ -102,8 +120,15 @@ TEST(PlayerPhysicsSettings, WheelsKeepTheirMassAndSteerAngleAndFindTheGroundOnly
         // spring is pressed by 0.2, a force of 1000.
         "settings wheel aloft False False none 7.00",
         "settings wheel grounded True True Ground 1000.00",
+        // The aloft wheel then given NaN and infinities keeps its mass, radius and steer angle and the torque
+        // it has (none); a suspension distance of -1 is none.
+        "settings wheel refused mass 0.00001 radius 0.40 suspensionDistance 0.00 steer 90.00 motorTorque "
+        "0.00",
     };
     EXPECT_EQ(Prefixed({"wheel"}), expected);
+    for (const char* setting :
+         {"mass to NaN", "radius to NaN", "steerAngle to Infinity", "motorTorque to NaN"})
+        EXPECT_TRUE(Logged(std::string("Setting WheelCollider.") + setting + " is refused")) << setting;
 }
 
 // A ball dropped onto a pad without a rigid body: each logs the first collision it hears of.

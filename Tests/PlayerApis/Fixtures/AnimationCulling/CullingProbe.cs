@@ -3,13 +3,16 @@ using System.Globalization;
 using ZelvoEngine;
 
 // An animation culled through the skinned renderer it drives: the camera looks away from the renderer and
-// back while the state plays. And a clip played once with a fade, whose fade-out ends with its end. Logged as
-// "cull <case>: <value>".
+// back while the state plays. A second one whose renderer is destroyed while the camera looks away. And a clip
+// played once with a fade, whose fade-out ends with its end. Logged as "cull <case>: <value>".
 public class CullingProbe : MonoBehaviour
 {
     public Animation skin;
     public Transform bone;
     public Animation fader;
+    public Animation lone;
+    public Transform loneBone;
+    public SkinnedMeshRenderer loneRenderer;
     int frame;
 
     static string F(float value)
@@ -24,10 +27,15 @@ public class CullingProbe : MonoBehaviour
         Debug.Log("cull " + name + ": " + value);
     }
 
+    static string Drift(Animation animation, Transform driven)
+    {
+        AnimationState drift = animation["Drift"];
+        return F(drift.time) + " " + F(driven.localPosition.x) + " " + drift.enabled;
+    }
+
     string Drift()
     {
-        AnimationState drift = skin["Drift"];
-        return F(drift.time) + " " + F(bone.localPosition.x) + " " + drift.enabled;
+        return Drift(skin, bone);
     }
 
     void Update()
@@ -36,11 +44,19 @@ public class CullingProbe : MonoBehaviour
         if (frame == 3)
         {
             skin.Play("Drift");
+            lone.Play("Drift");
             fader.CrossFade("Rise", 0.25f);
             fader["Rise"].wrapMode = WrapMode.Once;
         }
         else if (frame == 6)
             transform.position = new Vector3(1000, 0, -10);
+        else if (frame == 8)
+            Destroy(loneRenderer);
+        else if (frame == 10)
+        {
+            lone.Stop();
+            lone.Play("Drift");
+        }
         else if (frame == 12)
             transform.position = new Vector3(0, 0, -10);
         else if (frame == 13)
@@ -51,8 +67,15 @@ public class CullingProbe : MonoBehaviour
     {
         if (frame == 6)
             Log("seen", Drift());
+        else if (frame == 7)
+            Log("lone hidden", Drift(lone, loneBone));
+        else if (frame == 9)
+            Log("lone renderer gone", Drift(lone, loneBone));
         else if (frame == 11)
+        {
             Log("hidden", Drift());
+            Log("lone played again", Drift(lone, loneBone));
+        }
         else if (frame == 12)
             Log("turned back", Drift());
         else if (frame == 13)

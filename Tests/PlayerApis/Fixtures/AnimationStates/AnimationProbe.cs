@@ -118,6 +118,11 @@ public class AnimationProbe : MonoBehaviour
         clock += " " + F(slide.speed);
         slide.speed = 1;
         Log("state clock", clock);
+        slide.time = float.NaN;
+        slide.normalizedTime = float.NaN;
+        slide.speed = float.PositiveInfinity;
+        slide.normalizedSpeed = float.NaN;
+        Log("state clock no number", F(slide.time) + " " + F(slide.speed) + " " + F(slide.normalizedSpeed));
 
         Log("sample alone", SampledAt("Slide", 1));
 

@@ -1,8 +1,9 @@
 using ZelvoEngine;
 
-// Reads the simulation's settings as loaded, sets each and reads it back; times a body falling under the
-// new gravity; casts rays with a direction five units long; reshapes a sphere collider under rays; and asks
-// wheels in the air, on the ground and on an inactive object what they hold. Logs "settings" lines.
+// Reads the simulation's settings as loaded, sets each and reads it back, also to values that are no number;
+// times a body falling under the new gravity; casts rays with a direction five units long; reshapes a sphere
+// collider under rays; and asks wheels in the air, on the ground and on an inactive object what they hold, and
+// gives one values that are no number. Logs "settings" lines.
 public class SettingsProbe : MonoBehaviour
 {
     public WheelCollider parked;
@@ -63,6 +64,9 @@ public class SettingsProbe : MonoBehaviour
         Say("maxAngularVelocity " + F(Physics.maxAngularVelocity));
         Physics.maxAngularVelocity = 12;
         Say("maxAngularVelocity " + F(Physics.maxAngularVelocity));
+        Physics.sleepVelocity = float.NaN;
+        Physics.maxAngularVelocity = float.PositiveInfinity;
+        Say("refused sleepVelocity " + F(Physics.sleepVelocity) + " maxAngularVelocity " + F(Physics.maxAngularVelocity));
         string counts = "solverIterationCount " + Physics.solverIterationCount;
         foreach (int count in new int[] { 0, 1000, 20 })
         {
@@ -119,6 +123,14 @@ public class SettingsProbe : MonoBehaviour
             Say("faller " + F(faller.velocity.y) + " " + F(50 - faller.position.y));
             Wheel("wheel aloft", (WheelCollider)GameObject.Find("Aloft").collider);
             Wheel("wheel grounded", (WheelCollider)GameObject.Find("Grounded").collider);
+            WheelCollider aloft = (WheelCollider)GameObject.Find("Aloft").collider;
+            aloft.mass = float.NaN;
+            aloft.radius = float.NaN;
+            aloft.suspensionDistance = -1;
+            aloft.steerAngle = float.PositiveInfinity;
+            aloft.motorTorque = float.NaN;
+            Say("wheel refused mass " + aloft.mass.ToString("F5") + " radius " + F(aloft.radius) + " suspensionDistance "
+                + F(aloft.suspensionDistance) + " steer " + F(aloft.steerAngle) + " motorTorque " + F(aloft.motorTorque));
         }
     }
 }
