@@ -171,7 +171,9 @@ TEST(PlayerAudioSession, AMoviesSoundIsHeardAloneOverTheGamesPausedSources)
 // frame N reads the sample heard after N - 1 frames of 1/30 s, not the start of the buffer enqueued last
 // (0.7 s buffers, three enqueued at once: 1.39 s from the start). Its time set and then paused, it is not
 // playing; played again, a chord beside it given a pitch that is no number plays at its own speed, and moving
-// the music again leaves it heard.
+// the music again leaves it heard. Moved to 1 s at frame 80, it is heard at 1 + 10 / 30 s at frame 90, where
+// a pause holds it (not at the start of the buffer enqueued last, 2.39 s), and played again at frame 95 it
+// goes on from there: 1.33 + 5 / 30 s at frame 100.
 TEST(PlayerAudioSession, TheMusicClockTellsTheSampleHeardAndMovingThePausedMusicKeepsItPaused)
 {
     TemporaryFolder folder;
@@ -188,8 +190,14 @@ TEST(PlayerAudioSession, TheMusicClockTellsTheSampleHeardAndMovingThePausedMusic
         "paused 70: playing False",
         "pitch 1.00",
         "moved 85: playing True",
+        "before the pause 90: time 1.33",
+        "pause 90: time 1.33, playing False",
+        "still paused 95: time 1.33",
+        "resumed 100: time 1.50, playing True",
     };
-    EXPECT_EQ(LinesStartingWith(result.output, {"clock ", "paused ", "pitch ", "moved "}), expected)
+    EXPECT_EQ(LinesStartingWith(result.output, {"clock ", "paused ", "pitch ", "moved ", "before the pause",
+                                                "pause ", "still paused", "resumed "}),
+              expected)
         << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     const WavData wav = ReadMix(file);
