@@ -202,7 +202,8 @@ TEST_P(WaveClips, BuildTheirSamplesOrAreRefusedWithWhatTheyHave)
     {
         EXPECT_FALSE(built);
         EXPECT_THAT(text, HasSubstr(document.string() + ":2: '" + wave.string() + "': " + c.refusal));
-        EXPECT_FALSE(fs::exists(m_Folder / "out" / "clip")) << "a refused clip is written";
+        const fs::path out = m_Folder / "out";
+        EXPECT_TRUE(!fs::exists(out) || fs::is_empty(out)) << "a refused build leaves a file behind";
         return;
     }
     ASSERT_TRUE(built) << text;
