@@ -35,7 +35,7 @@ struct PropertyListener
 bool IsDecodable(const AudioStreamBasicDescription& format)
 {
     if (format.mChannelsPerFrame < 1 || format.mChannelsPerFrame > 2 || !(format.mSampleRate > 0.0) ||
-        format.mSampleRate > 384000.0)
+        format.mSampleRate > kAudioQueueMaxSampleRate)
         return false;
     if (format.mFormatID == kAudioFormatLinearPCM)
     {

@@ -30,6 +30,9 @@ struct AudioStreamPacketDescription
     std::uint32_t mDataByteSize;
 };
 
+/// The highest sample rate a queue plays; sound files of more are refused where they are read.
+const std::uint32_t kAudioQueueMaxSampleRate = 384000;
+
 constexpr std::uint32_t AudioFourCC(const char (&code)[5])
 {
     return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16) |

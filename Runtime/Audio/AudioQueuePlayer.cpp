@@ -402,13 +402,18 @@ OSStatus AudioQueuePlayer::DoPause()
 {
     if (gMusicDisabled || mQueue == nullptr)
         return 0;
-    const SInt64 packet = static_cast<SInt64>(mLastStartPacket);
-    const double time = mCurrentTime;
+    // The music stops at the packet being heard, not at the start of the buffer enqueued last (up to three
+    // buffers ahead): the clock holds still, and a start goes on from there with nothing left unheard.
+    MusicTrack* track = CurrentTrack();
+    AudioClip* clip = track != nullptr ? static_cast<AudioClip*>(track->mClip) : nullptr;
+    const PacketAtTime at = clip != nullptr
+                                ? PacketForTime(*clip, CurrentTime())
+                                : PacketAtTime{static_cast<SInt64>(mLastStartPacket), mCurrentTime};
     DoStop();
-    mCurrentPacket = packet;
-    mEnqueuedTime = time;
-    mCurrentTime = time;
-    mLastStartPacket = static_cast<double>(packet);
+    mCurrentPacket = at.packet;
+    mEnqueuedTime = at.time;
+    mCurrentTime = at.time;
+    mLastStartPacket = static_cast<double>(at.packet);
     return 0;
 }
 

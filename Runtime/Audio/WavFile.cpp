@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "External/AudioQueue/AudioQueue.h"
 
 namespace
 {
@@ -31,16 +34,122 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value)
 }
 } // namespace
 
+namespace
+{
+const std::uint16_t kFormatPCM = 1;
+const std::uint16_t kFormatExtensible = 0xFFFE;
+// The sub-format of an extensible header is a GUID whose first four bytes hold a format tag; these are the
+// twelve bytes that follow them in every such GUID.
+const std::uint8_t kSubFormatTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                         0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+std::string FormatTagName(std::uint32_t tag)
+{
+    switch (tag)
+    {
+    case 2:
+        return "ADPCM";
+    case 3:
+        return "floating-point";
+    case 6:
+        return "A-law";
+    case 7:
+        return "mu-law";
+    case 0x11:
+        return "IMA ADPCM";
+    case 0x55:
+        return "MP3";
+    default:
+        return "compressed";
+    }
+}
+
+std::string Hex4(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%04X", value);
+    return text;
+}
+
+// The format chunk of a file: what it says, before anything is checked.
+struct WavFormat
+{
+    std::uint16_t tag = 0;
+    std::uint32_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint32_t byteRate = 0;
+    std::uint32_t blockAlign = 0;
+    std::uint32_t bits = 0;
+};
+
+// Checks the format chunk against what the reader takes: integer PCM of 8 or 16 bits, mono or stereo, at a
+// rate the audio path plays, with a block align and byte rate that agree with all of these. Empty when fine.
+std::string CheckFormat(const std::uint8_t* chunk, std::uint32_t size, WavFormat& format)
+{
+    if (size < 16)
+        return "the format chunk is too short";
+    format.tag = ReadU16(chunk);
+    format.channels = ReadU16(chunk + 2);
+    format.sampleRate = ReadU32(chunk + 4);
+    format.byteRate = ReadU32(chunk + 8);
+    format.blockAlign = ReadU16(chunk + 12);
+    format.bits = ReadU16(chunk + 14);
+    std::uint32_t sampleFormat = format.tag;
+    if (format.tag == kFormatExtensible)
+    {
+        // The extension: its size, the valid bits of each sample, the speaker mask and the sub-format.
+        if (size < 40 || ReadU16(chunk + 16) < 22)
+            return "the extensible format chunk is too short";
+        const std::uint32_t validBits = ReadU16(chunk + 18);
+        if (std::memcmp(chunk + 28, kSubFormatTail, sizeof(kSubFormatTail)) != 0 || ReadU16(chunk + 26) != 0)
+            return "the extensible header names a sub-format that is no WAVE format";
+        sampleFormat = ReadU16(chunk + 24);
+        if (validBits > format.bits)
+            return "the extensible header gives " + std::to_string(validBits) + " valid bits of samples of " +
+                   std::to_string(format.bits) + " bits";
+    }
+    if (sampleFormat != kFormatPCM)
+        return "the samples are " + FormatTagName(sampleFormat) + " (format " + Hex4(sampleFormat) +
+               "); the reader takes integer PCM of 8 or 16 bits";
+    if (format.bits != 8 && format.bits != 16)
+        return "the samples have " + std::to_string(format.bits) +
+               " bits; the reader takes integer PCM of 8 or 16 bits";
+    if (format.channels != 1 && format.channels != 2)
+        return "the file has " + std::to_string(format.channels) +
+               " channels; the reader takes mono or stereo";
+    const std::uint32_t frameBytes = format.channels * format.bits / 8;
+    if (format.blockAlign != frameBytes)
+        return "the block align of " + std::to_string(format.blockAlign) + " bytes disagrees with " +
+               std::to_string(format.channels) + " channel(s) of " + std::to_string(format.bits) + " bits (" +
+               std::to_string(frameBytes) + " bytes a frame)";
+    if (format.sampleRate < 1 || format.sampleRate > kAudioQueueMaxSampleRate)
+        return "the sample rate of " + std::to_string(format.sampleRate) + " Hz lies outside the 1 to " +
+               std::to_string(kAudioQueueMaxSampleRate) + " Hz the audio path plays";
+    if (static_cast<std::uint64_t>(format.sampleRate) * frameBytes != format.byteRate)
+        return "the byte rate of " + std::to_string(format.byteRate) + " disagrees with " +
+               std::to_string(format.sampleRate) + " frames a second of " + std::to_string(frameBytes) +
+               " bytes (" + std::to_string(static_cast<std::uint64_t>(format.sampleRate) * frameBytes) + ")";
+    return std::string();
+}
+} // namespace
+
 bool ParseWav(const std::uint8_t* bytes, std::size_t size, WavData& wav, std::string& error)
 {
     wav = WavData();
+    if (size >= 12 && std::memcmp(bytes, "RF64", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
+    {
+        error = "the file is an RF64 WAVE file (sizes past 4 GB); the reader takes RIFF WAVE files";
+        return false;
+    }
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
     {
         error = "not a RIFF WAVE file";
         return false;
     }
     bool haveFormat = false;
-    bool haveData = false;
+    const std::uint8_t* data = nullptr;
+    std::uint32_t dataSize = 0;
+    WavFormat format;
     std::size_t at = 12;
     while (at + 8 <= size)
     {
@@ -52,44 +161,35 @@ bool ParseWav(const std::uint8_t* bytes, std::size_t size, WavData& wav, std::st
             error = "a chunk runs past the end of the file";
             return false;
         }
-        if (std::memcmp(bytes + at, "fmt ", 4) == 0)
+        if (!haveFormat && std::memcmp(bytes + at, "fmt ", 4) == 0)
         {
-            if (chunkSize < 16)
-            {
-                error = "the format chunk is too short";
+            error = CheckFormat(chunk, chunkSize, format);
+            if (!error.empty())
                 return false;
-            }
-            const std::uint16_t tag = ReadU16(chunk);
-            wav.channels = ReadU16(chunk + 2);
-            wav.sampleRate = static_cast<int>(std::min<std::uint32_t>(ReadU32(chunk + 4), 0x7FFFFFFF));
-            wav.bitsPerSample = ReadU16(chunk + 14);
-            if (tag != 1)
-            {
-                error = "only integer PCM is supported";
-                return false;
-            }
             haveFormat = true;
         }
-        else if (std::memcmp(bytes + at, "data", 4) == 0)
+        else if (data == nullptr && std::memcmp(bytes + at, "data", 4) == 0)
         {
-            wav.samples.assign(chunk, chunk + chunkSize);
-            haveData = true;
+            data = chunk;
+            dataSize = chunkSize;
         }
-        at += 8 + chunkSize + (chunkSize & 1);
+        at += 8 + static_cast<std::size_t>(chunkSize) + (chunkSize & 1);
     }
-    if (!haveFormat || !haveData)
+    if (!haveFormat || data == nullptr)
     {
         error = haveFormat ? "the file has no data chunk" : "the file has no format chunk";
         return false;
     }
-    if ((wav.channels != 1 && wav.channels != 2) || (wav.bitsPerSample != 8 && wav.bitsPerSample != 16) ||
-        wav.sampleRate <= 0)
+    // A clip of no samples would build and play as nothing: it is refused as the empty file it is.
+    if (dataSize < format.blockAlign)
     {
-        error = "only mono or stereo 8- or 16-bit PCM with a sample rate is supported";
+        error = "the data chunk holds no whole sample frame (" + std::to_string(dataSize) + " bytes)";
         return false;
     }
-    const std::size_t frame = static_cast<std::size_t>(wav.channels * wav.bitsPerSample / 8);
-    wav.samples.resize(wav.samples.size() - wav.samples.size() % frame);
+    wav.channels = static_cast<int>(format.channels);
+    wav.sampleRate = static_cast<int>(format.sampleRate);
+    wav.bitsPerSample = static_cast<int>(format.bits);
+    wav.samples.assign(data, data + (dataSize - dataSize % format.blockAlign));
     return true;
 }
 

@@ -14,8 +14,9 @@ struct WavData
     std::vector<std::uint8_t> samples;
 };
 
-/// Parses a whole file image; false with the reason in error for anything but mono or stereo 8/16-bit PCM
-/// whose chunks lie inside the bytes.
+/// Parses a whole file image (a plain or an extensible format chunk); false with the reason in error for
+/// anything but mono or stereo 8/16-bit integer PCM at a rate the audio path plays, with a format chunk that
+/// agrees with itself, at least one sample frame, and chunks that lie inside the bytes.
 bool ParseWav(const std::uint8_t* bytes, std::size_t size, WavData& wav, std::string& error);
 bool ReadWavFile(const std::string& path, WavData& wav, std::string& error);
 

@@ -199,6 +199,34 @@ TEST(MusicPlayer, TheClockTellsTheSampleBeingHeard)
     EXPECT_TRUE(source.IsPlaying());
 }
 
+// Paused, the music keeps the sample heard: its clock holds still through the pause rather than jumping to
+// the start of the buffer enqueued last (2.80 s here, two 1.40 s buffers ahead), and played again it goes on
+// from there, so the rest of a 3 s track still takes its 2 s: nothing enqueued unheard is skipped.
+TEST(MusicPlayer, APauseHoldsTheSampleHeardAndPlayingAgainGoesOnFromIt)
+{
+    AudioTestScene scene;
+    AudioSource& source = scene.AddSource(Vector3f(), &scene.MakeMusicClip(kTone, 3.0f));
+    source.Play();
+    scene.Render(1.0f);
+    const float heard = source.GetTime();
+    EXPECT_NEAR(heard, 1.0f, 0.05f);
+    source.Pause();
+    EXPECT_FALSE(source.IsPlaying());
+    // One IMA4 packet is 64 / 22050 s: the pause keeps the start of the packet being heard.
+    EXPECT_NEAR(source.GetTime(), heard, 64.0f / 22050.0f);
+    EXPECT_LT(AudioTestScene::RMS(scene.Render(0.5f)), 1e-4f);
+    EXPECT_NEAR(source.GetTime(), heard, 64.0f / 22050.0f);
+
+    source.Play();
+    EXPECT_NEAR(source.GetTime(), heard, 0.01f);
+    scene.Render(0.5f);
+    EXPECT_NEAR(source.GetTime(), heard + 0.5f, 0.05f);
+    // 1.5 s after the pause, half a second of the track is still to come.
+    scene.Render(1.0f);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_GT(AudioTestScene::RMS(scene.Render(0.3f)), 0.1f);
+}
+
 // A new clip is prepared (its three buffers read) when it starts: a looping one shorter than two buffers
 // (1.40 s each here) must already be looping then, or it ends after its first time.
 TEST(MusicPlayer, AShortLoopingTrackLoopsFromItsFirstStart)

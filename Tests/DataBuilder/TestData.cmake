@@ -31,3 +31,21 @@ if(TARGET DataBuilderTests AND TARGET ZelvoDemoData)
   add_dependencies(DataBuilderTests ZelvoDemoData)
   target_compile_definitions(DataBuilderTests PRIVATE "ZELVO_DEMO_DATA_FOLDER=\"${CMAKE_BINARY_DIR}/Data\"")
 endif()
+
+# WAVE files as Debian's ffmpeg writes them, for the builder's audio clips.
+if(TARGET DataBuilderTests)
+  find_program(ZELVO_FFMPEG ffmpeg REQUIRED)
+  set(wave_folder "${CMAKE_CURRENT_BINARY_DIR}/DataBuilderWaveFiles")
+  set(wave_files mono16.wav mono8.wav stereo16-48k.wav stereo16-96k.wav mono24.wav mono32.wav float32.wav alaw.wav
+                 surround16.wav reserved64.wav always64.wav)
+  list(TRANSFORM wave_files PREPEND "${wave_folder}/")
+  add_custom_command(
+    OUTPUT ${wave_files}
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/MakeWaveFiles.sh" "${ZELVO_FFMPEG}" "${wave_folder}"
+    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/MakeWaveFiles.sh"
+    COMMENT "Writing the builder's WAVE files with ffmpeg"
+    VERBATIM)
+  add_custom_target(DataBuilderWaveFiles DEPENDS ${wave_files})
+  add_dependencies(DataBuilderTests DataBuilderWaveFiles)
+  target_compile_definitions(DataBuilderTests PRIVATE "ZELVO_DATA_BUILDER_WAVE_FILES=\"${wave_folder}\"")
+endif()

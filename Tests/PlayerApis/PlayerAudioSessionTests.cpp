@@ -171,7 +171,9 @@ TEST(PlayerAudioSession, AMoviesSoundIsHeardAloneOverTheGamesPausedSources)
 // frame N reads the sample heard after N - 1 frames of 1/30 s, not the start of the buffer enqueued last
 // (0.7 s buffers, three enqueued at once: 1.39 s from the start). Its time set and then paused, it is not
 // playing; played again, a chord beside it given a pitch that is no number plays at its own speed, and moving
-// the music again leaves it heard.
+// the music again leaves it heard. Moved to 1 s at frame 80, it is heard at 1 + 10 / 30 s at frame 90, where
+// a pause holds it (not at the start of the buffer enqueued last, 2.39 s), and played again at frame 95 it
+// goes on from there: 1.33 + 5 / 30 s at frame 100.
 TEST(PlayerAudioSession, TheMusicClockTellsTheSampleHeardAndMovingThePausedMusicKeepsItPaused)
 {
     TemporaryFolder folder;
@@ -188,13 +190,52 @@ TEST(PlayerAudioSession, TheMusicClockTellsTheSampleHeardAndMovingThePausedMusic
         "paused 70: playing False",
         "pitch 1.00",
         "moved 85: playing True",
+        "before the pause 90: time 1.33",
+        "pause 90: time 1.33, playing False",
+        "still paused 95: time 1.33",
+        "resumed 100: time 1.50, playing True",
     };
-    EXPECT_EQ(LinesStartingWith(result.output, {"clock ", "paused ", "pitch ", "moved "}), expected)
+    EXPECT_EQ(LinesStartingWith(result.output, {"clock ", "paused ", "pitch ", "moved ", "before the pause",
+                                                "pause ", "still paused", "resumed "}),
+              expected)
         << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     const WavData wav = ReadMix(file);
     ASSERT_EQ(wav.samples.size(), 110u * 1470u * 4u);
     EXPECT_GT(Level(wav, 3.0, 3.6), 1000.0) << "after the pitch and the move";
+}
+
+// The audio recovers from what the scripts leave behind (RecoveryProbe.cs), over 90 frames of 1/30 s. The
+// bell (0.8 s) plays as looping compressed music: one buffer of its queue (1.40 s) holds all of it, so it
+// must loop from its first start to be still playing at frame 45 and heard in its second time (0.8 to 1.6 s).
+// A silent chord's time set far past its end leaves an OpenAL error pending at frame 50; the music moved to
+// 0.2 s right after makes its queue again, and is heard at 0.2 + 5 / 30 s at frame 55. The error left again
+// at frame 60 fails no buffer of the first clip the second level loads, its 96 kHz stereo tone: played at
+// frame 75 on a source the first level released, with an error pending once more (a clip left without a
+// buffer makes one when played), it is heard from 2.5 s on at 441 Hz (written by ffmpeg at an eighth of full
+// scale).
+TEST(PlayerAudioRecovery, ShortLoopsPendingErrorsAndAHighRateClipAreHeard)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/run.wav";
+    const RunResult result =
+        PlayFixture(ZELVO_PLAYER_AUDIORECOVERY_DATA, 90, folder, "--write-audio " + file);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "short loop 45: playing True",
+        "moved 55: time 0.37, playing True",
+        "high rate 80: length 1.00, playing True",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"short loop ", "moved ", "high rate "}), expected)
+        << result.output;
+    EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
+    const WavData wav = ReadMix(file);
+    ASSERT_EQ(wav.samples.size(), 90u * 1470u * 4u);
+    EXPECT_GT(Level(wav, 0.85, 1.6), 500.0) << "the bell's second time";
+    EXPECT_GT(Level(wav, 1.75, 1.95), 500.0) << "the moved music";
+    // 4096 at an eighth of full scale, each channel of a stereo clip mixed 3 dB down: 2896; played at a rate
+    // other than its own, the tone would not be at 441 Hz.
+    EXPECT_GT(ToneLevel(wav, 441.0, 2.55, 2.95), 2500.0) << "the 96 kHz clip";
 }
 
 // Three looping sources wake playing (ListenerProbe.cs): a chord, compressed music and a chime, which the

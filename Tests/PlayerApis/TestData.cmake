@@ -127,3 +127,19 @@ if(TARGET PlayerApisTests)
   add_custom_target(PlayerApiAudioSessionMovie DEPENDS "${audio_session_movie}")
   add_dependencies(PlayerApisTests PlayerApiAudioSessionMovie)
 endif()
+
+# A second of a 441 Hz tone in 16-bit stereo at 96 kHz, as Debian's ffmpeg writes it (an extensible header),
+# beside the synthesised sounds where the fixtures' clips find it: the audio-recovery fixture's second level
+# plays it.
+if(TARGET PlayerApisTests)
+  set(high_rate_sound "${CMAKE_BINARY_DIR}/Sounds/tone96k.wav")
+  add_custom_command(
+    OUTPUT "${high_rate_sound}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/Sounds"
+    COMMAND "${ZELVO_FFMPEG}" -nostdin -v error -y -f lavfi -i "sine=frequency=441:sample_rate=96000:duration=1"
+            -ac 2 -c:a pcm_s16le -bitexact -fflags +bitexact "${high_rate_sound}"
+    COMMENT "Writing the 96 kHz stereo sound with ffmpeg"
+    VERBATIM)
+  add_custom_target(PlayerApiHighRateSound DEPENDS "${high_rate_sound}")
+  add_dependencies(PlayerApiAudioRecoveryData PlayerApiHighRateSound)
+endif()

@@ -1,6 +1,7 @@
-// Audio clips from sound files: a clip's "wav" names a RIFF WAVE file (PCM, looked up in the folder of
-// --audio, else the working directory), stored as PCM samples, or with "compression": "ima4" as compressed
-// music in IMA4 packets for the music player.
+// Audio clips from sound files: a clip's "wav" names a RIFF WAVE file (8- or 16-bit integer PCM, mono or
+// stereo, in a plain or an extensible format chunk; looked up in the folder of --audio, else the working
+// directory), stored as PCM samples, or with "compression": "ima4" as compressed music in IMA4 packets for
+// the music player. A file the reader refuses fails the build with the file named and why.
 
 #include <cstring>
 

@@ -1,7 +1,8 @@
 using ZelvoEngine;
 
-// Reads the looping music's clock as it plays, sets its time while it plays and then pauses it, and gives the
-// looping chord beside it a pitch that is no number before moving the music again.
+// Reads the looping music's clock as it plays, sets its time while it plays and then pauses it, gives the
+// looping chord beside it a pitch that is no number before moving the music again, and reads the clock
+// across a pause and the play after it.
 public class MusicClock : MonoBehaviour
 {
     AudioSource music;
@@ -35,5 +36,18 @@ public class MusicClock : MonoBehaviour
         }
         if (frame == 85)
             Debug.Log("moved " + frame + ": playing " + music.isPlaying);
+        if (frame == 90)
+        {
+            Debug.Log("before the pause " + frame + ": time " + music.time.ToString("F2"));
+            music.Pause();
+            Debug.Log("pause " + frame + ": time " + music.time.ToString("F2") + ", playing " + music.isPlaying);
+        }
+        if (frame == 95)
+        {
+            Debug.Log("still paused " + frame + ": time " + music.time.ToString("F2"));
+            music.Play();
+        }
+        if (frame == 100)
+            Debug.Log("resumed " + frame + ": time " + music.time.ToString("F2") + ", playing " + music.isPlaying);
     }
 }
