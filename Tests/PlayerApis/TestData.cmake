@@ -45,8 +45,8 @@ if(TARGET PlayerApisTests)
 endif()
 
 # The fixtures whose scripts download are served by a test's local HTTP server. The media tests write the JPEGs
-# their scripts load, serve the pictures their scripts download, and serve the movie fixture's movie (red, green and blue for 0.3 s each, and a yellow one
-# that must never show).
+# their scripts load, serve the pictures their scripts download, and serve the movie fixture's movie (red, green
+# and blue for 0.3 s each, and a yellow one that must never show).
 if(TARGET PlayerApisTests)
   # Every test here runs the player program: building the tests builds it too.
   add_dependencies(PlayerApisTests Dravenholt)
