@@ -134,14 +134,21 @@ struct Placeholder
             }
     }
 };
-// The size the picture's header gives (false when it gives none): PNG's first chunk, JPEG's frame header.
-bool HeaderSize(const uint8_t* bytes, size_t byteCount, unsigned& width, unsigned& height)
+// What the picture's header tells of why a decoder refused it.
+struct PictureHeader
+{
+    unsigned width = 0, height = 0;
+    bool cmykJPEG = false;
+};
+
+// The header of a PNG (its first chunk) or a JPEG (up to its frame header); false when neither is there.
+bool ReadPictureHeader(const uint8_t* bytes, size_t byteCount, PictureHeader& header)
 {
     if (bytes != nullptr && byteCount >= 24 && png_sig_cmp(bytes, 0, 8) == 0 &&
         std::memcmp(bytes + 12, "IHDR", 4) == 0)
     {
-        width = png_get_uint_32(bytes + 16);
-        height = png_get_uint_32(bytes + 20);
+        header.width = png_get_uint_32(bytes + 16);
+        header.height = png_get_uint_32(bytes + 20);
         return true;
     }
     if (bytes == nullptr || byteCount < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
@@ -162,8 +169,10 @@ bool HeaderSize(const uint8_t* bytes, size_t byteCount, unsigned& width, unsigne
     info.src = nullptr;
     SetJPEGMemorySource(&info, bytes, byteCount);
     jpeg_read_header(&info, TRUE);
-    width = info.image_width;
-    height = info.image_height;
+    header.width = info.image_width;
+    header.height = info.image_height;
+    // Both CMYK and YCCK pictures come out of libjpeg as CMYK.
+    header.cmykJPEG = info.out_color_space == JCS_CMYK;
     jpeg_destroy_decompress(&info);
     return true;
 }
@@ -265,6 +274,10 @@ bool DecodePNG(Texture2D& texture, const uint8_t* bytes, size_t byteCount)
     PNGSource source = {bytes, byteCount};
     png_set_read_fn(png, &source, ReadFromMemory);
     png_set_user_limits(png, kMaxDecodedImageSide, kMaxDecodedImageSide);
+    // Only a gAMA chunk the file stores asks for gamma correction. Read, an sRGB chunk (or an ICC profile
+    // libpng knows as sRGB's) would make libpng report the gamma it implies, so both are skipped unread.
+    static const png_byte kSkippedColourChunks[] = "sRGB\0iCCP";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedColourChunks, 2);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0;
@@ -319,15 +332,18 @@ bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t byteC
     bool decoded = DecodeJPEG(texture, bytes, byteCount) || DecodePNG(texture, bytes, byteCount);
     if (!decoded)
     {
-        unsigned width = 0, height = 0;
-        if (HeaderSize(bytes, byteCount, width, height) && width > 0 && height > 0 &&
-            !IsDecodableSize(width, height))
+        PictureHeader header;
+        const bool known = ReadPictureHeader(bytes, byteCount, header);
+        if (known && header.width > 0 && header.height > 0 && !IsDecodableSize(header.width, header.height))
             ZELVO_LOG(
                 Format("The image is %u x %u pixels, too large to be decoded (at most %d x %d pixels, %d on "
                        "a side)",
-                       width, height, kMaxDecodedImageSquareSide, kMaxDecodedImageSquareSide,
+                       header.width, header.height, kMaxDecodedImageSquareSide, kMaxDecodedImageSquareSide,
                        kMaxDecodedImageSide),
                 kLogError, texture.GetInstanceID());
+        else if (known && header.cmykJPEG)
+            ZELVO_LOG("The image is a CMYK JPEG, which cannot be decoded: only grey and RGB colour JPEGs can",
+                      kLogError, texture.GetInstanceID());
         else
             ZELVO_LOG("The image data is neither a JPEG nor a PNG that can be decoded", kLogError,
                       texture.GetInstanceID());

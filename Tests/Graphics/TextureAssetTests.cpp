@@ -12,12 +12,16 @@
 #include "Runtime/Shaders/TexEnv.h"
 
 #include "Tests/Graphics/TextureTestSupport.h"
+#include "Tests/Support/JPEGWriter.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -45,6 +49,22 @@ TEST(ImageLoading, PNGBecomesARGB32WithItsPixelsBottomUp)
     EXPECT_EQ(std::vector<uint8_t>(p, p + 4), (std::vector<uint8_t>{255, 40, 40, 40}));
 }
 
+size_t CountOf(const std::string& text, const std::string& needle)
+{
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+std::vector<uint8_t> ReadGammaPicture(const std::string& name)
+{
+    std::ifstream file(std::string(ZELVO_GAMMA_PICTURES) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Each refusal names its reason once: the size a header gives beyond the limit, a CMYK JPEG, or else bytes
+// neither decoder takes.
 TEST(ImageLoading, BytesNoDecoderTakesGiveThePlaceholderAndFalse)
 {
     std::vector<uint8_t> truncated = EncodeGrey3x5();
@@ -52,29 +72,64 @@ TEST(ImageLoading, BytesNoDecoderTakesGiveThePlaceholderAndFalse)
     std::vector<uint8_t> hostile = EncodeGrey3x5();
     // IHDR width of 100000: above the decoder's limit (the CRC no longer matches either).
     hostile[16] = 0, hostile[17] = 1, hostile[18] = 0x86, hostile[19] = 0xA0;
-    // The hostile header is refused for its size, and says so.
+    const std::vector<unsigned char> cmyk =
+        EncodeJPEGForTest(8, 8, 4, JCS_CMYK, std::vector<unsigned char>(8 * 8 * 4, 0));
+    const char* const unknown = "The image data is neither a JPEG nor a PNG that can be decoded";
     const struct
     {
         std::vector<uint8_t> bytes;
         const char* message;
     } inputs[] = {
-        {{}, "neither a JPEG nor a PNG"},
-        {{1, 2, 3}, "neither a JPEG nor a PNG"},
-        {truncated, "neither a JPEG nor a PNG"},
+        {{}, unknown},
+        {{1, 2, 3}, unknown},
+        {truncated, unknown},
         {hostile,
          "The image is 100000 x 5 pixels, too large to be decoded (at most 4096 x 4096 pixels, 10000 on a "
          "side)"},
-        {{0xFF, 0xD8, 0xFF, 0x00}, "neither a JPEG nor a PNG"},
+        {{0xFF, 0xD8, 0xFF, 0x00}, unknown},
+        {std::vector<uint8_t>(cmyk.begin(), cmyk.end()),
+         "The image is a CMYK JPEG, which cannot be decoded: only grey and RGB colour JPEGs can"},
     };
     for (const auto& [bytes, message] : inputs)
     {
         auto texture = MakeObject<Texture2D>();
         LogCapture log;
         EXPECT_FALSE(LoadImageIntoTexture(*texture, bytes.data(), bytes.size()));
-        EXPECT_TRUE(log.Contains(message)) << message;
+        const std::string text = log.Take();
+        EXPECT_EQ(CountOf(text, message), 1u) << message << "\n" << text;
+        EXPECT_EQ(CountOf(text, "The image"), 1u) << text;
         EXPECT_EQ(texture->GetDataWidth(), 8);
         EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
         EXPECT_EQ(std::memcmp(texture->GetRawImageData(), GetPlaceholderImageRGB24(), 192), 0);
+    }
+}
+
+// Grey 128 in PNG files with and without colour chunks: gamma is corrected (for a screen gamma of 2.0) only
+// when the file stores a gAMA chunk, with that chunk's gamma; an sRGB chunk alone leaves the grey as it is,
+// and beside a gAMA chunk it changes nothing either. A gamma g maps 128 to 255 x (128 / 255)^(1 / (2.0 x g)):
+// 119.48 for g = 0.45455, 180.67 for g = 1.0.
+TEST(ImageLoading, PNGGreyIsGammaCorrectedOnlyForAStoredGammaChunk)
+{
+    const struct
+    {
+        const char* file;
+        int grey;
+    } cases[] = {
+        {"plain.png", 128},    {"srgb.png", 128},          {"gamma045.png", 119},
+        {"gamma100.png", 181}, {"srgb-gamma045.png", 119}, {"srgb-gamma100.png", 181},
+    };
+    for (const auto& [file, grey] : cases)
+    {
+        const std::vector<uint8_t> png = ReadGammaPicture(file);
+        ASSERT_FALSE(png.empty()) << file;
+        auto texture = MakeObject<Texture2D>();
+        LogCapture log;
+        const bool loaded = LoadImageIntoTexture(*texture, png.data(), png.size());
+        const std::string text = log.Take();
+        ASSERT_TRUE(loaded) << file << "\n" << text;
+        ASSERT_EQ(texture->GetDataWidth(), 16) << file;
+        const uint8_t* p = texture->GetRawImageData() + (7 * 16 + 9) * 4;
+        EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{255, grey, grey, grey})) << file;
     }
 }
 
@@ -111,14 +166,6 @@ TEST(RenderTextureTest, DescriptionIsValidatedAndCreationFailsOnThisDevice)
     }
     EXPECT_EQ(RenderTexture::ClosestPowerOfTwo(300), 256);
     EXPECT_EQ(RenderTexture::ClosestPowerOfTwo(384), 512);
-}
-
-size_t CountOf(const std::string& text, const std::string& needle)
-{
-    size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++count;
-    return count;
 }
 
 // A texture the device refused is not asked again each time it is made the target (each draw of a pass

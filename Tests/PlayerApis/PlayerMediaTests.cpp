@@ -2,6 +2,7 @@
 // loads into textures, the screenshots it asks for, and the answers of a player that never connects.
 #include "Runtime/Audio/WavFile.h"
 #include "Tests/PlayerApis/PlayerApiRun.h"
+#include "Tests/Support/JPEGWriter.h"
 #include "Tests/Support/PNGReader.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
@@ -14,45 +15,10 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include <gtest/gtest.h>
 
 namespace
 {
-// A JPEG of the pixels (rows top-down, components per pixel in the colour space), at full quality without
-// colour subsampling, so that solid 8 x 8 blocks come back within a step or two of their values.
-std::vector<unsigned char> EncodeJPEG(int width, int height, int components, J_COLOR_SPACE space,
-                                      const std::vector<unsigned char>& pixels)
-{
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    for (int i = 0; i < info.num_components; ++i)
-        info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW row = const_cast<unsigned char*>(&pixels[info.next_scanline * width * components]);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<unsigned char> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
-}
-
 // A 16 x 16 picture of four 8 x 8 quarters, given top-left, top-right, bottom-left, bottom-right, each one
 // pixel of components.
 std::vector<unsigned char> Quarters(int components, const std::vector<std::vector<unsigned char>>& quarters)
@@ -188,15 +154,15 @@ TEST(PlayerMedia, LoadImageDecodesJPEGsIntoTextures)
     const std::vector<unsigned char> red = {255, 0, 0, 0}, green = {0, 255, 0, 0}, blue = {0, 0, 255, 0},
                                      white = {255, 255, 255, 0};
     const std::vector<unsigned char> colour =
-        EncodeJPEG(16, 16, 3, JCS_RGB, Quarters(3, {red, green, blue, white}));
+        EncodeJPEGForTest(16, 16, 3, JCS_RGB, Quarters(3, {red, green, blue, white}));
     WriteBytes(folder.Path() + "/colour.jpg", colour);
     // Grey 200 above, 50 below.
     WriteBytes(folder.Path() + "/grey.jpg",
-               EncodeJPEG(16, 16, 1, JCS_GRAYSCALE, Quarters(1, {{200}, {200}, {50}, {50}})));
+               EncodeJPEGForTest(16, 16, 1, JCS_GRAYSCALE, Quarters(1, {{200}, {200}, {50}, {50}})));
     WriteBytes(folder.Path() + "/cut.jpg", CutInTheScan(colour));
     WriteBytes(folder.Path() + "/cmyk.jpg",
-               EncodeJPEG(16, 16, 4, JCS_CMYK,
-                          Quarters(4, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}})));
+               EncodeJPEGForTest(16, 16, 4, JCS_CMYK,
+                                 Quarters(4, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}})));
     WriteBytes(folder.Path() + "/empty.jpg", {});
 
     const std::string frames = folder.Path() + "/frames";
@@ -243,13 +209,49 @@ TEST(PlayerMedia, LoadImageDecodesJPEGsIntoTextures)
     }
 }
 
+// Pictures a script downloads and loads into textures: grey 128 stays 128 in a PNG without colour chunks and
+// in one with only an sRGB chunk; a stored gAMA chunk of 0.45455 is corrected for a screen gamma of 2.0,
+// 255 x (128 / 255)^1.1 = 119.48, with or without an sRGB chunk beside it. A CMYK JPEG gives the placeholder
+// (its middle is on the question mark) and false, and one line that says why.
+TEST(PlayerMedia, DownloadedPicturesLoadWithTheirGammaAndACMYKJPEGIsRefusedWithItsReason)
+{
+    LocalHTTPServer server;
+    for (const char* name : {"plain.png", "srgb.png", "gamma045.png", "srgb-gamma045.png"})
+    {
+        HTTPReply picture;
+        picture.body = ReadBytes(std::string(ZELVO_GAMMA_PICTURES) + "/" + name);
+        ASSERT_FALSE(picture.body.empty()) << name;
+        server.Serve(std::string("/") + name, picture);
+    }
+    HTTPReply cmyk;
+    cmyk.body = EncodeJPEGForTest(16, 16, 4, JCS_CMYK, std::vector<unsigned char>(16 * 16 * 4, 0));
+    server.Serve("/cmyk.jpg", cmyk);
+    TemporaryFolder folder;
+    const RunResult result =
+        RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_MEDIAANDNETWORK_DATA) +
+                      "' --frames 300 --fixed-fps 30",
+                  PreferencesIn(folder) + " MEDIA_IMAGE_URL=" + server.URL(""));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(LinesStartingWith(result.output, {"download ", "The image"}),
+              (std::vector<std::string>{
+                  "download plain.png: True 16x16 ARGB32 middle 128 128 128",
+                  "download srgb.png: True 16x16 ARGB32 middle 128 128 128",
+                  "download gamma045.png: True 16x16 ARGB32 middle 119 119 119",
+                  "download srgb-gamma045.png: True 16x16 ARGB32 middle 119 119 119",
+                  "The image is a CMYK JPEG, which cannot be decoded: only grey and RGB colour JPEGs can",
+                  "download cmyk.jpg: False 8x8 RGB24 middle 255 0 0",
+              }))
+        << result.output;
+}
+
 // A JPEG whose header gives 5000 x 4000, more pixels than 4096 x 4096, is refused before its pixels are
 // allocated: the placeholder and false, with the size named as the reason.
 TEST(PlayerMedia, LoadImageNamesTheSizeOfAPictureTooLarge)
 {
     TemporaryFolder folder;
     const std::vector<unsigned char> red = {255, 0, 0, 0};
-    std::vector<unsigned char> large = EncodeJPEG(16, 16, 3, JCS_RGB, Quarters(3, {red, red, red, red}));
+    std::vector<unsigned char> large =
+        EncodeJPEGForTest(16, 16, 3, JCS_RGB, Quarters(3, {red, red, red, red}));
     // The baseline frame header: marker, length, precision, then height and width, most significant first.
     const unsigned char marker[] = {0xFF, 0xC0};
     const auto frame = std::search(large.begin(), large.end(), std::begin(marker), std::end(marker));

@@ -45,12 +45,11 @@ if(TARGET PlayerApisTests)
 endif()
 
 # The fixtures whose scripts download are served by a test's local HTTP server. The media tests write the JPEGs
-# their scripts load, and serve the movie fixture's movie (red, green and blue for 0.3 s each, and a yellow one
-# that must never show).
+# their scripts load, serve the pictures their scripts download, and serve the movie fixture's movie (red, green
+# and blue for 0.3 s each, and a yellow one that must never show).
 if(TARGET PlayerApisTests)
   # Every test here runs the player program: building the tests builds it too.
   add_dependencies(PlayerApisTests Dravenholt)
-  target_link_libraries(PlayerApisTests PRIVATE JPEG::JPEG)
   set(media_movie_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/MediaMovie/Raw")
   add_custom_command(
     OUTPUT "${media_movie_folder}/colours.avi" "${media_movie_folder}/yellow.avi"
@@ -65,6 +64,10 @@ if(TARGET PlayerApisTests)
   add_custom_target(PlayerApiMediaMovies DEPENDS "${media_movie_folder}/colours.avi" "${media_movie_folder}/yellow.avi")
   add_dependencies(PlayerApisTests PlayerApiMediaMovies)
   target_sources(PlayerApisTests PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Web/LocalHTTPServer.cpp")
+  # The grey pictures with and without colour chunks (Tests/Graphics/TestData.cmake), served to the download
+  # probe.
+  add_dependencies(PlayerApisTests ZelvoGammaPictures)
+  target_compile_definitions(PlayerApisTests PRIVATE "ZELVO_GAMMA_PICTURES=\"${ZELVO_GAMMA_PICTURES}\"")
   # A damaged level the level fuzz target found, played by the player.
   target_compile_definitions(PlayerApisTests PRIVATE
                              "ZELVO_LEVEL_FUZZ_CORPUS=\"${PROJECT_SOURCE_DIR}/Fuzz/corpus/LevelLoadFuzzer\"")
