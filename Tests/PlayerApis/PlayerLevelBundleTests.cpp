@@ -203,7 +203,9 @@ TEST(PlayerLevelsAndBundles, ALevelWhoseTransformListsItselfManyTimesLoadsRepair
 }
 
 // A stream sent slowly is read as it arrives: the level its first part carries is loadable, and loaded,
-// while the download still runs; a coroutine that yields the download goes on only once it is done.
+// while the download still runs; a coroutine that yields the download goes on only once it is done. Two
+// downloads of the stream then share its files: the level stays loadable while either lives, whichever goes
+// first and however far the other has come.
 TEST(PlayerLevelsAndBundles, AStreamedLevelIsReadyBeforeItsDownloadEnds)
 {
     LocalHTTPServer server;
@@ -216,12 +218,19 @@ TEST(PlayerLevelsAndBundles, AStreamedLevelIsReadyBeforeItsDownloadEnds)
     reply.pieceSize = 1024;
     reply.pauseMilliseconds = 30;
     server.Serve("/arriving.zelvoweb", reply);
+    // The same stream, whose sending stops at 60 % on an open connection: past its level, short of the
+    // bundle.
+    HTTPReply stalling = reply;
+    stalling.stopAfter = static_cast<long>(reply.body.size() * 60 / 100);
+    stalling.holdAfterStop = true;
+    server.Serve("/stalling.zelvoweb", stalling);
 
     TemporaryFolder folder;
-    const RunResult result = RunPlayer(
-        std::string("--headless --data '") + ZELVO_PLAYER_STREAMARRIVAL_DATA +
-            "' --frames 1000 --fixed-fps 30",
-        PreferencesIn(folder) + " STREAM_PROBE_SERVER=http://127.0.0.1:" + std::to_string(server.GetPort()));
+    // Four downloads of some 0.7 s each take some 1500 frames of the probe's 2 ms.
+    const RunResult result = RunPlayer(std::string("--headless --data '") + ZELVO_PLAYER_STREAMARRIVAL_DATA +
+                                           "' --frames 4000 --fixed-fps 30",
+                                       PreferencesIn(folder) + " STREAM_PROBE_SERVER=http://127.0.0.1:" +
+                                           std::to_string(server.GetPort()) + " timeout 120");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
         "stream: asked, Arrived False, done False",
@@ -233,8 +242,17 @@ TEST(PlayerLevelsAndBundles, AStreamedLevelIsReadyBeforeItsDownloadEnds)
         "stream: bundle main late:Texture2D",
         // The bundle's unload closes every file the stream brought, the streamed level's too.
         "stream: unloaded, Arrived False",
+        // The second download registered none of the files the first held open; it reads them once that one
+        // goes: the level loads from it, and so does the bundle.
+        "twice: first gone, both complete, Arrived True",
+        "stream: loaded -1, ArrivedThing True, done True",
+        "twice: kept download's bundle main late:Texture2D",
+        // Half way, the second holds the level but not the bundle's file, and never will.
+        "twice: first gone, second stalled, Arrived True, done False",
+        "twice: both gone, Arrived False",
     };
-    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"stream: "})), Joined(expected)) << result.output;
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"stream: ", "twice: ", "Level "})), Joined(expected))
+        << result.output;
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
 } // namespace

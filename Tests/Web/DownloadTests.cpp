@@ -585,6 +585,41 @@ TEST_F(BundleDownloads, TheFramesAfterAnUnloadServeTheStreamsFilesNoMore)
     EXPECT_FALSE(isOpen("served/bundle"));
 }
 
+// Two downloads of one stream: the first holds its files, the second none. Unloading the first's bundle
+// closes them; the second still holds them and serves them from the next frame, its bundle too.
+TEST_F(BundleDownloads, AnotherDownloadOfTheStreamServesTheFilesABundleUnloadClosed)
+{
+    HTTPReply reply;
+    reply.body = BundleStream("shared/bundle");
+    m_Server.Serve("/shared.zelvoweb", reply);
+    const auto isOpen = [](const char* path)
+    {
+        const int index = Persistent().InsertPathName(path, false);
+        return index != -1 && Persistent().GetStreamEntry(index).stream != nullptr;
+    };
+    iPhoneWWW* first = iPhoneWWW::Create(m_Server.URL("/shared.zelvoweb"), {});
+    ServeStreamedLevels(first);
+    ASSERT_TRUE(WaitUntilDone(*first));
+    iPhoneWWW* second = iPhoneWWW::Create(m_Server.URL("/shared.zelvoweb"), {});
+    ServeStreamedLevels(second);
+    ASSERT_TRUE(WaitUntilDone(*second));
+    StepFrames(2);
+    AssetBundle* bundle = first->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_FALSE(isOpen("shared/bundle"));
+    StepFrames(2);
+    EXPECT_TRUE(isOpen("shared/bundle")) << "the second download's copy is not served";
+    AssetBundle* again = second->GetAssetBundle();
+    ASSERT_NE(again, nullptr);
+    UnloadAssetBundle(*again, true);
+    StepFrames(2);
+    EXPECT_FALSE(isOpen("shared/bundle")) << "the first download serves what its own bundle unloaded";
+    second->Release();
+    first->Release();
+    StepFrames(2);
+}
+
 TEST_F(BundleDownloads, AFailedDownloadResumesTheCoroutineWithItsError)
 {
     Call(*m_Runner, "Fetch", m_Server.URL("/missing").c_str());
