@@ -171,6 +171,30 @@ TEST(PlayerLevelsAndBundles, ALevelFileCutShortLeavesTheCurrentLevelAsItIs)
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
 
+// Behaviours kept across level loads whose script assets lie in level files: one in "mainData", one in a
+// level loaded additively. A script is no scene content and stays with them, so they run on after each full
+// load.
+TEST(PlayerLevelsAndBundles, KeptBehavioursWhoseScriptsLieInLevelFilesRunOnAfterEachLoad)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_KEPTSCRIPT_DATA, 12, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "kept: running after 0 loads, level 0 'Start'",  "kept: loaded 1",
+        "kept: running after 1 loads, level 1 'First'",  "kept: loaded 2",
+        "kept: running after 2 loads, level 2 'Second'",
+    };
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"kept: ", "The behaviour"})), Joined(expected))
+        << result.output;
+    const std::vector<std::string> helper = {
+        "helper: running after 0 loads",
+        "helper: running after 1 loads",
+        "helper: running after 2 loads",
+    };
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"helper: "})), Joined(helper)) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
+}
+
 // A damaged level (one a fuzzing round made from the demo's data) whose transform names itself as its
 // father and lists itself as its child again and again: waking each transform as it loads must not walk round
 // that loop, and the load repairs it. The player stays bounded however the walk goes: a walk that does not
