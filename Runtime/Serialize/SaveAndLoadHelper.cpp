@@ -257,7 +257,7 @@ bool LoadLevelAdditive(const std::string& path)
     std::set<int> instanceIDs;
     persistent->GetInstanceIDsAtPath(path, instanceIDs);
     for (int instanceID : instanceIDs)
-        if (!Object::DerivesFromClass(Object::IDToPointer(instanceID), ClassID(MonoScript)))
+        if (!Object::DerivesFromClass(Object::LookupInstanceID(instanceID), ClassID(MonoScript)))
             persistent->MakeObjectUnpersistent(instanceID, 0);
     return true;
 }
