@@ -620,6 +620,36 @@ TEST_F(BundleDownloads, AnotherDownloadOfTheStreamServesTheFilesABundleUnloadClo
     StepFrames(2);
 }
 
+// The download that registered the stream's files goes while another holds them too, whose check runs first
+// in the frame: the other takes them over in that same frame, not one later.
+TEST_F(BundleDownloads, ADownloadThatGoesHandsItsFilesOverAtOnce)
+{
+    HTTPReply reply;
+    reply.body = BundleStream("handed/bundle");
+    m_Server.Serve("/handed.zelvoweb", reply);
+    const auto isOpen = [](const char* path)
+    {
+        const int index = Persistent().InsertPathName(path, false);
+        return index != -1 && Persistent().GetStreamEntry(index).stream != nullptr;
+    };
+    iPhoneWWW* holder = iPhoneWWW::Create(m_Server.URL("/handed.zelvoweb"), {});
+    ServeStreamedLevels(holder);
+    iPhoneWWW* registrar = iPhoneWWW::Create(m_Server.URL("/handed.zelvoweb"), {});
+    ServeStreamedLevels(registrar);
+    ASSERT_TRUE(WaitUntilDone(*holder));
+    ASSERT_TRUE(WaitUntilDone(*registrar));
+    // Registered by the second before any check runs: the first's check then finds the files open.
+    registrar->ServeCompletedLevels();
+    StepFrames(1);
+    ASSERT_TRUE(isOpen("handed/bundle"));
+    registrar->Release();
+    StepFrames(1);
+    EXPECT_TRUE(isOpen("handed/bundle")) << "the files were closed for a frame";
+    holder->Release();
+    StepFrames(2);
+    EXPECT_FALSE(isOpen("handed/bundle"));
+}
+
 TEST_F(BundleDownloads, AFailedDownloadResumesTheCoroutineWithItsError)
 {
     Call(*m_Runner, "Fetch", m_Server.URL("/missing").c_str());
