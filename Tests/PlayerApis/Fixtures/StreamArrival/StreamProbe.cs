@@ -4,7 +4,8 @@ using ZelvoEngine;
 
 // Downloads a web stream that the test's server sends slowly: its first level, a streamed level, is loaded
 // as soon as it can be, while the download still runs; a coroutine that yields the download goes on only
-// once it is done, and takes the bundle the stream's last level holds.
+// once it is done, and takes the bundle the stream's last level holds. Then two downloads of the stream at
+// once, the first of them let go: once when both are complete, once while the second stalls half way.
 public class StreamProbe : MonoBehaviour
 {
     WWW download;
