@@ -114,8 +114,16 @@ MonoScript::~MonoScript()
     for (Object* object : behaviours)
     {
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
-        if (behaviour->GetScriptReference().GetInstanceID() == GetInstanceID())
-            behaviour->ReleaseInstanceIfAny();
+        if (behaviour->GetScriptReference().GetInstanceID() != GetInstanceID() ||
+            behaviour->GetInstance() == nullptr)
+            continue;
+        // The behaviour stays, but no method of it runs any more: say so.
+        Zelvo::GameObject* gameObject = behaviour->GetGameObjectPtr();
+        ErrorStringObject(
+            Format("The behaviour '%s' of '%s' loses its script: the script asset was destroyed.",
+                   m_ClassName.c_str(), gameObject != nullptr ? gameObject->GetName().c_str() : ""),
+            behaviour);
+        behaviour->ReleaseInstance();
     }
 }
 

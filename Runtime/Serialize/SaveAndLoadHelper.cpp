@@ -41,6 +41,14 @@ GameManager* AsManager(Object* object)
                                                                   : nullptr;
 }
 
+// Global managers stay bound to "mainData", and script assets to their file wherever they lie: a script is no
+// scene content, and a behaviour kept across the next level change still runs it.
+bool StaysBoundToItsFile(Object* object)
+{
+    return Object::DerivesFromClass(object, ClassID(GlobalGameManager)) ||
+           Object::DerivesFromClass(object, ClassID(MonoScript));
+}
+
 void RunLevelLoadedCalls()
 {
     if (gServices.physicsAwakeAfterLoad != nullptr)
@@ -207,9 +215,9 @@ void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadU
         persistent->GetInstanceIDsAtPath(path, instanceIDs);
         for (int instanceID : instanceIDs)
         {
-            // Global managers stay bound to "mainData"; everything else becomes scene content.
+            // Everything else becomes scene content.
             Object* object = PPtr<Object>::FromInstanceID(instanceID).Get();
-            if (!Object::DerivesFromClass(object, ClassID(GlobalGameManager)))
+            if (!StaysBoundToItsFile(object))
                 persistent->MakeObjectUnpersistent(instanceID, 0);
         }
     }
@@ -249,7 +257,8 @@ bool LoadLevelAdditive(const std::string& path)
     std::set<int> instanceIDs;
     persistent->GetInstanceIDsAtPath(path, instanceIDs);
     for (int instanceID : instanceIDs)
-        persistent->MakeObjectUnpersistent(instanceID, 0);
+        if (!Object::DerivesFromClass(Object::LookupInstanceID(instanceID), ClassID(MonoScript)))
+            persistent->MakeObjectUnpersistent(instanceID, 0);
     return true;
 }
 

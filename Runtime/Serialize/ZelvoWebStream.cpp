@@ -5,12 +5,15 @@
 #include "Runtime/Utilities/File.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 const char* const kWebStreamSignature = "ZelvoWeb";
 
 namespace
 {
+std::atomic<unsigned> s_InnerFileClosings{0};
+
 const char* const kInvalidStreamError = "Invalid Zelvo Web File.";
 const char* const kNoMemoryError = "Failed to decompress web stream because of insufficent memory.";
 
@@ -190,6 +193,16 @@ bool ZelvoWebStream::CheckInnerFileNames()
 
 bool ZelvoWebStream::RegisterInnerFiles()
 {
+    return RegisterInnerFiles(false);
+}
+
+bool ZelvoWebStream::TakeOverInnerFiles()
+{
+    return RegisterInnerFiles(true);
+}
+
+bool ZelvoWebStream::RegisterInnerFiles(bool skipOwnClosedFiles)
+{
     PersistentManager* manager = GetPersistentManager();
     if (manager == nullptr || m_DecompressedFile == nullptr || !CheckInnerFileNames())
         return false;
@@ -197,7 +210,8 @@ bool ZelvoWebStream::RegisterInnerFiles()
     std::string refused;
     for (const auto& [name, file] : m_DecompressedFile->GetFiles())
     {
-        if (manager->OpenSerializedFile(name) != nullptr ||
+        if ((skipOwnClosedFiles && m_ClosedFiles.count(name) != 0) ||
+            manager->OpenSerializedFile(name) != nullptr ||
             !manager->LoadFromMemory(name, file.data, file.size))
             continue;
         m_RegisteredFiles.insert(name);
@@ -225,11 +239,20 @@ bool ZelvoWebStream::RegisterInnerFiles()
 
 void ZelvoWebStream::CloseInnerFiles()
 {
+    if (m_RegisteredFiles.empty())
+        return;
     PersistentManager* manager = GetPersistentManager();
     if (manager != nullptr)
         for (const std::string& name : m_RegisteredFiles)
             manager->CloseFile(name);
+    m_ClosedFiles.insert(m_RegisteredFiles.begin(), m_RegisteredFiles.end());
     m_RegisteredFiles.clear();
+    s_InnerFileClosings.fetch_add(1);
+}
+
+unsigned ZelvoWebStream::GetInnerFileClosings()
+{
+    return s_InnerFileClosings.load();
 }
 
 float EstimateDownloadTimeLeft(int receivedBytes, int expectedBytes, double startTime)

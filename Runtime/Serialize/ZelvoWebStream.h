@@ -78,15 +78,23 @@ public:
     /// held in memory (main thread). A stream whose files name or refer to files outside the data folder
     /// registers none and keeps the error; answers false then.
     bool RegisterInnerFiles();
+    /// As RegisterInnerFiles, but leaves out the files this stream registered and closed itself: used when
+    /// another stream closed files of the same names, so that a copy still held keeps them readable, while
+    /// files unloaded from this stream stay unloaded.
+    bool TakeOverInnerFiles();
     /// The names this stream registered and has not closed: an inner file named like a file that was open
     /// already (the player's own "mainData", another stream's) is not among them.
     const std::set<std::string>& GetRegisteredFiles() const { return m_RegisteredFiles; }
     /// Closes the memory files this stream registered (main thread): they read the stream's buffer.
     void CloseInnerFiles();
+    /// Counts the calls of CloseInnerFiles, on any stream, that closed some file: a change tells a holder of
+    /// another copy that names it may take over have come free.
+    static unsigned GetInnerFileClosings();
 
 private:
     ~ZelvoWebStream();
     bool CheckInnerFileNames();
+    bool RegisterInnerFiles(bool skipOwnClosedFiles);
 
     WebStreamHeader m_Header;
     std::unique_ptr<DecompressedLZMAFile> m_DecompressedFile;
@@ -97,6 +105,7 @@ private:
     std::string m_ErrorText;
     bool m_RegisterFiles = false;
     std::set<std::string> m_RegisteredFiles;
+    std::set<std::string> m_ClosedFiles;
     SInt32 m_ReferenceCount = 0;
     PlatformMutex m_Mutex;
 };

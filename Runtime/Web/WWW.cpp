@@ -67,6 +67,14 @@ void WaitForDownloadCheck(Object* object, void* userData)
                                    &IsSameWaitRecord, wait);
 }
 
+// The downloads whose streamed levels are served (main thread), in the order they were asked for: when one
+// closes its files, the others may hold copies of them.
+std::vector<iPhoneWWW*>& ServedDownloads()
+{
+    static std::vector<iPhoneWWW*> downloads;
+    return downloads;
+}
+
 // The check is filed under the delayed-call manager's own ID: it lives as long as the player, so the check
 // outlives every level change.
 int ServingOwnerID()
@@ -78,6 +86,10 @@ int ServingOwnerID()
 void StopServingStreamedLevels(void* userData)
 {
     iPhoneWWW* download = static_cast<iPhoneWWW*>(userData);
+    std::vector<iPhoneWWW*>& served = ServedDownloads();
+    const auto entry = std::find(served.begin(), served.end(), download);
+    if (entry != served.end())
+        served.erase(entry);
     download->CloseServedFiles();
     download->Release();
 }
@@ -181,14 +193,35 @@ void iPhoneWWW::ServeCompletedLevels()
         stream->RegisterInnerFiles();
     }
     UnlockBuffer();
+    // An asset bundle of another download may have closed files this one holds as well.
+    if (ZelvoWebStream::GetInnerFileClosings() != m_ClosingsSeen)
+        TakeOverClosedFiles();
+}
+
+void iPhoneWWW::TakeOverClosedFiles()
+{
+    LockBuffer();
+    m_ClosingsSeen = ZelvoWebStream::GetInnerFileClosings();
+    ZelvoWebStream* stream = m_WebStream;
+    // Only a download that served levels before: the others serve theirs when they complete.
+    if (stream != nullptr && stream->GetError() == nullptr && m_LevelsServed > 0)
+        stream->TakeOverInnerFiles();
+    UnlockBuffer();
 }
 
 void iPhoneWWW::CloseServedFiles()
 {
     LockBuffer();
+    const unsigned closings = ZelvoWebStream::GetInnerFileClosings();
     if (m_WebStream != nullptr && m_WebStream->GetReferenceCount() <= 1)
         m_WebStream->CloseInnerFiles();
+    const bool closed = ZelvoWebStream::GetInnerFileClosings() != closings;
     UnlockBuffer();
+    // A level stays loadable while any download holding it lives: not one frame without it.
+    if (closed)
+        for (iPhoneWWW* other : ServedDownloads())
+            if (other != this)
+                other->TakeOverClosedFiles();
 }
 
 std::string iPhoneWWW::GetError()
@@ -344,6 +377,7 @@ void ServeStreamedLevels(iPhoneWWW* download)
     if (manager == nullptr || download == nullptr)
         return;
     download->Retain();
+    ServedDownloads().push_back(download);
     manager->AddDelayedCall(&ServeStreamedLevelsCheck, ServingOwnerID(), 0.0f, download, -1.0f,
                             &StopServingStreamedLevels,
                             DelayedCallManager::kRunAfterUpdate | DelayedCallManager::kWaitForNextFrame);

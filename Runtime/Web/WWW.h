@@ -61,8 +61,12 @@ public:
     /// streamed level can be loaded while the rest of the stream still arrives.
     void ServeCompletedLevels();
     /// Main thread: closes the files served from the stream unless an asset bundle keeps the stream (the
-    /// bundle closes them when it goes): the stream's buffer goes with the download.
+    /// bundle closes them when it goes): the stream's buffer goes with the download. Every other download
+    /// still served that holds files of the closed names takes them over at once.
     void CloseServedFiles();
+    /// Main thread: registers the completed files of the stream whose names another stream closed, leaving
+    /// out those this download's own stream closed.
+    void TakeOverClosedFiles();
 
     // Touched by FeedDownloadToWebStream.
     bool m_Examined = false;
@@ -80,6 +84,7 @@ private:
     bool m_ErrorReported = false;
     int m_AssetBundleID = 0;
     int m_LevelsServed = 0;
+    unsigned m_ClosingsSeen = 0;
 };
 
 /// Aborts every download whose connection still runs and waits until each connection has ended, at most

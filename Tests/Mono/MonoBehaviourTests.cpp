@@ -165,3 +165,25 @@ TEST_F(ScriptTest, DestroyedBehaviourReleasesItsInstance)
     StepFrames(1);
     EXPECT_EQ(TakeLog(), "");
 }
+
+// A script asset destroyed while a behaviour runs it: the behaviour stays, runs no more, and says so.
+TEST_F(ScriptTest, ABehaviourThatLosesItsScriptSaysSoAndRunsNoMore)
+{
+    Zelvo::GameObject* gameObject = MakeGameObject("orphaned");
+    MonoBehaviour* behaviour = AddScript(*gameObject, "CountsUpdates");
+    MonoScript* script = static_cast<MonoScript*>(Object::Produce(CLASS_MonoScript));
+    script->Init("", "CountsUpdates", kScripts, false);
+    script->AwakeAfterLoad(0);
+    behaviour->SetScript(script, nullptr);
+    StepFrames(1);
+    ASSERT_EQ(TakeLog(), "counted");
+
+    LogCapture log;
+    DeleteObject(script);
+    const std::string text = log.Take();
+    EXPECT_NE(text.find("The behaviour 'CountsUpdates' of 'orphaned' loses its script"), std::string::npos)
+        << text;
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    StepFrames(1);
+    EXPECT_EQ(TakeLog(), "");
+}

@@ -171,6 +171,30 @@ TEST(PlayerLevelsAndBundles, ALevelFileCutShortLeavesTheCurrentLevelAsItIs)
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
 
+// Behaviours kept across level loads whose script assets lie in level files: one in "mainData", one in a
+// level loaded additively. A script is no scene content and stays with them, so they run on after each full
+// load.
+TEST(PlayerLevelsAndBundles, KeptBehavioursWhoseScriptsLieInLevelFilesRunOnAfterEachLoad)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_KEPTSCRIPT_DATA, 12, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "kept: running after 0 loads, level 0 'Start'",  "kept: loaded 1",
+        "kept: running after 1 loads, level 1 'First'",  "kept: loaded 2",
+        "kept: running after 2 loads, level 2 'Second'",
+    };
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"kept: ", "The behaviour"})), Joined(expected))
+        << result.output;
+    const std::vector<std::string> helper = {
+        "helper: running after 0 loads",
+        "helper: running after 1 loads",
+        "helper: running after 2 loads",
+    };
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"helper: "})), Joined(helper)) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
+}
+
 // A damaged level (one a fuzzing round made from the demo's data) whose transform names itself as its
 // father and lists itself as its child again and again: waking each transform as it loads must not walk round
 // that loop, and the load repairs it. The player stays bounded however the walk goes: a walk that does not
@@ -203,7 +227,9 @@ TEST(PlayerLevelsAndBundles, ALevelWhoseTransformListsItselfManyTimesLoadsRepair
 }
 
 // A stream sent slowly is read as it arrives: the level its first part carries is loadable, and loaded,
-// while the download still runs; a coroutine that yields the download goes on only once it is done.
+// while the download still runs; a coroutine that yields the download goes on only once it is done. Two
+// downloads of the stream then share its files: the level stays loadable while either lives, whichever goes
+// first and however far the other has come.
 TEST(PlayerLevelsAndBundles, AStreamedLevelIsReadyBeforeItsDownloadEnds)
 {
     LocalHTTPServer server;
@@ -216,12 +242,19 @@ TEST(PlayerLevelsAndBundles, AStreamedLevelIsReadyBeforeItsDownloadEnds)
     reply.pieceSize = 1024;
     reply.pauseMilliseconds = 30;
     server.Serve("/arriving.zelvoweb", reply);
+    // The same stream, whose sending stops at 60 % on an open connection: past its level, short of the
+    // bundle.
+    HTTPReply stalling = reply;
+    stalling.stopAfter = static_cast<long>(reply.body.size() * 60 / 100);
+    stalling.holdAfterStop = true;
+    server.Serve("/stalling.zelvoweb", stalling);
 
     TemporaryFolder folder;
-    const RunResult result = RunPlayer(
-        std::string("--headless --data '") + ZELVO_PLAYER_STREAMARRIVAL_DATA +
-            "' --frames 1000 --fixed-fps 30",
-        PreferencesIn(folder) + " STREAM_PROBE_SERVER=http://127.0.0.1:" + std::to_string(server.GetPort()));
+    // Four downloads of some 0.7 s each take some 1500 frames of the probe's 2 ms.
+    const RunResult result = RunPlayer(std::string("--headless --data '") + ZELVO_PLAYER_STREAMARRIVAL_DATA +
+                                           "' --frames 4000 --fixed-fps 30",
+                                       PreferencesIn(folder) + " STREAM_PROBE_SERVER=http://127.0.0.1:" +
+                                           std::to_string(server.GetPort()) + " timeout 120");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
         "stream: asked, Arrived False, done False",
@@ -233,8 +266,17 @@ TEST(PlayerLevelsAndBundles, AStreamedLevelIsReadyBeforeItsDownloadEnds)
         "stream: bundle main late:Texture2D",
         // The bundle's unload closes every file the stream brought, the streamed level's too.
         "stream: unloaded, Arrived False",
+        // The second download registered none of the files the first held open; it reads them once that one
+        // goes: the level loads from it, and so does the bundle.
+        "twice: first gone, both complete, Arrived True",
+        "stream: loaded -1, ArrivedThing True, done True",
+        "twice: kept download's bundle main late:Texture2D",
+        // Half way, the second holds the level but not the bundle's file, and never will.
+        "twice: first gone, second stalled, Arrived True, done False",
+        "twice: both gone, Arrived False",
     };
-    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"stream: "})), Joined(expected)) << result.output;
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"stream: ", "twice: ", "Level "})), Joined(expected))
+        << result.output;
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
 } // namespace

@@ -585,6 +585,71 @@ TEST_F(BundleDownloads, TheFramesAfterAnUnloadServeTheStreamsFilesNoMore)
     EXPECT_FALSE(isOpen("served/bundle"));
 }
 
+// Two downloads of one stream: the first holds its files, the second none. Unloading the first's bundle
+// closes them; the second still holds them and serves them from the next frame, its bundle too.
+TEST_F(BundleDownloads, AnotherDownloadOfTheStreamServesTheFilesABundleUnloadClosed)
+{
+    HTTPReply reply;
+    reply.body = BundleStream("shared/bundle");
+    m_Server.Serve("/shared.zelvoweb", reply);
+    const auto isOpen = [](const char* path)
+    {
+        const int index = Persistent().InsertPathName(path, false);
+        return index != -1 && Persistent().GetStreamEntry(index).stream != nullptr;
+    };
+    iPhoneWWW* first = iPhoneWWW::Create(m_Server.URL("/shared.zelvoweb"), {});
+    ServeStreamedLevels(first);
+    ASSERT_TRUE(WaitUntilDone(*first));
+    iPhoneWWW* second = iPhoneWWW::Create(m_Server.URL("/shared.zelvoweb"), {});
+    ServeStreamedLevels(second);
+    ASSERT_TRUE(WaitUntilDone(*second));
+    StepFrames(2);
+    AssetBundle* bundle = first->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_FALSE(isOpen("shared/bundle"));
+    StepFrames(2);
+    EXPECT_TRUE(isOpen("shared/bundle")) << "the second download's copy is not served";
+    AssetBundle* again = second->GetAssetBundle();
+    ASSERT_NE(again, nullptr);
+    UnloadAssetBundle(*again, true);
+    StepFrames(2);
+    EXPECT_FALSE(isOpen("shared/bundle")) << "the first download serves what its own bundle unloaded";
+    second->Release();
+    first->Release();
+    StepFrames(2);
+}
+
+// The download that registered the stream's files goes while another holds them too, whose check runs first
+// in the frame: the other takes them over in that same frame, not one later.
+TEST_F(BundleDownloads, ADownloadThatGoesHandsItsFilesOverAtOnce)
+{
+    HTTPReply reply;
+    reply.body = BundleStream("handed/bundle");
+    m_Server.Serve("/handed.zelvoweb", reply);
+    const auto isOpen = [](const char* path)
+    {
+        const int index = Persistent().InsertPathName(path, false);
+        return index != -1 && Persistent().GetStreamEntry(index).stream != nullptr;
+    };
+    iPhoneWWW* holder = iPhoneWWW::Create(m_Server.URL("/handed.zelvoweb"), {});
+    ServeStreamedLevels(holder);
+    iPhoneWWW* registrar = iPhoneWWW::Create(m_Server.URL("/handed.zelvoweb"), {});
+    ServeStreamedLevels(registrar);
+    ASSERT_TRUE(WaitUntilDone(*holder));
+    ASSERT_TRUE(WaitUntilDone(*registrar));
+    // Registered by the second before any check runs: the first's check then finds the files open.
+    registrar->ServeCompletedLevels();
+    StepFrames(1);
+    ASSERT_TRUE(isOpen("handed/bundle"));
+    registrar->Release();
+    StepFrames(1);
+    EXPECT_TRUE(isOpen("handed/bundle")) << "the files were closed for a frame";
+    holder->Release();
+    StepFrames(2);
+    EXPECT_FALSE(isOpen("handed/bundle"));
+}
+
 TEST_F(BundleDownloads, AFailedDownloadResumesTheCoroutineWithItsError)
 {
     Call(*m_Runner, "Fetch", m_Server.URL("/missing").c_str());

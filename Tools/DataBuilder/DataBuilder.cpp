@@ -138,7 +138,15 @@ public:
                 live.push_back(object);
         }
         RepairLoadedObjectLinks(live);
-        // Newest first: objects made later may hang below earlier ones and go with them.
+        // Game objects first, as the engine's own teardown goes: each takes its components with it, so no
+        // script asset goes before a behaviour that still runs it. Then the rest, newest first: objects made
+        // later may hang below earlier ones and go with them.
+        for (auto made = m_Made.rbegin(); made != m_Made.rend(); ++made)
+        {
+            Object* object = Object::LookupInstanceID(*made);
+            if (Object::DerivesFromClass(object, ClassID(GameObject)))
+                DeleteObject(object);
+        }
         for (auto made = m_Made.rbegin(); made != m_Made.rend(); ++made)
             DeleteObject(Object::LookupInstanceID(*made));
     }
