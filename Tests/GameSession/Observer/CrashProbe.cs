@@ -7,13 +7,15 @@ using static Literals;
 //   the craft's way but SPEED units a second slower, so that the craft runs into it at that relative speed.
 //   Ram: an opponent is put just ahead of the player's craft, flying with it, inside its contact zone; the
 //   probe writes "crash probe: ram FRAME HEALTH", the opponent's health before.
-// Once a frame it writes to the log what the game does not tell:
+// Once a frame from the first message on it writes to the log what the game does not tell:
 //   "crash probe: health FRAME PLAYER OPPONENT FACTOR": the player craft's health, the rammed opponent's (0
 //   before a ram) and the pilot's ram factor (the ninth multiplier).
 // Its bodies write "crash probe: contact FRAME SPEED", the relative speed of the collision they meet.
 public class CrashProbe : MonoBehaviour
 {
     Craft rammed;
+    // Set by the first message: other runs on the observed data are not told of every frame.
+    bool watching;
 
     Craft Player()
     {
@@ -23,6 +25,7 @@ public class CrashProbe : MonoBehaviour
 
     void Collide(int speed)
     {
+        watching = true;
         Craft player = Player();
         if (player == null)
             return;
@@ -47,6 +50,7 @@ public class CrashProbe : MonoBehaviour
 
     void Ram()
     {
+        watching = true;
         Craft player = Player();
         MissionDirector mission = (MissionDirector)FindObjectOfType(typeof(MissionDirector));
         if (player == null || mission == null || mission.crafts == null)
@@ -71,6 +75,8 @@ public class CrashProbe : MonoBehaviour
 
     void Update()
     {
+        if (!watching)
+            return;
         Craft player = Player();
         MissionDirector mission = (MissionDirector)FindObjectOfType(typeof(MissionDirector));
         if (player == null || mission == null || mission.profile == null)
