@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "PlatformShell/Linux/PlayerFrameWriter.h"
+#include "Tests/Support/PNGReader.h"
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -65,14 +68,15 @@ struct PlayerRun
 // Plays the data folder headless at a fixed rate with the title's start tap, its preferences in a fresh
 // folder (so an earlier run's pilots do not change this one), and returns the player's log.
 PlayerRun PlayGame(const fs::path& data, const fs::path& scratch, int frames,
-                   const std::string& environment = "")
+                   const std::string& environment = "", const std::string& options = "")
 {
     const fs::path log = scratch / "player.log";
     const std::string command =
         environment + " XDG_DATA_HOME='" + (scratch / "home").string() + "' ASAN_OPTIONS=detect_leaks=0 '" +
         BuildFolder() + "/Player/Dravenholt' --headless --data '" + data.string() + "' --frames " +
         std::to_string(frames) + " --fixed-fps 30 --input-script '" ZELVO_GAME_START_SCRIPT "' --log-file '" +
-        log.string() + "' --write-audio '" + (scratch / "audio.wav").string() + "' >/dev/null 2>&1";
+        log.string() + "' --write-audio '" + (scratch / "audio.wav").string() + "' " + options +
+        " >/dev/null 2>&1";
     PlayerRun run;
     const int status = std::system(command.c_str());
     run.exitedNormally = status != -1 && WIFEXITED(status);
@@ -360,6 +364,42 @@ TEST_P(DamagedLevel, FailsWithALoggedErrorNotACrash)
         EXPECT_NE(std::string::npos, run.log.find(GetParam().expected)) << run.log;
     }
     EXPECT_FALSE(FaultLines(run.log).empty()) << run.log;
+}
+
+double MeanBrightness(const fs::path& file)
+{
+    DecodedPNG png;
+    EXPECT_TRUE(DecodePNGFileForTest(file.string(), png)) << file;
+    double sum = 0;
+    for (size_t i = 0; i + 3 < png.rgba.size(); i += 4)
+        sum += (png.rgba[i] + png.rgba[i + 1] + png.rgba[i + 2]) / 3.0;
+    return png.rgba.empty() ? 0 : sum / (png.rgba.size() / 4);
+}
+
+// The start tap (frame 70) darkens the title for about 0.6 s (to frame 89), then asks for the game level,
+// which is refused at the next frame's load: the title lightens again in another 0.6 s (to about frame 108)
+// and looks as it did before the tap (the drifting quads move, so the brightness is compared with a margin).
+TEST(GameData, ARefusedLevelShowsTheTitleAgain)
+{
+    TemporaryFolder scratch;
+    const fs::path data = scratch.Path() / "Game";
+    fs::copy(ZELVO_GAME_DATA_DIR, data, fs::copy_options::recursive);
+    std::string bytes = ReadFile(data / "level0");
+    bytes.resize(bytes.size() / 2);
+    std::ofstream(data / "level0", std::ios::binary | std::ios::trunc) << bytes;
+
+    const fs::path frames = scratch.Path() / "frames";
+    const PlayerRun run = PlayGame(data, scratch.Path(), 130, "",
+                                   "--write-frames '" + frames.string() + "' --frame-interval 5");
+    ASSERT_TRUE(run.exitedNormally) << run.log;
+    EXPECT_EQ(0, run.exitCode) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("The level file cannot be read; the current level is kept."))
+        << run.log;
+    const double before = MeanBrightness(frames / PlayerFrameWriter::FrameFileName(65));
+    const double dark = MeanBrightness(frames / PlayerFrameWriter::FrameFileName(90));
+    const double after = MeanBrightness(frames / PlayerFrameWriter::FrameFileName(130));
+    EXPECT_LT(dark, before * 0.6);
+    EXPECT_NEAR(after, before, before * 0.1) << "dark: " << dark;
 }
 
 INSTANTIATE_TEST_SUITE_P(GameData, DamagedLevel, testing::ValuesIn(kDamages),

@@ -39,6 +39,8 @@ const StoredValue kDamagedPilot[] = {
     {"CounterA_0", "-1", nullptr},           // a negative count
     {"TotalB_0", "-9", nullptr},             // a negative total
     {"PlaySeconds_0", "-20", nullptr},       // negative time
+    {"TotalA_0", "nan", nullptr},            // a count that went wrong as a float
+    {"BestResult_0", "-inf", nullptr},       // so did this time
     {"SlotUsed_2", "1", "1"},
     {"Level_2", "999", "999"}, // beyond the highest level (never saved over: never flown)
     {"SlotUsed_1", "1", "1"},
@@ -116,11 +118,10 @@ TEST(GameProfile, ADamagedPilotOpensTheMenuAndFliesAMission)
 }
 
 // Slot 0, flown, stands at the highest level (29 in the level data) with an experience beyond what the row
-// and the bar can show and a name longer than the name lines; slot 1, only loaded by the menus, stands below
-// the top with the same experience; slot 2, also only loaded, holds what a critical kill (worth twice its
-// score) leaves behind: more than its level's target. Level n's target is 5 (n + 1)^2. Play never leaves
-// more than the next level's target at a level (the top's, 999999, at the top): only that is cut, and each
-// load gains one level while the experience reaches the target.
+// and the bar can show and a name longer than the name lines; slots 1 and 2, only loaded by the menus, hold
+// what play leaves behind below the top: two critical kills (worth twice their score), and a huge score that
+// saturated the experience at 999999. Level n's target is 5 (n + 1)^2. The experience is kept as stored up to
+// that 999999 (only beyond it is it cut), and each load gains one level while it reaches the target.
 const std::string kLongName(3000, 'W');
 const StoredValue kOverflowingPilots[] = {
     {"SlotUsed_0", "1", "1"},
@@ -128,17 +129,18 @@ const StoredValue kOverflowingPilots[] = {
     {"Level_0", "29", "29"},                            // the top: no level past it
     {"Experience_0", "1000000", "999999"},              // the top's target
     {"NextLevelExperience_0", "999999", "999999"},
+    // A new pilot's two critical kills in timed mode, 70 points each: the first passes level 1 (target 20),
+    // the second level 2 (target 45), so level 3 with 140 of 80. The first load gains level 4 (target
+    // 5 x 5^2 = 125), a later one level 5 (target 5 x 6^2 = 180), and no load after gains another.
     {"SlotUsed_1", "1", "1"},
-    // Cut to level 4's target, 5 x 5^2 = 125: the first load gains level 4 with 125 of 125, a later one
-    // level 5 (target 5 x 6^2 = 180), and no load after gains another.
     {"Level_1", "3", "5"},
-    {"Experience_1", "1000000", "125"},
+    {"Experience_1", "140", "140"},
     {"NextLevelExperience_1", "80", "180"},
-    // Level 2 with 50 of 45 (level 3's target is 80): kept whole, and the load gains level 3 with 50 of 80.
+    // Saturated at level 2: kept, and every load of the slot gains one more level (checked below).
     {"SlotUsed_2", "1", "1"},
-    {"Level_2", "2", "3"},
-    {"Experience_2", "50", "50"},
-    {"NextLevelExperience_2", "45", "80"},
+    {"Level_2", "2", nullptr},
+    {"Experience_2", "999999", "999999"},
+    {"NextLevelExperience_2", "45", nullptr},
 };
 
 TEST(GameProfile, AnExperienceBeyondTheLevelsAndALongNameAreTakenWithinWhatTheGameShows)
@@ -149,13 +151,14 @@ TEST(GameProfile, AnExperienceBeyondTheLevelsAndALongNameAreTakenWithinWhatTheGa
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
     EXPECT_EQ(log.find("The profile could not be read"), std::string::npos) << log;
     EXPECT_EQ(log.find("nothing is saved over them"), std::string::npos) << log;
-    for (const char* key : {"PilotName_0", "Experience_0", "Experience_1"})
+    for (const char* key : {"PilotName_0", "Experience_0"})
         EXPECT_EQ(
             Count(log, "A stored profile value the game cannot use was skipped: " + std::string(key) + " = "),
             1u)
             << key << "\n"
             << log;
-    EXPECT_EQ(Count(log, "was skipped: Experience_2"), 0u) << log;
+    for (const char* key : {"Experience_1", "Experience_2", "NextLevelExperience_1", "NextLevelExperience_2"})
+        EXPECT_EQ(Count(log, std::string("was skipped: ") + key), 0u) << key << "\n" << log;
     // The long name is told by its start and its length, not whole.
     EXPECT_NE(log.find("(3000 characters), taken as \"WWWWWWWWWWWW\""), std::string::npos) << log;
     EXPECT_EQ(log.find(kLongName), std::string::npos);
@@ -169,8 +172,18 @@ TEST(GameProfile, AnExperienceBeyondTheLevelsAndALongNameAreTakenWithinWhatTheGa
     for (const StoredValue& value : kOverflowingPilots)
     {
         ASSERT_TRUE(store.GetText(value.key, text)) << value.key;
-        EXPECT_EQ(text, value.savedBack) << value.key;
+        if (value.savedBack != nullptr)
+        {
+            EXPECT_EQ(text, value.savedBack) << value.key;
+        }
     }
+    // The saturated pilot rose a level at each load, below the top (29), with its level's target.
+    ASSERT_TRUE(store.GetText("Level_2", text));
+    const int level = std::stoi(text);
+    EXPECT_GT(level, 3);
+    EXPECT_LT(level, 29);
+    ASSERT_TRUE(store.GetText("NextLevelExperience_2", text));
+    EXPECT_EQ(std::stoi(text), 5 * (level + 1) * (level + 1));
 }
 // The checked-in session with a call queued for the game controller at frame 340, as native code queues
 // one, just after the mission starts: a score of the largest int. The score and the experience saturate
@@ -209,7 +222,7 @@ TEST(GameProfile, TheLargestScoreStillLetsTheSessionCountItsKills)
     std::string text;
     ASSERT_TRUE(store.GetText("TotalD_0", text));
     EXPECT_EQ(text, "2");
-    // Saturated, never wrapped below 0 (a load after the session takes it within the next level's target).
+    // Saturated, never wrapped below 0.
     ASSERT_TRUE(store.GetText("Experience_0", text));
     EXPECT_GE(std::stoi(text), 0);
     EXPECT_LE(std::stoi(text), 999999);

@@ -46,9 +46,9 @@ if(TARGET GameSessionTests)
   target_compile_definitions(GameSessionTests PRIVATE "ZELVO_GAME_ART_DIR=\"${CMAKE_BINARY_DIR}/GameArt\"")
 endif()
 
-# The game's data with a test's observer added (Observer/): the game's scripts compiled again with the observer
-# beside them, and the game's documents with the observer's object added to the level. It writes to the log what
-# the turret crafts and the wrecks do.
+# The game's data with a test's observers added (Observer/): the game's scripts compiled again with the observers
+# beside them, and the game's documents with the observers' objects added to the level. They write to the log what
+# the turret crafts and the wrecks do, and the crash probe puts bodies and opponents in the player craft's way.
 if(TARGET GameSessionTests AND TARGET ZelvoGameDocuments)
   set(observed_dir "${CMAKE_CURRENT_BINARY_DIR}/GameSessionObserved")
   get_property(observed_first_pass GLOBAL PROPERTY zelvo_managed_output_GameFirstPass)
@@ -56,7 +56,9 @@ if(TARGET GameSessionTests AND TARGET ZelvoGameDocuments)
   file(GLOB_RECURSE observed_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/Managed/Game/*.cs")
   list(FILTER observed_sources EXCLUDE REGEX "/FirstPass/")
   list(SORT observed_sources)
-  list(APPEND observed_sources "${CMAKE_CURRENT_LIST_DIR}/Observer/CraftWatch.cs")
+  file(GLOB observer_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/Observer/*.cs")
+  list(SORT observer_sources)
+  list(APPEND observed_sources ${observer_sources})
   set(observed_scripts "${observed_dir}/Assembly - CSharp.dll")
   add_custom_command(OUTPUT "${observed_dir}/Assembly - CSharp - first pass.dll" "${observed_scripts}"
                      COMMAND "${CMAKE_COMMAND}" -E make_directory "${observed_dir}/Raw"

@@ -215,8 +215,12 @@ namespace GameContent
                 // gives the parts it sheds, so a lost craft falls like its parts (about 30 units a second at most).
                 .With(54, "Rigidbody", new JObject {{"m_Mass", 120}, {"m_Drag", 0.33}, {"m_AngularDrag", 5}, {"m_UseGravity", false},
                                                     {"m_FreezeRotation", true}})
-                .With(75, "ConstantForce", null)
-                .With(65, "BoxCollider", new JObject {{"m_Size", Refs.V(10, 3, 12)}});
+                .With(75, "ConstantForce", null);
+            // The solid body sits on a child of the craft, part of the craft's rigid body: a ram-shielded
+            // craft's contact zone that touches it finds the rammed craft as the body's parent (triggers meet no
+            // other trigger, so the zones alone never meet).
+            craft.Child(doc.Object(key + "Body", "Body").Layer(CraftBodyLayer)
+                .With(65, "BoxCollider", new JObject {{"m_Size", Refs.V(10, 3, 12)}}));
             // The parts a wreck sheds (the wreck finds them by the craft's name and their suffixes).
             for (int i = 0; i < CraftPartNames.Length; i++)
             {

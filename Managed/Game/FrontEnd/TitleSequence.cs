@@ -341,6 +341,12 @@ public class TitleSequence : MonoBehaviour
         for (IEnumerator wait = DarkenAndWait(); wait.MoveNext();)
             yield return wait.Current;
         Application.LoadLevel(1);
+        // The level loads at the start of a later frame and takes the title with it; a title still here once
+        // no load waits was refused its level (a damaged file), and is shown again.
+        do
+            yield return null;
+        while (Application.isLoadingLevel);
+        StartCoroutineByName(MethodNameLighten);
     }
 
     public IEnumerator ShowPage()

@@ -10,8 +10,10 @@ using static Literals;
 //
 // Numbers are stored as floats. An integer a float cannot hold exactly (beyond 2^24) is stored as an integer
 // instead, so large counters keep counting; both forms read back through their text. A value that is present
-// but unreadable fails the load: the store then refuses to save over that slot until it is loaded again or
-// deleted, so a damaged slot is never replaced by defaults behind the player's back.
+// but no number at all (or a used flag that is no number) fails the load: the store then refuses to save over
+// that slot until it is loaded again or deleted, so a damaged slot is never replaced by defaults behind the
+// player's back. A number the game cannot use (out of range, or a float that went wrong and was stored as
+// "nan" or "inf") is skipped with a log line and the rest of the slot loads.
 public class ProfileStore : MonoBehaviour
 {
     public int[] levelThresholds = new int[30];
@@ -92,7 +94,10 @@ public class ProfileStore : MonoBehaviour
         loadFailed = false;
         try
         {
-            slotUsed = LoadInt(PrefKeySlotUsed);
+            bool usable;
+            slotUsed = LoadInt(PrefKeySlotUsed, out usable);
+            if (!usable)
+                throw new UnreadableValueException();
             if (slotUsed == 0)
             {
                 ResetDefaults();
@@ -106,9 +111,10 @@ public class ProfileStore : MonoBehaviour
             appearance = LoadAppearance(PrefKeyAppearance);
             stage = Mathf.Clamp(stage, 1, 30);
             level = LoadInRange(PrefKeyLevel, 1, maxLevel);
-            experience = LoadInRange(PrefKeyExperience, 0, int.MaxValue);
+            // As stored, whatever the level (a kill can leave more than the level's target, which each load or
+            // kill turns into one more level); only beyond the ceiling the sum saturates at is it cut.
+            experience = LoadInRange(PrefKeyExperience, 0, LiteralExperienceLimit);
             nextLevelExperience = LoadNextLevelExperience(PrefKeyNextLevelExperience);
-            experience = LoadUsableExperience(PrefKeyExperience, experience);
             totalA = LoadInRange(PrefKeyTotalA, 0, int.MaxValue);
             totalB = LoadInRange(PrefKeyTotalB, 0, int.MaxValue);
             totalC = LoadInRange(PrefKeyTotalC, 0, int.MaxValue);
@@ -224,12 +230,6 @@ public class ProfileStore : MonoBehaviour
     int LevelTarget()
     {
         return level >= maxLevel ? LiteralExperienceLimit : levelThresholds[level];
-    }
-
-    // The target of the level after the current one: the most experience play leaves at this level.
-    int NextLevelTarget()
-    {
-        return level + 1 >= maxLevel ? LiteralExperienceLimit : levelThresholds[level + 1];
     }
 
     public void LevelUp()
@@ -368,22 +368,40 @@ public class ProfileStore : MonoBehaviour
                !double.IsNaN(value) && !double.IsInfinity(value);
     }
 
-    // A stored number of the current slot, 0 when absent; unreadable text throws.
+    // What a float that is no number is stored as ("nan", "-inf", "infinity", in any case).
+    static bool IsNonFiniteText(string text)
+    {
+        double parsed;
+        if (double.TryParse(text, NumberStyles.Float, CultureInfo.InvariantCulture, out parsed))
+            return double.IsNaN(parsed) || double.IsInfinity(parsed);
+        string word = text.Trim().ToLowerInvariant().TrimStart('+', '-');
+        return word == "nan" || word == "inf" || word == "infinity" || word.StartsWith("nan(");
+    }
+
+    // A stored number of the current slot, 0 when absent; text that is no number throws. A stored number that
+    // is not finite reads as NaN, for the caller to skip.
     double LoadNumber(string name)
     {
         string text = LoadString(name);
         if (text.Length == 0)
             return 0;
         double value;
-        if (!TryParseNumber(text, out value))
-            throw new UnreadableValueException();
-        return value;
+        if (TryParseNumber(text, out value))
+            return value;
+        if (IsNonFiniteText(text))
+            return double.NaN;
+        throw new UnreadableValueException();
     }
 
-    // Truncated toward zero; a number outside the int range throws.
-    int LoadInt(string name)
+    // Truncated toward zero; a number outside the int range throws. A number that is not finite is not usable
+    // and reads as 0.
+    int LoadInt(string name, out bool usable)
     {
-        double value = Math.Truncate(LoadNumber(name));
+        double value = LoadNumber(name);
+        usable = !double.IsNaN(value);
+        if (!usable)
+            return 0;
+        value = Math.Truncate(value);
         if (value < int.MinValue || value > int.MaxValue)
             throw new UnreadableValueException();
         return (int)value;
@@ -419,10 +437,11 @@ public class ProfileStore : MonoBehaviour
 
     int LoadInRange(string name, int low, int high)
     {
-        int value = LoadInt(name);
-        if (value >= low && value <= high)
+        bool usable;
+        int value = LoadInt(name, out usable);
+        if (usable && value >= low && value <= high)
             return value;
-        int taken = value < low ? low : high;
+        int taken = value < low ? low : value > high ? high : value;
         LogSkipped(name, taken.ToString(CultureInfo.InvariantCulture));
         return taken;
     }
@@ -431,8 +450,9 @@ public class ProfileStore : MonoBehaviour
     // other); anything else is the first.
     int LoadAppearance(string name)
     {
-        int value = LoadInt(name);
-        if (value >= 0 && value < AppearanceCount)
+        bool usable;
+        int value = LoadInt(name, out usable);
+        if (usable && value >= 0 && value < AppearanceCount)
             return value;
         LogSkipped(name, "0");
         return 0;
@@ -442,28 +462,16 @@ public class ProfileStore : MonoBehaviour
     // highest level's) is the level's own threshold.
     int LoadNextLevelExperience(string name)
     {
-        int value = LoadInt(name);
-        if (value > 0 && value <= LiteralExperienceLimit)
+        bool usable;
+        int value = LoadInt(name, out usable);
+        if (usable && value > 0 && value <= LiteralExperienceLimit)
             return value;
         int taken = LevelTarget();
         LogSkipped(name, taken.ToString(CultureInfo.InvariantCulture));
         return taken;
     }
 
-    // The experience the loaded level can hold. Play leaves more than the level's target behind: a kill worth
-    // more than the rest of the level (a critical one scores twice) gains the level and keeps the excess,
-    // which the next load or kill turns into the next level. It never leaves more than the next level's
-    // target (the top's at the top): only a stored total beyond that is cut, so that it gains the levels a
-    // pilot with that experience would and not one more at every load after.
-    int LoadUsableExperience(string name, int value)
-    {
-        int usable = NextLevelTarget();
-        if (value <= usable)
-            return value;
-        LogSkipped(name, usable.ToString(CultureInfo.InvariantCulture));
-        return usable;
-    }
-
+    // A time that is no number fails both tests and is skipped.
     float LoadSeconds(string name)
     {
         double value = LoadNumber(name);
