@@ -110,10 +110,21 @@ namespace ZelvoTests
         }
 
         // A value that cannot be read fails the load without being taken for an empty slot, and nothing is
-        // saved over the slot until it is deleted.
+        // saved over the slot until it is deleted. A number that is no finite number is one value the game
+        // cannot use: it is skipped and the rest of the pilot loads.
         public static void TestUnreadableValueFailsTheLoadAndKeepsTheSlot()
         {
-            foreach (string bad in new[] { "lots", "3e9", "nan" })
+            foreach (string skipped in new[] { "nan", "inf", "-inf" })
+            {
+                Object.DestroyImmediate(Saved(9, p => p.totalA = 77).gameObject);
+                PlayerPrefs.SetString(Key(Literals.PrefKeyExperience, 9), skipped);
+                ProfileStore store = NewStore();
+                Check.True(store.LoadAll(9) && !store.loadFailed, "experience " + skipped + " is skipped");
+                Check.True(store.experience == 0 && store.totalA == 77, "and the rest loads with " + skipped);
+                Object.DestroyImmediate(store.gameObject);
+                ClearSlot(9);
+            }
+            foreach (string bad in new[] { "lots", "3e9" })
             {
                 Object.DestroyImmediate(Saved(9, p => p.totalA = 77).gameObject);
                 PlayerPrefs.SetString(Key(Literals.PrefKeyExperience, 9), bad);
