@@ -90,6 +90,7 @@ std::vector<HookState> GetEngineHookStates()
     add("PlayerLevelServices.unloadLevel", level.unloadLevel != nullptr);
     add("PlayerLevelServices.collectOwnedObjects", level.collectOwnedObjects != nullptr);
     add("PlayerLevelServices.canOpenSerializedFile", level.canOpenSerializedFile != nullptr);
+    add("PlayerLevelServices.canLoadLevelFile", level.canLoadLevelFile != nullptr);
     add("PlayerLevelServices.hideKeyboard", level.hideKeyboard != nullptr);
     add("PlayerLevelServices.setAudioPause", level.setAudioPause != nullptr);
     add("PlayerLevelServices.disconnectNetwork", level.disconnectNetwork != nullptr);

@@ -140,9 +140,10 @@ void ProcessPendingLevelLoad()
 
 void PerformLevelLoad(int index, const std::string& path)
 {
-    // The current level goes only for a file whose header and object table read: a damaged or cut file
-    // would leave an empty scene behind. The level stays as it is, and stays the loaded one.
-    if (gServices.canOpenSerializedFile != nullptr && !gServices.canOpenSerializedFile(path))
+    // The current level goes only for a file whose header reads and whose object table holds what it can
+    // make: a damaged or cut file would leave an empty scene behind. The level stays as it is, and stays
+    // the loaded one.
+    if (gServices.canLoadLevelFile != nullptr && !gServices.canLoadLevelFile(path))
     {
         LogStdStringWithLocation("couldn't load scene: " + path, 0, kPlayerSource, __LINE__, kLogError, 0, 0);
         LogStdStringWithLocation("The level file cannot be read; the current level is kept.", 0,

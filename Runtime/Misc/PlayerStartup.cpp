@@ -108,6 +108,7 @@ void InstallEngineLevelServices()
     services.loadLevelAdditive = LoadLevelAdditive;
     services.unloadLevel = DestroyLevelObjects;
     services.canOpenSerializedFile = CanOpenSerializedFile;
+    services.canLoadLevelFile = CanLoadSceneFile;
     services.hideKeyboard = HideKeyboardIfShown;
     services.collectOwnedObjects = CollectReferencedObjects;
     services.getLevelPath = GetBuildLevelPath;

@@ -22,6 +22,9 @@
 #include "Runtime/Utilities/Version.h"
 #include "Runtime/Web/WWW.h"
 
+#include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,38 +80,68 @@ bool CanHandleScriptMessage(Object* receiver, int messageIndex, MessageData&)
     return behaviour->GetInstance() != nullptr && behaviour->HasMethod(kMessageSlotBase + messageIndex);
 }
 
-// Boxes argument anew as the primitive the parameter wants, for the widenings the engine allows.
-MonoObject* ConvertPrimitive(MonoObject* argument, int parameterType)
+struct PrimitiveConversion
 {
+    /// The argument boxed anew; null when the pair has no conversion or the number does not fit.
+    MonoObject* converted = nullptr;
+    /// A number the parameter's type cannot hold, which would arrive wrapped.
+    bool outOfRange = false;
+    /// That number, in the shortest text that reads back as the argument's own type.
+    std::string text;
+};
+
+template <class T>
+std::string ShortestText(T value)
+{
+    char buffer[64];
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, end.ptr);
+}
+
+// Boxes argument anew as the primitive the parameter wants, for the widenings the engine allows.
+PrimitiveConversion ConvertPrimitive(MonoObject* argument, int parameterType)
+{
+    PrimitiveConversion result;
     MonoClass* argumentClass = mono_object_get_class(argument);
     const int argumentType = mono_type_get_type(mono_class_get_type(argumentClass));
     // Only boxed numbers are unboxed: any other argument (a string, an object) is not converted here.
     if (argumentType != MONO_TYPE_I4 && argumentType != MONO_TYPE_R4 && argumentType != MONO_TYPE_R8)
-        return nullptr;
+        return result;
     const void* value = mono_object_unbox(argument);
     double number;
     if (argumentType == MONO_TYPE_I4)
         number = *static_cast<const std::int32_t*>(value);
     else if (argumentType == MONO_TYPE_R4)
         number = *static_cast<const float*>(value);
-    else if (argumentType == MONO_TYPE_R8)
-        number = *static_cast<const double*>(value);
     else
-        return nullptr;
+        number = *static_cast<const double*>(value);
+    const auto refuse = [&]
+    {
+        result.outOfRange = true;
+        result.text = argumentType == MONO_TYPE_R4 ? ShortestText(*static_cast<const float*>(value))
+                                                   : ShortestText(number);
+        return result;
+    };
     MonoDomain* domain = mono_domain_get();
     if (parameterType == MONO_TYPE_I4 && argumentType != MONO_TYPE_I4)
     {
+        // Truncation toward zero keeps every number strictly between these; NaN fails both tests.
+        if (!(number > -2147483649.0 && number < 2147483648.0))
+            return refuse();
         std::int32_t converted = static_cast<std::int32_t>(number);
-        return mono_value_box(domain, mono_get_int32_class(), &converted);
+        result.converted = mono_value_box(domain, mono_get_int32_class(), &converted);
     }
-    if (parameterType == MONO_TYPE_R4 && argumentType != MONO_TYPE_R4)
+    else if (parameterType == MONO_TYPE_R4 && argumentType != MONO_TYPE_R4)
     {
+        // Infinities and NaN stay what they are; a finite double past the largest float has no float.
+        if (std::isfinite(number) && std::fabs(number) > FLT_MAX)
+            return refuse();
         float converted = static_cast<float>(number);
-        return mono_value_box(domain, mono_get_single_class(), &converted);
+        result.converted = mono_value_box(domain, mono_get_single_class(), &converted);
     }
-    if (parameterType == MONO_TYPE_R8 && argumentType != MONO_TYPE_R8)
-        return mono_value_box(domain, mono_get_double_class(), &number);
-    return nullptr;
+    else if (parameterType == MONO_TYPE_R8 && argumentType != MONO_TYPE_R8)
+        result.converted = mono_value_box(domain, mono_get_double_class(), &number);
+    return result;
 }
 } // namespace
 
@@ -586,8 +619,22 @@ CoroutineRecord* MonoBehaviour::CallMethodByName(MonoMethod* method, ScriptMetho
         {
             if (mono_type_get_type(mono_class_get_type(argumentClass)) == type)
                 value = mono_object_unbox(argument);
-            else if (MonoObject* converted = ConvertPrimitive(argument, type))
-                value = mono_object_unbox(converted);
+            else
+            {
+                const PrimitiveConversion conversion = ConvertPrimitive(argument, type);
+                if (conversion.outOfRange)
+                {
+                    LogBehaviourError(
+                        Format("Failed to call function %s of class %s\nThe value %s does not fit the "
+                               "function's parameter of type %s.",
+                               mono_method_get_name(method), mono_class_get_name(m_ScriptClass),
+                               conversion.text.c_str(), mono_class_get_name(parameterClass)),
+                        kLogError, this);
+                    return nullptr;
+                }
+                if (conversion.converted != nullptr)
+                    value = mono_object_unbox(conversion.converted);
+            }
         }
         else if (type == MONO_TYPE_VALUETYPE)
         {

@@ -35,6 +35,25 @@ bool IsRegisteredClass(int classID)
     return info != nullptr && info->factory != nullptr;
 }
 
+// A damaged table can fail in every entry: the first few are named, the rest counted.
+const int kNamedTableFaults = 16;
+
+/// Why the entry's object cannot be created from the file; empty when it can.
+std::string ObjectTableFault(const SerializedObjectInfo& info, SInt64 dataEnd)
+{
+    const SInt64 end = static_cast<SInt64>(info.byteStart) + info.byteSize;
+    // An entry without bytes (a destroyed one) may hold zeros.
+    if (end > dataEnd || (info.byteSize != 0 && info.byteStart < UInt32(kSerializedFileHeaderSize)))
+        return Format("its %u bytes at %u lie outside the object data (bytes %d to %lld)", info.byteSize,
+                      info.byteStart, kSerializedFileHeaderSize, static_cast<long long>(dataEnd));
+    if (info.isDestroyed != 0)
+        return std::string();
+    const ClassInfo* classInfo = Object::FindClassInfo(info.classID);
+    if (classInfo == nullptr || classInfo->factory == nullptr || classInfo->isAbstract)
+        return Format("its class %d is none the player can make", static_cast<int>(info.classID));
+    return std::string();
+}
+
 GameManager* AsManager(Object* object)
 {
     return Object::DerivesFromClass(object, ClassID(GameManager)) ? static_cast<GameManager*>(object)
@@ -205,8 +224,33 @@ int LoadSceneFileAndManagers(const std::string& path)
     return persistent->LoadFileCompletely(path, nullptr, -1);
 }
 
+bool CanLoadSceneFile(const std::string& path)
+{
+    PersistentManager* persistent = GetPersistentManager();
+    const SerializedFile* file = persistent != nullptr ? persistent->OpenSerializedFile(path) : nullptr;
+    if (file == nullptr)
+        return false;
+    int faults = 0;
+    for (const SerializedObjectInfo& info : file->GetObjectTable())
+    {
+        const std::string fault = ObjectTableFault(info, file->GetMetadataOffset());
+        if (fault.empty())
+            continue;
+        if (++faults <= kNamedTableFaults)
+            SceneLoadingError(Format("The object %d of '%s' cannot be created: %s",
+                                     static_cast<int>(info.pathID), path.c_str(), fault.c_str()));
+    }
+    if (faults > kNamedTableFaults)
+        SceneLoadingError(
+            Format("%d more objects of '%s' cannot be created", faults - kNamedTableFaults, path.c_str()));
+    return faults == 0;
+}
+
 void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadUnused)
 {
+    // A level change checked the file before it tore the old level down; the first level has no level to
+    // fall back to, so what of it cannot be created is said and the rest loads.
+    CanLoadSceneFile(path);
     if (LoadSceneFileAndManagers(path) != 0)
         SceneLoadingError("couldn't load scene: " + path);
 
@@ -236,8 +280,8 @@ void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadU
 bool LoadLevelAdditive(const std::string& path)
 {
     PersistentManager* persistent = GetPersistentManager();
-    // The caller is told; an additive load logs nothing of its own.
-    if (persistent == nullptr || persistent->OpenSerializedFile(path) == nullptr)
+    // The caller is told; an additive load logs nothing of its own but the objects it cannot create.
+    if (persistent == nullptr || !CanLoadSceneFile(path))
         return false;
     std::vector<int> localIDs;
     persistent->GetAllLocalIDsAtPath(path, localIDs);

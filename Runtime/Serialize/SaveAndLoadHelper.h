@@ -23,10 +23,14 @@ int GetManagerSlotClassID(int slot);
 /// Fills the manager table from the file's manager block and the surviving managers, then reads the whole
 /// file. 0 on success, 1 when the file does not open.
 int LoadSceneFileAndManagers(const std::string& path);
+/// Whether the file at path opens and its object table can be trusted: every entry's bytes lie in the
+/// file's object data and every present object is of a class the player can make. Each entry that fails is
+/// logged; a file that does not open logs nothing here.
+bool CanLoadSceneFile(const std::string& path);
 /// The full scene load of every non-additive level; instanceIDs receives the IDs of the file's objects.
 void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadUnused);
-/// Reads a level file's objects, without its managers, into the current scene; false (logged) when the
-/// file does not open.
+/// Reads a level file's objects, without its managers, into the current scene; false when the file does not
+/// open or its table fails CanLoadSceneFile.
 bool LoadLevelAdditive(const std::string& path);
 /// Destroys the current level's scene objects and level managers.
 void DestroyLevelObjects();

@@ -78,6 +78,8 @@ public:
     const std::vector<SerializedObjectInfo>& GetObjectTable() const { return m_Objects; }
     const std::string& GetTrailingText() const { return m_TrailingText; }
     int GetVersion() const { return m_Version; }
+    /// Where the metadata begins: the objects' bytes lie between the header and here.
+    int GetMetadataOffset() const { return m_MetadataOffset; }
     bool ShouldSwapEndian() const { return m_SwapEndian; }
     bool IsDirty() const { return m_Dirty; }
     bool IsFromMemory() const { return m_FromMemory; }

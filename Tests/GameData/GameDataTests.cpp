@@ -328,6 +328,17 @@ const Damage kDamages[] = {
              bytes[i] = static_cast<char>(~bytes[i]);
      },
      "couldn't load scene: level0"},
+    // The table's last 40 bytes flipped: it ends before the count of external references (4 bytes) and the
+    // first of them, the level's scripts, stored as an empty leading text (1), a GUID (16), a type (4) and
+    // its path.
+    {"table flipped",
+     [](std::string& bytes)
+     {
+         const size_t end = bytes.rfind(std::string("gamescripts", sizeof("gamescripts"))) - 1 - 16 - 4 - 4;
+         for (size_t i = end - 40; i < end; ++i)
+             bytes[i] = static_cast<char>(~bytes[i]);
+     },
+     "cannot be created"},
     // Objects damaged past the header load as far as they can: whatever breaks is logged.
     {"objects flipped",
      [](std::string& bytes)

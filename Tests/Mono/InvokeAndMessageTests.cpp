@@ -4,6 +4,8 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/NativeMessageQueue.h"
 
+#include <cmath>
+
 class Invokes : public ScriptTest
 {
 protected:
@@ -184,6 +186,74 @@ TEST_F(Messages, ArgumentsAreConvertedToTheParameter)
     LogCapture capture;
     SendValue("TakeTwo", boxedFloat);
     EXPECT_TRUE(capture.Contains("Calling function TakeTwo with 1 parameter but the function requires 2."));
+}
+
+// A number is converted to the parameter's type only where that type holds it (Int32 truncates toward zero);
+// any other is refused with the function named, never wrapped.
+TEST_F(Messages, NumbersThatDoNotFitTheParameterAreRefused)
+{
+    struct Case
+    {
+        const char* method;
+        bool isDouble;
+        double value;
+        const char* received; // what the method logs, or null when the call is refused
+    };
+    const Case cases[] = {
+        // The float nearest 99999999999999.
+        {"TakeInt", false, 99999999999999.0, nullptr},
+        // 2^31 is the first float past Int32; -2^31 is Int32's own least value.
+        {"TakeInt", false, 2147483648.0, nullptr},
+        {"TakeInt", false, -2147483648.0, "int:-2147483648"},
+        {"TakeInt", false, std::nan(""), nullptr},
+        {"TakeInt", true, 2147483647.9, "int:2147483647"},
+        {"TakeInt", true, -2147483648.9, "int:-2147483648"},
+        {"TakeInt", true, -2147483649.0, nullptr},
+        {"TakeFloat", true, 1e300, nullptr},
+        {"TakeFloat", true, -1e39, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.method << " " << c.value << (c.isDouble ? " (Double)" : " (Single)"));
+        float single = static_cast<float>(c.value);
+        double number = c.value;
+        MonoObject* boxed = c.isDouble ? mono_value_box(mono_domain_get(), mono_get_double_class(), &number)
+                                       : mono_value_box(mono_domain_get(), mono_get_single_class(), &single);
+        LogCapture capture;
+        SendValue(c.method, boxed);
+        const std::string log = capture.Take();
+        if (c.received != nullptr)
+        {
+            EXPECT_EQ(TakeLog(), c.received);
+            EXPECT_EQ(log.find("Failed to call function"), std::string::npos) << log;
+            continue;
+        }
+        EXPECT_EQ(TakeLog(), "");
+        const std::string type = std::string(c.method) == "TakeInt" ? "Int32" : "Single";
+        EXPECT_NE(
+            log.find(std::string("Failed to call function ") + c.method + " of class Receiver\nThe value "),
+            std::string::npos)
+            << log;
+        EXPECT_NE(log.find("does not fit the function's parameter of type " + type + "."), std::string::npos)
+            << log;
+    }
+
+    // The queue's numbers are Singles: one too large for an Int32 parameter is refused the same way, and
+    // the method counts as found.
+    QueuedMessageValue large;
+    large.kind = QueuedMessageValue::kFloat;
+    large.floatValue = 99999999999999.0f;
+    NativeMessageQueue::Get().Append("root", "TakeInt", large);
+    LogCapture capture;
+    NativeMessageQueue::Get().DeliverAll();
+    const std::string log = capture.Take();
+    EXPECT_EQ(TakeLog(), "");
+    EXPECT_NE(log.find("Failed to call function TakeInt of class Receiver\nThe value 1e+14 does not "
+                       "fit the function's parameter of type Int32."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("does not have receiver"), std::string::npos) << log;
 }
 
 TEST_F(Messages, QueuedNativeMessagesAreDeliveredOnceByName)

@@ -21,6 +21,7 @@
 #include "Tools/DataBuilder/TextToStream.h"
 #include "Tools/DataBuilder/TextValue.h"
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
@@ -284,6 +285,114 @@ TEST_F(SceneLoadingTest, UnreadableSceneIsReportedAndLeavesCreatedManagers)
     LoadScene("good", ids, true);
     EXPECT_EQ(CountGameObjectsNamed("Good"), 1);
 }
+
+// The table of a level with one game object (local IDs 100 and 101) ends its metadata but for a count of no
+// external references (4 bytes) and an empty trailing text (1); each case rewrites the transform's entry,
+// the last, and asks whether the level can be loaded.
+struct TableEntryCase
+{
+    const char* name;
+    void (*change)(SerializedObjectInfo& entry, UInt32 metadataOffset);
+    const char* logged; // the fault named, or null for a table that holds
+};
+
+void PrintTo(const TableEntryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SceneTableCheck : public SceneLoadingTest, public testing::WithParamInterface<TableEntryCase>
+{
+};
+
+TEST_P(SceneTableCheck, RefusesEntriesItCannotCreate)
+{
+    WriteLevel("level", {}, {"Thing"});
+    std::vector<UInt8> bytes = ReadBytes("level");
+    const UInt32 metadataOffset =
+        static_cast<UInt32>(bytes.size()) -
+        (UInt32(bytes[0]) << 24 | UInt32(bytes[1]) << 16 | UInt32(bytes[2]) << 8 | UInt32(bytes[3]));
+    UInt8* at = bytes.data() + bytes.size() - 5 - kObjectInfoSize;
+    SerializedObjectInfo entry;
+    std::memcpy(&entry.pathID, at, 4);
+    std::memcpy(&entry.byteStart, at + 4, 4);
+    std::memcpy(&entry.byteSize, at + 8, 4);
+    std::memcpy(&entry.classID, at + 16, 2);
+    ASSERT_EQ(entry.pathID, 101);
+    ASSERT_EQ(entry.classID, ClassID(Transform));
+    GetParam().change(entry, metadataOffset);
+    std::memcpy(at + 4, &entry.byteStart, 4);
+    std::memcpy(at + 8, &entry.byteSize, 4);
+    std::memcpy(at + 16, &entry.classID, 2);
+    std::memcpy(at + 18, &entry.isDestroyed, 2);
+    WriteBytes("level", bytes);
+
+    LogCapture capture;
+    EXPECT_EQ(CanLoadSceneFile("level"), GetParam().logged == nullptr);
+    const std::string log = capture.Take();
+    if (GetParam().logged == nullptr)
+        EXPECT_EQ(log, "");
+    else
+        EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+    // The header names a file that is not there: nothing to check, nothing said.
+    LogCapture absent;
+    EXPECT_FALSE(CanLoadSceneFile("absent"));
+    EXPECT_EQ(absent.Take(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SceneTableCheck,
+    testing::Values(
+        TableEntryCase{"Sound", [](SerializedObjectInfo&, UInt32) {}, nullptr},
+        // The object data ends where the metadata begins: up to it the bytes are the file's.
+        TableEntryCase{"EndingWhereTheMetadataBegins",
+                       [](SerializedObjectInfo& entry, UInt32 metadataOffset)
+                       { entry.byteSize = metadataOffset - entry.byteStart; },
+                       nullptr},
+        TableEntryCase{"EndingOneByteIntoTheMetadata",
+                       [](SerializedObjectInfo& entry, UInt32 metadataOffset)
+                       { entry.byteSize = metadataOffset - entry.byteStart + 1; },
+                       "The object 101 of 'level' cannot be created: its "},
+        TableEntryCase{"StartingInTheHeader",
+                       [](SerializedObjectInfo& entry, UInt32) { entry.byteStart = 11; },
+                       "lie outside the object data (bytes 12 to "},
+        // Start and size that pass the file's end only once added in 32 bits wrap round to a small end.
+        TableEntryCase{"WrappingRoundInThirtyTwoBits",
+                       [](SerializedObjectInfo& entry, UInt32)
+                       { entry.byteSize = 0xFFFFFFFFu - entry.byteStart + 20; },
+                       "lie outside the object data"},
+        // A destroyed entry is never created: it may hold zeros, or a class the player lacks.
+        TableEntryCase{"DestroyedWithoutBytes",
+                       [](SerializedObjectInfo& entry, UInt32)
+                       {
+                           entry.byteStart = 0;
+                           entry.byteSize = 0;
+                           entry.isDestroyed = 1;
+                       },
+                       nullptr},
+        TableEntryCase{"DestroyedOfAClassThePlayerLacks",
+                       [](SerializedObjectInfo& entry, UInt32)
+                       {
+                           entry.classID = 999;
+                           entry.isDestroyed = 1;
+                       },
+                       nullptr},
+        // Flipped bytes that mark an entry destroyed still place it outside the file.
+        TableEntryCase{"DestroyedOutsideTheFile",
+                       [](SerializedObjectInfo& entry, UInt32)
+                       {
+                           entry.byteStart = 0xFFFFFF00u;
+                           entry.isDestroyed = 0xFFFF;
+                       },
+                       "lie outside the object data"},
+        TableEntryCase{
+            "OfAClassThePlayerLacks", [](SerializedObjectInfo& entry, UInt32) { entry.classID = 999; },
+            "The object 101 of 'level' cannot be created: its class 999 is none the player can make"},
+        // Registered, but only as a base: nothing of it can be made.
+        TableEntryCase{"OfAnAbstractClass",
+                       [](SerializedObjectInfo& entry, UInt32) { entry.classID = ClassID(Behaviour); },
+                       "its class 8 is none the player can make"}),
+    [](const testing::TestParamInfo<TableEntryCase>& info) { return info.param.name; });
 
 TEST_F(SceneLoadingTest, AdditiveLoadReadsNoManagers)
 {

@@ -1,12 +1,13 @@
 // A script loads the build's levels by name, one additively on top of another, reads text assets, and
 // downloads a web stream from the test's server: a bundle it loads from by name and type and unloads both
-// ways, and a level the stream carries. Another asks for a level whose file was cut short.
+// ways, and a level the stream carries. Another asks for a level whose file was damaged.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -143,30 +144,83 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
     for (const char* fault : {"!objects.empty ()", "Object::FindAllDerivedObjects", "Exception"})
         EXPECT_EQ(CountOf(result.output, fault), 0u) << fault << "\n" << result.output;
 }
-// The build's "Damaged" level (file "level0") cut to half its bytes: its header names a size the file no
-// longer has. The load is refused before the start level goes, which stays the loaded level with its object
-// and render settings and gets no "OnLevelWasLoaded"; a sound level loads after it as ever.
-TEST(PlayerLevelsAndBundles, ALevelFileCutShortLeavesTheCurrentLevelAsItIs)
+// The build's "Damaged" level (file "level0") damaged three ways: cut to half its bytes, so that its header
+// names a size the file no longer has; its object table's last 40 bytes flipped; the class of its last
+// object made one the player lacks. Each load is refused before the start level goes, which stays the
+// loaded level with its object and render settings and gets no "OnLevelWasLoaded"; each object the table
+// cannot give is named; a sound level loads after it as ever.
+struct LevelDamage
+{
+    const char* name;
+    void (*apply)(std::string& bytes);
+    std::vector<std::string> named;
+};
+
+// The level's table ends its metadata but for a count of no external references (4 bytes) and an empty
+// trailing text (1). Its last entries, 20 bytes each, are the thing (local ID 100) and its transform (101).
+const size_t kTableEndFromFileEnd = 4 + 1;
+
+const LevelDamage kLevelDamages[] = {
+    {"CutShort", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }, {}},
+    // Every field of the two entries flipped (~x is 2^32 - 1 - x): the thing's 39 bytes at 84 become
+    // 4294967256 at 4294967211, its transform's 60 at 124 become 4294967235 at 4294967171, far past the
+    // object data, which ends where the metadata begins.
+    {"TableFlipped",
+     [](std::string& bytes)
+     {
+         const size_t end = bytes.size() - kTableEndFromFileEnd;
+         for (size_t i = end - 40; i < end; ++i)
+             bytes[i] = static_cast<char>(~bytes[i]);
+     },
+     {"The object -101 of 'level0' cannot be created: its 4294967256 bytes at 4294967211 lie outside the "
+      "object data (bytes 12 to 184)",
+      "The object -102 of 'level0' cannot be created: its 4294967235 bytes at 4294967171 lie outside the "
+      "object data (bytes 12 to 184)"}},
+    // The class ID is the entry's u16 at 16, little-endian: 999 = 0x03E7.
+    {"UnknownClass",
+     [](std::string& bytes)
+     {
+         const size_t entry = bytes.size() - kTableEndFromFileEnd - 20;
+         bytes[entry + 16] = static_cast<char>(0xE7);
+         bytes[entry + 17] = 0x03;
+     },
+     {"The object 101 of 'level0' cannot be created: its class 999 is none the player can make"}},
+};
+
+void PrintTo(const LevelDamage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
+class PlayerDamagedLevel : public testing::TestWithParam<LevelDamage>
+{
+};
+
+TEST_P(PlayerDamagedLevel, LeavesTheCurrentLevelAsItIs)
 {
     TemporaryFolder folder;
     const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
     std::filesystem::copy(ZELVO_PLAYER_DAMAGEDLEVEL_DATA, data, std::filesystem::copy_options::recursive);
     const std::filesystem::path level = data / "level0";
-    ASSERT_GT(std::filesystem::file_size(level), 64u);
-    std::filesystem::resize_file(level, std::filesystem::file_size(level) / 2);
+    std::string bytes = ReadFile(level.string());
+    ASSERT_GT(bytes.size(), 184u);
+    GetParam().apply(bytes);
+    std::ofstream(level, std::ios::binary | std::ios::trunc) << bytes;
 
     const RunResult result = PlayFixture(data.string(), 6, folder);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::vector<std::string> lines =
-        LinesStartingWith(result.output, {"level: ", "couldn't load scene", "The level file cannot be read"});
-    const std::vector<std::string> expected = {
-        "level: start: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
-        "couldn't load scene: level0",
-        "The level file cannot be read; the current level is kept.",
-        "level: after the damaged load: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
-        "level: loaded 2: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
-        "level: after the sound load: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
-    };
+    const std::vector<std::string> lines = LinesStartingWith(
+        result.output, {"level: ", "couldn't load scene", "The level file cannot be read", "The object "});
+    std::vector<std::string> expected = {"level: start: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3"};
+    expected.insert(expected.end(), GetParam().named.begin(), GetParam().named.end());
+    expected.insert(expected.end(),
+                    {
+                        "couldn't load scene: level0",
+                        "The level file cannot be read; the current level is kept.",
+                        "level: after the damaged load: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
+                        "level: loaded 2: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
+                        "level: after the sound load: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
+                    });
     EXPECT_EQ(Joined(lines), Joined(expected)) << result.output;
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
@@ -195,11 +249,17 @@ TEST(PlayerLevelsAndBundles, KeptBehavioursWhoseScriptsLieInLevelFilesRunOnAfter
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
 
-// A damaged level (one a fuzzing round made from the demo's data) whose transform names itself as its
-// father and lists itself as its child again and again: waking each transform as it loads must not walk round
-// that loop, and the load repairs it. The player stays bounded however the walk goes: a walk that does not
-// end ends the run with the time-out's status.
-TEST(PlayerLevelsAndBundles, ALevelWhoseTransformListsItselfManyTimesLoadsRepaired)
+INSTANTIATE_TEST_SUITE_P(PlayerLevelsAndBundles, PlayerDamagedLevel, testing::ValuesIn(kLevelDamages),
+                         [](const testing::TestParamInfo<LevelDamage>& info) { return info.param.name; });
+
+// A damaged level (one a fuzzing round made from the demo's data) that names no stored types, so that its
+// object table is read out of the bytes of its type trees: 768 entries, most of them bytes outside the file
+// or classes the player cannot make, among them a transform that names itself as its father and lists
+// itself as its child again and again. The table is refused before the start level goes: the first 16 of
+// its 718 faulty entries are named, the rest counted, and nothing of it is read, so no walk can go round
+// that loop. The player stays bounded however the load goes: a walk that does not end ends the run with the
+// time-out's status.
+TEST(PlayerLevelsAndBundles, ALevelWhoseTableIsReadFromItsTypeTreesIsRefused)
 {
     TemporaryFolder folder;
     const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
@@ -212,17 +272,19 @@ TEST(PlayerLevelsAndBundles, ALevelWhoseTransformListsItselfManyTimesLoadsRepair
                                        PreferencesIn(folder) + " timeout 120");
     ASSERT_EQ(result.exitCode, 0) << result.output.substr(0, 4000);
     const std::vector<std::string> lines =
-        LinesStartingWith(result.output, {"level: loaded", "The transform 'Transform' (60) is its own"});
+        LinesStartingWith(result.output, {"level: ", "702 more objects", "couldn't load scene",
+                                          "The level file cannot be read"});
     const std::vector<std::string> expected = {
-        "The transform 'Transform' (60) is its own ancestor: it becomes a root",
-        "level: loaded 1: 1 'Damaged', objects, ambient 0.2 0.2 0.2",
+        "level: start: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
+        "702 more objects of 'level0' cannot be created",
+        "couldn't load scene: level0",
+        "The level file cannot be read; the current level is kept.",
+        "level: after the damaged load: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
         "level: loaded 2: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
+        "level: after the sound load: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
     };
     EXPECT_EQ(Joined(lines), Joined(expected)) << result.output.substr(0, 4000);
-    EXPECT_NE(
-        result.output.find("The transform 'Transform' (60) lists 'Transform' (60) as a child twice: the "
-                           "second entry is dropped"),
-        std::string::npos);
+    EXPECT_EQ(CountOf(result.output, "The object "), 16u) << result.output.substr(0, 4000);
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output.substr(0, 4000);
 }
 

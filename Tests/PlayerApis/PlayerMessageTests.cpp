@@ -46,7 +46,7 @@ TEST(PlayerMessages, InvokesAndMessagesReachTheirReceiversInOrder)
         "probe 11: done",
         "probe 17: coroutine resumed",
         // The calls the input script queues, delivered in frame 20: a text, an integer, a number for an
-        // integer parameter.
+        // integer parameter; a number no integer holds is refused (below), so the method counts as found.
         "heard by Left: queued",
         "count on Leaf: 7",
         "count on Leaf: 2",
@@ -61,6 +61,12 @@ TEST(PlayerMessages, InvokesAndMessagesReachTheirReceiversInOrder)
         << result.output;
     EXPECT_NE(result.output.find("MissingMethodException: Method 'Receiver.Count' not found."),
               std::string::npos)
+        << result.output;
+    // 99999999999999 is read as the nearest float, 1e+14, past Int32's largest value.
+    EXPECT_NE(
+        result.output.find("Failed to call function Count of class Receiver\nThe value 1e+14 does not fit "
+                           "the function's parameter of type Int32."),
+        std::string::npos)
         << result.output;
 }
 } // namespace
