@@ -686,6 +686,14 @@ void Actor::RebuildCollision()
         m_Compound.reset();
 
     m_Body->setCollisionShape(wanted);
+    // Bullet stops simulating a moving body whose bounds grew too large, for good; new shapes get it
+    // simulated again (and held again, when they are still too large).
+    if (m_Body->getActivationState() == DISABLE_SIMULATION)
+    {
+        m_Body->forceActivationState(ACTIVE_TAG);
+        m_Body->setDeactivationTime(0.0f);
+        m_HeldTooLarge = false;
+    }
     m_Body->setWorldTransform(actorPose * ToBt(m_MassLocalPose));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
     SyncTriggerObjects();
@@ -1529,6 +1537,15 @@ void Scene::Simulate(float dt)
             actor->m_VelocityBeforeStep = actor->GetLinearVelocity();
         if (actor->IsDynamic() && actor->GetBulletBody()->isActive())
             actor->SyncTriggerObjects();
+        if (actor->GetBulletBody()->getActivationState() == DISABLE_SIMULATION && !actor->m_HeldTooLarge)
+        {
+            actor->m_HeldTooLarge = true;
+            if (m_Output != nullptr)
+                m_Output->ReportError(1,
+                                      "The actor's shapes are too large to simulate (their bounds span more "
+                                      "than 1e6): it is held still until they are smaller.",
+                                      __FILE__, __LINE__);
+        }
     }
     BreakJoints(dt);
     GatherReports();

@@ -369,6 +369,7 @@ private:
     std::unique_ptr<btCompoundShape> m_Compound;
     std::unique_ptr<btCollisionShape> m_Empty;
     bool m_InWorld = false;
+    bool m_HeldTooLarge = false; // the world stopped simulating the body, and that was reported
 };
 
 class UserTriggerReport

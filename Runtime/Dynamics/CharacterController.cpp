@@ -280,6 +280,8 @@ void CharacterController::HandleControllerTransformChanged(int mask)
 
 void CharacterController::SetRadius(float radius)
 {
+    if (!CHECK_FINITE_SETTING(radius, "CharacterController.radius", GetInstanceID()))
+        return;
     m_Radius = radius;
     SetDirty();
     ResizeController();
@@ -287,6 +289,8 @@ void CharacterController::SetRadius(float radius)
 
 void CharacterController::SetHeight(float height)
 {
+    if (!CHECK_FINITE_SETTING(height, "CharacterController.height", GetInstanceID()))
+        return;
     m_Height = height;
     SetDirty();
     ResizeController();

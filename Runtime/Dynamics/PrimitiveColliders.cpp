@@ -93,6 +93,10 @@ void BoxCollider::TransformChanged()
 
 void BoxCollider::SetSize(const Vector3f& size)
 {
+    if (!CHECK_FINITE_SETTING(size.x, "BoxCollider.size", GetInstanceID()) ||
+        !CHECK_FINITE_SETTING(size.y, "BoxCollider.size", GetInstanceID()) ||
+        !CHECK_FINITE_SETTING(size.z, "BoxCollider.size", GetInstanceID()))
+        return;
     StoreSize(m_Size, size);
 }
 
@@ -158,6 +162,8 @@ void SphereCollider::TransformChanged()
 
 void SphereCollider::SetRadius(float radius)
 {
+    if (!CHECK_FINITE_SETTING(radius, "SphereCollider.radius", GetInstanceID()))
+        return;
     StoreSize(m_Radius, radius);
 }
 
@@ -264,11 +270,15 @@ void CapsuleCollider::TransformChanged()
 
 void CapsuleCollider::SetRadius(float radius)
 {
+    if (!CHECK_FINITE_SETTING(radius, "CapsuleCollider.radius", GetInstanceID()))
+        return;
     StoreSize(m_Radius, radius);
 }
 
 void CapsuleCollider::SetHeight(float height)
 {
+    if (!CHECK_FINITE_SETTING(height, "CapsuleCollider.height", GetInstanceID()))
+        return;
     StoreSize(m_Height, height);
 }
 

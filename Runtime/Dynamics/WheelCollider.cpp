@@ -180,8 +180,8 @@ void WheelCollider::SetSuspensionDistance(float distance)
 {
     if (!CHECK_FINITE_SETTING(distance, "WheelCollider.suspensionDistance", GetInstanceID()))
         return;
-    // No travel below none, as no mass below the smallest one.
-    m_SuspensionDistance = std::max(distance, 0.0f);
+    // Stored as given, as a file's value is: the kit takes its absolute value.
+    m_SuspensionDistance = distance;
     SetDirty();
     if (tumble::WheelShape* wheel = GetWheel())
     {

@@ -2,11 +2,14 @@
 // bottom is 1 below the Transform), a skin width of 0.08, a step offset of 0.3 and no slope limit unless a
 // test changes them.
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Dynamics/SteppedScene.h"
 
 namespace
@@ -336,7 +339,18 @@ TEST_F(CharacterControllerScene, UncreatableControllerIsLoggedAndInert)
         Make("Broken", Vector3f(0.0f, 2.0f, 0.0f), {ClassID(CharacterController)});
     CharacterController& controller = *gameObject.QueryComponent<CharacterController>();
     gameObject.Deactivate(0);
-    controller.SetRadius(std::numeric_limits<float>::quiet_NaN()); // as a damaged file would give it
+    // A damaged file's radius: the stored radius's bytes read back as NaN (a script's NaN is refused).
+    const float marker = 0.4321f;
+    controller.SetRadius(marker);
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(controller, bytes);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const UInt8*>(&marker),
+                          reinterpret_cast<const UInt8*>(&marker) + sizeof(float));
+    ASSERT_NE(at, bytes.end());
+    std::memcpy(&*at, &nan, sizeof(float));
+    ReadObjectFromMemory(controller, bytes);
+    ASSERT_TRUE(std::isnan(controller.GetRadius()));
     LogCapture log;
     gameObject.Activate();
     EXPECT_TRUE(log.Contains("character controller could not be created"));

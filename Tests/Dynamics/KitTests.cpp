@@ -395,3 +395,47 @@ TEST(Kit, RayAgainstOneShapeMeasuresTheDistanceWhateverItsLength)
     tumble::RaycastHit hit;
     EXPECT_FALSE(box->Raycast(tumble::Ray{{0, 0, 0}, {0, 0, 1}}, 4.4f, hit));
 }
+
+TEST(Kit, BodyTooLargeToSimulateIsHeldAndReportedUntilItsShapesChange)
+{
+    Messages messages;
+    tumble::SceneDesc sceneDesc;
+    sceneDesc.gravity = tumble::Vec3{0, -10.0f, 0};
+    tumble::Scene scene(sceneDesc);
+    scene.SetOutputStream(&messages);
+    tumble::BodyDesc body;
+    body.mass = 1.0f;
+    body.massSpaceInertia = tumble::Vec3{1, 1, 1};
+    tumble::ActorDesc desc;
+    desc.body = &body;
+    tumble::ShapeDesc sphere;
+    sphere.type = tumble::kShapeSphere;
+    sphere.radius = 0.5f;
+    desc.shapes.push_back(sphere);
+    tumble::Actor* ball = scene.CreateActor(desc);
+    ASSERT_NE(ball, nullptr);
+    tumble::Shape& shape = *ball->GetShapes()[0];
+    const std::string held =
+        "The actor's shapes are too large to simulate (their bounds span more than 1e6): it "
+        "is held still until they are smaller.";
+
+    // Held where it is, however many steps pass, and said once.
+    shape.SetRadius(1e30f);
+    for (int i = 0; i < 3; ++i)
+        scene.Simulate(0.02f);
+    EXPECT_EQ(ball->GetGlobalPose().position.y, 0.0f);
+    EXPECT_EQ(messages.lines, std::vector<std::string>{held});
+
+    // Small again it falls: 10 x 0.02^2 in its first step.
+    shape.SetRadius(0.5f);
+    scene.Simulate(0.02f);
+    EXPECT_NEAR(ball->GetGlobalPose().position.y, -0.004f, 1e-5f);
+    EXPECT_EQ(messages.lines.size(), 1u);
+
+    // Too large again, it is held and said again.
+    shape.SetRadius(1e30f);
+    scene.Simulate(0.02f);
+    scene.Simulate(0.02f);
+    EXPECT_NEAR(ball->GetGlobalPose().position.y, -0.004f, 1e-5f);
+    EXPECT_EQ(messages.lines, (std::vector<std::string>{held, held}));
+}

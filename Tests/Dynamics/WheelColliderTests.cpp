@@ -163,7 +163,7 @@ TEST_F(WheelScene, ValuesReachTheShape)
 }
 
 // A script's NaN or infinity is refused with a line saying so: the setting and the wheel's shape keep their
-// values, and the car stays at rest on its wheels. A negative suspension distance is none at all.
+// values, and the car stays at rest on its wheels.
 TEST_F(WheelScene, SettingsThatAreNoNumberAreRefused)
 {
     Zelvo::GameObject& car = Car();
@@ -221,9 +221,10 @@ TEST_F(WheelScene, SettingsThatAreNoNumberAreRefused)
     EXPECT_NEAR(Position(car).y, 0.901f, 0.02f);
     EXPECT_TRUE(std::isfinite(wheel.GetRpm()));
 
+    // A negative travel is kept as given; the kit takes its length.
     wheel.SetSuspensionDistance(-1.0f);
-    EXPECT_EQ(wheel.GetSuspensionDistance(), 0.0f);
-    EXPECT_FLOAT_EQ(shape->GetSuspensionTravel(), 0.00001f);
+    EXPECT_EQ(wheel.GetSuspensionDistance(), -1.0f);
+    EXPECT_FLOAT_EQ(shape->GetSuspensionTravel(), 1.0f);
 }
 
 TEST(WheelColliderData, FrictionCurvesMissingFromAFileKeepTheConstructorsValues)

@@ -121,9 +121,15 @@ TEST(PlayerPhysicsSettings, WheelsKeepTheirMassAndSteerAngleAndFindTheGroundOnly
         "settings wheel aloft False False none 7.00",
         "settings wheel grounded True True Ground 1000.00",
         // The aloft wheel then given NaN and infinities keeps its mass, radius and steer angle and the torque
-        // it has (none); a suspension distance of -1 is none.
-        "settings wheel refused mass 0.00001 radius 0.40 suspensionDistance 0.00 steer 90.00 motorTorque "
+        // it has (none); a suspension distance of -1 is kept as given.
+        "settings wheel refused mass 0.00001 radius 0.40 suspensionDistance -1.00 steer 90.00 motorTorque "
         "0.00",
+        // A negative travel works by its length, from a file as from a script. The file's -0.3 presses
+        // the spring by 0.2 as 0.3 does. The grounded wheel given -1 reaches 0.4 + 1 below its centre and
+        // still meets the ground 0.5 below: 0.1 of its travel is used, the spring pressed by 0.9, a force of
+        // 4500 (with no travel at all its ray of 0.4 would not reach the ground).
+        "settings wheel file travel -0.30 True True Ground 1000.00",
+        "settings wheel grounded travel -1.00 True True Ground 4500.00",
     };
     EXPECT_EQ(Prefixed({"wheel"}), expected);
     for (const char* setting :

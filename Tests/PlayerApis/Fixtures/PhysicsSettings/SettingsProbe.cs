@@ -131,6 +131,15 @@ public class SettingsProbe : MonoBehaviour
             aloft.motorTorque = float.NaN;
             Say("wheel refused mass " + aloft.mass.ToString("F5") + " radius " + F(aloft.radius) + " suspensionDistance "
                 + F(aloft.suspensionDistance) + " steer " + F(aloft.steerAngle) + " motorTorque " + F(aloft.motorTorque));
+            WheelCollider backward = (WheelCollider)GameObject.Find("Backward").collider;
+            Wheel("wheel file travel " + F(backward.suspensionDistance), backward);
+            ((WheelCollider)GameObject.Find("Grounded").collider).suspensionDistance = -1;
+        }
+        // A few steps after its travel changed, the spring no longer moves.
+        if (steps == 15)
+        {
+            WheelCollider grounded = (WheelCollider)GameObject.Find("Grounded").collider;
+            Wheel("wheel grounded travel " + F(grounded.suspensionDistance), grounded);
         }
     }
 }

@@ -1,0 +1,76 @@
+// Scripts in the player give collider sizes values that are no number, and a falling body's sphere a size
+// far beyond the scene.
+#include "Tests/PlayerApis/PlayerApiRun.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The output of the fixture, played for twelve frames (twenty fixed steps).
+const std::string& Output()
+{
+    static const std::string output = []
+    {
+        TemporaryFolder folder;
+        const RunResult result = PlayFixture(ZELVO_PLAYER_COLLIDERSIZES_DATA, 12, folder);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return result.output;
+    }();
+    return output;
+}
+
+std::vector<std::string> Lines(const std::vector<std::string>& prefixes)
+{
+    std::vector<std::string> wanted;
+    for (const std::string& prefix : prefixes)
+        wanted.push_back("sizes " + prefix);
+    return LinesStartingWith(Output(), wanted);
+}
+
+TEST(PlayerColliderSizes, SizesThatAreNoNumberAreRefusedAndTheSphereStillAnswers)
+{
+    // Each size as loaded, then after Infinity, -Infinity and NaN (the box's in its x, y and z in turn): all
+    // refused, the loaded value kept.
+    const std::vector<std::string> sizes = {
+        "sizes SphereCollider.radius 0.50 0.50 0.50 0.50",
+        "sizes BoxCollider.size (1.00, 1.00, 1.00) (1.00, 1.00, 1.00) (1.00, 1.00, 1.00) (1.00, 1.00, 1.00)",
+        "sizes CapsuleCollider.radius 0.50 0.50 0.50 0.50",
+        "sizes CapsuleCollider.height 2.00 2.00 2.00 2.00",
+        "sizes CharacterController.radius 0.50 0.50 0.50 0.50",
+        "sizes CharacterController.height 2.00 2.00 2.00 2.00",
+    };
+    EXPECT_EQ(Lines({"SphereCollider.", "BoxCollider.", "CapsuleCollider.", "CharacterController."}), sizes);
+    for (const char* size :
+         {"SphereCollider.radius", "BoxCollider.size", "CapsuleCollider.radius", "CapsuleCollider.height",
+          "CharacterController.radius", "CharacterController.height"})
+        for (const char* value : {"Infinity", "-Infinity", "NaN"})
+        {
+            const std::string line = std::string("Setting ") + size + " to " + value +
+                                     " is refused: the value must be a finite number.";
+            EXPECT_EQ(CountOf(Output(), line), 1u) << line;
+        }
+
+    // The ball (radius 0.5 at height 1) after its NaN: a ray down from 10 meets its top at 1.5, and a sphere
+    // of 0.5 at 1.9 reaches 0.1 into it.
+    const std::vector<std::string> ball = {"sizes ball ray True Ball 8.50", "sizes ball overlap True 1 Ball"};
+    EXPECT_EQ(Lines({"ball "}), ball);
+}
+
+TEST(PlayerColliderSizes, AHugeSphereHoldsItsBodyStillUntilItIsSmallAgain)
+{
+    const std::vector<std::string> expected = {
+        // A body's sphere of radius 1e30 is kept, and the body is held where it was (at 3, not falling);
+        // rays and overlaps still answer: the target box is met, and a sphere on top of it also touches the
+        // huge one.
+        "sizes huge 1.00e30 (-40.00, 3.00, 0.00)",
+        "sizes huge ray True Target 8.50",
+        "sizes huge overlap 2",
+        // Back to 0.5 the body falls again: in ten steps of 0.02 s, 9.81 x 0.02^2 x (1 + ... + 10) = 0.22.
+        "sizes small again (-40.00, 2.78, 0.00)",
+    };
+    EXPECT_EQ(Lines({"huge ", "small "}), expected);
+    EXPECT_EQ(CountOf(Output(), "The actor's shapes are too large to simulate (their bounds span more than "
+                                "1e6): it is held still until they are smaller."),
+              1u);
+}
+} // namespace
