@@ -277,3 +277,56 @@ TEST(PlayerAudioListener, PauseResumesExactlyWhatPlayedAndVolumeAndModeAreStored
     EXPECT_GT(Level(wav, 1.67, 1.95), 500.0) << "volume 0.5";
 }
 } // namespace
+
+// Compressed music that ends while its queue fills its first three buffers is heard each time it is played
+// again (ReplayProbe.cs): the bell (0.8 s, 880 Hz; a buffer holds 0.7 s of it) from frame 1 and again from
+// frame 30; the theme (4 s, its last note and its first at 261.63 Hz on the left) moved to 3.5 s at frame 60,
+// played again from its start at frame 80 after it ended; then moved to 3.2 s at frame 100, paused at frame
+// 105 (at the packet heard, 3.36 s) and resumed at frame 110, heard to its end (its last note from 3.5 s:
+// frames 114 to 128), and played once more from its start at frame 135. Frame N mixes the 1/30 s from
+// (N - 1) / 30 s, and music started in a frame's scripts is heard from that frame's mix on.
+TEST(PlayerAudioSession, CompressedMusicThatEndedIsHeardWhenPlayedAgain)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/run.wav";
+    const RunResult result = PlayFixture(ZELVO_PLAYER_MUSICREPLAY_DATA, 150, folder, "--write-audio " + file);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "bell ended 30: playing False",
+        "bell 35: playing True",
+        "bell 60: playing False",
+        "theme ended 80: playing False",
+        "theme again 85: playing True",
+        "paused 105: time 3.36, playing False",
+        "resumed 115: time 3.53, playing True",
+        "theme ended 135: playing False",
+        "theme again 140: playing True",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"bell ", "theme ", "paused ", "resumed "}), expected)
+        << result.output;
+    EXPECT_EQ(result.output.find("failed to prime"), std::string::npos) << result.output;
+    const WavData wav = ReadMix(file);
+    ASSERT_EQ(wav.samples.size(), 150u * 1470u * 4u);
+    struct Heard
+    {
+        const char* what;
+        double hertz;
+        int first, last;
+    };
+    const Heard heard[] = {
+        {"the bell", 880.0, 1, 12},
+        {"the bell played again", 880.0, 30, 42},
+        {"the theme moved near its end", 261.63, 60, 72},
+        {"the theme played again", 261.63, 80, 92},
+        {"the theme resumed near its end", 261.63, 114, 128},
+        {"the theme played after the resume", 261.63, 135, 147},
+    };
+    for (const Heard& h : heard)
+    {
+        const double amplitude = ToneAmplitude(wav, 0, h.hertz, h.first, h.last);
+        EXPECT_GT(amplitude, 1000.0) << h.what;
+    }
+    // Between the plays nothing is heard.
+    EXPECT_LT(ToneAmplitude(wav, 0, 880.0, 55, 59), 50.0) << "after the bell's second time";
+    EXPECT_LT(ToneAmplitude(wav, 0, 261.63, 76, 79), 50.0) << "after the moved theme";
+}
