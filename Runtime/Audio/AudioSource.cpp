@@ -226,7 +226,8 @@ void AudioSource::SetTime(float seconds)
         return;
     m_Channel.SetTime(seconds);
     AudioClip* clip = GetClip();
-    if (clip == nullptr)
+    // Compressed music keeps its time in the music player: its channel's source holds no buffer to move in.
+    if (clip == nullptr || clip->IsAppleNative())
         return;
     const float samples = seconds * static_cast<float>(clip->GetFrequency());
     if (m_Channel.GetSource() == 0)

@@ -302,7 +302,8 @@ TEST(PlayerAudioSession, CompressedMusicThatEndedIsHeardWhenPlayedAgain)
 {
     TemporaryFolder folder;
     const std::string file = folder.Path() + "/run.wav";
-    const RunResult result = PlayFixture(ZELVO_PLAYER_MUSICREPLAY_DATA, 150, folder, "--write-audio " + file);
+    const RunResult result =
+        PlayFixtureTellingOpenALErrors(ZELVO_PLAYER_MUSICREPLAY_DATA, 150, folder, "--write-audio " + file);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
         "bell ended 30: playing False",
@@ -318,6 +319,9 @@ TEST(PlayerAudioSession, CompressedMusicThatEndedIsHeardWhenPlayedAgain)
     EXPECT_EQ(LinesStartingWith(result.output, {"bell ", "theme ", "paused ", "resumed "}), expected)
         << result.output;
     EXPECT_EQ(result.output.find("failed to prime"), std::string::npos) << result.output;
+    // Moving the music is no time of an OpenAL source.
+    EXPECT_EQ(result.output.find("is refused"), std::string::npos) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Error generated"), 0u) << result.output;
     const WavData wav = ReadMix(file);
     ASSERT_EQ(wav.samples.size(), 150u * 1470u * 4u);
     struct Heard
