@@ -350,7 +350,8 @@ TEST(PlayerAudioSession, CompressedMusicThatEndedIsHeardWhenPlayedAgain)
 
 // A looping chord 50 units from the listener (ValueProbe.cs): its roll-off factor set to -1 at frame 15 is
 // kept and reads back, and the chord is no longer attenuated (inverse distance clamped from 1 unit: 1 / (1 +
-// 0.1 x 49) = 0.17 of its level at roll-off 0.1, all of it at 0). Paused at frame 30, a time far past its end
+// 0.1 x 49) = 0.17 of its level at roll-off 0.1, all of it at 0); an infinite factor at frame 20 is refused.
+// Paused at frame 30, a time far past its end
 // is refused and leaves it paused; a time it has, at frame 45, resumes it there; a negative time and one that
 // is no number are refused and it plays on. None of this leaves OpenAL an error to give to the next call.
 TEST(PlayerAudioSource, ANegativeRolloffAndATimeOutsideTheClipLeaveNoOpenALError)
@@ -362,6 +363,8 @@ TEST(PlayerAudioSource, ANegativeRolloffAndATimeOutsideTheClipLeaveNoOpenALError
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
         "rolloff 15: -1.00",
+        "Setting AudioSource.rolloffFactor to Infinity is refused: the value must be a finite number.",
+        "rolloff 20: -1.00",
         "Setting AudioSource.time to 1000.00 is refused: the clip 'Ambient' is 4.00 s long.",
         "past the end 35: playing False",
         "moved 50: time 2.17, playing True",

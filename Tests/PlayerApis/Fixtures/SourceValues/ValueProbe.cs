@@ -1,6 +1,7 @@
 using ZelvoEngine;
 
-// Gives the looping chord 50 units from the listener a negative roll-off factor, then, paused, a time far past
+// Gives the looping chord 50 units from the listener a negative roll-off factor and one that is no finite
+// number, then, paused, a time far past
 // its end, a time it has, and, playing, a negative time and one that is no number.
 public class ValueProbe : MonoBehaviour
 {
@@ -17,6 +18,11 @@ public class ValueProbe : MonoBehaviour
         if (frame == 15)
         {
             far.rolloffFactor = -1;
+            Debug.Log("rolloff " + frame + ": " + far.rolloffFactor.ToString("F2"));
+        }
+        if (frame == 20)
+        {
+            far.rolloffFactor = float.PositiveInfinity;
             Debug.Log("rolloff " + frame + ": " + far.rolloffFactor.ToString("F2"));
         }
         if (frame == 30)
