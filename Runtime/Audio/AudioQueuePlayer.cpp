@@ -318,7 +318,10 @@ OSStatus AudioQueuePlayer::Prepare(MusicTrack* track)
     status = SetupBuffers(*track);
     if (status != 0)
         return Report(status, "Error setting up queue buffers");
-    mPreparedTrack = track;
+    // A track that ran out while its first buffers were filled (a short clip, a position near its end) lets
+    // its queue stop at the end and is no longer prepared: the next start prepares it again.
+    if (!mEnded)
+        mPreparedTrack = track;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -41,6 +43,28 @@ float OpenALGain(float gain)
 float OpenALGainBound(float gain)
 {
     return gain < 0.0f ? 0.0f : (gain > 1.0f ? 1.0f : gain);
+}
+
+// OpenAL refuses a negative roll-off, keeping the old one and leaving an error behind: a source whose factor
+// is below 0 is not attenuated at all.
+float OpenALRolloff(float factor)
+{
+    return factor > 0.0f ? std::min(factor, std::numeric_limits<float>::max()) : 0.0f;
+}
+
+// The sample frames of the buffer attached to a source; 0 when it has none.
+int BufferFrames(unsigned source)
+{
+    ALint buffer = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    if (buffer == 0)
+        return 0;
+    ALint bytes = 0, channels = 0, bits = 0;
+    alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &bytes);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &channels);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_BITS, &bits);
+    const int frameBytes = channels * bits / 8;
+    return frameBytes > 0 ? bytes / frameBytes : 0;
 }
 
 float InverseDeltaTime()
@@ -107,7 +131,7 @@ void AudioSource::ApplySettings(AudioChannel& channel, float volume, bool loop)
     alSourcef(source, AL_GAIN, OpenALGain(volume * ListenerFactor()));
     alSourcef(source, AL_MIN_GAIN, OpenALGainBound(m_MinVolume * ListenerFactor()));
     alSourcef(source, AL_MAX_GAIN, OpenALGainBound(m_MaxVolume * ListenerFactor()));
-    alSourcef(source, AL_ROLLOFF_FACTOR, m_RolloffFactor);
+    alSourcef(source, AL_ROLLOFF_FACTOR, OpenALRolloff(m_RolloffFactor));
     alSourcef(source, AL_PITCH, m_Pitch);
     channel.SetLoop(loop);
 }
@@ -198,11 +222,14 @@ float AudioSource::GetTime()
 
 void AudioSource::SetTime(float seconds)
 {
+    if (!CHECK_FINITE_SETTING(seconds, "AudioSource.time", GetInstanceID()))
+        return;
     m_Channel.SetTime(seconds);
     AudioClip* clip = GetClip();
-    if (clip == nullptr)
+    // Compressed music keeps its time in the music player: its channel's source holds no buffer to move in.
+    if (clip == nullptr || clip->IsAppleNative())
         return;
-    const int samples = static_cast<int>(seconds * static_cast<float>(clip->GetFrequency()));
+    const float samples = seconds * static_cast<float>(clip->GetFrequency());
     if (m_Channel.GetSource() == 0)
         return;
     if (m_Channel.IsStreamed())
@@ -210,8 +237,19 @@ void AudioSource::SetTime(float seconds)
         m_Channel.SeekStream(seconds);
         return;
     }
+    // OpenAL refuses an offset outside the buffer and keeps the error for whatever call comes next, while the
+    // play before it would have started the source from where it stood: such a time is refused.
+    const int frames = BufferFrames(m_Channel.GetSource());
+    if (!(samples >= 0.0f && samples < static_cast<float>(frames)))
+    {
+        ZELVO_LOG(Format("Setting AudioSource.time to %.2f is refused: the clip '%s' is %.2f s long.",
+                         seconds, clip->GetName().c_str(),
+                         clip->GetFrequency() > 0 ? static_cast<double>(frames) / clip->GetFrequency() : 0.0),
+                  kLogError, GetInstanceID());
+        return;
+    }
     alSourcePlay(m_Channel.GetSource());
-    alSourcei(m_Channel.GetSource(), AL_SAMPLE_OFFSET, samples);
+    alSourcei(m_Channel.GetSource(), AL_SAMPLE_OFFSET, static_cast<int>(samples));
 }
 
 AudioClip* AudioSource::GetClip() const
@@ -292,13 +330,15 @@ void AudioSource::SetMaxVolume(float volume)
 
 void AudioSource::SetRolloffFactor(float factor)
 {
+    if (!CHECK_FINITE_SETTING(factor, "AudioSource.rolloffFactor", GetInstanceID()))
+        return;
     m_RolloffFactor = factor;
     if (m_Channel.GetSource() != 0)
-        alSourcef(m_Channel.GetSource(), AL_ROLLOFF_FACTOR, m_RolloffFactor);
+        alSourcef(m_Channel.GetSource(), AL_ROLLOFF_FACTOR, OpenALRolloff(m_RolloffFactor));
     for (OneShot* oneShot : m_OneShots)
     {
         if (oneShot->channel.GetSource() != 0)
-            alSourcef(oneShot->channel.GetSource(), AL_ROLLOFF_FACTOR, m_RolloffFactor);
+            alSourcef(oneShot->channel.GetSource(), AL_ROLLOFF_FACTOR, OpenALRolloff(m_RolloffFactor));
     }
     SetDirty();
 }

@@ -149,15 +149,26 @@ bool ParseWav(const std::uint8_t* bytes, std::size_t size, WavData& wav, std::st
     bool haveFormat = false;
     const std::uint8_t* data = nullptr;
     std::uint32_t dataSize = 0;
+    // The data chunk's size as the file gives it, when it runs past the end of the file.
+    std::uint32_t declaredSize = 0;
     WavFormat format;
     std::size_t at = 12;
     while (at + 8 <= size)
     {
         const std::uint32_t chunkSize = ReadU32(bytes + at + 4);
         const std::uint8_t* chunk = bytes + at + 8;
-        // Sizes come from the file: a chunk must end inside it.
+        // Sizes come from the file: a chunk must end inside it. A writer that cannot go back to write the
+        // length (into a pipe) leaves a placeholder in the data chunk's size: the samples are the rest of the
+        // file, as other readers take them.
         if (chunkSize > size - at - 8)
         {
+            if (data == nullptr && std::memcmp(bytes + at, "data", 4) == 0)
+            {
+                data = chunk;
+                dataSize = static_cast<std::uint32_t>(std::min<std::size_t>(size - at - 8, 0xFFFFFFFFu));
+                declaredSize = chunkSize;
+                break;
+            }
             error = "a chunk runs past the end of the file";
             return false;
         }
@@ -170,6 +181,13 @@ bool ParseWav(const std::uint8_t* bytes, std::size_t size, WavData& wav, std::st
         }
         else if (data == nullptr && std::memcmp(bytes + at, "data", 4) == 0)
         {
+            // A size of 0 before bytes cannot tell the samples from the chunks after them.
+            if (chunkSize == 0 && at + 8 < size)
+            {
+                error = "the data chunk gives its size as 0 bytes, yet " + std::to_string(size - at - 8) +
+                        " bytes follow it (its length was not written)";
+                return false;
+            }
             data = chunk;
             dataSize = chunkSize;
         }
@@ -190,6 +208,11 @@ bool ParseWav(const std::uint8_t* bytes, std::size_t size, WavData& wav, std::st
     wav.sampleRate = static_cast<int>(format.sampleRate);
     wav.bitsPerSample = static_cast<int>(format.bits);
     wav.samples.assign(data, data + (dataSize - dataSize % format.blockAlign));
+    if (declaredSize != 0)
+        wav.note = "the data chunk gives its size as " + std::to_string(declaredSize) +
+                   " bytes, past the end of the file (its length was not written): the " +
+                   std::to_string(wav.samples.size() / format.blockAlign) +
+                   " sample frames to the end of the file are read";
     return true;
 }
 

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 namespace
 {
 using testing::HasSubstr;
+using testing::Not;
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
@@ -46,6 +47,8 @@ struct Header
     std::uint32_t formatBytes = 16;
     std::uint32_t validBits = 16;
     std::uint32_t subFormat = 1;
+    // The data chunk's size as the header states it; -1 states the bytes written.
+    std::int64_t statedDataBytes = -1;
 };
 
 std::vector<std::uint8_t> MakeFile(const Header& header)
@@ -67,7 +70,8 @@ std::vector<std::uint8_t> MakeFile(const Header& header)
         out.insert(out.end(), {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
     }
     out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutU32(out, header.dataBytes);
+    PutU32(out, header.statedDataBytes < 0 ? header.dataBytes
+                                           : static_cast<std::uint32_t>(header.statedDataBytes));
     for (std::uint32_t i = 0; i < header.dataBytes; ++i)
         out.push_back(static_cast<std::uint8_t>(i * 7));
     const std::uint32_t riffBytes = static_cast<std::uint32_t>(out.size() - 8);
@@ -101,7 +105,10 @@ struct WaveCase
     const char* refusal;
     int format = 0;
     int rate = 0;
+    // 0 for a file's samples from its 44-byte header to its end.
     std::uint32_t bytes = 0;
+    // What the builder logs of a header that disagrees with the file, or null when nothing.
+    const char* note = nullptr;
 };
 
 // Half a second of ffmpeg's tone: 22050 Hz gives 11025 frames, 48 kHz 24000, 96 kHz 48000.
@@ -132,6 +139,49 @@ const WaveCase kWaveCases[] = {
     {"ALaw", "alaw.wav", {}, false, "the samples are A-law (format 0x0006); the reader takes integer PCM"},
     {"Surround16", "surround16.wav", {}, false, "the file has 6 channels; the reader takes mono or stereo"},
     {"RF64", "always64.wav", {}, false, "the file is an RF64 WAVE file"},
+    // Written into a pipe, each with the placeholder its writer leaves in the data chunk's size: the samples
+    // run to the end of the file. GStreamer's tags chunk after them (12 bytes) is read as samples too, as
+    // other readers read it; espeak-ng's speech has a length of its own.
+    {"FfmpegIntoAPipe",
+     "ffmpeg-pipe.wav",
+     {},
+     false,
+     nullptr,
+     kAudioFormatMono16,
+     22050,
+     22050,
+     "the data chunk gives its size as 4294967295 bytes, past the end of the file (its length was not "
+     "written): "
+     "the 11025 sample frames to the end of the file are read"},
+    {"SoxIntoAPipe",
+     "sox-pipe.wav",
+     {},
+     false,
+     nullptr,
+     kAudioFormatMono16,
+     22050,
+     22050,
+     "the data chunk gives its size as 2147479552 bytes"},
+    {"WavencIntoAPipe",
+     "wavenc-pipe.wav",
+     {},
+     false,
+     nullptr,
+     kAudioFormatMono16,
+     22050,
+     22062,
+     "the data chunk gives its size as 2147418112 bytes, past the end of the file (its length was not "
+     "written): "
+     "the 11031 sample frames"},
+    {"EspeakIntoAPipe",
+     "espeak-pipe.wav",
+     {},
+     false,
+     nullptr,
+     kAudioFormatMono16,
+     22050,
+     0,
+     "the data chunk gives its size as 2147479552 bytes"},
     // Headers made here.
     {"EmptyData", nullptr, Header{.dataBytes = 0}, false,
      "the data chunk holds no whole sample frame (0 bytes)"},
@@ -152,6 +202,16 @@ const WaveCase kWaveCases[] = {
     {"ExtensibleWithMoreValidBitsThanItsSamples", nullptr, Extensible(Header{.validBits = 24}), false,
      "the extensible header gives 24 valid bits of samples of 16 bits"},
     {"ExtensibleMono16", nullptr, Extensible(Header{}), false, nullptr, kAudioFormatMono16, 22050, 200},
+    // The other placeholders writers leave for a length they do not know (arecord's among them).
+    {"StatedSize80000000", nullptr, Header{.statedDataBytes = 0x80000000}, false, nullptr, kAudioFormatMono16,
+     22050, 200,
+     "the data chunk gives its size as 2147483648 bytes, past the end of the file (its length was not "
+     "written): "
+     "the 100 sample frames to the end of the file are read"},
+    {"StatedSize7FFFFFFF", nullptr, Header{.statedDataBytes = 0x7FFFFFFF}, false, nullptr, kAudioFormatMono16,
+     22050, 200, "the data chunk gives its size as 2147483647 bytes"},
+    {"StatedSizeZeroBeforeSamples", nullptr, Header{.statedDataBytes = 0}, false,
+     "the data chunk gives its size as 0 bytes, yet 200 bytes follow it (its length was not written)"},
 };
 
 void PrintTo(const WaveCase& c, std::ostream* out)
@@ -198,6 +258,10 @@ TEST_P(WaveClips, BuildTheirSamplesOrAreRefusedWithWhatTheyHave)
     LogCapture log;
     const bool built = BuildDataFiles(options);
     const std::string text = log.Take();
+    if (c.note != nullptr)
+        EXPECT_THAT(text, HasSubstr("'" + wave.string() + "': " + c.note));
+    else
+        EXPECT_THAT(text, Not(HasSubstr("to the end of the file are read")));
     if (c.refusal != nullptr)
     {
         EXPECT_FALSE(built);
@@ -223,14 +287,15 @@ TEST_P(WaveClips, BuildTheirSamplesOrAreRefusedWithWhatTheyHave)
     }
     EXPECT_EQ(clip->GetFormat(), c.format);
     EXPECT_EQ(clip->GetFrequency(), c.rate);
-    ASSERT_EQ(clip->GetSize(), static_cast<int>(c.bytes));
     // The samples are the data chunk's, which ends each of these files (with a pad byte after an odd size).
     const std::vector<std::uint8_t> file = ReadBytes(wave);
-    const std::size_t pad = c.bytes & 1;
-    ASSERT_GE(file.size(), c.bytes + pad);
-    const std::vector<std::uint8_t> samples(file.end() - c.bytes - pad, file.end() - pad);
+    const std::size_t bytes = c.bytes != 0 ? c.bytes : file.size() - 44;
+    ASSERT_EQ(clip->GetSize(), static_cast<int>(bytes));
+    const std::size_t pad = bytes & 1;
+    ASSERT_GE(file.size(), bytes + pad);
+    const std::vector<std::uint8_t> samples(file.end() - bytes - pad, file.end() - pad);
     EXPECT_TRUE(clip->GetAudioData() == samples);
-    if (c.file != nullptr)
+    if (c.file != nullptr && c.bytes != 0)
     {
         EXPECT_NEAR(clip->GetLength(), 0.5f, 0.001f);
     }

@@ -32,16 +32,22 @@ if(TARGET DataBuilderTests AND TARGET ZelvoDemoData)
   target_compile_definitions(DataBuilderTests PRIVATE "ZELVO_DEMO_DATA_FOLDER=\"${CMAKE_BINARY_DIR}/Data\"")
 endif()
 
-# WAVE files as Debian's ffmpeg writes them, for the builder's audio clips.
+# WAVE files as Debian's ffmpeg writes them, and as ffmpeg, sox, GStreamer and espeak-ng write them into a
+# pipe, for the builder's audio clips.
 if(TARGET DataBuilderTests)
   find_program(ZELVO_FFMPEG ffmpeg REQUIRED)
+  find_program(ZELVO_SOX sox REQUIRED)
+  find_program(ZELVO_GST_LAUNCH gst-launch-1.0 REQUIRED)
+  find_program(ZELVO_ESPEAK_NG espeak-ng REQUIRED)
   set(wave_folder "${CMAKE_CURRENT_BINARY_DIR}/DataBuilderWaveFiles")
   set(wave_files mono16.wav mono8.wav stereo16-48k.wav stereo16-96k.wav mono24.wav mono32.wav float32.wav alaw.wav
-                 surround16.wav reserved64.wav always64.wav)
+                 surround16.wav reserved64.wav always64.wav ffmpeg-pipe.wav sox-pipe.wav wavenc-pipe.wav
+                 espeak-pipe.wav)
   list(TRANSFORM wave_files PREPEND "${wave_folder}/")
   add_custom_command(
     OUTPUT ${wave_files}
-    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/MakeWaveFiles.sh" "${ZELVO_FFMPEG}" "${wave_folder}"
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/MakeWaveFiles.sh" "${ZELVO_FFMPEG}" "${ZELVO_SOX}" "${ZELVO_GST_LAUNCH}"
+            "${ZELVO_ESPEAK_NG}" "${wave_folder}"
     DEPENDS "${CMAKE_CURRENT_LIST_DIR}/MakeWaveFiles.sh"
     COMMENT "Writing the builder's WAVE files with ffmpeg"
     VERBATIM)

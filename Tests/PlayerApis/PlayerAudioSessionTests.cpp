@@ -49,6 +49,16 @@ double ToneLevel(const WavData& wav, double hertz, double from, double to)
     return 2.0 * std::hypot(re, im) / static_cast<double>(last - first);
 }
 
+// Plays a fixture as PlayFixture does, OpenAL telling every error it generates ("Error generated on
+// context").
+RunResult PlayFixtureTellingOpenALErrors(const std::string& data, int frames, const TemporaryFolder& folder,
+                                         const std::string& extra)
+{
+    return RunPlayer("--headless --data '" + data + "' --frames " + std::to_string(frames) +
+                         " --fixed-fps 30 " + extra,
+                     "ALSOFT_LOGLEVEL=2 " + PreferencesIn(folder));
+}
+
 WavData ReadMix(const std::string& file)
 {
     WavData wav;
@@ -208,18 +218,18 @@ TEST(PlayerAudioSession, TheMusicClockTellsTheSampleHeardAndMovingThePausedMusic
 // The audio recovers from what the scripts leave behind (RecoveryProbe.cs), over 90 frames of 1/30 s. The
 // bell (0.8 s) plays as looping compressed music: one buffer of its queue (1.40 s) holds all of it, so it
 // must loop from its first start to be still playing at frame 45 and heard in its second time (0.8 to 1.6 s).
-// A silent chord's time set far past its end leaves an OpenAL error pending at frame 50; the music moved to
-// 0.2 s right after makes its queue again, and is heard at 0.2 + 5 / 30 s at frame 55. The error left again
-// at frame 60 fails no buffer of the first clip the second level loads, its 96 kHz stereo tone: played at
-// frame 75 on a source the first level released, with an error pending once more (a clip left without a
-// buffer makes one when played), it is heard from 2.5 s on at 441 Hz (written by ffmpeg at an eighth of full
-// scale).
+// A call of the script's own that OpenAL refuses (a listener gain below 0) leaves an error pending at frame
+// 50, as OpenAL itself tells; the music moved to 0.2 s right after makes its queue again, and is heard at 0.2
+// + 5 / 30 s at frame 55. The error left again at frame 60 fails no buffer of the first clip the second level
+// loads, its 96 kHz stereo tone: played at frame 75 on a source the first level released, with an error
+// pending once more (a clip left without a buffer makes one when played), it is heard from 2.5 s on at 441 Hz
+// (written by ffmpeg at an eighth of full scale). The three errors are the only ones OpenAL generates.
 TEST(PlayerAudioRecovery, ShortLoopsPendingErrorsAndAHighRateClipAreHeard)
 {
     TemporaryFolder folder;
     const std::string file = folder.Path() + "/run.wav";
     const RunResult result =
-        PlayFixture(ZELVO_PLAYER_AUDIORECOVERY_DATA, 90, folder, "--write-audio " + file);
+        PlayFixtureTellingOpenALErrors(ZELVO_PLAYER_AUDIORECOVERY_DATA, 90, folder, "--write-audio " + file);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
         "short loop 45: playing True",
@@ -228,7 +238,10 @@ TEST(PlayerAudioRecovery, ShortLoopsPendingErrorsAndAHighRateClipAreHeard)
     };
     EXPECT_EQ(LinesStartingWith(result.output, {"short loop ", "moved ", "high rate "}), expected)
         << result.output;
-    EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Error generated"), 3u) << result.output;
+    EXPECT_EQ(CountOf(result.output, "\"Listener gain out of range\""), 3u) << result.output;
+    // Nothing else is an error (OpenAL's lines, "alSetError: Error generated", name it twice each).
+    EXPECT_EQ(CountOf(result.output, "Error"), 6u) << result.output;
     const WavData wav = ReadMix(file);
     ASSERT_EQ(wav.samples.size(), 90u * 1470u * 4u);
     EXPECT_GT(Level(wav, 0.85, 1.6), 500.0) << "the bell's second time";
@@ -277,3 +290,99 @@ TEST(PlayerAudioListener, PauseResumesExactlyWhatPlayedAndVolumeAndModeAreStored
     EXPECT_GT(Level(wav, 1.67, 1.95), 500.0) << "volume 0.5";
 }
 } // namespace
+
+// Compressed music that ends while its queue fills its first three buffers is heard each time it is played
+// again (ReplayProbe.cs): the bell (0.8 s, 880 Hz; a buffer holds 0.7 s of it) from frame 1 and again from
+// frame 30; the theme (4 s, its last note and its first at 261.63 Hz on the left) moved to 3.5 s at frame 60,
+// played again from its start at frame 80 after it ended; then moved to 3.2 s at frame 100, paused at frame
+// 105 (at the packet heard, 3.36 s) and resumed at frame 110, heard to its end (its last note from 3.5 s:
+// frames 114 to 128), and played once more from its start at frame 135. Frame N mixes the 1/30 s from
+// (N - 1) / 30 s, and music started in a frame's scripts is heard from that frame's mix on.
+TEST(PlayerAudioSession, CompressedMusicThatEndedIsHeardWhenPlayedAgain)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/run.wav";
+    const RunResult result =
+        PlayFixtureTellingOpenALErrors(ZELVO_PLAYER_MUSICREPLAY_DATA, 150, folder, "--write-audio " + file);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "bell ended 30: playing False",
+        "bell 35: playing True",
+        "bell 60: playing False",
+        "theme ended 80: playing False",
+        "theme again 85: playing True",
+        "paused 105: time 3.36, playing False",
+        "resumed 115: time 3.53, playing True",
+        "theme ended 135: playing False",
+        "theme again 140: playing True",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"bell ", "theme ", "paused ", "resumed "}), expected)
+        << result.output;
+    EXPECT_EQ(result.output.find("failed to prime"), std::string::npos) << result.output;
+    // Moving the music is no time of an OpenAL source.
+    EXPECT_EQ(result.output.find("is refused"), std::string::npos) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Error generated"), 0u) << result.output;
+    const WavData wav = ReadMix(file);
+    ASSERT_EQ(wav.samples.size(), 150u * 1470u * 4u);
+    struct Heard
+    {
+        const char* what;
+        double hertz;
+        int first, last;
+    };
+    const Heard heard[] = {
+        {"the bell", 880.0, 1, 12},
+        {"the bell played again", 880.0, 30, 42},
+        {"the theme moved near its end", 261.63, 60, 72},
+        {"the theme played again", 261.63, 80, 92},
+        {"the theme resumed near its end", 261.63, 114, 128},
+        {"the theme played after the resume", 261.63, 135, 147},
+    };
+    for (const Heard& h : heard)
+    {
+        const double amplitude = ToneAmplitude(wav, 0, h.hertz, h.first, h.last);
+        EXPECT_GT(amplitude, 1000.0) << h.what;
+    }
+    // Between the plays nothing is heard.
+    EXPECT_LT(ToneAmplitude(wav, 0, 880.0, 55, 59), 50.0) << "after the bell's second time";
+    EXPECT_LT(ToneAmplitude(wav, 0, 261.63, 76, 79), 50.0) << "after the moved theme";
+}
+
+// A looping chord 50 units from the listener (ValueProbe.cs): its roll-off factor set to -1 at frame 15 is
+// kept and reads back, and the chord is no longer attenuated (inverse distance clamped from 1 unit: 1 / (1 +
+// 0.1 x 49) = 0.17 of its level at roll-off 0.1, all of it at 0); an infinite factor at frame 20 is refused.
+// Paused at frame 30, a time far past its end
+// is refused and leaves it paused; a time it has, at frame 45, resumes it there; a negative time and one that
+// is no number are refused and it plays on. None of this leaves OpenAL an error to give to the next call.
+TEST(PlayerAudioSource, ANegativeRolloffAndATimeOutsideTheClipLeaveNoOpenALError)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/run.wav";
+    const RunResult result =
+        PlayFixtureTellingOpenALErrors(ZELVO_PLAYER_SOURCEVALUES_DATA, 60, folder, "--write-audio " + file);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "rolloff 15: -1.00",
+        "Setting AudioSource.rolloffFactor to Infinity is refused: the value must be a finite number.",
+        "rolloff 20: -1.00",
+        "Setting AudioSource.time to 1000.00 is refused: the clip 'Ambient' is 4.00 s long.",
+        "past the end 35: playing False",
+        "moved 50: time 2.17, playing True",
+        "Setting AudioSource.time to -1.00 is refused: the clip 'Ambient' is 4.00 s long.",
+        "Setting AudioSource.time to NaN is refused: the value must be a finite number.",
+        "refused 55: time 2.33, playing True",
+    };
+    EXPECT_EQ(
+        LinesStartingWith(result.output, {"rolloff ", "Setting ", "past the end", "moved ", "refused "}),
+        expected)
+        << result.output;
+    EXPECT_EQ(CountOf(result.output, "Error generated"), 0u) << result.output;
+    const WavData wav = ReadMix(file);
+    ASSERT_EQ(wav.samples.size(), 60u * 1470u * 4u);
+    // Frame N mixes the 1/30 s from (N - 1) / 30 s.
+    const double attenuated = Level(wav, 1.0 / 30, 13.0 / 30);
+    EXPECT_GT(attenuated, 100.0);
+    EXPECT_GT(Level(wav, 16.0 / 30, 28.0 / 30), 4.0 * attenuated) << "roll-off -1";
+    EXPECT_EQ(Level(wav, 29.0 / 30, 44.0 / 30), 0.0) << "paused, past its end";
+    EXPECT_GT(Level(wav, 45.0 / 30, 60.0 / 30), 1000.0) << "moved";
+}

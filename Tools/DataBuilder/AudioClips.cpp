@@ -8,6 +8,7 @@
 #include "External/AudioQueue/IMA4.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/WavFile.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -81,6 +82,8 @@ std::string LoadClipSound(Object& object, const TextValue& text, const TextRefer
     const std::string path = SoundPath(file->string);
     if (!ReadWavFile(path, wav, error))
         return "'" + path + "': " + error;
+    if (!wav.note.empty())
+        WarningString("'" + path + "': " + wav.note);
     AudioClip& clip = static_cast<AudioClip&>(object);
     if (compression != nullptr)
     {
