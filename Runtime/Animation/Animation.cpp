@@ -172,7 +172,8 @@ void Animation::StopVisibilityCulling()
 
 void Animation::RendererVisibilityChanged(bool visible)
 {
-    if (m_VisibleRendererCount == -1)
+    // -1 is "not culled": an invisible message too many must not turn the culling off.
+    if (m_VisibleRendererCount == -1 || (!visible && m_VisibleRendererCount == 0))
         return;
     m_VisibleRendererCount += visible ? 1 : -1;
     const bool wasLinked = m_ManagerNode.IsInList();
@@ -573,9 +574,12 @@ void Animation::SyncLayers()
         float totalWeight = 0.0f;
         float speed = 0.0f;
         float time = 0.0f;
+        // A state of no length has no normalised time or speed: it keeps its own clock.
+        const auto synced = [layer](const AnimationState& state)
+        { return state.GetEnabled() && state.GetLayer() == layer && state.GetLength() > 0.0f; };
         for (AnimationState* state : m_AnimationStates)
         {
-            if (!state->GetEnabled() || state->GetLayer() != layer)
+            if (!synced(*state))
                 continue;
             const float weight = std::max(state->GetWeight(), 0.0f);
             const float length = state->GetLength();
@@ -587,7 +591,7 @@ void Animation::SyncLayers()
             continue;
         for (AnimationState* state : m_AnimationStates)
         {
-            if (!state->GetEnabled() || state->GetLayer() != layer)
+            if (!synced(*state))
                 continue;
             state->SetSyncedSpeed(speed / totalWeight * state->GetLength());
             state->SetTime(time / totalWeight * state->GetLength());

@@ -147,6 +147,14 @@ void AnimationState::SetTime(float t)
     m_NextEvent = kNextEventFind;
 }
 
+void AnimationState::SetWeight(float weight)
+{
+    // A weight that is no number would spoil every blend the state takes part in.
+    if (!CHECK_FINITE_SETTING(weight, "AnimationState.weight of " + m_Name, 0))
+        return;
+    m_Weight = weight;
+}
+
 void AnimationState::SetWrapMode(int mode)
 {
     m_WrapMode = mode;

@@ -71,7 +71,8 @@ public:
     float GetSyncedSpeed() const { return m_SyncedSpeed; }
     void SetSyncedSpeed(float speed) { m_SyncedSpeed = speed; }
     float GetWeight() const { return m_Weight; }
-    void SetWeight(float weight) { m_Weight = weight; }
+    /// Refuses (logs) a weight that is no finite number.
+    void SetWeight(float weight);
     int GetLayer() const { return m_Layer; }
     void SetLayer(int layer) { m_Layer = layer; }
     int GetBlendMode() const { return m_BlendMode; }

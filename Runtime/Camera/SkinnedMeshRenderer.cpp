@@ -127,12 +127,8 @@ void SkinnedMeshRenderer::AwakeAfterLoad(int mode)
 {
     TakeOverMeshRenderer();
     Super::AwakeAfterLoad(mode);
-    if (Animation* animation = GetAnimation();
-        animation != nullptr && !m_UpdateWhenOffscreen && m_CulledAnimation == 0)
-    {
-        animation->StartVisibilityCulling();
-        m_CulledAnimation = animation->GetInstanceID();
-    }
+    if (!m_UpdateWhenOffscreen)
+        StartCullingAnimation();
     RefreshMesh();
     UpdateVisibleList(IsActive());
 }
@@ -154,6 +150,28 @@ void SkinnedMeshRenderer::TakeOverMeshRenderer()
 Animation* SkinnedMeshRenderer::GetAnimation()
 {
     return m_DisableAnimationWhenOffscreen.Get();
+}
+
+void SkinnedMeshRenderer::StartCullingAnimation()
+{
+    Animation* animation = GetAnimation();
+    if (animation == nullptr || m_CulledAnimation != 0)
+        return;
+    animation->StartVisibilityCulling();
+    m_CulledAnimation = animation->GetInstanceID();
+    if (m_IsVisible)
+        animation->RendererVisibilityChanged(true);
+}
+
+void SkinnedMeshRenderer::StopCullingAnimation()
+{
+    auto* animation = dynamic_cast<Animation*>(Object::IDToPointer(m_CulledAnimation));
+    m_CulledAnimation = 0;
+    if (animation == nullptr)
+        return;
+    if (m_IsVisible)
+        animation->RendererVisibilityChanged(false);
+    animation->StopVisibilityCulling();
 }
 
 void SkinnedMeshRenderer::RefreshMesh()
@@ -224,7 +242,14 @@ void SkinnedMeshRenderer::SetQuality(int quality)
 
 void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool update)
 {
+    // Updated off screen, the renderer no longer switches the animation: it leaves the culling as if it
+    // went, and joins it again, seen or not as it is now, when the flag is cleared.
+    if (update && !m_UpdateWhenOffscreen)
+        StopCullingAnimation();
+    const bool joins = !update && m_UpdateWhenOffscreen;
     m_UpdateWhenOffscreen = update;
+    if (joins)
+        StartCullingAnimation();
     UpdateVisibleList(IsActive());
     SetDirty();
 }

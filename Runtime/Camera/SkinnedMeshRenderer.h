@@ -80,6 +80,10 @@ public:
 private:
     void TakeOverMeshRenderer();
     Animation* GetAnimation();
+    /// Counts the renderer into the culling of its animation, as visible as it is now; once.
+    void StartCullingAnimation();
+    /// Counts the renderer out of the culling it joined, taking back its visibility first.
+    void StopCullingAnimation();
     /// False, after logging once per distinct mismatch, when the bind poses do not fit the bones.
     bool CheckBindPoses(int boneCount, int poseCount, int line);
 

@@ -117,12 +117,14 @@ MonoScript::~MonoScript()
         if (behaviour->GetScriptReference().GetInstanceID() != GetInstanceID() ||
             behaviour->GetInstance() == nullptr)
             continue;
-        // The behaviour stays, but no method of it runs any more: say so.
-        Zelvo::GameObject* gameObject = behaviour->GetGameObjectPtr();
-        ErrorStringObject(
-            Format("The behaviour '%s' of '%s' loses its script: the script asset was destroyed.",
-                   m_ClassName.c_str(), gameObject != nullptr ? gameObject->GetName().c_str() : ""),
-            behaviour);
+        // A behaviour whose game object lives on stays, but no method of it runs any more: say so. At
+        // shutdown the game objects are gone first, and what is left (a shader pass's script object, which
+        // goes with its shader after the assets) has nothing to be told about.
+        if (Zelvo::GameObject* gameObject = behaviour->GetGameObjectPtr())
+            ErrorStringObject(
+                Format("The behaviour '%s' of '%s' loses its script: the script asset was destroyed.",
+                       m_ClassName.c_str(), gameObject->GetName().c_str()),
+                behaviour);
         behaviour->ReleaseInstance();
     }
 }

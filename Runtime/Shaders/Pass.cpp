@@ -309,8 +309,10 @@ bool ScriptPass::IsSupported()
 
 Pass* ScriptPass::Clone() const
 {
+    // The copy makes a script object of its own from the name on first use.
     ScriptPass* clone = new ScriptPass(static_cast<const ShaderState&>(*this));
     clone->name = name;
+    clone->scriptName = scriptName;
     return clone;
 }
 

@@ -115,6 +115,29 @@ TEST_F(AnimationScene, PlayLinksTheComponentAndSamplesThePosition)
         log.Contains("The animation state missing could not be played because it couldn't be found!"));
 }
 
+// Culled, the component is updated while a renderer is seen; an invisible message with none seen leaves it
+// culled instead of taking the count to -1, "not culled".
+TEST_F(AnimationScene, VisibilityCullingCountsNoFewerThanNoRenderer)
+{
+    Zelvo::GameObject& gameObject = NewGameObject("culled");
+    AnimationClip& clip = PositionClip("move", Vector3f(0, 0, 0), Vector3f(10, 0, 0));
+    Animation& animation = AddAnimation(gameObject, {&clip});
+    ASSERT_TRUE(animation.Play("move", Animation::kStopSameLayer));
+    animation.StartVisibilityCulling();
+    struct Step
+    {
+        bool visible;
+        bool linked;
+    };
+    for (const Step step : {Step{false, false}, Step{true, true}, Step{false, false}, Step{false, false}})
+    {
+        animation.RendererVisibilityChanged(step.visible);
+        EXPECT_EQ(animation.GetManagerNode().IsInList(), step.linked) << "after visible " << step.visible;
+    }
+    animation.StopVisibilityCulling();
+    EXPECT_TRUE(animation.GetManagerNode().IsInList()) << "no longer culled";
+}
+
 // Two top-layer states 0.3 and 0.1 share the weight 3:1; a higher layer takes weight first, and every
 // further lower-layer state forms its own group.
 TEST_F(AnimationScene, LayerWeightsFollowLayersAndWeights)
@@ -250,8 +273,8 @@ TEST_F(AnimationScene, QueuedPlayStartsWhenTheLayerIsFreeAndGoesWithItsStates)
     EXPECT_EQ(animation.GetStateCount(), 2);
 }
 
-// A script's NaN or infinity for a state's clock is refused with a line saying so; the state keeps its time
-// and speed and goes on from them.
+// A script's NaN or infinity for a state's clock or weight is refused with a line saying so; the state keeps
+// its time, speed and weight and goes on from them.
 TEST_F(AnimationScene, StateClockRefusesValuesThatAreNoNumber)
 {
     Zelvo::GameObject& gameObject = NewGameObject("clock");
@@ -279,6 +302,8 @@ TEST_F(AnimationScene, StateClockRefusesValuesThatAreNoNumber)
         {"normalizedSpeed", &AnimationState::SetNormalizedSpeed, INFINITY,
          "normalizedSpeed of slide to Infinity"},
         {"normalizedSpeed", &AnimationState::SetNormalizedSpeed, 1e38f, "speed of slide to Infinity"},
+        {"weight", &AnimationState::SetWeight, NAN, "weight of slide to NaN"},
+        {"weight", &AnimationState::SetWeight, -INFINITY, "weight of slide to -Infinity"},
     };
     for (const Case& c : cases)
     {
@@ -289,6 +314,7 @@ TEST_F(AnimationScene, StateClockRefusesValuesThatAreNoNumber)
         EXPECT_EQ(state.GetTime(), 2.0) << c.logged;
         EXPECT_EQ(state.GetSpeed(), 1.5f) << c.logged;
         EXPECT_EQ(state.GetSyncedSpeed(), 1.5f) << c.logged;
+        EXPECT_EQ(state.GetWeight(), 1.0f) << c.logged;
     }
     // Played at game time 0, updated at 1: one second at 1.5 from 2, and x = t on this clip.
     animation.UpdateAnimation(1.0);

@@ -94,6 +94,26 @@ protected:
         return renderer;
     }
 
+    /// An animation with one clip, "idle", culled by awake renderers at the given places (both bones there).
+    Animation& CulledRig(const std::vector<Vector3f>& at, std::vector<SkinnedMeshRenderer*>& renderers)
+    {
+        auto* clip = static_cast<AnimationClip*>(Object::Produce(ClassID(AnimationClip)));
+        clip->SetName("idle");
+        clip->AwakeAfterLoad(0);
+        m_Objects.push_back(clip->GetInstanceID());
+        Zelvo::GameObject& rig = NewObject("rig", {"Transform", "Animation"}, Vector3f::zero);
+        Animation& animation = *rig.QueryComponent<Animation>();
+        animation.SetClips({PPtr<AnimationClip>(clip)});
+        for (const Vector3f& place : at)
+        {
+            SkinnedMeshRenderer& renderer = AddSkinned(Vector3f::zero, place, place);
+            renderer.SetDisableAnimationWhenOffscreen(PPtr<Animation>(&animation));
+            renderer.AwakeAfterLoad(0);
+            renderers.push_back(&renderer);
+        }
+        return animation;
+    }
+
     void RenderFrame()
     {
         UpdateAllRenderers();
@@ -257,38 +277,27 @@ TEST_F(SkinnedScene, UpdateListFollowsVisibilityAndOffscreenUpdates)
     EXPECT_FALSE(renderer.IsInUpdateList());
 }
 
+struct AnimationManagerInTable
+{
+    AnimationManager* manager = static_cast<AnimationManager*>(Object::Produce(ClassID(AnimationManager)));
+    AnimationManagerInTable() { GetManagerTable().m_Managers[kAnimationManagerSlot] = manager; }
+    ~AnimationManagerInTable()
+    {
+        GetManagerTable().m_Managers[kAnimationManagerSlot] = nullptr;
+        DeleteObject(manager);
+    }
+};
+
 // Three renderers cull one animation: one in view at (1, 0, 8), two far to the side. The animation is updated
-// while one of them is visible, and no longer culled once the last of them is gone, however each went.
+// while one of them is visible, and no longer culled once the last of them is gone, however each went. The
+// visible one destroyed leaves the scene while it is still whole: from the base class's destructor its
+// invisible message would reach what is by then only a Renderer (the sanitizer build stops on that).
 TEST_F(SkinnedScene, AnimationIsCulledWhileACullingRendererIsLeft)
 {
     engine.AddCamera("camera");
-    struct ManagerInTable
-    {
-        AnimationManager* manager =
-            static_cast<AnimationManager*>(Object::Produce(ClassID(AnimationManager)));
-        ManagerInTable() { GetManagerTable().m_Managers[kAnimationManagerSlot] = manager; }
-        ~ManagerInTable()
-        {
-            GetManagerTable().m_Managers[kAnimationManagerSlot] = nullptr;
-            DeleteObject(manager);
-        }
-    } animationManager;
-    auto* clip = static_cast<AnimationClip*>(Object::Produce(ClassID(AnimationClip)));
-    clip->SetName("idle");
-    clip->AwakeAfterLoad(0);
-    m_Objects.push_back(clip->GetInstanceID());
-    Zelvo::GameObject& rig = NewObject("rig", {"Transform", "Animation"}, Vector3f::zero);
-    Animation& animation = *rig.QueryComponent<Animation>();
-    animation.SetClips({PPtr<AnimationClip>(clip)});
-
-    SkinnedMeshRenderer* renderers[3];
-    const Vector3f at[3] = {{1, 0, 8}, {100, 0, 8}, {-100, 0, 8}};
-    for (int i = 0; i < 3; ++i)
-    {
-        renderers[i] = &AddSkinned(Vector3f::zero, at[i], at[i]);
-        renderers[i]->SetDisableAnimationWhenOffscreen(PPtr<Animation>(&animation));
-        renderers[i]->AwakeAfterLoad(0);
-    }
+    AnimationManagerInTable animationManager;
+    std::vector<SkinnedMeshRenderer*> renderers;
+    Animation& animation = CulledRig({{1, 0, 8}, {100, 0, 8}, {-100, 0, 8}}, renderers);
     ASSERT_TRUE(animation.Play("idle", Animation::kStopSameLayer));
     EXPECT_FALSE(animation.GetManagerNode().IsInList()) << "no renderer seen yet";
     RenderFrame();
@@ -305,6 +314,31 @@ TEST_F(SkinnedScene, AnimationIsCulledWhileACullingRendererIsLeft)
     animation.Stop();
     ASSERT_TRUE(animation.Play("idle", Animation::kStopSameLayer));
     EXPECT_TRUE(animation.GetManagerNode().IsInList());
+}
+
+// A renderer in view and one out of view cull one animation. Set to update off screen, the one in view takes
+// its visibility out of the count with it, so nothing seen is left; cleared, it counts in as seen again.
+TEST_F(SkinnedScene, UpdatingOffscreenTakesTheRendererOutOfTheCulling)
+{
+    engine.AddCamera("camera");
+    AnimationManagerInTable animationManager;
+    std::vector<SkinnedMeshRenderer*> renderers;
+    Animation& animation = CulledRig({{1, 0, 8}, {100, 0, 8}}, renderers);
+    ASSERT_TRUE(animation.Play("idle", Animation::kStopSameLayer));
+    RenderFrame();
+    ASSERT_TRUE(animation.GetManagerNode().IsInList()) << "the first renderer is in view";
+    struct Step
+    {
+        bool updateWhenOffscreen;
+        bool linked;
+    };
+    for (const Step step : {Step{true, false}, Step{false, true}})
+    {
+        renderers[0]->SetUpdateWhenOffscreen(step.updateWhenOffscreen);
+        RenderFrame();
+        EXPECT_EQ(animation.GetManagerNode().IsInList(), step.linked)
+            << "updateWhenOffscreen " << step.updateWhenOffscreen;
+    }
 }
 
 TEST_F(SkinnedScene, SkinnedQuadDrawsWhereTheBonesTakeIt)

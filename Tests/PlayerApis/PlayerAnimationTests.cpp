@@ -65,6 +65,8 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         {"state clock no number", "1.000 1.000 0.500"},
         // Slide moves x from 0 to 2 in 2 s; Hold stays at (4, 4, 0).
         {"sample alone", "(1.000, 0.000, 0.000)"},
+        // NaN and -infinity for the weight are refused too: it stays 0.25.
+        {"state weight no number", "0.250"},
         // Weights 0.3 and 0.1 of one layer: 0.75 of (1, 0, 0) and 0.25 of (4, 4, 0).
         {"sample blend", "(1.750, 1.000, 0.000)"},
         // Hold on layer 1 with weight 0.5 takes half, Slide below it the other half; with weight 1 nothing
@@ -120,6 +122,9 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
         // Slide (2 s) and Ramp (1 s) in step on a synced layer: both at the mean normalized speed 0.75, so
         // in two frames Slide advances 2 / 30 x 1.5 and Ramp 2 / 30 x 0.75; their speeds stay 1.
         {"synced layer", "0.100 0.050 1.000 1.000"},
+        // Still, of no length, has no normalized time: it stays out of the sums and keeps its own clock
+        // (the same two frames at speed 1).
+        {"synced layer no length", "0.067 1.000 True"},
         // Animating physics, Slide advances in the fixed steps of 0.02 s up to each frame's time. Played in
         // the third frame (at 0.02 + 1/30 s: the second frame is 0.02 s long), by the seventh frame (at
         // 0.02 + 5/30 s) it has reached the step at 0.18 s: 0.18 - 0.02 - 1/30.
@@ -187,8 +192,12 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
          {"Setting AnimationState.time of Slide to NaN is refused: the value must be a finite "
           "number.",
           "Setting AnimationState.speed of Slide to Infinity is refused",
-          "Setting AnimationState.normalizedSpeed of Slide to NaN is refused"})
+          "Setting AnimationState.normalizedSpeed of Slide to NaN is refused",
+          "Setting AnimationState.weight of Slide to NaN is refused",
+          "Setting AnimationState.weight of Slide to -Infinity is refused"})
         EXPECT_NE(result.output.find(refusal), std::string::npos) << refusal;
+    // Nor does anything refuse a time for the synced state of no length.
+    EXPECT_EQ(CountOf(result.output, "Setting AnimationState.time of Still"), 0u) << result.output;
     // A clip cannot animate a script class that no script asset names.
     EXPECT_NE(result.output.find("The script class couldn't be found"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Can't remove individual animation rotation curve localRotation.x you must "
@@ -199,7 +208,8 @@ TEST(PlayerAnimation, ScriptsDriveCurvesStatesClipsAndEvents)
 }
 
 // The camera looks away from a skinned renderer that culls its animation, and back; another such renderer is
-// destroyed while out of view; and a clip played once fades out at its end.
+// destroyed while out of view; a third's renderer is set to update off screen and back; and a clip played
+// once fades out at its end.
 TEST(PlayerAnimation, CulledAnimationStandsAndGoesOnAndTheLastFrameIsSampled)
 {
     TemporaryFolder folder;
@@ -219,6 +229,11 @@ TEST(PlayerAnimation, CulledAnimationStandsAndGoesOnAndTheLastFrameIsSampled)
     // Rise (y 0 to 3 over 1 s, played once) cross-faded in over 0.25 s fades out over the 0.25 s before its
     // end and stops when its weight reaches 0; alone, it is sampled once more at its stop time (its end, the
     // key value 3) with weight 1, and is left as the stop left it: disabled, weight 0, time back at 0.
+    // Flagged plays Drift beside them (stood with them while the camera looked away, and back at (N - 3) / 30
+    // in frame N since): moved out of view in the fifteenth frame (0.4 there), its renderer set to update off
+    // screen in the sixteenth no longer culls it, so it runs on out of view (0.5 in the eighteenth) and in
+    // view again (0.6 in the twenty-first); the flag cleared in view culls it again as seen (0.667 in the
+    // twenty-third), and moved out of view in the twenty-fourth it stands at that frame's 0.7.
     const Case expected[] = {
         {"seen", "0.100 0.100 True"},
         {"hidden", "0.100 0.100 True"},
@@ -229,6 +244,10 @@ TEST(PlayerAnimation, CulledAnimationStandsAndGoesOnAndTheLastFrameIsSampled)
         {"lone hidden", "0.100 0.100 True"},
         {"lone renderer gone", "0.200 0.200 True"},
         {"lone played again", "0.033 0.033 True"},
+        {"flagged out of view", "0.500 0.500 True"},
+        {"flagged in view", "0.600 0.600 True"},
+        {"flag cleared in view", "0.667 0.667 True"},
+        {"flag cleared, out of view", "0.700 0.700 True"},
     };
     for (const Case& c : expected)
     {

@@ -22,7 +22,8 @@ TEST(PlayerDeviceBindings, ACollectedKeyboardIsHidden)
 
 // Two cubes of one material are one batch: hidden with the batched geometry, drawn again once the
 // threshold batches nothing. Over them, a square drawn with a script's pass shows the ambient light
-// (0.5, 0.5, 1) times the material's colour (1, 0.5, 0.4), and a pop without a push changes nothing.
+// (0.5, 0.5, 1) times the material's colour (1, 0.5, 0.4), and neither a pop without a push nor a push onto
+// full stacks changes anything.
 TEST(PlayerDeviceBindings, BatchingSettingsAndAScriptsPassShowInTheFrames)
 {
     TemporaryFolder folder;
@@ -49,8 +50,12 @@ TEST(PlayerDeviceBindings, BatchingSettingsAndAScriptsPassShowInTheFrames)
         EXPECT_EQ(PixelAt(frame, 243, 240), sample.cube) << sample.frame;
         EXPECT_EQ(PixelAt(frame, 40, 60), (std::vector<int>{128, 64, 102})) << sample.frame;
     }
-    // The script's one pop too many is refused before it reaches the driver.
-    EXPECT_EQ(CountOf(result.output, "GL.PopMatrix without a GL.PushMatrix before it: nothing is popped"), 1u)
+    // The script's one pop too many is refused before it reaches the driver. Of its 32 pushes the stacks
+    // (32 deep, one matrix on each then) take 31: the last is refused and not counted, so the last of the 32
+    // pops is refused too, and the driver sees no push or pop it cannot make.
+    EXPECT_EQ(CountOf(result.output, "GL.PopMatrix without a GL.PushMatrix before it: nothing is popped"), 2u)
+        << result.output;
+    EXPECT_EQ(CountOf(result.output, "GL.PushMatrix on full matrix stacks: nothing is pushed"), 1u)
         << result.output;
     EXPECT_EQ(CountOf(result.output, "OpenGLES error"), 0u) << result.output;
 }

@@ -48,6 +48,8 @@ TEST(PlayerRenderTextures, ARefusedTextureIsLoggedOnceAndTheFrameIsStillDrawn)
 // quarters under that name. The grab pass's texture-coordinate generation and projection stay with the
 // property, so the box shows the picture in screen space: its quarters meet at the middle of the screen
 // (160, 240), not at the middle of the box's face (209, 191), as the mesh's own coordinates would have it.
+// A small yellow cube in the bottom left corner is drawn through a shader that falls back to one with a
+// script pass.
 TEST(PlayerRenderTextures, TheGrabTextureIsProjectedOntoTheObjectInScreenSpace)
 {
     TemporaryFolder folder;
@@ -70,8 +72,16 @@ TEST(PlayerRenderTextures, TheGrabTextureIsProjectedOntoTheObjectInScreenSpace)
         {"left of and above it", 148, 150, {0, 0, 255}},
         {"right of and above it, left of and below the face's middle", 185, 215, {255, 255, 255}},
         {"beside the box", 100, 240, {51, 102, 153}},
+        {"the small cube, drawn by the pass after the copied script pass", 56, 427, {255, 255, 0}},
     };
     for (const Sample& sample : samples)
         EXPECT_EQ(PixelAt(frame, sample.x, sample.y), sample.rgb) << sample.what;
+
+    // A shader that only falls back to one with a script pass holds copies of its passes: the copied script
+    // pass runs its script too.
+    EXPECT_EQ(CountOf(result.output, "script pass applied for Copied Pass on Corner"), 1u) << result.output;
+    // The pass scripts' objects go with their shaders at the exit, after the script assets, with no game
+    // object to lose a script.
+    EXPECT_EQ(CountOf(result.output, "loses its script"), 0u) << result.output;
 }
 } // namespace

@@ -257,13 +257,18 @@ void GL_MultMatrix(const Matrix4x4f* matrix)
 }
 
 // The matrix pushes scripts made and have not popped: a pop beyond them would take what the engine pushed,
-// or underflow the driver's stacks.
+// or underflow the driver's stacks. A push the full stacks would refuse is not made, so not counted.
 int gScriptMatrixPushes = 0;
 
 void GL_PushMatrix()
 {
     if (gGfxDevice == nullptr)
         return;
+    if (!gGfxDevice->CanPushMatrices())
+    {
+        ErrorString("GL.PushMatrix on full matrix stacks: nothing is pushed");
+        return;
+    }
     gGfxDevice->PushMatrices();
     gScriptMatrixPushes++;
 }

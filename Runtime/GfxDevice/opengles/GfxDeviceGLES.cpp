@@ -743,6 +743,23 @@ void GfxDeviceGLES::PushMatrices()
     gGL.PushMatrix();
 }
 
+bool GfxDeviceGLES::CanPushMatrices() const
+{
+    // Each stack's depth, then its largest depth.
+    const GLenum queries[2][2] = {{GL_PROJECTION_STACK_DEPTH, GL_MAX_PROJECTION_STACK_DEPTH},
+                                  {GL_MODELVIEW_STACK_DEPTH, GL_MAX_MODELVIEW_STACK_DEPTH}};
+    for (const auto& query : queries)
+    {
+        GLint depth = 0;
+        GLint maxDepth = 0;
+        gGL.GetIntegerv(query[0], &depth);
+        gGL.GetIntegerv(query[1], &maxDepth);
+        if (depth >= maxDepth)
+            return false;
+    }
+    return true;
+}
+
 void GfxDeviceGLES::PopMatrices()
 {
     gGL.PopMatrix();

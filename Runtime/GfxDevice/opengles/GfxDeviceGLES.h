@@ -289,6 +289,8 @@ public:
     void SetProjectionMatrix(const float m[16]);
     void PushMatrices();
     void PopMatrices();
+    /// Whether both the projection and the model-view stacks have room for one more push.
+    bool CanPushMatrices() const;
     void PushModelViewMatrix();
     void PopModelViewMatrix();
     void LoadIdentity();

@@ -4,7 +4,8 @@ using ZelvoEngine;
 
 // An animation culled through the skinned renderer it drives: the camera looks away from the renderer and
 // back while the state plays. A second one whose renderer is destroyed while the camera looks away. And a clip
-// played once with a fade, whose fade-out ends with its end. Logged as "cull <case>: <value>".
+// played once with a fade, whose fade-out ends with its end. A third whose renderer's updateWhenOffscreen a
+// script sets while it is out of view and clears while it is in view. Logged as "cull <case>: <value>".
 public class CullingProbe : MonoBehaviour
 {
     public Animation skin;
@@ -13,6 +14,9 @@ public class CullingProbe : MonoBehaviour
     public Animation lone;
     public Transform loneBone;
     public SkinnedMeshRenderer loneRenderer;
+    public Animation flagged;
+    public Transform flaggedBone;
+    public SkinnedMeshRenderer flaggedRenderer;
     int frame;
 
     static string F(float value)
@@ -45,6 +49,7 @@ public class CullingProbe : MonoBehaviour
         {
             skin.Play("Drift");
             lone.Play("Drift");
+            flagged.Play("Drift");
             fader.CrossFade("Rise", 0.25f);
             fader["Rise"].wrapMode = WrapMode.Once;
         }
@@ -61,6 +66,14 @@ public class CullingProbe : MonoBehaviour
             transform.position = new Vector3(0, 0, -10);
         else if (frame == 13)
             Log("shown again", Drift());
+        else if (frame == 15 || frame == 24)
+            flagged.transform.position = new Vector3(1000, 0, 0);
+        else if (frame == 16)
+            flaggedRenderer.updateWhenOffscreen = true;
+        else if (frame == 19)
+            flagged.transform.position = new Vector3(-3, 0, 0);
+        else if (frame == 22)
+            flaggedRenderer.updateWhenOffscreen = false;
     }
 
     void LateUpdate()
@@ -80,6 +93,14 @@ public class CullingProbe : MonoBehaviour
             Log("turned back", Drift());
         else if (frame == 13)
             Log("going on", Drift());
+        else if (frame == 18)
+            Log("flagged out of view", Drift(flagged, flaggedBone));
+        else if (frame == 21)
+            Log("flagged in view", Drift(flagged, flaggedBone));
+        else if (frame == 23)
+            Log("flag cleared in view", Drift(flagged, flaggedBone));
+        else if (frame == 27)
+            Log("flag cleared, out of view", Drift(flagged, flaggedBone));
         else if (frame == 34)
         {
             AnimationState rise = fader["Rise"];

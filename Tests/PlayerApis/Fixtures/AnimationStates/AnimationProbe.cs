@@ -125,6 +125,10 @@ public class AnimationProbe : MonoBehaviour
         Log("state clock no number", F(slide.time) + " " + F(slide.speed) + " " + F(slide.normalizedSpeed));
 
         Log("sample alone", SampledAt("Slide", 1));
+        slide.weight = 0.25f;
+        slide.weight = float.NaN;
+        slide.weight = float.NegativeInfinity;
+        Log("state weight no number", F(slide.weight));
 
         // Two states of one layer share the weight 0.3 : 0.1; a higher layer takes its weight first.
         AnimationState hold = anim["Hold"];

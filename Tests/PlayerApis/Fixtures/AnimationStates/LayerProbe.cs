@@ -10,7 +10,7 @@ public class Unlisted : MonoBehaviour
 
 // An arm with a hand below it: a curve field read from the data, a state limited to the hand, a field of this script and one of the animation
 // animated by a clip the script makes, a clip sampled onto a game object without an animation, and two clips of different
-// lengths kept in step on one layer; an animation that advances in the physics steps, and
+// lengths kept in step on one layer beside one of no length; an animation that advances in the physics steps, and
 // one whose game object is switched off and on again.
 public class LayerProbe : MonoBehaviour
 {
@@ -99,7 +99,12 @@ public class LayerProbe : MonoBehaviour
         {
             pendulum.Play("Slide");
             anim.SyncLayer(2);
-            foreach (string name in new string[] {"Slide", "Ramp"})
+            // A clip of no length on the synced layer beside them: one key at 0.
+            AnimationClip still = new AnimationClip();
+            still.SetCurve("", typeof(LayerProbe), "level", new AnimationCurve(new Keyframe(0, 5)));
+            anim.AddClip(still, "Still");
+            anim["Still"].wrapMode = WrapMode.Loop;
+            foreach (string name in new string[] {"Slide", "Ramp", "Still"})
             {
                 AnimationState state = anim[name];
                 state.layer = 2;
@@ -112,6 +117,8 @@ public class LayerProbe : MonoBehaviour
             AnimationState slide = anim["Slide"];
             AnimationState ramp = anim["Ramp"];
             Log("synced layer", F(slide.time) + " " + F(ramp.time) + " " + F(slide.speed) + " " + F(ramp.speed));
+            AnimationState still = anim["Still"];
+            Log("synced layer no length", F(still.time) + " " + F(still.speed) + " " + still.enabled);
         }
         else if (frame == 7)
         {

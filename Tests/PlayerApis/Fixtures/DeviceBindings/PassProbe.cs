@@ -1,7 +1,8 @@
 using ZelvoEngine;
 
 // After the camera has drawn, a material's pass set from script draws a square in the top left of the
-// screen in the ambient light times the material's colour, and pops the matrices once too often.
+// screen in the ambient light times the material's colour, pops the matrices once too often, and pushes them
+// once more than the stacks hold.
 public class PassProbe : MonoBehaviour
 {
     Material material;
@@ -34,11 +35,16 @@ public class PassProbe : MonoBehaviour
         GL.Vertex3(0, 1, 0);
         GL.End();
         GL.PopMatrix();
-        // One pop more than there were pushes, once: refused, and the frames go on as before.
+        // One pop more than there were pushes, once: refused, and the frames go on as before. Then, once, 32
+        // pushes onto stacks 32 deep that hold one matrix each, and 32 pops.
         if (!poppedOnceMore)
         {
             poppedOnceMore = true;
             GL.PopMatrix();
+            for (int i = 0; i < 32; i++)
+                GL.PushMatrix();
+            for (int i = 0; i < 32; i++)
+                GL.PopMatrix();
         }
     }
 }
