@@ -305,7 +305,7 @@ class SceneTableCheck : public SceneLoadingTest, public testing::WithParamInterf
 {
 };
 
-TEST_P(SceneTableCheck, RefusesEntriesItCannotCreate)
+TEST_P(SceneTableCheck, RefusesEntriesOutsideTheObjectData)
 {
     WriteLevel("level", {}, {"Thing"});
     std::vector<UInt8> bytes = ReadBytes("level");
@@ -385,13 +385,13 @@ INSTANTIATE_TEST_SUITE_P(
                            entry.isDestroyed = 0xFFFF;
                        },
                        "lie outside the object data"},
-        TableEntryCase{
-            "OfAClassThePlayerLacks", [](SerializedObjectInfo& entry, UInt32) { entry.classID = 999; },
-            "The object 101 of 'level' cannot be created: its class 999 is none the player can make"},
+        // An object of a class the player cannot make is no damage: the load passes it by and names it.
+        TableEntryCase{"OfAClassThePlayerLacks",
+                       [](SerializedObjectInfo& entry, UInt32) { entry.classID = 999; }, nullptr},
         // Registered, but only as a base: nothing of it can be made.
         TableEntryCase{"OfAnAbstractClass",
                        [](SerializedObjectInfo& entry, UInt32) { entry.classID = ClassID(Behaviour); },
-                       "its class 8 is none the player can make"}),
+                       nullptr}),
     [](const testing::TestParamInfo<TableEntryCase>& info) { return info.param.name; });
 
 TEST_F(SceneLoadingTest, AdditiveLoadReadsNoManagers)
