@@ -140,9 +140,9 @@ void ProcessPendingLevelLoad()
 
 void PerformLevelLoad(int index, const std::string& path)
 {
-    // The current level goes only for a file whose header reads and whose object table holds what it can
-    // make: a damaged or cut file would leave an empty scene behind. The level stays as it is, and stays
-    // the loaded one.
+    // The current level goes only for a file whose header reads and whose object table lies inside it: a
+    // damaged or cut file would leave an empty scene behind. The level stays as it is, and stays the loaded
+    // one. An object of a class the player cannot make is no damage: the load names it and reads the rest.
     if (gServices.canLoadLevelFile != nullptr && !gServices.canLoadLevelFile(path))
     {
         LogStdStringWithLocation("couldn't load scene: " + path, 0, kPlayerSource, __LINE__, kLogError, 0, 0);

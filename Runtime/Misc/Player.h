@@ -29,7 +29,7 @@ struct PlayerLevelServices
     void (*collectOwnedObjects)(Object& object, std::set<int>& ids) = nullptr;
     /// True when a serialized file can be opened under that path (the streamed-level test).
     bool (*canOpenSerializedFile)(const std::string& path) = nullptr;
-    /// True when a level file opens and its object table can be trusted; logs what it finds wrong.
+    /// True when a level file opens and its object table lies inside it; logs the entries that do not.
     bool (*canLoadLevelFile)(const std::string& path) = nullptr;
     /// Hides the on-screen keyboard before a full load.
     void (*hideKeyboard)() = nullptr;

@@ -38,20 +38,54 @@ bool IsRegisteredClass(int classID)
 // A damaged table can fail in every entry: the first few are named, the rest counted.
 const int kNamedTableFaults = 16;
 
-/// Why the entry's object cannot be created from the file; empty when it can.
-std::string ObjectTableFault(const SerializedObjectInfo& info, SInt64 dataEnd)
+/// Why the entry's object cannot be created from the file; empty when it can. A damaged entry is one whose
+/// bytes lie outside the object data: nothing in the table can then be trusted.
+std::string ObjectTableFault(const SerializedObjectInfo& info, SInt64 dataEnd, bool& damaged)
 {
     const SInt64 end = static_cast<SInt64>(info.byteStart) + info.byteSize;
+    damaged = false;
     // An entry without bytes (a destroyed one) may hold zeros.
     if (end > dataEnd || (info.byteSize != 0 && info.byteStart < UInt32(kSerializedFileHeaderSize)))
+    {
+        damaged = true;
         return Format("its %u bytes at %u lie outside the object data (bytes %d to %lld)", info.byteSize,
                       info.byteStart, kSerializedFileHeaderSize, static_cast<long long>(dataEnd));
+    }
     if (info.isDestroyed != 0)
         return std::string();
     const ClassInfo* classInfo = Object::FindClassInfo(info.classID);
     if (classInfo == nullptr || classInfo->factory == nullptr || classInfo->isAbstract)
         return Format("its class %d is none the player can make", static_cast<int>(info.classID));
     return std::string();
+}
+
+/// The number of damaged entries of the file's table, each named; -1 when the file does not open. Entries of
+/// classes the player cannot make are named too when asked: every walk over the file passes them by, so
+/// they are said where the file is loaded, once.
+int CheckObjectTable(const std::string& path, bool nameUnmakeable)
+{
+    PersistentManager* persistent = GetPersistentManager();
+    const SerializedFile* file = persistent != nullptr ? persistent->OpenSerializedFile(path) : nullptr;
+    if (file == nullptr)
+        return -1;
+    int damagedCount = 0;
+    int named = 0;
+    for (const SerializedObjectInfo& info : file->GetObjectTable())
+    {
+        bool damaged = false;
+        const std::string fault = ObjectTableFault(info, file->GetMetadataOffset(), damaged);
+        if (damaged)
+            ++damagedCount;
+        if (fault.empty() || (!damaged && !nameUnmakeable))
+            continue;
+        if (++named <= kNamedTableFaults)
+            SceneLoadingError(Format("The object %d of '%s' cannot be created: %s",
+                                     static_cast<int>(info.pathID), path.c_str(), fault.c_str()));
+    }
+    if (named > kNamedTableFaults)
+        SceneLoadingError(
+            Format("%d more objects of '%s' cannot be created", named - kNamedTableFaults, path.c_str()));
+    return damagedCount;
 }
 
 GameManager* AsManager(Object* object)
@@ -226,31 +260,14 @@ int LoadSceneFileAndManagers(const std::string& path)
 
 bool CanLoadSceneFile(const std::string& path)
 {
-    PersistentManager* persistent = GetPersistentManager();
-    const SerializedFile* file = persistent != nullptr ? persistent->OpenSerializedFile(path) : nullptr;
-    if (file == nullptr)
-        return false;
-    int faults = 0;
-    for (const SerializedObjectInfo& info : file->GetObjectTable())
-    {
-        const std::string fault = ObjectTableFault(info, file->GetMetadataOffset());
-        if (fault.empty())
-            continue;
-        if (++faults <= kNamedTableFaults)
-            SceneLoadingError(Format("The object %d of '%s' cannot be created: %s",
-                                     static_cast<int>(info.pathID), path.c_str(), fault.c_str()));
-    }
-    if (faults > kNamedTableFaults)
-        SceneLoadingError(
-            Format("%d more objects of '%s' cannot be created", faults - kNamedTableFaults, path.c_str()));
-    return faults == 0;
+    return CheckObjectTable(path, false) == 0;
 }
 
 void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadUnused)
 {
     // A level change checked the file before it tore the old level down; the first level has no level to
-    // fall back to, so what of it cannot be created is said and the rest loads.
-    CanLoadSceneFile(path);
+    // fall back to. Either way what of it cannot be created is said here, and the rest loads.
+    CheckObjectTable(path, true);
     if (LoadSceneFileAndManagers(path) != 0)
         SceneLoadingError("couldn't load scene: " + path);
 
@@ -280,8 +297,9 @@ void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadU
 bool LoadLevelAdditive(const std::string& path)
 {
     PersistentManager* persistent = GetPersistentManager();
-    // The caller is told; an additive load logs nothing of its own but the objects it cannot create.
-    if (persistent == nullptr || !CanLoadSceneFile(path))
+    // The caller is told; an additive load logs nothing of its own but the objects it cannot create. A
+    // damaged table is refused, an object of a class the player cannot make is passed by.
+    if (persistent == nullptr || CheckObjectTable(path, true) != 0)
         return false;
     std::vector<int> localIDs;
     persistent->GetAllLocalIDsAtPath(path, localIDs);

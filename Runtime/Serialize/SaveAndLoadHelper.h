@@ -24,13 +24,14 @@ int GetManagerSlotClassID(int slot);
 /// file. 0 on success, 1 when the file does not open.
 int LoadSceneFileAndManagers(const std::string& path);
 /// Whether the file at path opens and its object table can be trusted: every entry's bytes lie in the
-/// file's object data and every present object is of a class the player can make. Each entry that fails is
-/// logged; a file that does not open logs nothing here.
+/// file's object data. Each entry that fails is logged; a file that does not open logs nothing here. An
+/// object of a class the player cannot make does not fail it: the load passes it by and names it.
 bool CanLoadSceneFile(const std::string& path);
 /// The full scene load of every non-additive level; instanceIDs receives the IDs of the file's objects.
 void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadUnused);
 /// Reads a level file's objects, without its managers, into the current scene; false when the file does not
-/// open or its table fails CanLoadSceneFile.
+/// open or its table fails CanLoadSceneFile. Objects of classes the player cannot make are named and passed
+/// by.
 bool LoadLevelAdditive(const std::string& path);
 /// Destroys the current level's scene objects and level managers.
 void DestroyLevelObjects();

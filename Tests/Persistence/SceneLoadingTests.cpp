@@ -305,7 +305,7 @@ class SceneTableCheck : public SceneLoadingTest, public testing::WithParamInterf
 {
 };
 
-TEST_P(SceneTableCheck, RefusesEntriesItCannotCreate)
+TEST_P(SceneTableCheck, RefusesEntriesOutsideTheObjectData)
 {
     WriteLevel("level", {}, {"Thing"});
     std::vector<UInt8> bytes = ReadBytes("level");
@@ -385,13 +385,13 @@ INSTANTIATE_TEST_SUITE_P(
                            entry.isDestroyed = 0xFFFF;
                        },
                        "lie outside the object data"},
-        TableEntryCase{
-            "OfAClassThePlayerLacks", [](SerializedObjectInfo& entry, UInt32) { entry.classID = 999; },
-            "The object 101 of 'level' cannot be created: its class 999 is none the player can make"},
+        // An object of a class the player cannot make is no damage: the load passes it by and names it.
+        TableEntryCase{"OfAClassThePlayerLacks",
+                       [](SerializedObjectInfo& entry, UInt32) { entry.classID = 999; }, nullptr},
         // Registered, but only as a base: nothing of it can be made.
         TableEntryCase{"OfAnAbstractClass",
                        [](SerializedObjectInfo& entry, UInt32) { entry.classID = ClassID(Behaviour); },
-                       "its class 8 is none the player can make"}),
+                       nullptr}),
     [](const testing::TestParamInfo<TableEntryCase>& info) { return info.param.name; });
 
 TEST_F(SceneLoadingTest, AdditiveLoadReadsNoManagers)
@@ -415,6 +415,49 @@ TEST_F(SceneLoadingTest, AdditiveLoadReadsNoManagers)
     EXPECT_FALSE(LoadLevelAdditive("absent"));
     EXPECT_EQ(capture.Take(), "");
     EXPECT_EQ(CountGameObjectsNamed("First"), 1);
+}
+
+// A file whose first objects are two managers and a third of a class no one registered (its entry's class
+// rewritten; the table's 20-byte entries end 5 bytes before the file does, the class a 16-bit number at 16):
+// the additive load passes that one by, names it, and reads the file from it on, so neither manager is read
+// and the table keeps the current level's.
+TEST_F(SceneLoadingTest, AdditiveLoadPassesByAnObjectOfAClassNoOneRegistered)
+{
+    LoadGlobalManagers();
+    std::set<int> ids;
+    LoadScene("mainData", ids, false);
+    WriteLevel(
+        "extra",
+        {{1, ClassID(BehaviourManager)}, {2, ClassID(FixedBehaviourManager)}, {3, ClassID(GameObject)}},
+        {"Extra"});
+    std::vector<UInt8> bytes = ReadBytes("extra");
+    const size_t tableEnd = bytes.size() - 5;
+    // Entries of local IDs 1, 2, 3, 100 and 101: the third is the fifth from the end.
+    UInt8* third = bytes.data() + tableEnd - 3 * kObjectInfoSize;
+    SInt32 localID = 0;
+    std::memcpy(&localID, third, 4);
+    ASSERT_EQ(localID, 3);
+    const SInt16 unregistered = 999;
+    std::memcpy(third + 16, &unregistered, 2);
+    WriteBytes("extra", bytes);
+    GameManager* behaviourManager = Slot(kBehaviourManagerSlot);
+    GameManager* fixedBehaviourManager = Slot(kFixedBehaviourManagerSlot);
+
+    LogCapture capture;
+    const bool loaded = LoadLevelAdditive("extra");
+    // Taken before any check: the capture would hold the failures' text.
+    const std::string log = capture.Take();
+    EXPECT_TRUE(loaded);
+    EXPECT_NE(
+        log.find("The object 3 of 'extra' cannot be created: its class 999 is none the player can make"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(CountGameObjectsNamed("Extra"), 1);
+    EXPECT_EQ(Slot(kBehaviourManagerSlot), behaviourManager);
+    EXPECT_EQ(Slot(kFixedBehaviourManagerSlot), fixedBehaviourManager);
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(BehaviourManager), nullptr), 1);
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(FixedBehaviourManager), nullptr), 1);
+    EXPECT_EQ(Object::LookupInstanceID(FileID("extra", 1)), nullptr);
 }
 
 TEST_F(SceneLoadingTest, UnloadFreesOnlyUnreachedPersistentCandidates)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST_F(PlayerBundle, RunsFromACopyInAnotherFolder)
     ASSERT_EQ(gInstall.exitCode, 0) << gInstall.output;
     TemporaryFolder elsewhere;
     const std::string copy = elsewhere.Path() + "/Copy of Dravenholt";
-    ASSERT_EQ(RunCommand("cp -r " + Quoted(gPrefix) + " " + Quoted(copy)).exitCode, 0);
+    ASSERT_EQ(CopyFolderFiles(gPrefix, copy), "");
     const std::string log = elsewhere.Path() + "/copy.log";
     const RunResult result =
         RunHidden(Quoted(copy + "/Dravenholt") + " --frames 30 --fixed-fps 30 --log-file " + Quoted(log));
@@ -157,10 +158,8 @@ TEST_F(PlayerBundle, NamesAMissingFile)
     {
         TemporaryFolder elsewhere;
         const std::string copy = elsewhere.Path() + "/Broken";
-        ASSERT_EQ(RunCommand("cp -r " + Quoted(gPrefix) + " " + Quoted(copy) + " && rm " +
-                             Quoted(copy + "/Data/" + c.file))
-                      .exitCode,
-                  0);
+        ASSERT_EQ(CopyFolderFiles(gPrefix, copy), "");
+        ASSERT_TRUE(std::filesystem::remove(copy + "/Data/" + c.file)) << c.file;
         const RunResult result = RunHidden(Quoted(copy + "/Dravenholt") + " --frames 1 --fixed-fps 30");
         EXPECT_EQ(result.exitCode, c.exitCode) << c.file << "\n" << result.output;
         std::string expected = c.expected;

@@ -160,7 +160,7 @@ TEST(PlayerLog, ModulesAreLookedForInTheDataFolderOnly)
 
     const std::string data = folder.Path() + "/Data";
     const std::string work = folder.Path() + "/work";
-    ASSERT_EQ(std::system(("cp -r '" + BuildFolder() + "/Data' '" + data + "'").c_str()), 0);
+    ASSERT_EQ(CopyFolderFiles(BuildFolder() + "/Data", data), "");
     std::filesystem::create_directory(work);
     std::filesystem::rename(data + "/Assembly - CSharp.dll", work + "/Assembly - CSharp.dll");
     const std::string withoutScripts = folder.Path() + "/without-scripts.log";

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -562,7 +563,7 @@ TEST_P(DamagedData, NeverCrashesOrHangsThePlayer)
     const std::string source = std::string(damage.file) == "mainData"
                                    ? BuildFolder() + "/Data"
                                    : std::string(ZELVO_PLAYER_NEXT_LEVEL_DATA);
-    ASSERT_EQ(std::system(("cp -r '" + source + "' '" + data + "'").c_str()), 0);
+    ASSERT_EQ(CopyFolderFiles(source, data), "");
     const std::string path = data + "/" + damage.file;
     std::vector<char> bytes;
     {
@@ -617,6 +618,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedData,
                                          Damage{"LevelZeroedTail", "level0", ZeroTheLastQuarter},
                                          Damage{"LevelHighObjectBytes", "level0", SetTheObjectBytesHigh}),
                          [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+// A data folder reached through a symbolic link, one of whose files is itself a link to a file elsewhere:
+// the copy a test damages holds files of its own, so the damage stays in the copy, which the player plays,
+// and the folder copied and the linked file keep every byte.
+TEST(PlayerDataCopy, DamagingACopyOfALinkedDataFolderLeavesTheOriginalAsItWas)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path root = folder.Path();
+    const std::filesystem::path original = root / "original";
+    ASSERT_EQ(CopyFolderFiles(ZELVO_PLAYER_NEXT_LEVEL_DATA, original.string()), "");
+    std::filesystem::create_directory(root / "elsewhere");
+    std::filesystem::rename(original / "level0", root / "elsewhere" / "level0");
+    std::filesystem::create_symlink(root / "elsewhere" / "level0", original / "level0");
+    std::filesystem::create_directory_symlink(original, root / "Linked");
+    const std::string mainData = ReadFile((original / "mainData").string());
+    const std::string level = ReadFile((root / "elsewhere" / "level0").string());
+    ASSERT_GT(level.size(), 64u);
+
+    const std::filesystem::path data = root / "Data";
+    ASSERT_EQ(CopyFolderFiles((root / "Linked").string(), data.string()), "");
+    EXPECT_FALSE(std::filesystem::is_symlink(data));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+        EXPECT_FALSE(entry.is_symlink()) << entry.path();
+    {
+        std::ofstream damaged(data / "level0", std::ios::binary | std::ios::trunc);
+        damaged << level.substr(0, level.size() / 2);
+    }
+    EXPECT_TRUE(ReadFile((data / "mainData").string()) == mainData);
+
+    const RunResult result = RunPlayer("--data '" + data.string() + "' --frames 3 --fixed-fps 30",
+                                       PreferencesIn(folder) + " timeout -s KILL 120");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    // The first level's script loads the second, whose file the copy holds cut short.
+    EXPECT_NE(result.output.find("couldn't load scene: level0"), std::string::npos) << result.output;
+    // As sizes and a flag, so that a failure does not print the files.
+    for (const auto& [path, bytes] :
+         {std::pair{root / "elsewhere" / "level0", &level}, std::pair{original / "mainData", &mainData}})
+    {
+        const std::string now = ReadFile(path.string());
+        EXPECT_TRUE(now == *bytes) << path << " holds " << now.size() << " bytes, " << bytes->size()
+                                   << " before";
+    }
+}
 
 // Whether a process has a handler for the signal: the caught-signal mask of its status in /proc.
 bool CatchesSignal(pid_t process, int signal)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -144,11 +145,10 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
     for (const char* fault : {"!objects.empty ()", "Object::FindAllDerivedObjects", "Exception"})
         EXPECT_EQ(CountOf(result.output, fault), 0u) << fault << "\n" << result.output;
 }
-// The build's "Damaged" level (file "level0") damaged three ways: cut to half its bytes, so that its header
-// names a size the file no longer has; its object table's last 40 bytes flipped; the class of its last
-// object made one the player lacks. Each load is refused before the start level goes, which stays the
-// loaded level with its object and render settings and gets no "OnLevelWasLoaded"; each object the table
-// cannot give is named; a sound level loads after it as ever.
+// The build's "Damaged" level (file "level0") damaged two ways: cut to half its bytes, so that its header
+// names a size the file no longer has; its object table's last 40 bytes flipped. Each load is refused before
+// the start level goes, which stays the loaded level with its object and render settings and gets no
+// "OnLevelWasLoaded"; each object the table cannot give is named; a sound level loads after it as ever.
 struct LevelDamage
 {
     const char* name;
@@ -176,15 +176,6 @@ const LevelDamage kLevelDamages[] = {
       "object data (bytes 12 to 184)",
       "The object -102 of 'level0' cannot be created: its 4294967235 bytes at 4294967171 lie outside the "
       "object data (bytes 12 to 184)"}},
-    // The class ID is the entry's u16 at 16, little-endian: 999 = 0x03E7.
-    {"UnknownClass",
-     [](std::string& bytes)
-     {
-         const size_t entry = bytes.size() - kTableEndFromFileEnd - 20;
-         bytes[entry + 16] = static_cast<char>(0xE7);
-         bytes[entry + 17] = 0x03;
-     },
-     {"The object 101 of 'level0' cannot be created: its class 999 is none the player can make"}},
 };
 
 void PrintTo(const LevelDamage& damage, std::ostream* out)
@@ -225,6 +216,90 @@ TEST_P(PlayerDamagedLevel, LeavesTheCurrentLevelAsItIs)
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
 
+// Gives the object of the level file's table with that local ID another class. The table's entries (20
+// bytes: local ID, start, size, type, class as a 16-bit number, destroyed flag) end the metadata but for a
+// count of no external references (4 bytes) and an empty trailing text (1).
+void SetClassOfObject(std::string& bytes, int localID, int expectedClassID, int classID)
+{
+    const size_t tableEnd = bytes.size() - kTableEndFromFileEnd;
+    for (size_t entry = tableEnd - 20; entry >= 20; entry -= 20)
+    {
+        int32_t pathID = 0;
+        int16_t stored = 0;
+        std::memcpy(&pathID, bytes.data() + entry, 4);
+        std::memcpy(&stored, bytes.data() + entry + 16, 2);
+        if (pathID != localID)
+            continue;
+        ASSERT_EQ(stored, expectedClassID) << localID;
+        const int16_t changed = static_cast<int16_t>(classID);
+        std::memcpy(bytes.data() + entry + 16, &changed, 2);
+        return;
+    }
+    FAIL() << "no object " << localID;
+}
+
+struct UnmadeClass
+{
+    const char* name;
+    int classID;
+};
+
+void PrintTo(const UnmadeClass& unmade, std::ostream* out)
+{
+    *out << unmade.name;
+}
+
+class PlayerUnmadeClass : public testing::TestWithParam<UnmadeClass>
+{
+};
+
+// The build's "Extra" level (file "level1") begins with two managers (render settings of ambient 0.9 0.8 0.7
+// and a late behaviour manager); its third object, the game object "Stranger", and the same named object
+// between the "Whole" level's (file "level0") two game objects, are given a class the player cannot make.
+// The start level takes "Extra" additively, then "Whole" replaces both. Each file is read but for that
+// object, which is named: the additive load from its third entry on, so that the current managers stay (the
+// start level's ambient 0.3); the full load with its own managers (ambient 0.1 0.2 0.3) and both its other
+// game objects.
+TEST_P(PlayerUnmadeClass, ALevelLoadsAllButTheObjectOfAClassThePlayerCannotMake)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    std::filesystem::copy(ZELVO_PLAYER_UNMADECLASS_DATA, data, std::filesystem::copy_options::recursive);
+    for (const auto& [file, localID] : {std::pair<const char*, int>{"level0", 102}, {"level1", 3}})
+    {
+        std::string bytes = ReadFile((data / file).string());
+        // GameObject is class 1.
+        SetClassOfObject(bytes, localID, 1, GetParam().classID);
+        if (HasFatalFailure())
+            return;
+        std::ofstream(data / file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    const RunResult result = PlayFixture(data.string(), 6, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> lines = LinesStartingWith(
+        result.output, {"level: ", "couldn't load scene", "The level file cannot be read", "The object "});
+    const std::string classID = std::to_string(GetParam().classID);
+    const std::vector<std::string> expected = {
+        "level: start: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
+        "The object 3 of 'level1' cannot be created: its class " + classID + " is none the player can make",
+        "level: additive: 0 'Start', objects StartThing ExtraThing, ambient 0.3 0.3 0.3",
+        "The object 102 of 'level0' cannot be created: its class " + classID + " is none the player can make",
+        "level: loaded 1: 1 'Whole', objects FirstThing LastThing, ambient 0.1 0.2 0.3",
+        "level: whole: 1 'Whole', objects FirstThing LastThing, ambient 0.1 0.2 0.3",
+    };
+    EXPECT_EQ(Joined(lines), Joined(expected)) << result.output;
+    for (const char* fault : {"!objects.empty ()", "Object::FindAllDerivedObjects", "Exception"})
+        EXPECT_EQ(CountOf(result.output, fault), 0u) << fault << "\n" << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayerLevelsAndBundles, PlayerUnmadeClass,
+    testing::Values(UnmadeClass{"Unregistered", 999},
+                    // Registered, but only as a base of others: nothing of it can be made.
+                    UnmadeClass{"Abstract", 8}),
+    [](const testing::TestParamInfo<UnmadeClass>& info) { return info.param.name; });
+
 // Behaviours kept across level loads whose script assets lie in level files: one in "mainData", one in a
 // level loaded additively. A script is no scene content and stays with them, so they run on after each full
 // load.
@@ -253,12 +328,11 @@ INSTANTIATE_TEST_SUITE_P(PlayerLevelsAndBundles, PlayerDamagedLevel, testing::Va
                          [](const testing::TestParamInfo<LevelDamage>& info) { return info.param.name; });
 
 // A damaged level (one a fuzzing round made from the demo's data) that names no stored types, so that its
-// object table is read out of the bytes of its type trees: 768 entries, most of them bytes outside the file
-// or classes the player cannot make, among them a transform that names itself as its father and lists
-// itself as its child again and again. The table is refused before the start level goes: the first 16 of
-// its 718 faulty entries are named, the rest counted, and nothing of it is read, so no walk can go round
-// that loop. The player stays bounded however the load goes: a walk that does not end ends the run with the
-// time-out's status.
+// object table is read out of the bytes of its type trees: 768 entries, 679 of them bytes outside the
+// object data, among them a transform that names itself as its father and lists itself as its child again
+// and again. The table is refused before the start level goes: the first 16 of its damaged entries are
+// named, the rest counted, and nothing of it is read, so no walk can go round that loop. The player stays
+// bounded however the load goes: a walk that does not end ends the run with the time-out's status.
 TEST(PlayerLevelsAndBundles, ALevelWhoseTableIsReadFromItsTypeTreesIsRefused)
 {
     TemporaryFolder folder;
@@ -272,11 +346,11 @@ TEST(PlayerLevelsAndBundles, ALevelWhoseTableIsReadFromItsTypeTreesIsRefused)
                                        PreferencesIn(folder) + " timeout 120");
     ASSERT_EQ(result.exitCode, 0) << result.output.substr(0, 4000);
     const std::vector<std::string> lines =
-        LinesStartingWith(result.output, {"level: ", "702 more objects", "couldn't load scene",
+        LinesStartingWith(result.output, {"level: ", "663 more objects", "couldn't load scene",
                                           "The level file cannot be read"});
     const std::vector<std::string> expected = {
         "level: start: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
-        "702 more objects of 'level0' cannot be created",
+        "663 more objects of 'level0' cannot be created",
         "couldn't load scene: level0",
         "The level file cannot be read; the current level is kept.",
         "level: after the damaged load: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,15 @@ TemporaryFolder::~TemporaryFolder()
 std::string PreferencesIn(const TemporaryFolder& folder)
 {
     return "XDG_DATA_HOME=" + folder.Path();
+}
+
+std::string CopyFolderFiles(const std::string& source, const std::string& destination)
+{
+    // Without any of the symbolic-link options the copy follows each link, the source's own among them.
+    std::error_code failure;
+    std::filesystem::copy(source, destination, std::filesystem::copy_options::recursive, failure);
+    return failure ? "cannot copy '" + source + "' to '" + destination + "': " + failure.message()
+                   : std::string();
 }
 
 std::string ReadFile(const std::string& path)

@@ -38,6 +38,11 @@ private:
 /// The environment prefix that keeps the player's preferences in the folder instead of the user's.
 std::string PreferencesIn(const TemporaryFolder& folder);
 
+/// Copies the folder into destination, which must not exist yet, following every symbolic link on the way:
+/// the copy holds files of its own, so that writing or removing them never reaches the folder copied (a
+/// copy of the links would write through them). Empty on success, else why it failed.
+std::string CopyFolderFiles(const std::string& source, const std::string& destination);
+
 /// The whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
