@@ -246,7 +246,7 @@ float iPhoneWWW::GetProgress() const
     const UInt32 expected = m_Delegate.estimated_size;
     if (expected == 0 || expected == 0xFFFFFFFFu)
         return 0.0f;
-    return std::min(float(double(m_Delegate.size.load()) / double(expected)), 1.0f);
+    return std::min(float(double(m_Delegate.bodyReceived.load()) / double(expected)), 1.0f);
 }
 
 float iPhoneWWW::GetUploadProgress() const

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace
 {
@@ -344,6 +345,102 @@ TEST_F(Downloads, PostSendsTheBody)
     EXPECT_EQ(download->GetError(), "");
     EXPECT_EQ(download->CopyBytes(), Bytes("score=12"));
     EXPECT_EQ(download->GetUploadProgress(), 1.0f);
+}
+
+// The content in the coding's own format: gzip's wrapper or zlib's (the "deflate" coding).
+std::vector<UInt8> Encoded(const std::vector<UInt8>& content, const std::string& coding)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, coding == "gzip" ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY),
+              Z_OK);
+    std::vector<UInt8> encoded(deflateBound(&stream, uLong(content.size())));
+    stream.next_in = const_cast<Bytef*>(content.data());
+    stream.avail_in = uInt(content.size());
+    stream.next_out = encoded.data();
+    stream.avail_out = uInt(encoded.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    encoded.resize(stream.total_out);
+    deflateEnd(&stream);
+    return encoded;
+}
+
+struct CodedAnswer
+{
+    const char* name;
+    const char* coding;
+    bool chunked;
+};
+
+void PrintTo(const CodedAnswer& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
+
+class CodedAnswers : public Downloads, public testing::WithParamInterface<CodedAnswer>
+{
+};
+
+// A server that encodes its answer hands over the content: the download asks for the codings the library
+// undoes, and its bytes, text and progress are the content's. The progress is the share of the encoded
+// body, whose length the answer gives: it stays below 1 until the last byte, though the decoded bytes
+// pass that length half way.
+TEST_P(CodedAnswers, HandTheScriptTheDecodedContent)
+{
+    // 28500 bytes of text that compresses to about half: sixteen letters, four bits each.
+    const std::vector<UInt8> content = Pattern(28500);
+    HTTPReply reply;
+    reply.body = Encoded(content, GetParam().coding);
+    ASSERT_LT(reply.body.size(), content.size() * 3 / 4);
+    reply.headers = {std::string("Content-Encoding: ") + GetParam().coding};
+    reply.chunked = GetParam().chunked;
+    reply.pieceSize = 1024;
+    reply.pauseMilliseconds = 10;
+    m_Server.Serve("/coded", reply);
+    DownloadRef download(m_Server.URL("/coded"));
+    std::vector<float> progress;
+    ASSERT_TRUE(WaitUntilDone(*download.www,
+                              [&]
+                              {
+                                  if (!download->IsDone())
+                                      progress.push_back(download->GetProgress());
+                              }));
+    EXPECT_EQ(download->GetError(), "");
+    EXPECT_EQ(download->CopyBytes(), content);
+    EXPECT_EQ(download->GetSize(), 28500);
+    EXPECT_EQ(download->GetProgress(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_TRUE(std::none_of(progress.begin(), progress.end(), [](float p) { return p >= 1.0f; }));
+    if (!GetParam().chunked)
+    {
+        EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](float p) { return p >= 0.5f; }));
+    }
+    const std::vector<HTTPRequestSeen> requests = m_Server.RequestsTo("/coded");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].acceptEncoding.find("gzip"), std::string::npos) << requests[0].acceptEncoding;
+    EXPECT_NE(requests[0].acceptEncoding.find("deflate"), std::string::npos) << requests[0].acceptEncoding;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CodedAnswers,
+                         testing::Values(CodedAnswer{"GzipWithLength", "gzip", false},
+                                         CodedAnswer{"GzipChunked", "gzip", true},
+                                         CodedAnswer{"DeflateWithLength", "deflate", false}),
+                         [](const testing::TestParamInfo<CodedAnswer>& info) { return info.param.name; });
+
+// An encoded answer that does not decode ends the download with the library's reason, logged.
+TEST_F(Downloads, AnAnswerThatDoesNotDecodeFails)
+{
+    HTTPReply reply;
+    reply.body = Encoded(Pattern(28500), "gzip");
+    for (size_t i = reply.body.size() / 2; i < reply.body.size() / 2 + 64; ++i)
+        reply.body[i] = UInt8(~reply.body[i]);
+    reply.headers = {"Content-Encoding: gzip"};
+    m_Server.Serve("/broken", reply);
+    DownloadRef download(m_Server.URL("/broken"));
+    ASSERT_TRUE(WaitUntilDone(*download.www));
+    LogCapture log;
+    const std::string error = download->GetError();
+    EXPECT_NE(error.find("unencoding"), std::string::npos) << error;
+    EXPECT_NE(log.Take().find(error), std::string::npos) << "a failed download is logged";
 }
 
 TEST(ConnectionDelegate, UserAndPasswordComeFromTheAddress)
