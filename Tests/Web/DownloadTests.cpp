@@ -747,6 +747,109 @@ TEST_F(BundleDownloads, ADownloadThatGoesHandsItsFilesOverAtOnce)
     EXPECT_FALSE(isOpen("handed/bundle"));
 }
 
+bool IsOpen(const char* path)
+{
+    const int index = Persistent().InsertPathName(path, false);
+    return index != -1 && Persistent().GetStreamEntry(index).stream != nullptr;
+}
+
+// A text asset alone in a serialized file: a streamed level's file as far as the stream is concerned.
+std::vector<UInt8> PlainFile()
+{
+    TextAsset* text = static_cast<TextAsset*>(Object::Produce(CLASS_TextAsset));
+    text->SetName("plain");
+    SerializedFileWriter writer;
+    writer.AddObject(*text, 2);
+    std::vector<UInt8> file;
+    EXPECT_TRUE(writer.WriteToMemory(file));
+    DeleteObject(text);
+    return file;
+}
+
+// Asked for its asset bundle, a stream of levels that holds none answers null and keeps its levels served
+// while its download lives. A second download of a stream whose bundle the first handed out says so.
+TEST_F(BundleDownloads, AStreamAskedForABundleItLacksKeepsServingItsLevels)
+{
+    std::vector<UInt8> levels;
+    ASSERT_TRUE(WriteWebStream({{{"alone/level", PlainFile()}}}, WebStreamWriteOptions(), levels));
+    HTTPReply reply;
+    reply.body = levels;
+    m_Server.Serve("/alone.zelvoweb", reply);
+    iPhoneWWW* download = iPhoneWWW::Create(m_Server.URL("/alone.zelvoweb"), {});
+    ServeStreamedLevels(download);
+    ASSERT_TRUE(WaitUntilDone(*download));
+    StepFrames(1);
+    ASSERT_TRUE(IsOpen("alone/level"));
+    {
+        LogCapture log;
+        EXPECT_EQ(download->GetAssetBundle(), nullptr);
+        EXPECT_NE(log.Take().find("The downloaded data holds no asset bundle."), std::string::npos);
+    }
+    EXPECT_TRUE(IsOpen("alone/level"));
+    StepFrames(2);
+    EXPECT_TRUE(IsOpen("alone/level")) << "the level is lost while its download lives";
+    download->Release();
+    StepFrames(2);
+    EXPECT_FALSE(IsOpen("alone/level"));
+
+    reply.body = BundleStream("held/bundle");
+    m_Server.Serve("/held.zelvoweb", reply);
+    iPhoneWWW* first = iPhoneWWW::Create(m_Server.URL("/held.zelvoweb"), {});
+    ServeStreamedLevels(first);
+    ASSERT_TRUE(WaitUntilDone(*first));
+    AssetBundle* bundle = first->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    iPhoneWWW* second = iPhoneWWW::Create(m_Server.URL("/held.zelvoweb"), {});
+    ServeStreamedLevels(second);
+    ASSERT_TRUE(WaitUntilDone(*second));
+    StepFrames(1);
+    {
+        LogCapture log;
+        EXPECT_EQ(second->GetAssetBundle(), nullptr);
+        const std::string logged = log.Take();
+        EXPECT_NE(logged.find("The asset bundle of the downloaded data is held by another download of it."),
+                  std::string::npos)
+            << logged;
+    }
+    UnloadAssetBundle(*bundle, true);
+    second->Release();
+    first->Release();
+    StepFrames(2);
+    EXPECT_FALSE(IsOpen("held/bundle"));
+}
+
+// A stream whose bytes turn bad after its first level: the level, complete before the decoder failed, is
+// served, however the bytes came; the level after it never completes and the download ends with the error.
+TEST_F(BundleDownloads, ALevelCompleteBeforeADecoderErrorIsServed)
+{
+    std::vector<UInt8> stream;
+    WebStreamWriteOptions options;
+    options.preset = 0;
+    ASSERT_TRUE(WriteWebStream({{{"damaged/first", PlainFile()}}, {{"damaged/second", Pattern(400000)}}},
+                               options, stream));
+    for (size_t i = stream.size() * 7 / 10; i < stream.size() * 7 / 10 + 64; ++i)
+        stream[i] = UInt8(~stream[i]);
+    HTTPReply reply;
+    reply.body = stream;
+    m_Server.Serve("/damaged.zelvoweb", reply);
+    iPhoneWWW* download = iPhoneWWW::Create(m_Server.URL("/damaged.zelvoweb"), {});
+    ServeStreamedLevels(download);
+    // No frame runs before the error is there.
+    ASSERT_TRUE(WaitUntilDone(*download));
+    ASSERT_NE(download->GetWebStream(), nullptr);
+    ASSERT_EQ(download->GetWebStream()->GetLevelsDone(), 1);
+    {
+        LogCapture log;
+        EXPECT_EQ(download->GetError(), "Invalid Zelvo Web File.");
+    }
+    StepFrames(1);
+    EXPECT_TRUE(IsOpen("damaged/first"));
+    EXPECT_FALSE(IsOpen("damaged/second"));
+    download->Release();
+    StepFrames(2);
+    EXPECT_FALSE(IsOpen("damaged/first"));
+}
+
 TEST_F(BundleDownloads, AFailedDownloadResumesTheCoroutineWithItsError)
 {
     Call(*m_Runner, "Fetch", m_Server.URL("/missing").c_str());
