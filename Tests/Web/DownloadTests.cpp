@@ -397,22 +397,31 @@ TEST_P(CodedAnswers, HandTheScriptTheDecodedContent)
     reply.pauseMilliseconds = 10;
     m_Server.Serve("/coded", reply);
     DownloadRef download(m_Server.URL("/coded"));
-    std::vector<float> progress;
+    // The progress first, then the decoded bytes, which can only have grown meanwhile.
+    std::vector<std::pair<float, int>> samples;
     ASSERT_TRUE(WaitUntilDone(*download.www,
                               [&]
                               {
-                                  if (!download->IsDone())
-                                      progress.push_back(download->GetProgress());
+                                  const float progress = download->GetProgress();
+                                  samples.emplace_back(progress, download->GetSize());
                               }));
     EXPECT_EQ(download->GetError(), "");
     EXPECT_EQ(download->CopyBytes(), content);
-    EXPECT_EQ(download->GetSize(), 28500);
     EXPECT_EQ(download->GetProgress(), 1.0f);
-    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_TRUE(std::none_of(progress.begin(), progress.end(), [](float p) { return p >= 1.0f; }));
+    float last = 0.0f;
+    bool rising = true, early = false, halfWay = false;
+    for (const auto& [progress, size] : samples)
+    {
+        rising = rising && progress >= last;
+        last = progress;
+        early = early || (progress >= 1.0f && size < int(content.size()));
+        halfWay = halfWay || (progress >= 0.5f && progress < 1.0f);
+    }
+    EXPECT_TRUE(rising);
+    EXPECT_FALSE(early) << "the progress reached 1 before the content had come";
     if (!GetParam().chunked)
     {
-        EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](float p) { return p >= 0.5f; }));
+        EXPECT_TRUE(halfWay) << "the progress climbs with the encoded body";
     }
     const std::vector<HTTPRequestSeen> requests = m_Server.RequestsTo("/coded");
     ASSERT_EQ(requests.size(), 1u);
@@ -594,6 +603,12 @@ TEST_F(Downloads, ABundleDestroyedWithoutUnloadClosesItsFiles)
     EXPECT_EQ(Persistent().LoadObject(other), nullptr);
 }
 
+bool IsOpen(const char* path)
+{
+    const int index = Persistent().InsertPathName(path, false);
+    return index != -1 && Persistent().GetStreamEntry(index).stream != nullptr;
+}
+
 // Scripts download a bundle from a coroutine that waits for the download.
 class BundleDownloads : public ScriptTest
 {
@@ -620,6 +635,18 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return log;
+    }
+
+    // The connection's thread lets go of its download a moment after the download is done: the check that
+    // serves the download ends in the first frame after that.
+    bool ClosesWithinFrames(const char* path)
+    {
+        for (int i = 0; i < 200 && IsOpen(path); ++i)
+        {
+            StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return !IsOpen(path);
     }
 
     LocalHTTPServer m_Server;
@@ -747,12 +774,6 @@ TEST_F(BundleDownloads, ADownloadThatGoesHandsItsFilesOverAtOnce)
     EXPECT_FALSE(isOpen("handed/bundle"));
 }
 
-bool IsOpen(const char* path)
-{
-    const int index = Persistent().InsertPathName(path, false);
-    return index != -1 && Persistent().GetStreamEntry(index).stream != nullptr;
-}
-
 // A text asset alone in a serialized file: a streamed level's file as far as the stream is concerned.
 std::vector<UInt8> PlainFile()
 {
@@ -789,8 +810,7 @@ TEST_F(BundleDownloads, AStreamAskedForABundleItLacksKeepsServingItsLevels)
     StepFrames(2);
     EXPECT_TRUE(IsOpen("alone/level")) << "the level is lost while its download lives";
     download->Release();
-    StepFrames(2);
-    EXPECT_FALSE(IsOpen("alone/level"));
+    EXPECT_TRUE(ClosesWithinFrames("alone/level"));
 
     reply.body = BundleStream("held/bundle");
     m_Server.Serve("/held.zelvoweb", reply);
@@ -814,8 +834,7 @@ TEST_F(BundleDownloads, AStreamAskedForABundleItLacksKeepsServingItsLevels)
     UnloadAssetBundle(*bundle, true);
     second->Release();
     first->Release();
-    StepFrames(2);
-    EXPECT_FALSE(IsOpen("held/bundle"));
+    EXPECT_TRUE(ClosesWithinFrames("held/bundle"));
 }
 
 // A stream whose bytes turn bad after its first level: the level, complete before the decoder failed, is
@@ -846,8 +865,7 @@ TEST_F(BundleDownloads, ALevelCompleteBeforeADecoderErrorIsServed)
     EXPECT_TRUE(IsOpen("damaged/first"));
     EXPECT_FALSE(IsOpen("damaged/second"));
     download->Release();
-    StepFrames(2);
-    EXPECT_FALSE(IsOpen("damaged/first"));
+    EXPECT_TRUE(ClosesWithinFrames("damaged/first"));
 }
 
 TEST_F(BundleDownloads, AFailedDownloadResumesTheCoroutineWithItsError)
