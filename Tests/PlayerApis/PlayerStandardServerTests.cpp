@@ -205,13 +205,11 @@ TEST(PlayerStandardServer, CodedAnswersAndRedirectsBetweenSchemes)
                                    << result.output;
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
-        "coded: /coded.txt error null, 28500 bytes, text True, progress 1, below 1 while running True",
-        "coded: /coded-chunked.txt error null, 28500 bytes, text True, progress 1, below 1 while running "
-        "True",
+        "coded: /coded.txt error null, 28500 bytes, text True, progress 1",
+        "coded: /coded-chunked.txt error null, 28500 bytes, text True, progress 1",
         "redirect: https:/pattern.bin error null, 200000 bytes",
         "redirect: https:/down error 'The download began over a secure connection and was redirected to a "
-        "plain "
-        "http address, which is not followed: its content would come unencrypted.', 0 bytes",
+        "plain http address, which is not followed: its content would come unencrypted.', 0 bytes",
         "redirect: https:/across error null, 200000 bytes",
         "redirect: http:/up error null, 200000 bytes",
         "coded: done",

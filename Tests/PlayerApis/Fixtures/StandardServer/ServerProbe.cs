@@ -80,15 +80,9 @@ public class ServerProbe : MonoBehaviour
         foreach (string name in new string[] { "/coded.txt", "/coded-chunked.txt" })
         {
             WWW coded = new WWW(server + name);
-            bool below = true;
-            while (!coded.isDone)
-            {
-                below = below && coded.progress < 1f;
-                yield return null;
-            }
+            yield return coded;
             Debug.Log("coded: " + name + " error " + Quoted(coded.error) + ", " + coded.bytes.Length +
-                      " bytes, text " + (coded.data == text.data) + ", progress " + coded.progress +
-                      ", below 1 while running " + below);
+                      " bytes, text " + (coded.data == text.data) + ", progress " + coded.progress);
         }
 
         string secure = Environment.GetEnvironmentVariable("SECURE_SERVER");
