@@ -128,6 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     std::abort();
             }
     }
+    // The download's serving registers the completed levels' files once more on the main thread, after a
+    // decoder error too: only files the stream refused stay out.
+    if (!stream->IsRefused())
+        stream->RegisterInnerFiles();
+    else if (!stream->GetRegisteredFiles().empty())
+        std::abort();
     // Only the stream's own files are registered, each still open; closing them leaves "mainData" open.
     for (const std::string& name : stream->GetRegisteredFiles())
     {

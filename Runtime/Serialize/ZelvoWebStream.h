@@ -71,6 +71,9 @@ public:
     bool IsReadyToStart() const { return m_ReadyToStart; }
     /// Null while the stream has no error.
     const char* GetError() const { return m_Error; }
+    /// The stream's files name or refer to files outside it: none of them may be registered. A decoder
+    /// error is no refusal: the levels completed before it are whole.
+    bool IsRefused() const { return !m_ErrorText.empty(); }
     void SetRegisterFiles(bool registerFiles) { m_RegisterFiles = registerFiles; }
     bool GetRegisterFiles() const { return m_RegisterFiles; }
     int GetReferenceCount() const { return m_ReferenceCount; }

@@ -5,6 +5,7 @@
 #include "Runtime/Web/WWW.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,9 @@
 namespace
 {
 const char* const kAbortedError = "The download was aborted.";
+const char* const kDowngradeError =
+    "The download began over a secure connection and was redirected to a plain http address, which is not "
+    "followed: its content would come unencrypted.";
 
 struct Transfer
 {
@@ -19,6 +23,14 @@ struct Transfer
     ConnectionDelegate* delegate;
     CURL* handle;
     bool responseSeen = false;
+    /// The response names a content coding, which the library undoes: its blocks are no longer the body as
+    /// sent, whose length the response gave.
+    bool contentCoded = false;
+    /// The download began over TLS: it follows redirects over TLS only.
+    bool secure = false;
+    int status = 0;
+    /// A redirect of the secure download pointed to a plain address.
+    bool downgradeRefused = false;
 };
 
 void SeeResponse(Transfer& transfer)
@@ -39,18 +51,59 @@ size_t WriteBlock(char* block, size_t, size_t count, void* userData)
     SeeResponse(transfer);
     if (count > 0xFFFFFFFFu - transfer.delegate->size.load())
         return 0;
-    return transfer.delegate->DataReceived(reinterpret_cast<const UInt8*>(block), UInt32(count)) ? count : 0;
+    SInt64 bodyBytes = -1;
+    curl_off_t received = 0;
+    if (transfer.contentCoded &&
+        transfer.curl->curl_easy_getinfo(transfer.handle, CURLINFO_SIZE_DOWNLOAD_T, &received) == CURLE_OK)
+        bodyBytes = received;
+    return transfer.delegate->DataReceived(reinterpret_cast<const UInt8*>(block), UInt32(count), bodyBytes)
+               ? count
+               : 0;
+}
+
+bool StartsWithoutCase(const std::string& text, const char* prefix)
+{
+    const size_t length = std::strlen(prefix);
+    if (text.size() < length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+// The value of a header line, without the spaces around it.
+std::string HeaderValue(const std::string& line)
+{
+    const size_t start = line.find_first_not_of(" \t", line.find(':') + 1);
+    if (start == std::string::npos)
+        return std::string();
+    const size_t end = line.find_last_not_of(" \t\r\n");
+    return line.substr(start, end + 1 - start);
 }
 
 size_t HeaderLine(char* line, size_t, size_t count, void* userData)
 {
     // The status line of the response: its body (if any) is sent. An interim answer ("100 Continue" to a
     // large body's "Expect: 100-continue") only lets the body go; the response is still to come.
+    Transfer& transfer = *static_cast<Transfer*>(userData);
     int status = 0;
     const std::string text(line, count);
-    if (text.compare(0, 5, "HTTP/") == 0 && std::sscanf(text.c_str(), "HTTP/%*s %d", &status) == 1 &&
-        status >= 200)
-        static_cast<Transfer*>(userData)->delegate->uploadFinished = true;
+    if (text.compare(0, 5, "HTTP/") == 0 && std::sscanf(text.c_str(), "HTTP/%*s %d", &status) == 1)
+    {
+        // Each response of a redirect chain brings its own headers.
+        transfer.contentCoded = false;
+        transfer.status = status;
+        if (status >= 200)
+            transfer.delegate->uploadFinished = true;
+    }
+    else if (StartsWithoutCase(text, "content-encoding:") && !HeaderValue(text).empty() &&
+             !StartsWithoutCase(HeaderValue(text), "identity"))
+        transfer.contentCoded = true;
+    // A relative or scheme-relative address stays on the secure scheme; only a plain one is refused.
+    else if (transfer.secure && transfer.status >= 300 && transfer.status < 400 &&
+             StartsWithoutCase(text, "location:") && StartsWithoutCase(HeaderValue(text), "http:"))
+        transfer.downgradeRefused = true;
     return count;
 }
 
@@ -92,7 +145,7 @@ void ConnectionDelegate::ResponseReceived(SInt64 expectedLength)
     uploadFinished = true;
 }
 
-bool ConnectionDelegate::DataReceived(const UInt8* block, UInt32 n)
+bool ConnectionDelegate::DataReceived(const UInt8* block, UInt32 n, SInt64 bodyBytes)
 {
     if (block == nullptr)
         return true;
@@ -105,7 +158,8 @@ bool ConnectionDelegate::DataReceived(const UInt8* block, UInt32 n)
     }
     data.insert(data.end(), block, block + n);
     size = held + n;
-    eta = EstimateDownloadTimeLeft(int(held + n), int(estimated_size), startTime);
+    bodyReceived = bodyBytes >= 0 ? UInt32(std::min<SInt64>(bodyBytes, 0xFFFFFFFF)) : held + n;
+    eta = EstimateDownloadTimeLeft(int(bodyReceived.load()), int(estimated_size), startTime);
     www->UnlockBuffer();
     FeedDownloadToWebStream(*www, false);
     return !aborted;
@@ -150,6 +204,7 @@ void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
         return;
     }
     Transfer transfer{&curl, &delegate, handle};
+    transfer.secure = StartsWithoutCase(url, "https:");
     char errorText[CURL_ERROR_SIZE] = {};
     curl.curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl.curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
@@ -157,7 +212,12 @@ void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
     curl.curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl.curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl.curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl.curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // What began over TLS stays on it: a redirect to a plain address would hand over in the clear what the
+    // script asked for over a secure connection.
+    curl.curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, transfer.secure ? "https" : "http,https");
+    // A server may encode the answer (gzip, deflate) whatever the request asks: the library asks for the
+    // codings it undoes, and the script gets the content.
+    curl.curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
     // An error status is a failed download, with the status in the error text.
     curl.curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     curl.curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBlock);
@@ -193,6 +253,8 @@ void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
     std::string description;
     if (delegate.aborted)
         description = kAbortedError;
+    else if (transfer.downgradeRefused)
+        description = kDowngradeError;
     else
         description = errorText[0] != 0 ? errorText : curl.curl_easy_strerror(result);
     curl.curl_easy_cleanup(handle);

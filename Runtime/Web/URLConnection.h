@@ -29,6 +29,9 @@ struct ConnectionDelegate
     std::atomic<UInt32> estimated_size{0};
     UInt32 alloc_size = 0;
     std::atomic<UInt32> size{0};
+    /// Body bytes received as the server sent them, which estimated_size counts: size, but fewer when the
+    /// server encoded the content (gzip, deflate) and the connection hands it over decoded.
+    std::atomic<UInt32> bodyReceived{0};
     std::atomic<double> uploadFraction{0.0};
     double startTime = 0.0;
     iPhoneWWW* www = nullptr;
@@ -38,8 +41,9 @@ struct ConnectionDelegate
     void ParseUserAndPassword(const char* address);
     /// The response arrived; expectedLength is -1 when the server gives none.
     void ResponseReceived(SInt64 expectedLength);
-    /// Stores and feeds one block. False when the connection must stop (aborted).
-    bool DataReceived(const UInt8* block, UInt32 n);
+    /// Stores and feeds one block. False when the connection must stop (aborted). bodyBytes: the body's
+    /// bytes received so far as sent, when the content came encoded; -1 when the blocks are the body itself.
+    bool DataReceived(const UInt8* block, UInt32 n, SInt64 bodyBytes = -1);
     void LoadingFinished();
     void FailedWithError(const std::string& description);
 };

@@ -75,6 +75,47 @@ std::vector<iPhoneWWW*>& ServedDownloads()
     return downloads;
 }
 
+// The asset bundle among the objects stored in the file at path, loaded; null when it holds none.
+AssetBundle* FindAssetBundleAt(PersistentManager& manager, const std::string& path)
+{
+    std::vector<int> localIDs;
+    manager.GetAllLocalIDsAtPath(path, localIDs);
+    for (int localID : localIDs)
+    {
+        const int id = manager.GetInstanceIDFromPathAndLocalID(path, localID);
+        if (manager.GetSerializedClassID(id) != ClassID(AssetBundle))
+            continue;
+        PPtr<Object> reference;
+        reference.SetInstanceID(id);
+        Object* object = reference;
+        if (object != nullptr && Object::DerivesFromClass(object, ClassID(AssetBundle)))
+            return static_cast<AssetBundle*>(object);
+    }
+    return nullptr;
+}
+
+// Whether an inner file of the stream that it did not register itself, because another served download of
+// the same stream had registered it, holds an asset bundle. Files open otherwise (the player's own) are
+// not looked into.
+bool IsBundleHeldByAnotherDownload(PersistentManager& manager, ZelvoWebStream& stream)
+{
+    for (const auto& entry : stream.GetDecompressedFile()->GetFiles())
+    {
+        const std::string& path = entry.first;
+        if (stream.GetRegisteredFiles().count(path) != 0)
+            continue;
+        for (iPhoneWWW* other : ServedDownloads())
+        {
+            ZelvoWebStream* otherStream = other->GetWebStream();
+            if (otherStream != nullptr && otherStream != &stream &&
+                otherStream->GetRegisteredFiles().count(path) != 0 &&
+                FindAssetBundleAt(manager, path) != nullptr)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The check is filed under the delayed-call manager's own ID: it lives as long as the player, so the check
 // outlives every level change.
 int ServingOwnerID()
@@ -185,9 +226,10 @@ void iPhoneWWW::ServeCompletedLevels()
 {
     // The connection's thread feeds the stream under the buffer lock: its level count and file table are
     // read under it too. The decoder writes only past the bytes of the completed files.
+    // A decoder error ends the stream, but the levels completed before it, in the same feed too, are whole.
     LockBuffer();
     ZelvoWebStream* stream = m_WebStream;
-    if (stream != nullptr && stream->GetError() == nullptr && stream->GetLevelsDone() > m_LevelsServed)
+    if (stream != nullptr && !stream->IsRefused() && stream->GetLevelsDone() > m_LevelsServed)
     {
         m_LevelsServed = stream->GetLevelsDone();
         stream->RegisterInnerFiles();
@@ -204,7 +246,7 @@ void iPhoneWWW::TakeOverClosedFiles()
     m_ClosingsSeen = ZelvoWebStream::GetInnerFileClosings();
     ZelvoWebStream* stream = m_WebStream;
     // Only a download that served levels before: the others serve theirs when they complete.
-    if (stream != nullptr && stream->GetError() == nullptr && m_LevelsServed > 0)
+    if (stream != nullptr && !stream->IsRefused() && m_LevelsServed > 0)
         stream->TakeOverInnerFiles();
     UnlockBuffer();
 }
@@ -246,7 +288,7 @@ float iPhoneWWW::GetProgress() const
     const UInt32 expected = m_Delegate.estimated_size;
     if (expected == 0 || expected == 0xFFFFFFFFu)
         return 0.0f;
-    return std::min(float(double(m_Delegate.size.load()) / double(expected)), 1.0f);
+    return std::min(float(double(m_Delegate.bodyReceived.load()) / double(expected)), 1.0f);
 }
 
 float iPhoneWWW::GetUploadProgress() const
@@ -292,29 +334,24 @@ AssetBundle* iPhoneWWW::GetAssetBundle()
     // "mainData", a bundle another download brought) is someone else's file.
     for (const std::string& path : stream->GetRegisteredFiles())
     {
-        std::vector<int> localIDs;
-        manager->GetAllLocalIDsAtPath(path, localIDs);
-        for (int localID : localIDs)
-        {
-            const int id = manager->GetInstanceIDFromPathAndLocalID(path, localID);
-            if (manager->GetSerializedClassID(id) != ClassID(AssetBundle))
-                continue;
-            PPtr<Object> reference;
-            reference.SetInstanceID(id);
-            Object* object = reference;
-            if (object == nullptr || !Object::DerivesFromClass(object, ClassID(AssetBundle)))
-                continue;
-            AssetBundle* bundle = static_cast<AssetBundle*>(object);
-            // A bundle already made from another download keeps the stream its files read from.
-            if (bundle->GetWebStream() == nullptr)
-                bundle->SetWebStream(stream);
-            m_AssetBundleID = id;
-            return bundle;
-        }
+        AssetBundle* bundle = FindAssetBundleAt(*manager, path);
+        if (bundle == nullptr)
+            continue;
+        // A bundle already made from another download keeps the stream its files read from.
+        if (bundle->GetWebStream() == nullptr)
+            bundle->SetWebStream(stream);
+        m_AssetBundleID = bundle->GetInstanceID();
+        return bundle;
     }
-    // Nothing will unload the files without a bundle, and the stream's buffer goes with the download.
-    stream->CloseInnerFiles();
-    ErrorString("The downloaded data holds no asset bundle.");
+    // The levels stay loadable: the check that serves them closes them when it ends. A download nobody
+    // serves has nothing else to close them, and the stream's buffer goes with it.
+    const std::vector<iPhoneWWW*>& served = ServedDownloads();
+    if (std::find(served.begin(), served.end(), this) == served.end())
+        stream->CloseInnerFiles();
+    if (IsBundleHeldByAnotherDownload(*manager, *stream))
+        ErrorString("The asset bundle of the downloaded data is held by another download of it.");
+    else
+        ErrorString("The downloaded data holds no asset bundle.");
     return nullptr;
 }
 

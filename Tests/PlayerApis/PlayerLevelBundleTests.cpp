@@ -52,11 +52,11 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
             "' --frames 3000 --fixed-fps 30",
         PreferencesIn(folder) + " LEVELS_PROBE_SERVER=http://127.0.0.1:" + std::to_string(server.GetPort()));
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::vector<std::string> lines =
-        LinesStartingWith(result.output, {"level: ", "streamable: ", "text: ", "local bundle",
-                                          "download: ", "bundle: ", "utility: ", "unload ",
-                                          "reloaded: ", "SaveAsset", "AddAssetToSameFile", "Level ",
-                                          "Resource file", "takeover: ", "The downloaded data", "shared: "});
+    const std::vector<std::string> lines = LinesStartingWith(
+        result.output,
+        {"level: ", "streamable: ", "text: ", "local bundle",
+         "download: ", "bundle: ", "utility: ", "unload ", "reloaded: ", "SaveAsset", "AddAssetToSameFile",
+         "Level ", "Resource file", "takeover: ", "The downloaded data", "shared: ", "The asset bundle"});
     // Level names are the build settings' file names without folder and extension, matched in any case; a
     // load by name waits for the next frame, and a name the build lacks is refused without touching it.
     // Level 1 brings render settings of its own (ambient 0.1 0.2 0.3), level 2 others (0.9 0.8 0.7) that an
@@ -134,7 +134,7 @@ TEST(PlayerLevelsAndBundles, LevelsBundlesAndAStreamedLevelReadBackWhatTheyHold)
         // open, and closes none of them when it goes.
         "download: error '' progress 1",
         "download: error '' progress 1",
-        "The downloaded data holds no asset bundle.",
+        "The asset bundle of the downloaded data is held by another download of it.",
         "shared: second bundle null",
         "shared: first bundle's note twice note:TextAsset",
         "takeover: done",
@@ -384,6 +384,18 @@ TEST(PlayerLevelsAndBundles, AStreamedLevelIsReadyBeforeItsDownloadEnds)
     stalling.stopAfter = static_cast<long>(reply.body.size() * 60 / 100);
     stalling.holdAfterStop = true;
     server.Serve("/stalling.zelvoweb", stalling);
+    // The level alone, in a stream of its own.
+    HTTPReply alone;
+    alone.body = ReadBytes(std::string(ZELVO_PLAYER_STREAMARRIVAL_WEB) + "/alone.zelvoweb");
+    server.Serve("/alone.zelvoweb", alone);
+    // The stream with 64 bytes flipped at 70 %, in the bundle's texture, sent in one piece: the level's end
+    // and the damage reach the decoder together.
+    HTTPReply damaged;
+    damaged.body = reply.body;
+    for (size_t i = damaged.body.size() * 7 / 10; i < damaged.body.size() * 7 / 10 + 64; ++i)
+        damaged.body[i] = static_cast<unsigned char>(~damaged.body[i]);
+    damaged.pieceSize = damaged.body.size();
+    server.Serve("/damaged.zelvoweb", damaged);
 
     TemporaryFolder folder;
     // Four downloads of some 0.7 s each take some 1500 frames of the probe's 2 ms.
@@ -410,8 +422,24 @@ TEST(PlayerLevelsAndBundles, AStreamedLevelIsReadyBeforeItsDownloadEnds)
         // Half way, the second holds the level but not the bundle's file, and never will.
         "twice: first gone, second stalled, Arrived True, done False",
         "twice: both gone, Arrived False",
+        // Asked for a bundle it lacks, the stream of the level alone says so and keeps the level.
+        "alone: done, Arrived True",
+        "The downloaded data holds no asset bundle.",
+        "alone: bundle null, Arrived True",
+        "alone: two frames later, Arrived True",
+        "stream: loaded -1, ArrivedThing True, done True",
+        // The first download handed its bundle out; the second holds none of the stream's files.
+        "The asset bundle of the downloaded data is held by another download of it.",
+        "held: second bundle null, first bundle main late:Texture2D",
+        // The level came whole before the damage: served, and loaded, though the download failed.
+        "The download failed: Invalid Zelvo Web File.",
+        "damaged: error 'Invalid Zelvo Web File.', Arrived True",
+        "stream: loaded -1, ArrivedThing True, done True",
+        "damaged: gone, Arrived False",
     };
-    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"stream: ", "twice: ", "Level "})), Joined(expected))
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"stream: ", "twice: ", "Level ", "alone: ", "held: ",
+                                                       "damaged: ", "The download", "The asset bundle"})),
+              Joined(expected))
         << result.output;
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }

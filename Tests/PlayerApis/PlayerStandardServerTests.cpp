@@ -19,25 +19,34 @@
 
 namespace
 {
-// The fixture's Server.py, started on a free port; stopped and waited for at the end of the scope.
+const std::string kFixture = ZELVO_PLAYER_STANDARDSERVER_SOURCE;
+
+// The fixture's Server.py, started on a free port (with a certificate, its TLS twin on another); stopped and
+// waited for at the end of the scope.
 class StandardServer
 {
 public:
-    StandardServer(const std::string& folder, const std::string& record) : m_Record(record)
+    StandardServer(const std::string& folder, const std::string& record, bool secure = false)
+        : m_Record(record)
     {
         const std::string portFile = folder + "/port";
         m_Child = fork();
         if (m_Child == 0)
         {
-            const std::string script = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server.py";
-            execl(ZELVO_PYTHON3, ZELVO_PYTHON3, script.c_str(), folder.c_str(), record.c_str(),
-                  portFile.c_str(), static_cast<char*>(nullptr));
+            const std::string script = kFixture + "/Server.py";
+            const std::string certificate = kFixture + "/Server.pem", key = kFixture + "/Server.key";
+            if (secure)
+                execl(ZELVO_PYTHON3, ZELVO_PYTHON3, script.c_str(), folder.c_str(), record.c_str(),
+                      portFile.c_str(), certificate.c_str(), key.c_str(), static_cast<char*>(nullptr));
+            else
+                execl(ZELVO_PYTHON3, ZELVO_PYTHON3, script.c_str(), folder.c_str(), record.c_str(),
+                      portFile.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int tries = 0; m_Child > 0 && tries < 200 && m_Port == 0; ++tries)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            m_Port = std::atoi(ReadFile(portFile).c_str());
+            std::istringstream(ReadFile(portFile)) >> m_Port >> m_SecurePort;
         }
     }
     ~StandardServer()
@@ -52,7 +61,9 @@ public:
     StandardServer& operator=(const StandardServer&) = delete;
 
     int GetPort() const { return m_Port; }
+    int GetSecurePort() const { return m_SecurePort; }
     std::string URL() const { return "http://127.0.0.1:" + std::to_string(m_Port); }
+    std::string SecureURL() const { return "https://127.0.0.1:" + std::to_string(m_SecurePort); }
     /// The requests the server wrote down, in order.
     std::vector<std::string> Record() const
     {
@@ -67,6 +78,7 @@ private:
     std::string m_Record;
     pid_t m_Child = -1;
     int m_Port = 0;
+    int m_SecurePort = 0;
 };
 
 std::string Joined(const std::vector<std::string>& lines)
@@ -87,6 +99,13 @@ size_t LargestSendBuffer()
     return largest;
 }
 
+void WritePattern(const TemporaryFolder& folder)
+{
+    std::ofstream file(folder.Path() + "/pattern.bin", std::ios::binary);
+    for (size_t i = 0; i < 200000; ++i)
+        file.put(char(i * 7 % 251));
+}
+
 // A file, a large upload read slowly, and a challenge answered only with the address's own user part. The
 // upload's body goes only after the server's interim "100 Continue", which is not the response: its
 // progress reads 1 only once the library has sent every byte, so at every sample the fraction sent is at
@@ -94,12 +113,7 @@ size_t LargestSendBuffer()
 TEST(PlayerStandardServer, DownloadsUploadsAndChallengesOfAStandardServer)
 {
     TemporaryFolder folder;
-    const size_t fileSize = 200000;
-    {
-        std::ofstream file(folder.Path() + "/pattern.bin", std::ios::binary);
-        for (size_t i = 0; i < fileSize; ++i)
-            file.put(char(i * 7 % 251));
-    }
+    WritePattern(folder);
     StandardServer server(folder.Path(), folder.Path() + "/record");
     ASSERT_NE(server.GetPort(), 0) << "the server did not start";
 
@@ -163,5 +177,59 @@ TEST(PlayerStandardServer, DownloadsUploadsAndChallengesOfAStandardServer)
     };
     EXPECT_EQ(Joined(server.Record()), Joined(record)) << result.output;
     EXPECT_EQ(CountOf(result.output, "s3cret"), 0u) << "the password is never logged\n" << result.output;
+}
+
+// A text sent gzip-encoded whatever the request asked, as a site sends the files it keeps compressed, with
+// its length and in chunks: the script reads the text. Redirects between the plain server and its TLS twin:
+// what began over TLS is not followed to the plain server, which is never asked; the other ways are
+// followed. The player trusts the twin's certificate through a bundle of the system's roots and the
+// fixture's test root, bound over the system's bundle in a mount namespace of the player's own.
+TEST(PlayerStandardServer, CodedAnswersAndRedirectsBetweenSchemes)
+{
+    TemporaryFolder folder;
+    WritePattern(folder);
+    StandardServer server(folder.Path(), folder.Path() + "/record", true);
+    ASSERT_NE(server.GetSecurePort(), 0) << "the servers did not start";
+    const std::string systemRoots = "/etc/ssl/certs/ca-certificates.crt";
+    std::ofstream(folder.Path() + "/roots.pem")
+        << ReadFile(systemRoots) << ReadFile(kFixture + "/TestRoot.pem");
+    std::ofstream(folder.Path() + "/trust.sh")
+        << "mount --bind '" << folder.Path() << "/roots.pem' " << systemRoots << " || exit 97\nexec \"$@\"\n";
+
+    const RunResult result = RunPlayer(
+        std::string("--headless --data '") + ZELVO_PLAYER_STANDARDSERVER_DATA +
+            "' --frames 600 --fixed-fps 30",
+        PreferencesIn(folder) + " STANDARD_SERVER=" + server.URL() + " SECURE_SERVER=" + server.SecureURL() +
+            " SERVER_PROBE=codings unshare -m sh '" + folder.Path() + "/trust.sh'");
+    ASSERT_NE(result.exitCode, 97) << "the test root could not be trusted in a mount namespace\n"
+                                   << result.output;
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "coded: /coded.txt error null, 28500 bytes, text True, progress 1",
+        "coded: /coded-chunked.txt error null, 28500 bytes, text True, progress 1",
+        "redirect: https:/pattern.bin error null, 200000 bytes",
+        "redirect: https:/down error 'The download began over a secure connection and was redirected to a "
+        "plain http address, which is not followed: its content would come unencrypted.', 0 bytes",
+        "redirect: https:/across error null, 200000 bytes",
+        "redirect: http:/up error null, 200000 bytes",
+        "coded: done",
+    };
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"coded: ", "redirect: "})), Joined(expected))
+        << result.output;
+    // Every download asked for the codings the library undoes; the plain server's file was never asked for
+    // after the refused redirect.
+    const std::string accepts = " credentials none accepts gzip True deflate True";
+    const std::vector<std::string> record = {
+        "GET /text.txt" + accepts,
+        "GET /coded.txt" + accepts,
+        "GET /coded-chunked.txt" + accepts,
+        "tls GET /pattern.bin credentials none",
+        "tls GET /down credentials none",
+        "tls GET /across credentials none",
+        "tls GET /pattern.bin credentials none",
+        "GET /up credentials none",
+        "tls GET /pattern.bin credentials none",
+    };
+    EXPECT_EQ(Joined(server.Record()), Joined(record)) << result.output;
 }
 } // namespace

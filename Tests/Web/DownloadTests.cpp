@@ -22,6 +22,7 @@
 #include <fstream>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace
 {
@@ -346,6 +347,111 @@ TEST_F(Downloads, PostSendsTheBody)
     EXPECT_EQ(download->GetUploadProgress(), 1.0f);
 }
 
+// The content in the coding's own format: gzip's wrapper or zlib's (the "deflate" coding).
+std::vector<UInt8> Encoded(const std::vector<UInt8>& content, const std::string& coding)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, coding == "gzip" ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY),
+              Z_OK);
+    std::vector<UInt8> encoded(deflateBound(&stream, uLong(content.size())));
+    stream.next_in = const_cast<Bytef*>(content.data());
+    stream.avail_in = uInt(content.size());
+    stream.next_out = encoded.data();
+    stream.avail_out = uInt(encoded.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    encoded.resize(stream.total_out);
+    deflateEnd(&stream);
+    return encoded;
+}
+
+struct CodedAnswer
+{
+    const char* name;
+    const char* coding;
+    bool chunked;
+};
+
+void PrintTo(const CodedAnswer& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
+
+class CodedAnswers : public Downloads, public testing::WithParamInterface<CodedAnswer>
+{
+};
+
+// A server that encodes its answer hands over the content: the download asks for the codings the library
+// undoes, and its bytes, text and progress are the content's. The progress is the share of the encoded
+// body, whose length the answer gives: it stays below 1 until the last byte, though the decoded bytes
+// pass that length half way.
+TEST_P(CodedAnswers, HandTheScriptTheDecodedContent)
+{
+    // 28500 bytes of text that compresses to about half: sixteen letters, four bits each.
+    const std::vector<UInt8> content = Pattern(28500);
+    HTTPReply reply;
+    reply.body = Encoded(content, GetParam().coding);
+    ASSERT_LT(reply.body.size(), content.size() * 3 / 4);
+    reply.headers = {std::string("Content-Encoding: ") + GetParam().coding};
+    reply.chunked = GetParam().chunked;
+    reply.pieceSize = 1024;
+    reply.pauseMilliseconds = 10;
+    m_Server.Serve("/coded", reply);
+    DownloadRef download(m_Server.URL("/coded"));
+    // The progress first, then the decoded bytes, which can only have grown meanwhile.
+    std::vector<std::pair<float, int>> samples;
+    ASSERT_TRUE(WaitUntilDone(*download.www,
+                              [&]
+                              {
+                                  const float progress = download->GetProgress();
+                                  samples.emplace_back(progress, download->GetSize());
+                              }));
+    EXPECT_EQ(download->GetError(), "");
+    EXPECT_EQ(download->CopyBytes(), content);
+    EXPECT_EQ(download->GetProgress(), 1.0f);
+    float last = 0.0f;
+    bool rising = true, early = false, halfWay = false;
+    for (const auto& [progress, size] : samples)
+    {
+        rising = rising && progress >= last;
+        last = progress;
+        early = early || (progress >= 1.0f && size < int(content.size()));
+        halfWay = halfWay || (progress >= 0.5f && progress < 1.0f);
+    }
+    EXPECT_TRUE(rising);
+    EXPECT_FALSE(early) << "the progress reached 1 before the content had come";
+    if (!GetParam().chunked)
+    {
+        EXPECT_TRUE(halfWay) << "the progress climbs with the encoded body";
+    }
+    const std::vector<HTTPRequestSeen> requests = m_Server.RequestsTo("/coded");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].acceptEncoding.find("gzip"), std::string::npos) << requests[0].acceptEncoding;
+    EXPECT_NE(requests[0].acceptEncoding.find("deflate"), std::string::npos) << requests[0].acceptEncoding;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CodedAnswers,
+                         testing::Values(CodedAnswer{"GzipWithLength", "gzip", false},
+                                         CodedAnswer{"GzipChunked", "gzip", true},
+                                         CodedAnswer{"DeflateWithLength", "deflate", false}),
+                         [](const testing::TestParamInfo<CodedAnswer>& info) { return info.param.name; });
+
+// An encoded answer that does not decode ends the download with the library's reason, logged.
+TEST_F(Downloads, AnAnswerThatDoesNotDecodeFails)
+{
+    HTTPReply reply;
+    reply.body = Encoded(Pattern(28500), "gzip");
+    for (size_t i = reply.body.size() / 2; i < reply.body.size() / 2 + 64; ++i)
+        reply.body[i] = UInt8(~reply.body[i]);
+    reply.headers = {"Content-Encoding: gzip"};
+    m_Server.Serve("/broken", reply);
+    DownloadRef download(m_Server.URL("/broken"));
+    ASSERT_TRUE(WaitUntilDone(*download.www));
+    LogCapture log;
+    const std::string error = download->GetError();
+    EXPECT_NE(error.find("unencoding"), std::string::npos) << error;
+    EXPECT_NE(log.Take().find(error), std::string::npos) << "a failed download is logged";
+}
+
 TEST(ConnectionDelegate, UserAndPasswordComeFromTheAddress)
 {
     struct Case
@@ -497,6 +603,12 @@ TEST_F(Downloads, ABundleDestroyedWithoutUnloadClosesItsFiles)
     EXPECT_EQ(Persistent().LoadObject(other), nullptr);
 }
 
+bool IsOpen(const char* path)
+{
+    const int index = Persistent().InsertPathName(path, false);
+    return index != -1 && Persistent().GetStreamEntry(index).stream != nullptr;
+}
+
 // Scripts download a bundle from a coroutine that waits for the download.
 class BundleDownloads : public ScriptTest
 {
@@ -523,6 +635,18 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return log;
+    }
+
+    // The connection's thread lets go of its download a moment after the download is done: the check that
+    // serves the download ends in the first frame after that.
+    bool ClosesWithinFrames(const char* path)
+    {
+        for (int i = 0; i < 200 && IsOpen(path); ++i)
+        {
+            StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return !IsOpen(path);
     }
 
     LocalHTTPServer m_Server;
@@ -648,6 +772,100 @@ TEST_F(BundleDownloads, ADownloadThatGoesHandsItsFilesOverAtOnce)
     holder->Release();
     StepFrames(2);
     EXPECT_FALSE(isOpen("handed/bundle"));
+}
+
+// A text asset alone in a serialized file: a streamed level's file as far as the stream is concerned.
+std::vector<UInt8> PlainFile()
+{
+    TextAsset* text = static_cast<TextAsset*>(Object::Produce(CLASS_TextAsset));
+    text->SetName("plain");
+    SerializedFileWriter writer;
+    writer.AddObject(*text, 2);
+    std::vector<UInt8> file;
+    EXPECT_TRUE(writer.WriteToMemory(file));
+    DeleteObject(text);
+    return file;
+}
+
+// Asked for its asset bundle, a stream of levels that holds none answers null and keeps its levels served
+// while its download lives. A second download of a stream whose bundle the first handed out says so.
+TEST_F(BundleDownloads, AStreamAskedForABundleItLacksKeepsServingItsLevels)
+{
+    std::vector<UInt8> levels;
+    ASSERT_TRUE(WriteWebStream({{{"alone/level", PlainFile()}}}, WebStreamWriteOptions(), levels));
+    HTTPReply reply;
+    reply.body = levels;
+    m_Server.Serve("/alone.zelvoweb", reply);
+    iPhoneWWW* download = iPhoneWWW::Create(m_Server.URL("/alone.zelvoweb"), {});
+    ServeStreamedLevels(download);
+    ASSERT_TRUE(WaitUntilDone(*download));
+    StepFrames(1);
+    ASSERT_TRUE(IsOpen("alone/level"));
+    {
+        LogCapture log;
+        EXPECT_EQ(download->GetAssetBundle(), nullptr);
+        EXPECT_NE(log.Take().find("The downloaded data holds no asset bundle."), std::string::npos);
+    }
+    EXPECT_TRUE(IsOpen("alone/level"));
+    StepFrames(2);
+    EXPECT_TRUE(IsOpen("alone/level")) << "the level is lost while its download lives";
+    download->Release();
+    EXPECT_TRUE(ClosesWithinFrames("alone/level"));
+
+    reply.body = BundleStream("held/bundle");
+    m_Server.Serve("/held.zelvoweb", reply);
+    iPhoneWWW* first = iPhoneWWW::Create(m_Server.URL("/held.zelvoweb"), {});
+    ServeStreamedLevels(first);
+    ASSERT_TRUE(WaitUntilDone(*first));
+    AssetBundle* bundle = first->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    iPhoneWWW* second = iPhoneWWW::Create(m_Server.URL("/held.zelvoweb"), {});
+    ServeStreamedLevels(second);
+    ASSERT_TRUE(WaitUntilDone(*second));
+    StepFrames(1);
+    {
+        LogCapture log;
+        EXPECT_EQ(second->GetAssetBundle(), nullptr);
+        const std::string logged = log.Take();
+        EXPECT_NE(logged.find("The asset bundle of the downloaded data is held by another download of it."),
+                  std::string::npos)
+            << logged;
+    }
+    UnloadAssetBundle(*bundle, true);
+    second->Release();
+    first->Release();
+    EXPECT_TRUE(ClosesWithinFrames("held/bundle"));
+}
+
+// A stream whose bytes turn bad after its first level: the level, complete before the decoder failed, is
+// served, however the bytes came; the level after it never completes and the download ends with the error.
+TEST_F(BundleDownloads, ALevelCompleteBeforeADecoderErrorIsServed)
+{
+    std::vector<UInt8> stream;
+    WebStreamWriteOptions options;
+    options.preset = 0;
+    ASSERT_TRUE(WriteWebStream({{{"damaged/first", PlainFile()}}, {{"damaged/second", Pattern(400000)}}},
+                               options, stream));
+    for (size_t i = stream.size() * 7 / 10; i < stream.size() * 7 / 10 + 64; ++i)
+        stream[i] = UInt8(~stream[i]);
+    HTTPReply reply;
+    reply.body = stream;
+    m_Server.Serve("/damaged.zelvoweb", reply);
+    iPhoneWWW* download = iPhoneWWW::Create(m_Server.URL("/damaged.zelvoweb"), {});
+    ServeStreamedLevels(download);
+    // No frame runs before the error is there.
+    ASSERT_TRUE(WaitUntilDone(*download));
+    ASSERT_NE(download->GetWebStream(), nullptr);
+    ASSERT_EQ(download->GetWebStream()->GetLevelsDone(), 1);
+    {
+        LogCapture log;
+        EXPECT_EQ(download->GetError(), "Invalid Zelvo Web File.");
+    }
+    StepFrames(1);
+    EXPECT_TRUE(IsOpen("damaged/first"));
+    EXPECT_FALSE(IsOpen("damaged/second"));
+    download->Release();
+    EXPECT_TRUE(ClosesWithinFrames("damaged/first"));
 }
 
 TEST_F(BundleDownloads, AFailedDownloadResumesTheCoroutineWithItsError)

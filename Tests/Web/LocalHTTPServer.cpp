@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -33,6 +34,10 @@ const char* ReasonOf(int status)
     {
     case 200:
         return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
     case 401:
         return "Unauthorized";
     case 404:
@@ -238,6 +243,7 @@ void LocalHTTPServer::Answer(int connection)
             if (authorization.compare(0, 6, "Basic ") == 0)
                 seen.credentials = Base64Decode(authorization.substr(6));
         }
+        FindHeader(head, "Accept-Encoding", seen.acceptEncoding);
         m_Requests[path].push_back(seen);
     }
 
@@ -292,19 +298,34 @@ void LocalHTTPServer::Answer(int connection)
         reply.body.assign(text.begin(), text.end());
     }
 
-    const std::string answer = "HTTP/1.0 " + std::to_string(reply.status) + " " + ReasonOf(reply.status) +
-                               "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n" +
-                               extraHeaders + "Connection: close\r\n\r\n";
+    for (const std::string& header : reply.headers)
+        extraHeaders += header + "\r\n";
+    const std::string answer =
+        std::string(reply.chunked ? "HTTP/1.1 " : "HTTP/1.0 ") + std::to_string(reply.status) + " " +
+        ReasonOf(reply.status) + "\r\n" +
+        (reply.chunked ? std::string("Transfer-Encoding: chunked\r\n")
+                       : "Content-Length: " + std::to_string(reply.body.size()) + "\r\n") +
+        extraHeaders + "Connection: close\r\n\r\n";
     bool open = SendAll(connection, answer.data(), answer.size());
     const size_t limit =
         reply.stopAfter >= 0 ? std::min(reply.body.size(), size_t(reply.stopAfter)) : reply.body.size();
     for (size_t at = 0; open && at < limit && !m_Stopping; at += reply.pieceSize)
     {
-        open = SendAll(connection, reinterpret_cast<const char*>(reply.body.data()) + at,
-                       std::min(reply.pieceSize, limit - at));
+        const size_t piece = std::min(reply.pieceSize, limit - at);
+        if (reply.chunked)
+        {
+            char size[32];
+            std::snprintf(size, sizeof(size), "%zx\r\n", piece);
+            open = SendAll(connection, size, std::strlen(size));
+        }
+        open = open && SendAll(connection, reinterpret_cast<const char*>(reply.body.data()) + at, piece);
+        if (reply.chunked)
+            open = open && SendAll(connection, "\r\n", 2);
         if (reply.pauseMilliseconds > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.pauseMilliseconds));
     }
+    if (open && reply.chunked && limit == reply.body.size())
+        open = SendAll(connection, "0\r\n\r\n", 5);
     if (open && reply.stopAfter >= 0 && reply.holdAfterStop)
     {
         Hold(connection);

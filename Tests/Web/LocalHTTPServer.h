@@ -31,6 +31,10 @@ struct HTTPReply
     std::string basicCredentials;
     /// Echo the request body instead of body.
     bool echoRequestBody = false;
+    /// Header lines sent after the server's own, each "Name: value" ("Location: ..." for a redirect).
+    std::vector<std::string> headers;
+    /// The body goes as HTTP/1.1 chunks of pieceSize, with no length announced.
+    bool chunked = false;
     /// The request body is read this many bytes at a time, with this pause after each read.
     size_t readPieceSize = 1 << 16;
     int readPauseMilliseconds = 0;
@@ -44,6 +48,8 @@ struct HTTPRequestSeen
     bool sentCredentials = false;
     /// It asked "Expect: 100-continue" and was answered "100 Continue" before its body was read.
     bool continued = false;
+    /// Its "Accept-Encoding" header; empty when it sent none.
+    std::string acceptEncoding;
 };
 
 class LocalHTTPServer

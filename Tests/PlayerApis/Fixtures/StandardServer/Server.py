@@ -1,17 +1,28 @@
 # A web server made of Python's standard library alone, as sites run it: ThreadingHTTPServer with a
 # BaseHTTPRequestHandler speaking HTTP/1.1, so that its stock handle_expect_100 answers "100 Continue".
-# Usage: Server.py FOLDER RECORD PORT_FILE. GET /NAME sends FOLDER/NAME; POST /upload reads its body slowly;
-# GET /uploaded tells how many body bytes the upload read so far; /auth and /private ask for Basic
-# credentials ("player:s3cret"). Each request but the /uploaded ones is written to RECORD as one line.
+# Usage: Server.py FOLDER RECORD PORT_FILE [CERTIFICATE KEY]. GET /NAME sends FOLDER/NAME; POST /upload reads
+# its body slowly; GET /uploaded tells how many body bytes the upload read so far; /auth and /private ask for
+# Basic credentials ("player:s3cret"); /text.txt is a text of 28500 bytes, /coded.txt the same text sent
+# gzip-encoded whatever the request asks (as a site serves files it keeps compressed) with its length,
+# /coded-chunked.txt sent so in chunks. With a certificate and its key, a second server speaks TLS on a port
+# of its own, written to PORT_FILE after the first: there /down redirects to the plain server's
+# /pattern.bin, /across to its own; on the plain server /up redirects to the TLS server's. Each request but
+# the /uploaded ones is written to RECORD as one line, those over TLS marked "tls".
 import base64
+import gzip
 import http.server
 import os
 import socket
+import ssl
 import sys
 import threading
 import time
 
 folder, record_path, port_path = sys.argv[1:4]
+certificate = sys.argv[4:6]
+text = b"".join(b"%05d the coded text of a standard server\n" % i for i in range(1000))[:28500]
+coded = gzip.compress(text, 9)
+ports = {}
 record = open(record_path, "w", buffering=1)
 record_lock = threading.Lock()
 uploaded = 0
@@ -36,8 +47,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return "'" + header + "'"
 
     def note(self, text):
+        scheme = "tls " if isinstance(self.connection, ssl.SSLSocket) else ""
         with record_lock:
-            record.write(self.command + " " + self.path + " credentials " + self.credentials() + text + "\n")
+            record.write(scheme + self.command + " " + self.path + " credentials " + self.credentials() + text +
+                         "\n")
+
+    def accepts(self):
+        codings = self.headers.get("Accept-Encoding", "")
+        return " accepts gzip " + str("gzip" in codings) + " deflate " + str("deflate" in codings)
+
+    def redirect(self, location):
+        self.answer(301, b"moved", [("Location", location)])
 
     def answer(self, status, body, headers=()):
         self.send_response(status)
@@ -52,7 +72,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path == "/uploaded":
             self.answer(200, str(uploaded).encode())
             return
+        if self.path in ("/text.txt", "/coded.txt", "/coded-chunked.txt"):
+            self.note(self.accepts())
+            if self.path == "/text.txt":
+                self.answer(200, text, [("Content-Type", "text/plain")])
+            elif self.path == "/coded.txt":
+                self.answer(200, coded, [("Content-Type", "text/plain"), ("Content-Encoding", "gzip")])
+            else:
+                self.send_response(200)
+                self.send_header("Content-Type", "text/plain")
+                self.send_header("Content-Encoding", "gzip")
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                for at in range(0, len(coded), 256):
+                    piece = coded[at:at + 256]
+                    self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+                self.wfile.write(b"0\r\n\r\n")
+            return
         self.note("")
+        if self.path == "/down":
+            self.redirect("http://127.0.0.1:%d/pattern.bin" % ports["plain"])
+            return
+        if self.path in ("/across", "/up"):
+            self.redirect("https://127.0.0.1:%d/pattern.bin" % ports["tls"])
+            return
         if self.path in ("/auth", "/private"):
             if self.credentials() != "'player:s3cret'":
                 self.answer(401, b"who are you", [("WWW-Authenticate", 'Basic realm="stock"')])
@@ -96,7 +139,15 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 server = Server(("127.0.0.1", 0), Handler)
+ports["plain"] = server.server_address[1]
+if certificate:
+    secure = Server(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(*certificate)
+    secure.socket = context.wrap_socket(secure.socket, server_side=True)
+    ports["tls"] = secure.server_address[1]
+    threading.Thread(target=secure.serve_forever, daemon=True).start()
 with open(port_path + ".new", "w") as port_file:
-    port_file.write(str(server.server_address[1]))
+    port_file.write(" ".join(str(port) for port in ports.values()))
 os.rename(port_path + ".new", port_path)
 server.serve_forever()

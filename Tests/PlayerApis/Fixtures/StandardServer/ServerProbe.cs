@@ -4,7 +4,9 @@ using ZelvoEngine;
 
 // Downloads from a server built on Python's standard library: a file, a large upload the server reads
 // slowly (its progress sampled along the way, each sample beside what the server had read by then), and two
-// addresses that ask for credentials, without and with a user part.
+// addresses that ask for credentials, without and with a user part. With SERVER_PROBE "codings": a text the
+// server sends gzip-encoded, with its length and in chunks, and redirects between the plain server and its
+// TLS twin at SECURE_SERVER.
 public class ServerProbe : MonoBehaviour
 {
     // Over the download library's 1 MB threshold for "Expect: 100-continue", and four times the largest
@@ -17,7 +19,10 @@ public class ServerProbe : MonoBehaviour
     void Start()
     {
         server = Environment.GetEnvironmentVariable("STANDARD_SERVER");
-        StartCoroutine(Probe());
+        if (Environment.GetEnvironmentVariable("SERVER_PROBE") == "codings")
+            StartCoroutine(Codings());
+        else
+            StartCoroutine(Probe());
     }
 
     void Update()
@@ -65,6 +70,31 @@ public class ServerProbe : MonoBehaviour
         Debug.Log("server: private error " + Quoted(allowed.error) + ", answer '" + allowed.data + "'");
 
         Debug.Log("server: done");
+        done = true;
+    }
+
+    IEnumerator Codings()
+    {
+        WWW text = new WWW(server + "/text.txt");
+        yield return text;
+        foreach (string name in new string[] { "/coded.txt", "/coded-chunked.txt" })
+        {
+            WWW coded = new WWW(server + name);
+            yield return coded;
+            Debug.Log("coded: " + name + " error " + Quoted(coded.error) + ", " + coded.bytes.Length +
+                      " bytes, text " + (coded.data == text.data) + ", progress " + coded.progress);
+        }
+
+        string secure = Environment.GetEnvironmentVariable("SECURE_SERVER");
+        foreach (string address in new string[] { secure + "/pattern.bin", secure + "/down", secure + "/across",
+                                                  server + "/up" })
+        {
+            WWW moved = new WWW(address);
+            yield return moved;
+            Debug.Log("redirect: " + address.Replace(secure, "https:").Replace(server, "http:") + " error " +
+                      Quoted(moved.error) + ", " + moved.bytes.Length + " bytes");
+        }
+        Debug.Log("coded: done");
         done = true;
     }
 

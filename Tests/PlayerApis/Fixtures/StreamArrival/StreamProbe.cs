@@ -5,7 +5,9 @@ using ZelvoEngine;
 // Downloads a web stream that the test's server sends slowly: its first level, a streamed level, is loaded
 // as soon as it can be, while the download still runs; a coroutine that yields the download goes on only
 // once it is done, and takes the bundle the stream's last level holds. Then two downloads of the stream at
-// once, the first of them let go: once when both are complete, once while the second stalls half way.
+// once, the first of them let go: once when both are complete, once while the second stalls half way. Then
+// a stream of the level alone, asked for the bundle it lacks; a second download of the stream whose bundle
+// the first handed out; and the stream damaged after its level, sent at once.
 public class StreamProbe : MonoBehaviour
 {
     WWW download;
@@ -31,6 +33,62 @@ public class StreamProbe : MonoBehaviour
         Debug.Log("stream: unloaded, Arrived " + Application.CanStreamedLevelBeLoaded("Arrived"));
         yield return StartCoroutine(DropTheFirstOfTwo());
         yield return StartCoroutine(DropTheFirstWhileTheSecondStalls());
+        yield return StartCoroutine(AskALevelStreamForItsBundle());
+        yield return StartCoroutine(AskTheSecondDownloadForTheBundle());
+        yield return StartCoroutine(LoadTheLevelBeforeTheDamage());
+    }
+
+    // A stream without a bundle answers null and goes on serving its level, which loads.
+    IEnumerator AskALevelStreamForItsBundle()
+    {
+        download = new WWW(Environment.GetEnvironmentVariable("STREAM_PROBE_SERVER") + "/alone.zelvoweb");
+        yield return download;
+        yield return null;
+        Debug.Log("alone: done, Arrived " + Application.CanStreamedLevelBeLoaded("Arrived"));
+        AssetBundle none = download.assetBundle;
+        Debug.Log("alone: bundle " + Describe(none) + ", Arrived " + Application.CanStreamedLevelBeLoaded("Arrived"));
+        yield return null;
+        yield return null;
+        Debug.Log("alone: two frames later, Arrived " + Application.CanStreamedLevelBeLoaded("Arrived"));
+        Application.LoadLevel("Arrived");
+        yield return null;
+        yield return null;
+        download.Dispose();
+        download = null;
+    }
+
+    // The first download's bundle is handed out: the second, which holds none of the stream's files, says so.
+    IEnumerator AskTheSecondDownloadForTheBundle()
+    {
+        WWW first = new WWW(Environment.GetEnvironmentVariable("STREAM_PROBE_SERVER") + "/arriving.zelvoweb");
+        yield return first;
+        AssetBundle held = first.assetBundle;
+        WWW second = new WWW(Environment.GetEnvironmentVariable("STREAM_PROBE_SERVER") + "/arriving.zelvoweb");
+        yield return second;
+        yield return null;
+        Debug.Log("held: second bundle " + Describe(second.assetBundle) + ", first bundle main " +
+                  Describe(held.mainAsset));
+        held.Unload(true);
+        second.Dispose();
+        first.Dispose();
+        yield return null;
+        yield return null;
+    }
+
+    // The bytes after the level are damaged and come in one piece with it: the level is served all the same.
+    IEnumerator LoadTheLevelBeforeTheDamage()
+    {
+        download = new WWW(Environment.GetEnvironmentVariable("STREAM_PROBE_SERVER") + "/damaged.zelvoweb");
+        yield return download;
+        yield return null;
+        Debug.Log("damaged: error '" + download.error + "', Arrived " + Application.CanStreamedLevelBeLoaded("Arrived"));
+        Application.LoadLevel("Arrived");
+        yield return null;
+        yield return null;
+        download.Dispose();
+        download = null;
+        yield return null;
+        Debug.Log("damaged: gone, Arrived " + Application.CanStreamedLevelBeLoaded("Arrived"));
     }
 
     // Two downloads of the stream, both complete: the second registers nothing of its own, as the first
@@ -90,7 +148,7 @@ public class StreamProbe : MonoBehaviour
     void OnLevelWasLoaded(int level)
     {
         Debug.Log("stream: loaded " + level + ", ArrivedThing " + (GameObject.Find("ArrivedThing") != null) +
-                  ", done " + download.isDone);
+                  ", done " + (download != null && download.isDone));
     }
 
     static void DescribeMain(ZelvoEngine.Object found)
