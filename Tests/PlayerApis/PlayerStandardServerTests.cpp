@@ -186,6 +186,11 @@ TEST(PlayerStandardServer, DownloadsUploadsAndChallengesOfAStandardServer)
 // fixture's test root, bound over the system's bundle in a mount namespace of the player's own.
 TEST(PlayerStandardServer, CodedAnswersAndRedirectsBetweenSchemes)
 {
+    // Without the right to make a mount namespace the test root cannot be trusted, and there is nothing to
+    // see.
+    if (RunCommand("unshare -m true").exitCode != 0)
+        GTEST_SKIP()
+            << "no mount namespace can be made here: the player cannot be made to trust the test root";
     TemporaryFolder folder;
     WritePattern(folder);
     StandardServer server(folder.Path(), folder.Path() + "/record", true);
