@@ -1,6 +1,6 @@
 // Crashes in play, which the game does not log: the player's craft runs into bodies the crash probe
-// (Observer/) puts in its way on a copy of the built game's data, with its ram shield down and up, and rams an
-// opponent with it up. The probe writes the crafts' health once a frame and the relative speed of each
+// (Observer/) puts in its way on a copy of the built game's data, with its ram shield down and up, and rams
+// an opponent with it up. The probe writes the crafts' health once a frame and the relative speed of each
 // collision it sees, with whether the shield was up.
 
 #include <iterator>
@@ -119,7 +119,8 @@ TEST(GameCrash, ACollisionAboveTenOfRelativeSpeedDamagesTheCraftUnlessItsRamShie
         bool shielded;
         float lost;
     };
-    const Row rows[] = {{20, false, 50}, {4, false, 0}, {9.5f, false, 0}, {10.5f, false, 26.25f}, {20, true, 0}};
+    const Row rows[] = {
+        {20, false, 50}, {4, false, 0}, {9.5f, false, 0}, {10.5f, false, 26.25f}, {20, true, 0}};
     const std::vector<Contact>& contacts = Played().contacts;
     ASSERT_EQ(contacts.size(), std::size(rows)) << Played().log;
     for (size_t i = 0; i < contacts.size(); ++i)
