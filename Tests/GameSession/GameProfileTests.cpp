@@ -2,6 +2,7 @@
 // value) still opens the menu and flies a mission on the built data. Each bad value is told once in the log
 // and taken within the range the game can use; no script error occurs.
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "PlatformShell/Linux/PlayerFrameWriter.h"
 #include "Runtime/Preferences/PreferenceStore.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/PNGReader.h"
 #include "Tests/Support/PlayerRun.h"
 
 namespace
@@ -226,5 +229,92 @@ TEST(GameProfile, TheLargestScoreStillLetsTheSessionCountItsKills)
     ASSERT_TRUE(store.GetText("Experience_0", text));
     EXPECT_GE(std::stoi(text), 0);
     EXPECT_LE(std::stoi(text), 999999);
+}
+
+// A pilot of level 19 (target 2000) flown from the profile screen to the results (experience-bars.txt),
+// writing the profile screen (frame 270) and the results (frame 690): its status, log and the two frames.
+struct BarFrames
+{
+    RunResult result;
+    std::string log;
+    DecodedPNG menu, results;
+};
+
+// The fill's green (its gradient runs from 94dd99 to 338844), which neither the bar's dark inside nor the
+// digits over it show.
+bool IsFillGreen(const std::vector<int>& rgb)
+{
+    return rgb[1] > rgb[0] + 40 && rgb[1] > rgb[2] + 30;
+}
+
+BarFrames PlayPilotWithExperience(const std::string& experience)
+{
+    BarFrames played;
+    TemporaryFolder folder;
+    {
+        PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
+        store.SetString("SlotUsed_0", "1");
+        store.SetString("PilotName_0", "BAR");
+        store.SetString("Level_0", "19");
+        store.SetString("Experience_0", experience);
+        store.SetString("NextLevelExperience_0", "2000");
+        EXPECT_TRUE(store.Synchronize());
+    }
+    const std::string frames = folder.Path() + "/frames";
+    const std::string logFile = folder.Path() + "/player.log";
+    played.result = RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) +
+                                  " --fixed-fps 30 --random-seed 1" + " --frames 690 --input-script " +
+                                  ZELVO_GAME_SESSION_FIXTURES + "/experience-bars.txt --write-frames " +
+                                  frames + " --frame-interval 30 --log-file " + logFile,
+                              PreferencesIn(folder));
+    played.log = ReadFile(logFile);
+    EXPECT_TRUE(DecodePNGFileForTest(AppendPathComponent(frames, PlayerFrameWriter::FrameFileName(270)),
+                                     played.menu));
+    EXPECT_TRUE(DecodePNGFileForTest(AppendPathComponent(frames, PlayerFrameWriter::FrameFileName(690)),
+                                     played.results));
+    return played;
+}
+
+// Two pilots who differ only in their experience, none and 999999 (far beyond the target: each load and kill
+// gains one level, so the screens show level 25 of 3380 and 27 of 3920), are shown on the same frames: where
+// the bars' rows differ is where the second pilot's fill, end cap and digits are. A full fill, 6 texels
+// stretched 17 times from the bar's left end, ends with its end cap at frame column 293 on both screens, 10
+// columns inside the bar frame's right border; right of it both pilots' frames must be alike, and just left
+// of the end cap the full pilot's fill shows its green where the empty one's does not.
+TEST(GameProfile, AnExperienceBeyondTheTargetFillsTheBarsToTheirEndAndNoFurther)
+{
+    const BarFrames full = PlayPilotWithExperience("999999");
+    const BarFrames none = PlayPilotWithExperience("0");
+    for (const BarFrames* played : {&full, &none})
+    {
+        ASSERT_EQ(played->result.exitCode, 0) << played->result.output << played->log;
+        EXPECT_EQ(played->log.find("Exception"), std::string::npos) << played->log;
+        ASSERT_EQ(played->menu.width, 480);
+        ASSERT_EQ(played->results.width, 480);
+    }
+    struct Bar
+    {
+        const char* screen;
+        const DecodedPNG& full;
+        const DecodedPNG& none;
+        // The rows of the fill (its 8 texels), from the top.
+        int top, bottom;
+    };
+    const Bar bars[] = {{"profile screen", full.menu, none.menu, 198, 205},
+                        {"results", full.results, none.results, 226, 233}};
+    const int barEnd = 293;
+    for (const Bar& bar : bars)
+    {
+        SCOPED_TRACE(bar.screen);
+        int lastDifferent = -1;
+        for (int y = bar.top; y <= bar.bottom; ++y)
+            for (int x = 0; x < 480; ++x)
+                if (PixelAt(bar.full, x, y) != PixelAt(bar.none, x, y))
+                    lastDifferent = std::max(lastDifferent, x);
+        EXPECT_NEAR(lastDifferent, barEnd, 1);
+        const int y = (bar.top + bar.bottom) / 2;
+        EXPECT_TRUE(IsFillGreen(PixelAt(bar.full, barEnd - 10, y)));
+        EXPECT_FALSE(IsFillGreen(PixelAt(bar.none, barEnd - 10, y)));
+    }
 }
 } // namespace
