@@ -98,6 +98,70 @@ bool ConvertUTF8ToUTF16Vector(const std::string& utf8, std::vector<std::uint16_t
     return result;
 }
 
+int ConvertUTF8ToUTF16Replacing(const std::string& utf8, std::vector<std::uint16_t>& utf16)
+{
+    utf16.clear();
+    utf16.reserve(utf8.size());
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t count = utf8.size();
+    int replaced = 0;
+    size_t read = 0;
+    while (read < count)
+    {
+        const unsigned char lead = bytes[read];
+        if (lead < 0x80)
+        {
+            utf16.push_back(lead);
+            ++read;
+            continue;
+        }
+        // The continuation bytes the lead needs, and the range its first one must lie in (overlong forms,
+        // surrogates and values above U+10FFFF are told by it); 0 for a byte no sequence starts with.
+        int needed = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            needed = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            needed = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            needed = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        std::uint32_t ch = lead & (0x3Fu >> needed);
+        size_t next = read + 1;
+        int taken = 0;
+        while (taken < needed && next < count && bytes[next] >= low && bytes[next] <= high)
+        {
+            ch = (ch << 6) | (bytes[next] & 0x3Fu);
+            ++next;
+            ++taken;
+            low = 0x80;
+            high = 0xBF;
+        }
+        read = next;
+        if (needed == 0 || taken < needed)
+        {
+            utf16.push_back(0xFFFD);
+            ++replaced;
+        }
+        else if (ch < 0x10000)
+            utf16.push_back(static_cast<std::uint16_t>(ch));
+        else
+        {
+            ch -= 0x10000;
+            utf16.push_back(static_cast<std::uint16_t>(0xD800 + (ch >> 10)));
+            utf16.push_back(static_cast<std::uint16_t>(0xDC00 + (ch & 0x3FF)));
+        }
+    }
+    return replaced;
+}
+
 std::string ConvertUTF16ToUTF8(const std::uint16_t* units, int count)
 {
     std::string utf8;

@@ -13,6 +13,13 @@ bool ConvertUTF8ToUTF16(const char* source, int byteCount, std::uint16_t* output
 /// The same into a vector, which ends up holding exactly the converted units (none on failure).
 bool ConvertUTF8ToUTF16Vector(const std::string& utf8, std::vector<std::uint16_t>& utf16);
 
+/// Converts UTF-8 that may be damaged (text read back from outside) into utf16, keeping what is well formed:
+/// each ill-formed part (a byte no sequence starts with, a sequence broken off by a wrong byte or by the end
+/// of the input, an overlong form, a surrogate, a value above U+10FFFF) becomes one U+FFFD, the replacement
+/// character, for as many bytes as a well-formed sequence could have begun with. A NUL byte is a character
+/// like any other. Logs nothing; returns how many replacement characters it wrote.
+int ConvertUTF8ToUTF16Replacing(const std::string& utf8, std::vector<std::uint16_t>& utf16);
+
 /// Converts count UTF-16 units to UTF-8. A surrogate that pairs with no neighbour becomes U+FFFD, the
 /// replacement character, so that the rest of the text survives it.
 std::string ConvertUTF16ToUTF8(const std::uint16_t* units, int count);

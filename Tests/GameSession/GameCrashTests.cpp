@@ -1,7 +1,9 @@
 // Crashes in play, which the game does not log: the player's craft runs into bodies the crash probe
-// (Observer/) puts in its way on a copy of the built game's data, and rams an opponent with its ram shield
-// up. The probe writes the crafts' health once a frame and the relative speed of each collision it sees.
+// (Observer/) puts in its way on a copy of the built game's data, with its ram shield down and up, and rams
+// an opponent with it up. The probe writes the crafts' health once a frame and the relative speed of each
+// collision it sees, with whether the shield was up.
 
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -25,6 +27,8 @@ struct Contact
     int frame = 0;
     // The relative speed of a contact; the health before, for the ram.
     float speed = 0;
+    // Whether the player's ram shield was up at the contact.
+    bool shielded = false;
 };
 
 struct Crashes
@@ -78,8 +82,10 @@ const Crashes& Played()
             }
             else if (kind == "contact" || kind == "ram")
             {
-                Contact contact{frame, 0};
-                words >> contact.speed;
+                Contact contact{frame, 0, false};
+                int shielded = 0;
+                words >> contact.speed >> shielded;
+                contact.shielded = shielded != 0;
                 if (kind == "ram")
                     played.ram = contact;
                 else
@@ -101,20 +107,30 @@ float LostIn(int frame, float Health::*craft)
     return before->second.*craft - after->second.*craft;
 }
 
-// A collision above 10 units a second of relative speed costs the craft speed x 10 / 4 of its health; one
-// below costs nothing. The bodies meet the craft at about 20 and 4 units a second: 50 and none.
-TEST(GameCrash, ACollisionAboveTenOfRelativeSpeedDamagesTheCraft)
+// A collision above 10 units a second of relative speed costs the craft speed x 10 / 4 of its health, one at
+// or below it nothing, and none at all while the ram shield is up. The bodies meet the craft at the speeds
+// the session asks for: 20 costs 50, 10.5 costs 26.25, 9.5 and 4 cost nothing; the same 20 as the first,
+// once the shield is up, costs nothing.
+TEST(GameCrash, ACollisionAboveTenOfRelativeSpeedDamagesTheCraftUnlessItsRamShieldIsUp)
 {
+    struct Row
+    {
+        float speed;
+        bool shielded;
+        float lost;
+    };
+    const Row rows[] = {
+        {20, false, 50}, {4, false, 0}, {9.5f, false, 0}, {10.5f, false, 26.25f}, {20, true, 0}};
     const std::vector<Contact>& contacts = Played().contacts;
-    ASSERT_EQ(contacts.size(), 2u) << Played().log;
-    const float asked[] = {20, 4};
+    ASSERT_EQ(contacts.size(), std::size(rows)) << Played().log;
     for (size_t i = 0; i < contacts.size(); ++i)
     {
         SCOPED_TRACE("contact at frame " + std::to_string(contacts[i].frame) + ", relative speed " +
-                     std::to_string(contacts[i].speed));
-        EXPECT_NEAR(contacts[i].speed, asked[i], 2.0f);
-        const float expected = contacts[i].speed > 10 ? contacts[i].speed * 10 / 4 : 0;
-        EXPECT_NEAR(LostIn(contacts[i].frame, &Health::player), expected, 0.01f);
+                     std::to_string(contacts[i].speed) + (contacts[i].shielded ? ", shielded" : ""));
+        // Close enough to the asked speed to stay on its side of 10.
+        EXPECT_NEAR(contacts[i].speed, rows[i].speed, 0.2f);
+        EXPECT_EQ(contacts[i].shielded, rows[i].shielded);
+        EXPECT_NEAR(LostIn(contacts[i].frame, &Health::player), rows[i].lost, 0.5f);
     }
 }
 

@@ -2,6 +2,7 @@
 // value) still opens the menu and flies a mission on the built data. Each bad value is told once in the log
 // and taken within the range the game can use; no script error occurs.
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "PlatformShell/Linux/PlayerFrameWriter.h"
 #include "Runtime/Preferences/PreferenceStore.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/PNGReader.h"
 #include "Tests/Support/PlayerRun.h"
 
 namespace
@@ -226,5 +229,172 @@ TEST(GameProfile, TheLargestScoreStillLetsTheSessionCountItsKills)
     ASSERT_TRUE(store.GetText("Experience_0", text));
     EXPECT_GE(std::stoi(text), 0);
     EXPECT_LE(std::stoi(text), 999999);
+}
+
+// What the player wrote playing pilot-to-results.txt: its status, its log, the profile screen (frame 270) and
+// the results (frame 690, when it played so far).
+struct PilotFrames
+{
+    RunResult result;
+    std::string log;
+    DecodedPNG menu, results;
+};
+
+using StoredTexts = std::vector<std::pair<std::string, std::string>>;
+
+// Stores the texts in the folder's preferences and plays pilot-to-results.txt with them for the frames,
+// writing every 30th frame.
+PilotFrames PlayPilotToResults(const TemporaryFolder& folder, const StoredTexts& stored, int frameCount)
+{
+    PilotFrames played;
+    {
+        PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
+        for (const auto& [key, text] : stored)
+            store.SetString(key, text);
+        EXPECT_TRUE(store.Synchronize());
+    }
+    const std::string frames = folder.Path() + "/frames";
+    const std::string logFile = folder.Path() + "/player.log";
+    played.result = RunPlayer(
+        "--headless --data " + std::string(ZELVO_GAME_DATA) + " --fixed-fps 30 --random-seed 1 --frames " +
+            std::to_string(frameCount) + " --input-script " + ZELVO_GAME_SESSION_FIXTURES +
+            "/pilot-to-results.txt --write-frames " + frames + " --frame-interval 30 --log-file " + logFile,
+        PreferencesIn(folder));
+    played.log = ReadFile(logFile);
+    EXPECT_TRUE(DecodePNGFileForTest(AppendPathComponent(frames, PlayerFrameWriter::FrameFileName(270)),
+                                     played.menu));
+    if (frameCount >= 690)
+    {
+        EXPECT_TRUE(DecodePNGFileForTest(AppendPathComponent(frames, PlayerFrameWriter::FrameFileName(690)),
+                                         played.results));
+    }
+    return played;
+}
+
+// The fill's green (its gradient runs from 94dd99 to 338844), which neither the bar's dark inside nor the
+// digits over it show.
+bool IsFillGreen(const std::vector<int>& rgb)
+{
+    return rgb[1] > rgb[0] + 40 && rgb[1] > rgb[2] + 30;
+}
+
+// A pilot of level 19 (target 2000) with the experience, flown from the profile screen to the results.
+PilotFrames PlayPilotWithExperience(const std::string& experience)
+{
+    TemporaryFolder folder;
+    return PlayPilotToResults(folder,
+                              {{"SlotUsed_0", "1"},
+                               {"PilotName_0", "BAR"},
+                               {"Level_0", "19"},
+                               {"Experience_0", experience},
+                               {"NextLevelExperience_0", "2000"}},
+                              690);
+}
+
+// Two pilots who differ only in their experience, none and 999999 (far beyond the target: each load and kill
+// gains one level, so the screens show level 25 of 3380 and 27 of 3920), are shown on the same frames: where
+// the bars' rows differ is where the second pilot's fill, end cap and digits are. A full fill, 6 texels
+// stretched 17 times from the bar's left end, ends with its end cap at frame column 293 on both screens, 10
+// columns inside the bar frame's right border; right of it both pilots' frames must be alike, and just left
+// of the end cap the full pilot's fill shows its green where the empty one's does not.
+TEST(GameProfile, AnExperienceBeyondTheTargetFillsTheBarsToTheirEndAndNoFurther)
+{
+    const PilotFrames full = PlayPilotWithExperience("999999");
+    const PilotFrames none = PlayPilotWithExperience("0");
+    for (const PilotFrames* played : {&full, &none})
+    {
+        ASSERT_EQ(played->result.exitCode, 0) << played->result.output << played->log;
+        EXPECT_EQ(played->log.find("Exception"), std::string::npos) << played->log;
+        ASSERT_EQ(played->menu.width, 480);
+        ASSERT_EQ(played->results.width, 480);
+    }
+    struct Bar
+    {
+        const char* screen;
+        const DecodedPNG& full;
+        const DecodedPNG& none;
+        // The rows of the fill (its 8 texels), from the top.
+        int top, bottom;
+    };
+    const Bar bars[] = {{"profile screen", full.menu, none.menu, 198, 205},
+                        {"results", full.results, none.results, 226, 233}};
+    const int barEnd = 293;
+    for (const Bar& bar : bars)
+    {
+        SCOPED_TRACE(bar.screen);
+        int lastDifferent = -1;
+        for (int y = bar.top; y <= bar.bottom; ++y)
+            for (int x = 0; x < 480; ++x)
+                if (PixelAt(bar.full, x, y) != PixelAt(bar.none, x, y))
+                    lastDifferent = std::max(lastDifferent, x);
+        EXPECT_NEAR(lastDifferent, barEnd, 1);
+        const int y = (bar.top + bar.bottom) / 2;
+        EXPECT_TRUE(IsFillGreen(PixelAt(bar.full, barEnd - 10, y)));
+        EXPECT_FALSE(IsFillGreen(PixelAt(bar.none, barEnd - 10, y)));
+    }
+}
+
+// Pilot names stored with bytes that are no UTF-8, one in each slot the menus load (each load gains a level
+// from 20 of a target 20, and saves): what is text is kept, each damaged name is told once with its bad bytes
+// shown as the replacement character and its NUL by number, and the menus show the names kept exactly as
+// they show pilots stored with them. A name with nothing left to show loads empty and is not saved over.
+TEST(GameProfile, ADamagedStoredNameKeepsWhatIsTextAndIsNeverSavedBackEmpty)
+{
+    struct Name
+    {
+        const char* key;
+        std::string stored, kept, told;
+    };
+    const std::string bad = "\xEF\xBF\xBD"; // U+FFFD, as the log writes it
+    const Name names[] = {
+        {"PilotName_0",
+         "AB\xFF"
+         "CD",
+         "ABCD", "\"AB" + bad + "CD\", taken as \"ABCD\""},
+        // An encoded surrogate (three bytes, none of them the start of a character), a byte no sequence
+        // starts with and a NUL.
+        {"PilotName_1", std::string("AB\xED\xA0\x80\xFF\0D", 8), "ABD",
+         "\"AB" + bad + bad + bad + bad + "\\u0000D\", taken as \"ABD\""},
+        {"PilotName_2", "\xFF\xFE", "", "\"" + bad + bad + "\", taken as \"\""},
+    };
+    StoredTexts damaged, clean;
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const std::string n = std::to_string(slot);
+        for (StoredTexts* stored : {&damaged, &clean})
+            stored->insert(stored->end(), {{"SlotUsed_" + n, "1"},
+                                           {"Level_" + n, "1"},
+                                           {"Experience_" + n, "20"},
+                                           {"NextLevelExperience_" + n, "20"}});
+        damaged.push_back({names[slot].key, names[slot].stored});
+        clean.push_back({names[slot].key, names[slot].kept});
+    }
+    TemporaryFolder folder, cleanFolder;
+    const PilotFrames played = PlayPilotToResults(folder, damaged, 270);
+    const PilotFrames reference = PlayPilotToResults(cleanFolder, clean, 270);
+    for (const PilotFrames* run : {&played, &reference})
+    {
+        ASSERT_EQ(run->result.exitCode, 0) << run->result.output << run->log;
+        EXPECT_EQ(run->log.find("Exception"), std::string::npos) << run->log;
+    }
+    EXPECT_EQ(played.log.find("Invalid UTF-8"), std::string::npos) << played.log;
+
+    PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
+    std::string text;
+    for (const Name& name : names)
+    {
+        SCOPED_TRACE(name.key);
+        EXPECT_EQ(Count(played.log, "A stored profile value the game cannot use was skipped: " +
+                                        std::string(name.key) + " = " + name.told + " "),
+                  1u)
+            << played.log;
+        ASSERT_TRUE(store.GetText(name.key, text));
+        EXPECT_EQ(text, name.kept.empty() ? name.stored : name.kept);
+    }
+    // The slot whose name was kept as stored was saved all the same: its level is the one its load gained.
+    ASSERT_TRUE(store.GetText("Level_2", text));
+    EXPECT_EQ(text, "2");
+    ASSERT_EQ(played.menu.width, 480);
+    EXPECT_TRUE(played.menu.rgba == reference.menu.rgba) << "the profile screen shows another name";
 }
 } // namespace

@@ -97,6 +97,66 @@ TEST(ConvertUTF8ToUTF16, ReportsTheUnitCount)
     EXPECT_EQ(count, 0);
 }
 
+struct DamagedCase
+{
+    const char* name;
+    std::string utf8;
+    std::vector<std::uint16_t> expected;
+    int replaced;
+};
+
+class ConvertDamagedUTF8 : public testing::TestWithParam<DamagedCase>
+{
+};
+
+TEST_P(ConvertDamagedUTF8, KeepsTheTextAndReplacesEachBadPart)
+{
+    std::vector<std::uint16_t> units{0xBEEF};
+    LogCapture capture;
+    EXPECT_EQ(ConvertUTF8ToUTF16Replacing(GetParam().utf8, units), GetParam().replaced);
+    EXPECT_EQ(units, GetParam().expected);
+    EXPECT_EQ(capture.Take(), "");
+}
+
+// 0xFFFD is the replacement character. A bad part is a byte no character starts with, or a lead with the
+// continuation bytes that fit it before a byte that does not (or the end).
+const std::uint16_t R = 0xFFFD;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertDamagedUTF8,
+    testing::Values(DamagedCase{"Empty", "", {}, 0},
+                    DamagedCase{"WellFormed",
+                                "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                                {'A', 0xE9, 0x20AC, 0xD83D, 0xDE00},
+                                0},
+                    DamagedCase{"EmbeddedZero", std::string("a\0b", 3), {'a', 0, 'b'}, 0},
+                    DamagedCase{"FFBetweenLetters",
+                                "AB\xFF"
+                                "CD",
+                                {'A', 'B', R, 'C', 'D'},
+                                1},
+                    DamagedCase{"StrayContinuation",
+                                "a\x80"
+                                "b",
+                                {'a', R, 'b'},
+                                1},
+                    // C0 starts no character (every two-byte form it leads is overlong).
+                    DamagedCase{"OverlongTwoByte", "\xC0\xAF", {R, R}, 2},
+                    DamagedCase{"OverlongThreeByte", "\xE0\x80\xAF", {R, R, R}, 3},
+                    DamagedCase{"Surrogate", "\xED\xA0\x80", {R, R, R}, 3},
+                    DamagedCase{"AboveUnicode", "\xF4\x90\x80\x80", {R, R, R, R}, 4},
+                    // A lead and the continuations that fit it are one bad part when the sequence breaks off.
+                    DamagedCase{"BrokenByALetter",
+                                "\xE2\x82"
+                                "A",
+                                {R, 'A'},
+                                1},
+                    DamagedCase{"CutAtTheEnd", "ab\xF0\x9F\x98", {'a', 'b', R}, 1},
+                    DamagedCase{"SurrogateFFAndZero",
+                                std::string("AB\xED\xA0\x80\xFF\0D", 8),
+                                {'A', 'B', R, R, R, R, 0, 'D'},
+                                4}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
 struct UTF16Case
 {
     const char* name;

@@ -816,7 +816,8 @@ public class MenuController : MonoBehaviour
 
     public void UpdateExperienceBar()
     {
-        float ratio = (float)profile.experience / (float)profile.nextLevelExperience;
+        // Experience beyond the target (a load or a kill gains one level at a time) fills the frame, no more.
+        float ratio = Mathf.Clamp01((float)profile.experience / (float)profile.nextLevelExperience);
         float scale = 17f * ratio;
         barFill.transform.localScale = new Vector3(scale, 1f, 1f);
         SheetQuad.SetLocalX(barFill, 3f * scale - 52f);

@@ -58,6 +58,8 @@ public static partial class Literals
 
     // The longest pilot name the menu and the results can show on their name lines.
     public const int LiteralPilotNameLimit = 12;
+    // What a stored text reads with in place of bytes that were no text.
+    public const char LiteralReplacementCharacter = '\uFFFD';
 
     public const string TextProfileLoadFailed = "The profile could not be read";
     public const string TextProfileValueOutOfRange = "A stored profile value the game cannot use was skipped: ";

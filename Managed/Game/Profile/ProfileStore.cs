@@ -45,6 +45,9 @@ public class ProfileStore : MonoBehaviour
     // The last LoadAll met a stored value it could not read (told apart from an empty slot, which reads as
     // false with this clear); while set, SaveAll writes nothing.
     public bool loadFailed;
+    // The stored name held nothing the name lines can show: it loaded empty, and an empty name is not saved
+    // over it.
+    bool keepStoredName;
 
     static readonly string[] MultiplierKeys = {
         PrefKeyMultiplier1, PrefKeyMultiplier2, PrefKeyMultiplier3, PrefKeyMultiplier4, PrefKeyMultiplier5,
@@ -92,6 +95,7 @@ public class ProfileStore : MonoBehaviour
     {
         this.slot = slot;
         loadFailed = false;
+        keepStoredName = false;
         try
         {
             bool usable;
@@ -144,7 +148,8 @@ public class ProfileStore : MonoBehaviour
             return;
         }
         SaveInt(PrefKeyAppearance, appearance);
-        SaveString(PrefKeyPilotName, pilotName);
+        if (!keepStoredName || !string.IsNullOrEmpty(pilotName))
+            SaveString(PrefKeyPilotName, pilotName);
         SaveInt(PrefKeyStage, stage);
         SaveInt(PrefKeyBestStage, bestStage);
         SaveInt(PrefKeyProgressTotal, progressTotal);
@@ -192,6 +197,7 @@ public class ProfileStore : MonoBehaviour
         appearance = 0;
         level = 1;
         pilotName = "";
+        keepStoredName = false;
         stage = 1;
         bestStage = 1;
         stageLimit = 18;
@@ -410,18 +416,30 @@ public class ProfileStore : MonoBehaviour
     // The preference file is outside input: each value is taken within the range the game can use. A value
     // outside it is logged once, with its key and stored text, and replaced by the nearest usable one.
     // A value that is not stored at all reads as 0, as it always has, and is taken within range silently.
-    // A stored text too long to read in a log line is told by its start and its length.
+    // A stored text too long to read in a log line is told by its start and its length, and its control
+    // characters by their numbers (a NUL would end the line's text).
     void LogSkipped(string name, string taken)
     {
         string stored = LoadString(name);
         if (stored.Length == 0)
             return;
         if (stored.Length > 64)
-            stored = stored.Substring(0, 64) + "\"... (" + stored.Length.ToString(CultureInfo.InvariantCulture) +
-                     " characters)";
+            stored = Shown(stored.Substring(0, 64)) + "\"... (" +
+                     stored.Length.ToString(CultureInfo.InvariantCulture) + " characters)";
         else
-            stored += "\"";
+            stored = Shown(stored) + "\"";
         LogSkippedOnce(SlotKey(name, slot) + " = \"" + stored + TextProfileValueTakenAs + taken);
+    }
+
+    static string Shown(string text)
+    {
+        StringBuilder shown = new StringBuilder(text.Length);
+        foreach (char c in text)
+            if (char.IsControl(c))
+                shown.Append("\\u").Append(((int)c).ToString("X4", CultureInfo.InvariantCulture));
+            else
+                shown.Append(c);
+        return shown.ToString();
     }
 
     // The menus load every slot again and again until the next save writes the usable values back: a bad
@@ -495,8 +513,9 @@ public class ProfileStore : MonoBehaviour
         return kept.ToString();
     }
 
-    // The name as typed, without the control characters (line breaks and the like) the name lines cannot show,
-    // and no longer than they can show.
+    // The name as typed, without the characters the name lines cannot show (control characters such as line
+    // breaks, and the replacement character a stored name reads with where its bytes were no text), and no
+    // longer than they can show.
     string LoadName(string name)
     {
         string text = LoadString(name);
@@ -504,6 +523,7 @@ public class ProfileStore : MonoBehaviour
         if (kept.Length == text.Length)
             return text;
         LogSkipped(name, "\"" + kept + "\"");
+        keepStoredName = kept.Length == 0;
         return kept;
     }
 
@@ -511,7 +531,7 @@ public class ProfileStore : MonoBehaviour
     {
         StringBuilder kept = new StringBuilder(Mathf.Min(text.Length, LiteralPilotNameLimit));
         foreach (char c in text)
-            if (!char.IsControl(c) && kept.Length < LiteralPilotNameLimit)
+            if (!char.IsControl(c) && c != LiteralReplacementCharacter && kept.Length < LiteralPilotNameLimit)
                 kept.Append(c);
         return kept.ToString();
     }

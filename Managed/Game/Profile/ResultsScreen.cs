@@ -210,7 +210,8 @@ public class ResultsScreen : MonoBehaviour
     public void ShowExperienceBar()
     {
         ProfileStore profile = Director().profile;
-        float ratio = (float)profile.experience / (float)profile.nextLevelExperience;
+        // Experience beyond the target (a load or a kill gains one level at a time) fills the frame, no more.
+        float ratio = Mathf.Clamp01((float)profile.experience / (float)profile.nextLevelExperience);
         barFill.transform.localScale = new Vector3(17f * ratio, 1f, 1f);
         SheetQuad.SetLocalX(barFill, 51f * ratio - 52f);
         SheetQuad.SetLocalX(barEnd, 104f * ratio - 52f);

@@ -3,8 +3,13 @@
 // so the setters always answer true.
 
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
+#include "Runtime/Utilities/UTF8.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -33,12 +38,20 @@ float PlayerPrefs_GetFloat(MonoString* key, float defaultValue)
     return PlayerPrefsGetFloat(MonoStringToStdString(key), defaultValue);
 }
 
+// A stored text comes from outside the program: bytes that are no UTF-8 read as the replacement character and
+// the rest of the text is kept (a NUL included), so that a damaged value neither loses its tail nor reads as
+// empty, which a script would save back over it.
 MonoString* PlayerPrefs_GetString(MonoString* key, MonoString* defaultValue)
 {
     const std::string name = MonoStringToStdString(key);
     if (!PlayerPrefsHasKey(name))
         return defaultValue;
-    return CreateMonoStringFromStdString(PlayerPrefsGetString(name));
+    std::vector<std::uint16_t> units;
+    ConvertUTF8ToUTF16Replacing(PlayerPrefsGetString(name), units);
+    MonoString* text =
+        mono_string_new_utf16(mono_domain_get(), reinterpret_cast<const mono_unichar2*>(units.data()),
+                              static_cast<std::int32_t>(units.size()));
+    return text != nullptr ? text : CreateMonoString("");
 }
 
 ScriptingBool PlayerPrefs_HasKey(MonoString* key)

@@ -10,7 +10,8 @@ using static Literals;
 // Once a frame from the first message on it writes to the log what the game does not tell:
 //   "crash probe: health FRAME PLAYER OPPONENT FACTOR": the player craft's health, the rammed opponent's (0
 //   before a ram) and the pilot's ram factor (the ninth multiplier).
-// Its bodies write "crash probe: contact FRAME SPEED", the relative speed of the collision they meet.
+// Its bodies write "crash probe: contact FRAME SPEED SHIELD", the relative speed of the collision they meet and
+// whether the player's ram shield was up (1) or not (0).
 public class CrashProbe : MonoBehaviour
 {
     Craft rammed;
@@ -23,7 +24,7 @@ public class CrashProbe : MonoBehaviour
         return player != null ? player.GetComponent(typeof(Craft)) as Craft : null;
     }
 
-    void Collide(int speed)
+    void Collide(float speed)
     {
         watching = true;
         Craft player = Player();

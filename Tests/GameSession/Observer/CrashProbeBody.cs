@@ -18,7 +18,9 @@ public class CrashProbeBody : MonoBehaviour
 
     void OnCollisionEnter(Collision collision)
     {
-        Debug.Log("crash probe: contact " + Time.frameCount + " " + collision.relativeVelocity.magnitude);
+        Craft craft = craftBody != null ? craftBody.GetComponent(typeof(Craft)) as Craft : null;
+        Debug.Log("crash probe: contact " + Time.frameCount + " " + collision.relativeVelocity.magnitude + " " +
+                  (craft != null && craft.ramShield ? 1 : 0));
         craftBody = null;
         Destroy(gameObject);
     }
