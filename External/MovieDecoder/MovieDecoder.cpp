@@ -322,8 +322,15 @@ void MovieDecoder::OpenSound()
     m_AudioFrame = ff.av_frame_alloc();
     // A sound stream that cannot be decoded leaves the movie silent, not unplayable.
     if (m_AudioCodec == nullptr || m_AudioFrame == nullptr ||
-        ff.avcodec_parameters_to_context(m_AudioCodec, m_Format->streams[stream]->codecpar) < 0 ||
-        ff.avcodec_open2(m_AudioCodec, codec, nullptr) < 0)
+        ff.avcodec_parameters_to_context(m_AudioCodec, m_Format->streams[stream]->codecpar) < 0)
+    {
+        CloseSound();
+        return;
+    }
+    // The decoder moves a block's time on by the samples it trims from its start (where an edit list begins
+    // inside it) only when it knows the packets' time base.
+    m_AudioCodec->pkt_timebase = m_Format->streams[stream]->time_base;
+    if (ff.avcodec_open2(m_AudioCodec, codec, nullptr) < 0)
     {
         CloseSound();
         return;
