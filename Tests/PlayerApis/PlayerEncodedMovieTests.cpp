@@ -592,7 +592,11 @@ TEST_F(EncodedMovies, HearEachFlashsBeepWithItsFrame)
                 end = at;
                 peak = std::max(peak, level);
             }
-            ASSERT_NE(onset, 0u) << "no beep";
+            if (onset == 0)
+            {
+                ADD_FAILURE() << "no beep";
+                continue;
+            }
             EXPECT_NEAR((static_cast<double>(onset) - frameStart) / kSamplesPerMs,
                         -shown[i]->beepLeads[flash], 1.0)
                 << "onset, ms";
