@@ -25,8 +25,10 @@ TEST(MovieSound, StartingBeforeThePicturesKeepsItsTime)
     double first = 0.0;
     double end = 0.0;
     size_t frames = 0;
-    while (decoder.NextFrame(rgba, seconds, error))
+    // The sound decoded as the file ends is taken after the last frame.
+    for (bool more = true; more;)
     {
+        more = decoder.NextFrame(rgba, seconds, error);
         std::vector<std::int16_t> samples;
         double start = 0.0;
         if (!decoder.TakeSound(samples, start))
