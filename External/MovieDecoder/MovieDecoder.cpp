@@ -134,6 +134,7 @@ void MovieDecoder::CloseSound()
     m_ResamplerRate = m_ResamplerFormat = m_ResamplerChannels = -1;
     m_SoundStarted = false;
     m_SoundStart = -1.0;
+    m_SoundStreamEnd = -1.0;
     m_SoundNext = 0.0;
     m_SoundFrames = m_SoundTaken = m_SoundToSkip = 0;
     m_Sound.clear();
@@ -353,7 +354,16 @@ void MovieDecoder::OpenSound()
         return;
     }
     m_AudioStream = stream;
-    m_AudioTimeBase = av_q2d(m_Format->streams[stream]->time_base);
+    const AVStream* sound = m_Format->streams[stream];
+    m_AudioTimeBase = av_q2d(sound->time_base);
+    // The container's own length of the sound (not one estimated from its times or its bit rate): what an
+    // encoder's last block decodes past it is padding.
+    if (m_Format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM &&
+        sound->duration != AV_NOPTS_VALUE && sound->duration > 0)
+    {
+        const std::int64_t start = sound->start_time != AV_NOPTS_VALUE ? sound->start_time : 0;
+        m_SoundStreamEnd = static_cast<double>(start + sound->duration) * m_AudioTimeBase;
+    }
 }
 
 bool MovieDecoder::SetUpResampler(const AVFrame* frame)

@@ -71,6 +71,9 @@ public:
     /// The movie time up to which sound has been decoded: -1 before the first (after it, a sound that starts
     /// before the pictures may end at a negative time too).
     double GetSoundEnd() const;
+    /// The movie time the file's header says its sound ends at (an encoder's last block may decode past it),
+    /// -1 when it says nothing sure.
+    double GetSoundStreamEnd() const { return m_SoundStreamEnd; }
     /// The length of a frame in seconds (from the stream's rate; 1/25 when it gives none).
     double GetFrameSeconds() const { return m_FrameSeconds; }
 
@@ -144,6 +147,7 @@ private:
     // The stream's time of the sound's next sample, from the last block's, and the converted sample frames
     // still to leave out where the stream's times went back.
     double m_SoundNext = 0.0;
+    double m_SoundStreamEnd = -1.0;
     std::int64_t m_SoundToSkip = 0;
     std::vector<std::int16_t> m_Sound;
 };

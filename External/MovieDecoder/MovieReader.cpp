@@ -92,6 +92,7 @@ void MovieReader::Run(std::shared_ptr<Shared> shared)
             s.info.frameSeconds = decoder.GetFrameSeconds();
             s.info.hasSound = decoder.HasSound();
             s.info.hasVideo = decoder.HasVideo();
+            s.info.soundStreamEnd = decoder.GetSoundStreamEnd();
         }
         s.finished = !opened;
         s.Step();

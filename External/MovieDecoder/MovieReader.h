@@ -46,6 +46,8 @@ struct MovieReaderInfo
     bool hasSound = false;
     /// False for a movie of sound alone.
     bool hasVideo = true;
+    /// Where the file's header says its sound ends (movie time), -1 when it says nothing sure.
+    double soundStreamEnd = -1.0;
 };
 
 class MovieReader

@@ -372,9 +372,12 @@ void MoviePlayerContext::Update(bool framePresented)
     double next = 0.0;
     if (finished && !player.reader->PeekFrame(next))
     {
-        // The movie lasts as long as the longer of its pictures and its sound, the last picture shown
-        // meanwhile; what was decoded before a failure plays out first, then the failure is told.
-        const double soundEnd = static_cast<double>(player.soundFrames) / kMovieSoundRate;
+        // The movie lasts as long as the longer of its pictures and its sound (as long as the file says its
+        // sound lasts, where it says), the last picture shown meanwhile; what was decoded before a failure
+        // plays out first, then the failure is told.
+        double soundEnd = static_cast<double>(player.soundFrames) / kMovieSoundRate;
+        if (player.info.soundStreamEnd >= 0.0 && player.firstTime >= 0.0)
+            soundEnd = std::min(soundEnd, player.info.soundStreamEnd - player.firstTime);
         const bool picturesOver =
             !player.hasFrame || elapsed + kSameMomentSeconds >= player.frameTime + player.info.frameSeconds;
         if (picturesOver && elapsed + kSameMomentSeconds >= soundEnd)

@@ -1,5 +1,5 @@
-// A file of sound alone opens without pictures and hands out all of its sound, across a change of its rate and
-// channels.
+// A file of sound alone opens without pictures and hands out all of its sound, across a change of its rate
+// and channels.
 #include "External/MovieDecoder/MovieDecoder.h"
 
 #include <cstdint>

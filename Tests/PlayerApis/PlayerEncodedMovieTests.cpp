@@ -328,8 +328,8 @@ std::string Describe(const std::vector<int>& colour)
            std::to_string(colour[2]) + ")";
 }
 
-// The script says its last movie ended by frame 1182.
-const int kFrames = 1188;
+// The script says its last movie ended in frame 1158.
+const int kFrames = 1164;
 // 1/30 s of the written audio at 44100 Hz.
 const int kSamplesPerFrame = 1470;
 
