@@ -97,6 +97,7 @@ void MovieReader::Run(std::shared_ptr<Shared> shared)
         s.finished = !opened;
         s.Step();
     }
+    bool picturesDone = false;
     while (opened)
     {
         {
@@ -107,11 +108,6 @@ void MovieReader::Run(std::shared_ptr<Shared> shared)
         }
         MovieReaderFrame frame;
         bool got = false;
-        bool picturesDone = false;
-        {
-            std::lock_guard<std::mutex> lock(s.mutex);
-            picturesDone = s.picturesDone;
-        }
         if (!picturesDone)
         {
             got = decoder.NextFrame(frame.rgba, frame.seconds, error);
