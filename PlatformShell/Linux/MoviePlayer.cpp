@@ -434,6 +434,7 @@ void MoviePlayerContext::FeedSound(double elapsed, bool wait, std::chrono::stead
         return;
     if (player.firstTime < 0.0 && player.info.hasVideo)
         return;
+    bool lastLook = false;
     for (;;)
     {
         std::vector<std::int16_t> samples;
@@ -471,11 +472,13 @@ void MoviePlayerContext::FeedSound(double elapsed, bool wait, std::chrono::stead
         const double queued = static_cast<double>(player.soundFrames) / kMovieSoundRate;
         if (!wait || queued >= elapsed + kSoundLeadSeconds)
             break;
+        // A reader that finished or stopped for room may have handed out sound as it did, after the take
+        // above: that is taken before the loop gives up, or the sound would start a frame late.
         std::string error;
-        if (reader.IsFinished(error))
+        const bool stopped = reader.IsFinished(error) || !reader.IsReadingOn();
+        if (stopped ? lastLook : !reader.WaitForStep(until))
             break;
-        if (!reader.IsReadingOn() || !reader.WaitForStep(until))
-            break;
+        lastLook = stopped;
     }
     player.sound.Update();
 }
