@@ -364,10 +364,11 @@ void MoviePlayerContext::Update(bool framePresented)
         player.playStart = MonotonicSeconds();
     }
     const double elapsed = MonotonicSeconds() - player.playStart;
-    // Asked before the frames and the sound are taken: a reader that had finished then has handed them all.
+    TakeDueFrames(elapsed, wait, until);
+    // Asked before the sound is taken: a reader that had finished then has handed all of it out (a frame it
+    // handed out since is still waiting, below).
     std::string error;
     const bool finished = player.reader->IsFinished(error);
-    TakeDueFrames(elapsed, wait, until);
     FeedSound(elapsed, wait, until);
     double next = 0.0;
     if (finished && !player.reader->PeekFrame(next))
