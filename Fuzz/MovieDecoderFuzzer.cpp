@@ -62,6 +62,9 @@ void WriteSeeds(const char* directory)
 // The size and pixel shape of the frame just handed out (or of the stream, before the first).
 bool IsShownSize(const MovieDecoder& decoder)
 {
+    // Sound alone has no size.
+    if (!decoder.HasVideo())
+        return decoder.HasSound() && decoder.GetWidth() == 0 && decoder.GetHeight() == 0;
     const int width = decoder.GetWidth();
     const int height = decoder.GetHeight();
     const double aspect = decoder.GetPixelAspect();
@@ -154,11 +157,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ended = error.empty();
             break;
         }
-        if (!IsShownSize(decoder) ||
+        if (!decoder.HasVideo() || !IsShownSize(decoder) ||
             rgba.size() != static_cast<size_t>(decoder.GetWidth()) * decoder.GetHeight() * 4)
             std::abort();
         sound.Take(decoder);
     }
+    sound.Take(decoder);
+    // The sound after the last picture (or all of it, without pictures), as far as as many blocks more.
+    if (ended)
+        for (int block = 0; block < kMaxFrames * 4 && decoder.NextSound(error); ++block)
+            sound.Take(decoder);
     sound.Take(decoder);
     // One read more: past the end it must answer the end again.
     double seconds = 0.0;

@@ -115,7 +115,9 @@ void MovieDecoder::Close()
     m_VideoPackets = 0;
     m_IncompletePacket = false;
     m_Draining = false;
+    m_StillPicture = false;
     m_FrameCount = 0;
+    m_FrameSeconds = 1.0 / 25.0;
     m_Orientation[0] = m_Orientation[3] = 1;
     m_Orientation[1] = m_Orientation[2] = 0;
     m_Network = false;
@@ -132,7 +134,9 @@ void MovieDecoder::CloseSound()
     m_ResamplerRate = m_ResamplerFormat = m_ResamplerChannels = -1;
     m_SoundStarted = false;
     m_SoundStart = -1.0;
-    m_SoundFrames = m_SoundTaken = 0;
+    m_SoundStreamEnd = -1.0;
+    m_SoundNext = 0.0;
+    m_SoundFrames = m_SoundTaken = m_SoundToSkip = 0;
     m_Sound.clear();
     m_Sound.shrink_to_fit();
 }
@@ -227,11 +231,24 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     m_Stream = ff.av_find_best_stream(m_Format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (m_Stream < 0 || codec == nullptr)
     {
-        error = "The movie has no video this player can decode.";
-        Close();
-        return false;
+        // Sound alone plays without pictures, as the phone's player plays it over its background.
+        m_Stream = -1;
+        if (m_SoundWanted)
+            OpenSound();
+        m_Packet = HasSound() ? ff.av_packet_alloc() : nullptr;
+        if (m_Packet == nullptr)
+        {
+            error = HasSound() ? "The movie could not be opened (out of memory)."
+                               : "The movie has no video this player can decode.";
+            Close();
+            return false;
+        }
+        return true;
     }
     AVStream* stream = m_Format->streams[m_Stream];
+    // A picture that stands for the whole file (an album's cover in a music file) is one frame, and the file
+    // goes on with its sound.
+    m_StillPicture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
     m_Codec = ff.avcodec_alloc_context3(codec);
     if (m_Codec == nullptr || ff.avcodec_parameters_to_context(m_Codec, stream->codecpar) < 0 ||
         (result = ff.avcodec_open2(m_Codec, codec, nullptr)) < 0)
@@ -260,7 +277,8 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     }
     ReadOrientation();
     m_TimeBase = av_q2d(stream->time_base);
-    const AVRational rate = ff.av_guess_frame_rate(m_Format, stream, nullptr);
+    const AVRational rate =
+        m_StillPicture ? AVRational{0, 1} : ff.av_guess_frame_rate(m_Format, stream, nullptr);
     if (rate.num > 0 && rate.den > 0)
         m_FrameSeconds = av_q2d(av_inv_q(rate));
     m_Frame = ff.av_frame_alloc();
@@ -322,14 +340,30 @@ void MovieDecoder::OpenSound()
     m_AudioFrame = ff.av_frame_alloc();
     // A sound stream that cannot be decoded leaves the movie silent, not unplayable.
     if (m_AudioCodec == nullptr || m_AudioFrame == nullptr ||
-        ff.avcodec_parameters_to_context(m_AudioCodec, m_Format->streams[stream]->codecpar) < 0 ||
-        ff.avcodec_open2(m_AudioCodec, codec, nullptr) < 0)
+        ff.avcodec_parameters_to_context(m_AudioCodec, m_Format->streams[stream]->codecpar) < 0)
+    {
+        CloseSound();
+        return;
+    }
+    // The decoder moves a block's time on by the samples it trims from its start (where an edit list begins
+    // inside it) only when it knows the packets' time base.
+    m_AudioCodec->pkt_timebase = m_Format->streams[stream]->time_base;
+    if (ff.avcodec_open2(m_AudioCodec, codec, nullptr) < 0)
     {
         CloseSound();
         return;
     }
     m_AudioStream = stream;
-    m_AudioTimeBase = av_q2d(m_Format->streams[stream]->time_base);
+    const AVStream* sound = m_Format->streams[stream];
+    m_AudioTimeBase = av_q2d(sound->time_base);
+    // The container's own length of the sound (not one estimated from its times or its bit rate): what an
+    // encoder's last block decodes past it is padding.
+    if (m_Format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM &&
+        sound->duration != AV_NOPTS_VALUE && sound->duration > 0)
+    {
+        const std::int64_t start = sound->start_time != AV_NOPTS_VALUE ? sound->start_time : 0;
+        m_SoundStreamEnd = static_cast<double>(start + sound->duration) * m_AudioTimeBase;
+    }
 }
 
 bool MovieDecoder::SetUpResampler(const AVFrame* frame)
@@ -339,6 +373,8 @@ bool MovieDecoder::SetUpResampler(const AVFrame* frame)
     if (m_Resampler != nullptr && frame->sample_rate == m_ResamplerRate &&
         frame->format == m_ResamplerFormat && channels == m_ResamplerChannels)
         return true;
+    // What the old one holds is the end of the sound before the change.
+    FlushResampler();
     ff.swr_free(&m_Resampler);
     m_ResamplerRate = m_ResamplerFormat = m_ResamplerChannels = -1;
     if (frame->sample_rate <= 0 || frame->sample_rate > kMaxSoundRate || channels <= 0 ||
@@ -386,12 +422,31 @@ void MovieDecoder::ConvertSound(const AVFrame* frame)
     const FFmpegLibraries& ff = *m_FF;
     if (frame->nb_samples <= 0 || !SetUpResampler(frame))
         return;
+    const std::int64_t pts = frame->best_effort_timestamp;
+    const double blockTime = pts != AV_NOPTS_VALUE ? pts * m_AudioTimeBase : m_SoundNext;
     if (!m_SoundStarted)
     {
-        const std::int64_t pts = frame->best_effort_timestamp;
-        m_SoundStart = pts != AV_NOPTS_VALUE ? pts * m_AudioTimeBase : 0.0;
+        m_SoundStart = pts != AV_NOPTS_VALUE ? blockTime : 0.0;
         m_SoundStarted = true;
     }
+    else if (std::fabs(blockTime - m_SoundNext) > m_FrameSeconds)
+    {
+        // The sound's time jumps (a gap in it, or a join whose times go back): it goes on at the block's own
+        // time, as the pictures do, with silence over a gap and what lies before the time reached left out.
+        // Smaller differences are the stream's rounding, and the sound runs on unbroken over them.
+        FlushResampler();
+        const double reached = GetSoundEnd();
+        const std::int64_t gap = std::llround((blockTime - reached) * kMovieSoundRate);
+        m_SoundToSkip = 0;
+        if (gap > 0 && gap <= kMaxSoundBlockFrames)
+        {
+            m_Sound.resize(m_Sound.size() + static_cast<size_t>(gap) * kMovieSoundChannels, 0);
+            m_SoundFrames += gap;
+        }
+        else if (gap < 0)
+            m_SoundToSkip = -gap;
+    }
+    m_SoundNext = blockTime + static_cast<double>(frame->nb_samples) / frame->sample_rate;
     const int room = ff.swr_get_out_samples(m_Resampler, frame->nb_samples);
     if (room <= 0 || room > kMaxSoundBlockFrames)
         return;
@@ -400,8 +455,34 @@ void MovieDecoder::ConvertSound(const AVFrame* frame)
     std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(m_Sound.data() + at)};
     const int got = ff.swr_convert(m_Resampler, out, room,
                                    const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
-    m_Sound.resize(at + static_cast<size_t>(std::max(got, 0)) * kMovieSoundChannels);
-    m_SoundFrames += std::max(got, 0);
+    KeepConverted(at, got);
+}
+
+void MovieDecoder::FlushResampler()
+{
+    const FFmpegLibraries& ff = *m_FF;
+    if (m_Resampler == nullptr)
+        return;
+    const int room = ff.swr_get_out_samples(m_Resampler, 0);
+    if (room <= 0 || room > kMaxSoundBlockFrames)
+        return;
+    const size_t at = m_Sound.size();
+    m_Sound.resize(at + static_cast<size_t>(room) * kMovieSoundChannels);
+    std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(m_Sound.data() + at)};
+    KeepConverted(at, ff.swr_convert(m_Resampler, out, room, nullptr, 0));
+}
+
+void MovieDecoder::KeepConverted(size_t at, int got)
+{
+    std::int64_t kept = std::max(got, 0);
+    const std::int64_t skip = std::min(m_SoundToSkip, kept);
+    if (skip > 0)
+        m_Sound.erase(m_Sound.begin() + static_cast<std::ptrdiff_t>(at),
+                      m_Sound.begin() + static_cast<std::ptrdiff_t>(at + skip * kMovieSoundChannels));
+    m_SoundToSkip -= skip;
+    kept -= skip;
+    m_Sound.resize(at + static_cast<size_t>(kept) * kMovieSoundChannels);
+    m_SoundFrames += kept;
 }
 
 bool MovieDecoder::TakeSound(std::vector<std::int16_t>& samples, double& startSeconds)
@@ -530,7 +611,8 @@ bool MovieDecoder::SetUpConverter(std::string& error)
 bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, std::string& error)
 {
     error.clear();
-    if (!IsOpen())
+    // A movie of sound alone has no pictures, a still picture one; the rest is sound (NextSound).
+    if (!HasVideo() || (m_StillPicture && m_FrameCount > 0))
         return false;
     const FFmpegLibraries& ff = *m_FF;
     for (;;)
@@ -553,25 +635,7 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
             ff.av_packet_unref(m_Packet);
         if (read < 0 || m_DeadlinePassed)
         {
-            // The end of the file, or a file that cannot be read on: the decoder hands out what it still
-            // holds, then the failure is told. A file cut short ends as a whole one does, but with fewer
-            // frames than its index lists, or with its last packet incomplete.
-            const std::int64_t listed = m_Format->streams[m_Stream]->nb_frames;
-            if (m_DeadlinePassed)
-                m_ReadError = "The movie's file cannot be read on (the address sent nothing for " +
-                              Seconds(m_NetworkDeadline) + " s).";
-            else if (read != AVERROR_EOF)
-                m_ReadError = "The movie's file cannot be read on (" + ErrorText(ff, read) + ").";
-            else if (listed > 0 && m_VideoPackets < listed)
-                m_ReadError = "The movie's file is cut short: it ends after " +
-                              std::to_string(m_VideoPackets) + " of its " + std::to_string(listed) +
-                              " frames.";
-            else if (m_IncompletePacket)
-                m_ReadError = "The movie's file is cut short or damaged: a packet of it is incomplete.";
-            m_Draining = true;
-            ff.avcodec_send_packet(m_Codec, nullptr);
-            if (m_AudioCodec != nullptr)
-                DecodeSound(nullptr);
+            ReadFailed(read);
             continue;
         }
         // Only the last packet tells of a file cut short: a damaged one before it (a stream joined from two,
@@ -589,6 +653,66 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
             }
         }
         else if (m_Packet->stream_index == m_AudioStream && m_AudioCodec != nullptr)
+            DecodeSound(m_Packet);
+        ff.av_packet_unref(m_Packet);
+    }
+}
+
+void MovieDecoder::ReadFailed(int read)
+{
+    const FFmpegLibraries& ff = *m_FF;
+    // The end of the file, or a file that cannot be read on: the decoder hands out what it still holds, then
+    // the failure is told. A file cut short ends as a whole one does, but with fewer frames than its index
+    // lists, or with its last packet incomplete.
+    const std::int64_t listed = m_Stream >= 0 ? m_Format->streams[m_Stream]->nb_frames : 0;
+    if (m_DeadlinePassed)
+        m_ReadError = "The movie's file cannot be read on (the address sent nothing for " +
+                      Seconds(m_NetworkDeadline) + " s).";
+    else if (read != AVERROR_EOF)
+        m_ReadError = "The movie's file cannot be read on (" + ErrorText(ff, read) + ").";
+    else if (listed > 0 && m_VideoPackets < listed)
+        m_ReadError = "The movie's file is cut short: it ends after " + std::to_string(m_VideoPackets) +
+                      " of its " + std::to_string(listed) + " frames.";
+    else if (m_IncompletePacket)
+        m_ReadError = "The movie's file is cut short or damaged: a packet of it is incomplete.";
+    m_Draining = true;
+    if (m_Codec != nullptr)
+        ff.avcodec_send_packet(m_Codec, nullptr);
+    if (m_AudioCodec != nullptr)
+    {
+        DecodeSound(nullptr);
+        // The resampler's own tail is the sound's last few milliseconds.
+        FlushResampler();
+    }
+}
+
+bool MovieDecoder::NextSound(std::string& error)
+{
+    error.clear();
+    if (!HasSound())
+        return false;
+    const FFmpegLibraries& ff = *m_FF;
+    for (;;)
+    {
+        if (m_Draining)
+        {
+            error = m_ReadError;
+            m_ReadError.clear();
+            return false;
+        }
+        if (!m_Sound.empty())
+            return true;
+        StartWaiting();
+        const int read = ff.av_read_frame(m_Format, m_Packet);
+        if (read >= 0 && m_DeadlinePassed)
+            ff.av_packet_unref(m_Packet);
+        if (read < 0 || m_DeadlinePassed)
+        {
+            ReadFailed(read);
+            continue;
+        }
+        m_IncompletePacket = (m_Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+        if (m_Packet->stream_index == m_AudioStream)
             DecodeSound(m_Packet);
         ff.av_packet_unref(m_Packet);
     }

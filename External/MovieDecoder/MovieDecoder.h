@@ -35,10 +35,12 @@ public:
 
     /// Opens a file path, or with network an http or https address; false with the reason in error. The
     /// first call of the process opens FFmpeg's libraries (FFmpegLibraries.h); when they are missing, every
-    /// call answers false and says so.
+    /// call answers false and says so. A file of sound alone opens when its sound is wanted.
     bool Open(const std::string& address, bool network, std::string& error);
     void Close();
-    bool IsOpen() const { return m_Codec != nullptr; }
+    bool IsOpen() const { return m_Codec != nullptr || m_AudioCodec != nullptr; }
+    /// Whether the movie has pictures (NextFrame), rather than sound alone.
+    bool HasVideo() const { return m_Codec != nullptr; }
 
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
@@ -57,13 +59,21 @@ public:
     /// seconds. False at the end of the movie, or on a damaged one (error then says why); a file that cannot
     /// be read on hands out the frames decoded before the failure first. A movie that changes its frame size
     /// goes on at the new size (GetWidth and GetHeight answer for the frame just handed out).
+    /// A picture that stands for a whole music file is its one frame.
     bool NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, std::string& error);
+    /// After the last frame (false from NextFrame without an error), or in a file of sound alone: decodes on
+    /// until some sound waits (TakeSound) and answers true, or answers false once the file has ended (the
+    /// sound up to its end may still wait; error says why on a damaged file).
+    bool NextSound(std::string& error);
     /// Appends the sound decoded so far (kMovieSoundChannels interleaved samples at kMovieSoundRate) to
     /// samples; startSeconds is the movie time of the first of them. False when there was none.
     bool TakeSound(std::vector<std::int16_t>& samples, double& startSeconds);
     /// The movie time up to which sound has been decoded: -1 before the first (after it, a sound that starts
     /// before the pictures may end at a negative time too).
     double GetSoundEnd() const;
+    /// The movie time the file's header says its sound ends at (an encoder's last block may decode past it),
+    /// -1 when it says nothing sure.
+    double GetSoundStreamEnd() const { return m_SoundStreamEnd; }
     /// The length of a frame in seconds (from the stream's rate; 1/25 when it gives none).
     double GetFrameSeconds() const { return m_FrameSeconds; }
 
@@ -77,6 +87,9 @@ private:
     bool SetUpResampler(const AVFrame* frame);
     void DecodeSound(const AVPacket* packet);
     void ConvertSound(const AVFrame* frame);
+    void FlushResampler();
+    void KeepConverted(size_t at, int got);
+    void ReadFailed(int read);
     static int Interrupt(void* decoder);
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
@@ -104,6 +117,7 @@ private:
     std::int64_t m_VideoPackets = 0;
     bool m_IncompletePacket = false;
     bool m_Draining = false;
+    bool m_StillPicture = false;
     int m_FrameCount = 0;
     int m_Orientation[4] = {1, 0, 0, 1};
 
@@ -130,6 +144,11 @@ private:
     double m_SoundStart = -1.0;
     std::int64_t m_SoundFrames = 0;
     std::int64_t m_SoundTaken = 0;
+    // The stream's time of the sound's next sample, from the last block's, and the converted sample frames
+    // still to leave out where the stream's times went back.
+    double m_SoundNext = 0.0;
+    double m_SoundStreamEnd = -1.0;
+    std::int64_t m_SoundToSkip = 0;
     std::vector<std::int16_t> m_Sound;
 };
 

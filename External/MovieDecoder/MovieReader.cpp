@@ -28,6 +28,8 @@ struct MovieReader::Shared
     double soundStart = 0.0;
     double soundEnd = -1.0;
     double wantSoundUntil = -1.0;
+    // The pictures have ended (or there are none) and the sound goes on alone.
+    bool picturesDone = false;
     bool finished = false;
     std::string error;
     bool threadDone = false;
@@ -40,6 +42,9 @@ struct MovieReader::Shared
     /// Whether the thread may decode on, or waits for room (the caller's lock held).
     bool HasRoom() const
     {
+        // Sound alone is read as far as the caller wants it, its first block at once.
+        if (picturesDone)
+            return soundEnd < 0.0 || soundEnd < wantSoundUntil;
         const bool frameRoom = frames.size() < desc.aheadFrames && frameBytes < desc.aheadBytes;
         const bool soundRoom = soundEnd < wantSoundUntil && frameBytes < desc.soundAheadBytes;
         return frameRoom || soundRoom;
@@ -86,10 +91,13 @@ void MovieReader::Run(std::shared_ptr<Shared> shared)
             std::copy(decoder.GetOrientation(), decoder.GetOrientation() + 4, s.info.orientation);
             s.info.frameSeconds = decoder.GetFrameSeconds();
             s.info.hasSound = decoder.HasSound();
+            s.info.hasVideo = decoder.HasVideo();
+            s.info.soundStreamEnd = decoder.GetSoundStreamEnd();
         }
         s.finished = !opened;
         s.Step();
     }
+    bool picturesDone = false;
     while (opened)
     {
         {
@@ -99,10 +107,21 @@ void MovieReader::Run(std::shared_ptr<Shared> shared)
                 break;
         }
         MovieReaderFrame frame;
-        const bool got = decoder.NextFrame(frame.rgba, frame.seconds, error);
-        frame.width = decoder.GetWidth();
-        frame.height = decoder.GetHeight();
-        frame.pixelAspect = decoder.GetPixelAspect();
+        bool got = false;
+        if (!picturesDone)
+        {
+            got = decoder.NextFrame(frame.rgba, frame.seconds, error);
+            frame.width = decoder.GetWidth();
+            frame.height = decoder.GetHeight();
+            frame.pixelAspect = decoder.GetPixelAspect();
+        }
+        // A sound that lasts longer than the pictures plays on after the last of them.
+        bool soundOn = false;
+        if (!got && error.empty() && !s.cancel)
+        {
+            picturesDone = true;
+            soundOn = decoder.NextSound(error);
+        }
         std::vector<std::int16_t> sound;
         double soundStart = 0.0;
         const bool gotSound = decoder.TakeSound(sound, soundStart);
@@ -114,18 +133,19 @@ void MovieReader::Run(std::shared_ptr<Shared> shared)
             s.sound.insert(s.sound.end(), sound.begin(), sound.end());
         }
         s.soundEnd = decoder.GetSoundEnd();
+        s.picturesDone = picturesDone;
         if (got)
         {
             s.frameBytes += frame.rgba.size();
             s.frames.push_back(std::move(frame));
         }
-        else
+        else if (!soundOn)
         {
             s.finished = true;
             s.error = s.cancel ? std::string() : error;
         }
         s.Step();
-        if (!got)
+        if (!got && !soundOn)
             break;
     }
     decoder.Close();
@@ -197,6 +217,12 @@ void MovieReader::WantSoundUntil(double seconds)
         m_Shared->wantSoundUntil = seconds;
         m_Shared->changed.notify_all();
     }
+}
+
+bool MovieReader::ArePicturesDone() const
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    return m_Shared->picturesDone;
 }
 
 bool MovieReader::IsReadingOn() const

@@ -44,6 +44,10 @@ struct MovieReaderInfo
     int orientation[4] = {1, 0, 0, 1};
     double frameSeconds = 1.0 / 25.0;
     bool hasSound = false;
+    /// False for a movie of sound alone.
+    bool hasVideo = true;
+    /// Where the file's header says its sound ends (movie time), -1 when it says nothing sure.
+    double soundStreamEnd = -1.0;
 };
 
 class MovieReader
@@ -67,8 +71,11 @@ public:
     bool TakeFrame(MovieReaderFrame& frame);
     /// The sound decoded so far (see MovieDecoder::TakeSound), false when there is none.
     bool TakeSound(std::vector<std::int16_t>& samples, double& startSeconds);
-    /// Lets the reader read on for sound up to this movie time even with its frames ahead in hand.
+    /// Lets the reader read on for sound up to this movie time even with its frames ahead in hand; after the
+    /// last frame the reader reads sound only this far.
     void WantSoundUntil(double seconds);
+    /// Whether the pictures have ended (or the movie has none) and the reader goes on with sound alone.
+    bool ArePicturesDone() const;
     /// Whether the reader is decoding on, rather than finished or waiting for the caller to take frames.
     bool IsReadingOn() const;
 

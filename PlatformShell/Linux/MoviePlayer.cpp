@@ -365,14 +365,23 @@ void MoviePlayerContext::Update(bool framePresented)
     }
     const double elapsed = MonotonicSeconds() - player.playStart;
     TakeDueFrames(elapsed, wait, until);
-    FeedSound(elapsed, wait, until);
+    // Asked before the sound is taken: a reader that had finished then has handed all of it out (a frame it
+    // handed out since is still waiting, below).
     std::string error;
+    const bool finished = player.reader->IsFinished(error);
+    FeedSound(elapsed, wait, until);
     double next = 0.0;
-    if (player.reader->IsFinished(error) && !player.reader->PeekFrame(next))
+    if (finished && !player.reader->PeekFrame(next))
     {
-        // The last picture is shown for its time, then the movie ends; what was decoded before a failure
+        // The movie lasts as long as the longer of its pictures and its sound (as long as the file says its
+        // sound lasts, where it says), the last picture shown meanwhile; what was decoded before a failure
         // plays out first, then the failure is told.
-        if (!player.hasFrame || elapsed + kSameMomentSeconds >= player.frameTime + player.info.frameSeconds)
+        double soundEnd = static_cast<double>(player.soundFrames) / kMovieSoundRate;
+        if (player.info.soundStreamEnd >= 0.0 && player.firstTime >= 0.0)
+            soundEnd = std::min(soundEnd, player.info.soundStreamEnd - player.firstTime);
+        const bool picturesOver =
+            !player.hasFrame || elapsed + kSameMomentSeconds >= player.frameTime + player.info.frameSeconds;
+        if (picturesOver && elapsed + kSameMomentSeconds >= soundEnd)
         {
             if (!error.empty())
                 ErrorString("The movie '" + m_Address + "' stopped: " + error);
@@ -403,8 +412,9 @@ void MoviePlayerContext::TakeDueFrames(double elapsed, bool wait, std::chrono::s
             player.hasFrame = true;
             continue;
         }
+        // After the last picture (or in a movie without pictures) the reader goes on with sound alone.
         std::string error;
-        if (reader.IsFinished(error))
+        if (reader.IsFinished(error) || reader.ArePicturesDone())
         {
             if (!reader.PeekFrame(next))
                 return;
@@ -419,15 +429,21 @@ void MoviePlayerContext::FeedSound(double elapsed, bool wait, std::chrono::stead
 {
     MoviePlayerStandIn& player = *m_MoviePlayer;
     MovieReader& reader = *player.reader;
-    // The sound keeps to the pictures' clock, which starts at the first frame.
-    if (!player.sound.IsOpen() || player.firstTime < 0.0)
+    // The sound keeps to the pictures' clock, which starts at the first frame; a movie of sound alone starts
+    // with its sound. Without an output the sound is still taken, for the movie's length.
+    if (!player.info.hasSound)
         return;
+    if (player.firstTime < 0.0 && player.info.hasVideo)
+        return;
+    bool lastLook = false;
     for (;;)
     {
         std::vector<std::int16_t> samples;
         double start = 0.0;
         if (reader.TakeSound(samples, start))
         {
+            if (player.firstTime < 0.0)
+                player.firstTime = start;
             if (!player.soundAligned)
             {
                 // The first sample lands at its own time from the first picture: silence before it, or
@@ -443,20 +459,27 @@ void MoviePlayerContext::FeedSound(double elapsed, bool wait, std::chrono::stead
             const std::int64_t drop = std::min(player.soundToDrop, frames);
             samples.erase(samples.begin(), samples.begin() + drop * kMovieSoundChannels);
             player.soundToDrop -= drop;
+            player.soundFrames += static_cast<std::int64_t>(samples.size() / kMovieSoundChannels);
             player.sound.Queue(samples);
             continue;
         }
-        const double queued = static_cast<double>(player.sound.GetQueuedFrames()) / kMovieSoundRate;
+        // The sound may lie further on in the file than the frames read ahead reach; where it lies further
+        // than the reader may hold, the sound has a gap rather than the pictures a wait. After the last
+        // picture the sound is read only this far ahead.
+        const double wanted =
+            (player.firstTime < 0.0 ? 0.0 : player.firstTime) + elapsed + kSoundLeadSeconds * 5;
+        if (wait || reader.ArePicturesDone())
+            reader.WantSoundUntil(wanted);
+        const double queued = static_cast<double>(player.soundFrames) / kMovieSoundRate;
         if (!wait || queued >= elapsed + kSoundLeadSeconds)
             break;
+        // A reader that finished or stopped for room may have handed out sound as it did, after the take
+        // above: that is taken before the loop gives up, or the sound would start a frame late.
         std::string error;
-        if (reader.IsFinished(error))
+        const bool stopped = reader.IsFinished(error) || !reader.IsReadingOn();
+        if (stopped ? lastLook : !reader.WaitForStep(until))
             break;
-        // The sound may lie further on in the file than the frames read ahead reach; where it lies further
-        // than the reader may hold, the sound has a gap rather than the pictures a wait.
-        reader.WantSoundUntil(player.firstTime + elapsed + kSoundLeadSeconds * 5);
-        if (!reader.IsReadingOn() || !reader.WaitForStep(until))
-            break;
+        lastLook = stopped;
     }
     player.sound.Update();
 }

@@ -71,6 +71,8 @@ struct MoviePlayerStandIn
     // Sample frames still to drop from the sound's start, where it starts before the first picture.
     std::int64_t soundToDrop = 0;
     bool soundAligned = false;
+    // Sample frames of sound taken since the clock's start, the silence before its first included.
+    std::int64_t soundFrames = 0;
 };
 
 class MoviePlayerContext

@@ -1,5 +1,6 @@
 // A movie's sound may start before its first picture, at a negative time: it keeps that time, each take of
-// it follows on from the one before, and the decoder's sound end is where what it handed out ends.
+// it follows on from the one before, the decoder's sound end is where what it handed out ends, and all of it
+// comes out.
 #include "External/MovieDecoder/MovieDecoder.h"
 
 #include <cstdint>
@@ -24,8 +25,10 @@ TEST(MovieSound, StartingBeforeThePicturesKeepsItsTime)
     double first = 0.0;
     double end = 0.0;
     size_t frames = 0;
-    while (decoder.NextFrame(rgba, seconds, error))
+    // The sound decoded as the file ends is taken after the last frame.
+    for (bool more = true; more;)
     {
+        more = decoder.NextFrame(rgba, seconds, error);
         std::vector<std::int16_t> samples;
         double start = 0.0;
         if (!decoder.TakeSound(samples, start))
@@ -42,6 +45,7 @@ TEST(MovieSound, StartingBeforeThePicturesKeepsItsTime)
     ASSERT_GT(takes, 0);
     // Matroska keeps times to the millisecond.
     EXPECT_NEAR(first, -0.25, 0.001);
-    // Three blocks of 0.128 s, less the few samples the resampler still holds at the end.
-    EXPECT_NEAR(static_cast<double>(frames) / kMovieSoundRate, 0.384, 0.005);
+    // Three blocks of 0.128 s, 16934.4 samples at 44100 Hz, the resampler's tail included (it once held back
+    // its last 30).
+    EXPECT_NEAR(static_cast<double>(frames), 0.384 * kMovieSoundRate, 1.0);
 }

@@ -53,7 +53,9 @@ rm whole.mp4
 : >empty.m4v
 # White noise samples: bytes that are no movie, the same every build.
 encode -f lavfi -i "anoisesrc=duration=0.05:seed=7:sample_rate=44100" -f s16le noise.m4v
-encode -f lavfi -i "sine=frequency=440:duration=0.3" -c:a aac -bitexact -fflags +bitexact -f mp4 sound.m4v
+# Sound without pictures: a 1 kHz tone of half a second.
+encode -f lavfi -i "sine=frequency=1000:sample_rate=44100:duration=0.5" -c:a aac -bitexact -fflags +bitexact \
+    -f mp4 sound.m4v
 
 # A phone's clip as its camera stored it, 640 x 360: red on the left, blue on the right, a green square in
 # the top left corner, with the turn that shows it upright in the track's display matrix. ffmpeg writes the
@@ -97,3 +99,43 @@ encode -f lavfi -i "color=c=0xE02020:s=320x240:r=30:d=1" \
     -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=1" \
     -vf "drawbox=x=0:y=0:w=320:h=240:color=0x20C020:t=fill:enable='gte(t,0.5)'" -af "pan=stereo|c0=c0|c1=c0" \
     -c:v libx264 -pix_fmt yuv420p -threads 1 -c:a aac -bitexact -fflags +bitexact -f mpegts stream.ts
+# Half a second of pictures with a tone of 1.5 s under them; a music file of half a second of the tone with
+# its cover picture.
+encode -f lavfi -i "color=c=0x40A0E0:s=320x240:r=30:d=0.5" \
+    -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=1.5" -af "pan=stereo|c0=c0|c1=c0" \
+    -c:v libx264 -pix_fmt yuv420p -threads 1 -c:a aac -bitexact -fflags +bitexact longsound.mp4
+encode -f lavfi -i "color=c=0xE0A020:s=64x48:d=1" -frames:v 1 -f image2 -c:v png cover.png
+encode -f lavfi -i "sine=frequency=1000:sample_rate=44100:duration=0.5" -i cover.png -map 0 -map 1 -c:a aac \
+    -c:v png -disposition:v attached_pic -bitexact -fflags +bitexact cover.m4a
+rm cover.png
+# Sync tests: on black, a one-frame white flash and a 40 ms 1 kHz beep at the same instant each second.
+flashes="drawbox=x=0:y=0:w=64:h=48:color=white:t=fill:enable='lt(mod(t,1),0.03)'"
+# The beeps of a sound at RATE for SECONDS whose time 0 is the pictures' time OFFSET.
+beeps() {
+    echo "aevalsrc='if(lt(mod(t+($1)+10,1),0.04),0.125*sin(2*PI*1000*t),0)':s=$2:d=$3"
+}
+# 1.1 s of pictures, the sound starting half a second before them (an edit list that begins inside one of
+# its packets): mono at 22,050 Hz and stereo at 48 kHz.
+early() {
+    local out=$1 rate=$2 channels=$3
+    encode -f lavfi -i "color=c=black:s=64x48:r=30:d=1.1,$flashes" -itsoffset -0.5 -f lavfi -i "$(beeps -0.5 "$rate" 1.6)" \
+        -ac "$channels" -c:v libx264 -pix_fmt yuv420p -threads 1 -c:a aac -bitexact -fflags +bitexact "$out"
+}
+early early22.mov 22050 1
+early early48.mov 48000 2
+# MPEG-TS parts joined end to end, pictures from FROM for SECONDS and sound from SOUNDFROM for SOUNDSECONDS
+# at RATE: a sound with a gap (0.3 s to 0.6 s, and at 22,050 Hz after it), and one whose times go back at the
+# join (to 0.5 s from 0.7 s).
+syncpart() {
+    local out=$1 from=$2 seconds=$3 soundFrom=$4 soundSeconds=$5 rate=$6
+    encode -f lavfi -i "color=c=black:s=64x48:r=30:d=$seconds,setpts=PTS+$from/TB,$flashes" \
+        -f lavfi -i "$(beeps "$soundFrom" "$rate" "$soundSeconds"),asetpts=PTS+$soundFrom/TB" \
+        -c:v libx264 -bf 0 -pix_fmt yuv420p -threads 1 -c:a aac -bitexact -fflags +bitexact -copyts -f mpegts "$out"
+}
+syncpart first.ts 0 0.5 0 0.3 48000
+syncpart second.ts 0.5 0.6 0.6 0.5 22050
+cat first.ts second.ts >gap.ts
+syncpart first.ts 0 0.5 0 0.7 48000
+syncpart second.ts 0.5 0.6 0.5 0.6 48000
+cat first.ts second.ts >back.ts
+rm first.ts second.ts

@@ -31,6 +31,8 @@ enum class Heard
     // Its 1 kHz tone, in both channels, from its first picture to its last and not around them.
     kTone,
     kNoTone,
+    // A sync test's beeps, each starting with the flash frame it belongs to, whole and at ffmpeg's level.
+    kInStep,
 };
 
 // A movie as the script plays it, and what it shows: the points of its picture and of the black background
@@ -45,6 +47,8 @@ struct EncodedMovie
     size_t minimumFrames = 1;
     std::vector<Probe> later = {};
     Heard heard = Heard::kNotChecked;
+    // A sync test's: how long before the start of the frame that shows each flash its beep begins (ms).
+    std::vector<double> beepLeads = {};
 };
 
 const std::vector<int> kBlack = {0, 0, 0};
@@ -241,10 +245,65 @@ const std::vector<EncodedMovie>& Movies()
          {{160, 124, {128, 128, 128}}, {160, 116, kBlack}},
          "stopped: The movie's file is cut short: it ends after 12 of its 30 frames.",
          13},
-        // An empty file and noise read as raw video of no size; sound without video.
+        // An empty file and noise read as raw video of no size.
         {"empty.m4v", "AspectFit", {}, "The movie's frame size is not valid."},
         {"noise.m4v", "AspectFit", {}, "The movie's frame size is not valid."},
-        {"sound.m4v", "AspectFit", {}, "The movie has no video this player can decode."},
+        // Half a second of the tone without pictures plays over the background for its length.
+        {"sound.m4v", "AspectFit", {{0, 0, kBlack}, {160, 240, kBlack}}, nullptr, 15, {}, Heard::kTone},
+        // Half a second of pictures under 1.5 s of the tone: the last picture shows until the tone ends.
+        {"longsound.mp4",
+         "AspectFit",
+         {{160, 124, {64, 160, 224}}, {160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr,
+         45,
+         {},
+         Heard::kTone},
+        // A music file's 64 x 48 cover (scaled by 5: rows 120 to 360) shows for its half second of tone.
+        {"cover.m4a",
+         "AspectFit",
+         {{160, 124, {224, 160, 32}}, {160, 356, {224, 160, 32}}, {160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr,
+         15,
+         {},
+         Heard::kTone},
+        // Sync tests of 1.1 s (64 x 48 scaled by 5: rows 120 to 360): the sound starting half a second before
+        // the pictures, in mono at 22,050 Hz and in stereo at 48 kHz; joined parts whose sound has a gap (and
+        // changes its rate after it), and whose sound's times go back at the join.
+        // The flashes of the first two fall on frames' starts. The second part of a joined one begins 1024
+        // samples at 48 kHz (the first part's sound's priming, which its times begin with) before the first's
+        // pictures would go on: its flash is due 21.3 ms before the frame that shows it, as its beep.
+        {"early22.mov",
+         "AspectFit",
+         {{160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr,
+         33,
+         {},
+         Heard::kInStep,
+         {0.0, 0.0}},
+        {"early48.mov",
+         "AspectFit",
+         {{160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr,
+         33,
+         {},
+         Heard::kInStep,
+         {0.0, 0.0}},
+        {"gap.ts",
+         "AspectFit",
+         {{160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr,
+         33,
+         {},
+         Heard::kInStep,
+         {0.0, 21.3}},
+        {"back.ts",
+         "AspectFit",
+         {{160, 116, kBlack}, {160, 364, kBlack}},
+         nullptr,
+         33,
+         {},
+         Heard::kInStep,
+         {0.0, 21.3}},
     };
     return movies;
 }
@@ -269,8 +328,8 @@ std::string Describe(const std::vector<int>& colour)
            std::to_string(colour[2]) + ")";
 }
 
-// The script's last movie ends in frame 792, and the script says so in frame 794.
-const int kFrames = 800;
+// The script says its last movie ended in frame 1158.
+const int kFrames = 1164;
 // 1/30 s of the written audio at 44100 Hz.
 const int kSamplesPerFrame = 1470;
 
@@ -448,7 +507,7 @@ TEST_F(EncodedMovies, PlayTheirSoundWhileTheirPicturesShow)
     const double kHeard = 400.0, kUnheard = 50.0;
     for (size_t i = 0; i < shown.size(); ++i)
     {
-        if (shown[i]->heard == Heard::kNotChecked)
+        if (shown[i]->heard == Heard::kNotChecked || shown[i]->heard == Heard::kInStep)
             continue;
         SCOPED_TRACE(shown[i]->name);
         const int first = pictures[i].first, last = pictures[i].last;
@@ -478,4 +537,74 @@ TEST_F(EncodedMovies, WriteOneFramePerFrameRun)
     std::string error;
     ASSERT_TRUE(ReadWavFile(s_Folder->Path() + "/movies.wav", wav, error)) << error;
     EXPECT_EQ(wav.samples.size(), static_cast<size_t>(kFrames) * kSamplesPerFrame * 4);
+}
+
+// Each flash of a sync test is heard with its frame: a picture shows from the start of the first frame at or
+// after its time (frame N wrote the audio from (N - 1) / 30 s), its beep from the picture's own time, and the
+// beep lasts its 40 ms at the level ffmpeg decodes it at. Sound that starts before the pictures once began 37
+// ms early (at 22,050 Hz) with its first beep cut to 5 ms; a sound with a gap ran early by the gap.
+TEST_F(EncodedMovies, HearEachFlashsBeepWithItsFrame)
+{
+    ASSERT_EQ(s_Result->exitCode, 0) << s_Result->output;
+    WavData wav;
+    std::string error;
+    ASSERT_TRUE(ReadWavFile(s_Folder->Path() + "/movies.wav", wav, error)) << error;
+    const std::vector<Shown> pictures = Pictures();
+    const std::vector<const EncodedMovie*> shown = MoviesWithPictures();
+    ASSERT_EQ(pictures.size(), shown.size());
+    const size_t sampleFrames = wav.samples.size() / 4;
+    auto left = [&](size_t at)
+    { return static_cast<std::int16_t>(wav.samples[at * 4] | (wav.samples[at * 4 + 1] << 8)); };
+    // The beep starts at phase 0: it passes 1000 within a few samples. ffmpeg's own decode of the movies
+    // mixed to stereo peaks at 2917 to 3427 (an eighth of full scale, -3 dB where mono is spread over two
+    // channels, and the encoder's overshoot).
+    const int kLoud = 1000;
+    const int kLowestPeak = 2600, kHighestPeak = 3800;
+    const double kSamplesPerMs = 44.1;
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        if (shown[i]->heard != Heard::kInStep)
+            continue;
+        SCOPED_TRACE(shown[i]->name);
+        int flashes = 0;
+        for (int frame = pictures[i].first; frame <= pictures[i].last; ++frame)
+        {
+            DecodedPNG png;
+            ASSERT_TRUE(DecodePNGFileForTest(FrameFile(frame), png));
+            if (PixelAt(png, 160, 240)[0] < 200)
+                continue;
+            const size_t flash = flashes++;
+            ASSERT_LT(flash, shown[i]->beepLeads.size());
+            SCOPED_TRACE("flash in frame " + std::to_string(frame));
+            // The beeps are a second apart: three frames either side hold this one alone.
+            const size_t frameStart = static_cast<size_t>(frame - 1) * kSamplesPerFrame;
+            const size_t from = frameStart - 3 * kSamplesPerFrame;
+            const size_t to = std::min(frameStart + 3 * kSamplesPerFrame, sampleFrames);
+            size_t onset = 0, end = 0;
+            int peak = 0;
+            for (size_t at = from; at < to; ++at)
+            {
+                const int level = std::abs(static_cast<int>(left(at)));
+                if (level <= kLoud)
+                    continue;
+                if (onset == 0)
+                    onset = at;
+                end = at;
+                peak = std::max(peak, level);
+            }
+            if (onset == 0)
+            {
+                ADD_FAILURE() << "no beep";
+                continue;
+            }
+            EXPECT_NEAR((static_cast<double>(onset) - frameStart) / kSamplesPerMs,
+                        -shown[i]->beepLeads[flash], 1.0)
+                << "onset, ms";
+            EXPECT_NEAR((end - onset) / kSamplesPerMs, 40.0, 1.0) << "length, ms";
+            EXPECT_GE(peak, kLowestPeak);
+            EXPECT_LE(peak, kHighestPeak);
+        }
+        // The flashes at 0 and 1 s.
+        EXPECT_EQ(flashes, 2);
+    }
 }

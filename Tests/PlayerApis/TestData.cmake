@@ -97,7 +97,7 @@ if(TARGET PlayerApisTests)
   set(encoded_movie_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerApiFixtures/EncodedMovies/Raw")
   set(encoded_movies narrow.m4v even.mp4 square.mov portrait.mp4 hd.mp4 hd720.mp4 sd709.mp4 full.mp4 shape.m4v single.m4v slow.mp4 cut.mp4
                      empty.m4v noise.m4v sound.m4v turned90.mp4 turned180.mp4 turned270.mp4 wide.mp4 joined.ts tone.mp4
-                     tone51.mp4 silent.mp4 stream.ts)
+                     tone51.mp4 silent.mp4 stream.ts longsound.mp4 cover.m4a early22.mov early48.mov gap.ts back.ts)
   list(TRANSFORM encoded_movies PREPEND "${encoded_movie_folder}/")
   add_custom_command(
     OUTPUT ${encoded_movies}
