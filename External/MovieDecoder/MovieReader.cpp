@@ -2,11 +2,7 @@
 
 #include "External/MovieDecoder/MovieDecoder.h"
 
-namespace
-{
-// How long the end of a reader waits for its thread before leaving it to end alone.
-const auto kThreadEndWait = std::chrono::seconds(2);
-} // namespace
+#include <algorithm>
 
 struct MovieReader::Shared
 {
@@ -30,7 +26,8 @@ struct MovieReader::Shared
     double wantSoundUntil = -1.0;
     bool finished = false;
     std::string error;
-    bool threadDone = false;
+    // Under the let-go readers' mutex: the thread has nothing left to do but return.
+    bool threadEnded = false;
 
     void Step()
     {
@@ -46,6 +43,24 @@ struct MovieReader::Shared
     }
 };
 
+namespace
+{
+// The threads of the readers let go, until they are joined. Never destroyed: a thread that the program's end
+// gave up on still finds it as it ends during the exit.
+struct LetGoReaders
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<std::pair<std::thread, std::shared_ptr<void>>> threads;
+};
+
+LetGoReaders& LetGo()
+{
+    static LetGoReaders* letGo = new LetGoReaders();
+    return *letGo;
+}
+} // namespace
+
 MovieReader::MovieReader(const MovieReaderDesc& desc) : m_Shared(std::make_shared<Shared>())
 {
     m_Shared->desc = desc;
@@ -54,25 +69,75 @@ MovieReader::MovieReader(const MovieReaderDesc& desc) : m_Shared(std::make_share
 
 MovieReader::~MovieReader()
 {
-    m_Shared->cancel = true;
-    std::unique_lock<std::mutex> lock(m_Shared->mutex);
-    m_Shared->changed.notify_all();
-    const bool done =
-        m_Shared->changed.wait_for(lock, kThreadEndWait, [this] { return m_Shared->threadDone; });
-    lock.unlock();
-    // The thread holds the shared state itself: left alone, it finishes with it.
-    if (done)
+    {
+        std::lock_guard<std::mutex> lock(m_Shared->mutex);
+        m_Shared->cancel = true;
+        m_Shared->changed.notify_all();
+    }
+    LetGoReaders& letGo = LetGo();
+    std::lock_guard<std::mutex> lock(letGo.mutex);
+    // Threads that ended are joined as others are let go: joining one only waits for its return.
+    auto& threads = letGo.threads;
+    for (auto entry = threads.begin(); entry != threads.end();)
+    {
+        if (static_cast<Shared*>(entry->second.get())->threadEnded)
+        {
+            entry->first.join();
+            entry = threads.erase(entry);
+        }
+        else
+            ++entry;
+    }
+    if (m_Shared->threadEnded)
         m_Thread.join();
     else
-        m_Thread.detach();
+        threads.emplace_back(std::move(m_Thread), m_Shared);
+}
+
+bool MovieReader::WaitForLetGoReaders(double seconds)
+{
+    LetGoReaders& letGo = LetGo();
+    std::unique_lock<std::mutex> lock(letGo.mutex);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(seconds));
+    auto& threads = letGo.threads;
+    auto allEnded = [&threads]
+    {
+        return std::all_of(threads.begin(), threads.end(),
+                           [](const auto& entry)
+                           { return static_cast<Shared*>(entry.second.get())->threadEnded; });
+    };
+    const bool ended = letGo.ended.wait_until(lock, until, allEnded);
+    for (auto entry = threads.begin(); entry != threads.end();)
+    {
+        if (static_cast<Shared*>(entry->second.get())->threadEnded)
+        {
+            entry->first.join();
+            entry = threads.erase(entry);
+        }
+        else
+            ++entry;
+    }
+    return ended;
 }
 
 void MovieReader::Run(std::shared_ptr<Shared> shared)
 {
-    Shared& s = *shared;
+    Read(*shared);
+    // The last the thread does: once it is marked, joining it waits only for its return.
+    LetGoReaders& letGo = LetGo();
+    std::lock_guard<std::mutex> lock(letGo.mutex);
+    shared->threadEnded = true;
+    letGo.ended.notify_all();
+}
+
+void MovieReader::Read(Shared& s)
+{
     MovieDecoder decoder;
     decoder.SetCancelFlag(&s.cancel);
     decoder.SetNetworkDeadline(s.desc.networkDeadlineSeconds);
+    decoder.SetOpenDeadline(s.desc.openDeadlineSeconds);
     decoder.SetSoundWanted(s.desc.sound);
     std::string error;
     const bool opened = decoder.Open(s.desc.address, s.desc.network, error);
@@ -131,7 +196,6 @@ void MovieReader::Run(std::shared_ptr<Shared> shared)
     decoder.Close();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.finished = true;
-    s.threadDone = true;
     s.Step();
 }
 

@@ -145,7 +145,8 @@ TEST(PlayerMovieStreams, AnAddressThatNeverAnswersGivesUpAfterTenSeconds)
     // Some 20 frames wait out the 10 s from frame 3; the rest show the game again.
     const RunResult result = PlayStream(folder, silent, 40);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::string error = "The movie could not be opened (the address did not answer within 10 s).";
+    const std::string error =
+        "The movie could not be opened (no complete answer from the address within 10 s).";
     const std::vector<std::string> expected = {
         "stream probe: OnApplicationPause(True) at frame 3",
         "stream probe: movie asked for at frame 3",
@@ -166,6 +167,88 @@ TEST(PlayerMovieStreams, AnAddressThatNeverAnswersGivesUpAfterTenSeconds)
     // About 20 frames of half a second each in the 10 s; a busy machine runs fewer, slower ones.
     EXPECT_GE(runs[1].Frames(), 10) << Describe(runs);
     EXPECT_LE(runs[1].Frames(), 30) << Describe(runs);
+}
+
+// Opens that never get through though bytes keep coming: a head that comes a byte every 0.3 s (its bytes are
+// not seen, so the open runs out 10 s after it began, told for what was seen), and a movie that comes a byte
+// every 3 s after its head (never silent for 10 s: the open's own bound of 20 s ends it). Either way the
+// preload ends with the error and the game resumes.
+TEST(PlayerMovieStreams, AnOpenThatDoesNotGetThroughEndsWithThePreloadError)
+{
+    HTTPReply slowHead;
+    slowHead.body = StreamMovie();
+    slowHead.headPauseMilliseconds = 300;
+    HTTPReply trickle;
+    trickle.body = StreamMovie();
+    trickle.pieceSize = 1;
+    trickle.pauseMilliseconds = 3000;
+    const struct
+    {
+        const char* name;
+        HTTPReply reply;
+        std::string error;
+        int frames;
+        // The frames of the movie's background: at most 0.5 s each for the open's time.
+        int fewest, most;
+    } cases[] = {
+        {"a slow head", slowHead,
+         "The movie could not be opened (no complete answer from the address within 10 s).", 40, 10, 30},
+        {"a trickle", trickle,
+         "The movie could not be opened (the address sent too little to start it within 20 s).", 70, 20, 55},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const RunResult result = PlayStream(folder, c.reply, c.frames);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::vector<std::string> expected = {
+            "stream probe: OnApplicationPause(True) at frame 3",
+            "stream probe: movie asked for at frame 3",
+            "-> moviePreloadDidFinish()",
+            c.error,
+            "stream probe: OnApplicationPause(False) at frame 3",
+            "-> applicationWillTerminate()",
+        };
+        EXPECT_EQ(Told(result), expected) << result.output;
+        EXPECT_EQ(CountOf(result.output, c.error + kErrorPlace), 1u) << result.output;
+        const std::vector<PictureRun> runs = PicturesShown(folder);
+        ASSERT_EQ(runs.size(), 3u) << Describe(runs);
+        EXPECT_EQ(runs[1].picture, "yellow") << Describe(runs);
+        EXPECT_EQ(runs[2].picture, "game") << Describe(runs);
+        EXPECT_GE(runs[1].Frames(), c.fewest) << Describe(runs);
+        EXPECT_LE(runs[1].Frames(), c.most) << Describe(runs);
+    }
+}
+
+// The movie that trickles in never opens, but the touch that ends in frame 21, 0.6 s after the movie was
+// asked for, cancels it while it opens: the game comes back at once, no preload told.
+TEST(PlayerMovieStreams, ATouchCancelsAMovieWhileItOpens)
+{
+    TemporaryFolder folder;
+    HTTPReply trickle;
+    trickle.body = StreamMovie();
+    trickle.pieceSize = 1;
+    trickle.pauseMilliseconds = 3000;
+    const RunResult result =
+        PlayStream(folder, trickle, 26, "20 touch 1 began 160 240\n21 touch 1 ended 160 240\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "stream probe: OnApplicationPause(True) at frame 3",
+        "stream probe: movie asked for at frame 3",
+        "-> moviePlayBackCancelled()",
+        "-> moviePlayBackDidFinish()",
+        "stream probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+    };
+    EXPECT_EQ(Told(result), expected) << result.output;
+    // The reader let go ended with the player, its wait inside FFmpeg given up.
+    EXPECT_EQ(CountOf(result.output, "Movie readers still running"), 0u) << result.output;
+    const std::vector<PictureRun> runs = PicturesShown(folder);
+    ASSERT_EQ(runs.size(), 3u) << Describe(runs);
+    EXPECT_EQ(runs[1].picture, "yellow") << Describe(runs);
+    EXPECT_EQ(runs[2].picture, "game") << Describe(runs);
+    EXPECT_LE(runs[1].last, 22) << Describe(runs);
 }
 
 // The movie stops arriving at 85 %: what came plays, red and then green, and the last picture stays while
