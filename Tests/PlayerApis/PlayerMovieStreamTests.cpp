@@ -6,11 +6,14 @@
 #include "Tests/Support/PNGReader.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +252,76 @@ TEST(PlayerMovieStreams, ATouchCancelsAMovieWhileItOpens)
     EXPECT_EQ(runs[1].picture, "yellow") << Describe(runs);
     EXPECT_EQ(runs[2].picture, "game") << Describe(runs);
     EXPECT_LE(runs[1].last, 22) << Describe(runs);
+}
+
+// A movie whose reader is stuck where no interrupt reaches it (the open of a pipe no one writes) is
+// cancelled by the touch that ends in frame 40: the frames after it go on without waiting for the reader's
+// thread, which ends once the pipe gets its writer, before the player's end. The writer comes when frame 43
+// is written, or 1.5 s after frame 39 without it: had the frame that lets the movie go waited for the thread
+// (which cannot end before), the writer would have come first. The clock runs free here, so that no frame
+// waits for the file's open either.
+TEST(PlayerMovieStreams, TheFrameThatLetsAStuckMovieGoDoesNotWaitForItsReader)
+{
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/data";
+    std::filesystem::copy(ZELVO_PLAYER_MOVIESTREAMS_DATA, data, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(data + "/Raw");
+    const std::string pipe = data + "/Raw/pipe.mov";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::ofstream(folder.Path() + "/input.txt") << "39 touch 1 began 160 240\n40 touch 1 ended 160 240\n";
+    const std::string frames = folder.Path() + "/frames";
+    RunResult result;
+    std::thread player(
+        [&]
+        {
+            result = RunPlayer("--headless --data '" + data + "' --frames 60 --write-frames " + frames +
+                                   " --frame-interval 1 --input-script " + folder.Path() + "/input.txt",
+                               PreferencesIn(folder) + " MOVIE_STREAM_FILE=pipe.mov timeout 120");
+        });
+    auto written = [&](int frame)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%05d.png", frame);
+        return std::filesystem::exists(frames + name);
+    };
+    std::vector<std::string> events;
+    const auto givesUp = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    auto fallback = givesUp;
+    while (std::chrono::steady_clock::now() < givesUp)
+    {
+        if (written(43))
+        {
+            events.push_back("frame 43 written");
+            break;
+        }
+        if (fallback == givesUp && written(39))
+            fallback = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        if (std::chrono::steady_clock::now() >= fallback)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    events.push_back("the pipe's writer comes");
+    // The reader's side is open (or opening) once this succeeds; closed at once, it reads the end.
+    int writer = -1;
+    while ((writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+           std::chrono::steady_clock::now() < givesUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (writer >= 0)
+        close(writer);
+    player.join();
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(events, std::vector<std::string>({"frame 43 written", "the pipe's writer comes"}))
+        << result.output;
+    const std::vector<std::string> expected = {
+        "stream probe: OnApplicationPause(True) at frame 3",
+        "stream probe: movie asked for at frame 3",
+        "-> moviePlayBackCancelled()",
+        "-> moviePlayBackDidFinish()",
+        "stream probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+    };
+    EXPECT_EQ(Told(result), expected) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Movie readers still running"), 0u) << result.output;
 }
 
 // The movie stops arriving at 85 %: what came plays, red and then green, and the last picture stays while
