@@ -54,9 +54,20 @@ struct LetGoReaders
     std::vector<std::pair<std::thread, std::shared_ptr<void>>> threads;
 };
 
+// However a program ends, its exit waits this long for the threads of readers let go: they use FFmpeg's
+// libraries through statics that the exit destroys.
+const double kExitWaitSeconds = 2.0;
+
+struct ExitWait
+{
+    ~ExitWait() { MovieReader::WaitForLetGoReaders(kExitWaitSeconds); }
+};
+
 LetGoReaders& LetGo()
 {
     static LetGoReaders* letGo = new LetGoReaders();
+    // Made after the statics the threads use, so destroyed before them.
+    static ExitWait exitWait;
     return *letGo;
 }
 } // namespace
