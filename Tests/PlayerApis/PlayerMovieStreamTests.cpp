@@ -1,7 +1,9 @@
-// Movies at addresses of the test's server that fail as networks fail: a server that never answers, and one
-// that stops sending part-way and holds the connection open. The player's frames go on meanwhile (a frame
-// waits at most 0.5 s for the movie), its deadline of 10 s without a byte ends the movie with its error, a
-// touch or the terminate event ends it sooner; a movie served whole plays its sound with its pictures.
+// Movies at addresses of the test's server that fail as networks fail: a server that never answers, one that
+// stops sending part-way and holds the connection open, one slow with its answer's head and one that
+// trickles the movie in. The player's frames go on meanwhile (a frame waits at most 0.5 s for the movie), its
+// deadline of 10 s without a byte or the open's bound of 20 s ends the movie with its error, a touch or the
+// terminate event ends it sooner, and a movie let go never holds up a frame; a movie served whole plays its
+// sound with its pictures.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Support/PNGReader.h"
 #include "Tests/Web/LocalHTTPServer.h"
