@@ -47,11 +47,34 @@ namespace
 {
 // The threads of the readers let go, until they are joined. Never destroyed: a thread that the program's end
 // gave up on still finds it as it ends during the exit.
+struct LetGoReader
+{
+    std::thread thread;
+    // What the thread shares, and its flag that it ended (under the mutex below).
+    std::shared_ptr<void> shared;
+    const bool* ended;
+};
+
 struct LetGoReaders
 {
     std::mutex mutex;
     std::condition_variable ended;
-    std::vector<std::pair<std::thread, std::shared_ptr<void>>> threads;
+    std::vector<LetGoReader> threads;
+
+    /// Joins the threads that ended (the mutex held): joining one only waits for its return.
+    void JoinEnded()
+    {
+        for (auto entry = threads.begin(); entry != threads.end();)
+        {
+            if (*entry->ended)
+            {
+                entry->thread.join();
+                entry = threads.erase(entry);
+            }
+            else
+                ++entry;
+        }
+    }
 };
 
 // However a program ends, its exit waits this long for the threads of readers let go: they use FFmpeg's
@@ -87,22 +110,8 @@ MovieReader::~MovieReader()
     }
     LetGoReaders& letGo = LetGo();
     std::lock_guard<std::mutex> lock(letGo.mutex);
-    // Threads that ended are joined as others are let go: joining one only waits for its return.
-    auto& threads = letGo.threads;
-    for (auto entry = threads.begin(); entry != threads.end();)
-    {
-        if (static_cast<Shared*>(entry->second.get())->threadEnded)
-        {
-            entry->first.join();
-            entry = threads.erase(entry);
-        }
-        else
-            ++entry;
-    }
-    if (m_Shared->threadEnded)
-        m_Thread.join();
-    else
-        threads.emplace_back(std::move(m_Thread), m_Shared);
+    letGo.threads.push_back({std::move(m_Thread), m_Shared, &m_Shared->threadEnded});
+    letGo.JoinEnded();
 }
 
 bool MovieReader::WaitForLetGoReaders(double seconds)
@@ -112,24 +121,14 @@ bool MovieReader::WaitForLetGoReaders(double seconds)
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(seconds));
-    auto& threads = letGo.threads;
-    auto allEnded = [&threads]
-    {
-        return std::all_of(threads.begin(), threads.end(),
-                           [](const auto& entry)
-                           { return static_cast<Shared*>(entry.second.get())->threadEnded; });
-    };
-    const bool ended = letGo.ended.wait_until(lock, until, allEnded);
-    for (auto entry = threads.begin(); entry != threads.end();)
-    {
-        if (static_cast<Shared*>(entry->second.get())->threadEnded)
-        {
-            entry->first.join();
-            entry = threads.erase(entry);
-        }
-        else
-            ++entry;
-    }
+    const bool ended =
+        letGo.ended.wait_until(lock, until,
+                               [&letGo]
+                               {
+                                   return std::all_of(letGo.threads.begin(), letGo.threads.end(),
+                                                      [](const LetGoReader& entry) { return *entry.ended; });
+                               });
+    letGo.JoinEnded();
     return ended;
 }
 
