@@ -122,6 +122,8 @@ void MovieDecoder::Close()
     m_Orientation[1] = m_Orientation[2] = 0;
     m_Network = false;
     m_DeadlinePassed = false;
+    m_Opening = false;
+    m_OpenDeadlinePassed = false;
 }
 
 void MovieDecoder::CloseSound()
@@ -148,12 +150,19 @@ int MovieDecoder::Interrupt(void* opaque)
         return 1;
     if (!decoder->m_Network)
         return 0;
-    if (decoder->m_DeadlinePassed)
+    if (decoder->m_DeadlinePassed || decoder->m_OpenDeadlinePassed)
         return 1;
-    // Bytes arriving are progress, however slowly they come: only a link that sends nothing runs out.
-    const AVIOContext* io = decoder->m_Format != nullptr ? decoder->m_Format->pb : nullptr;
-    const std::int64_t bytes = io != nullptr ? io->bytes_read : 0;
     const auto now = std::chrono::steady_clock::now();
+    if (decoder->m_Opening && now >= decoder->m_OpenUntil)
+    {
+        decoder->m_OpenDeadlinePassed = true;
+        return 1;
+    }
+    // Bytes arriving are progress, however slowly they come: only a link that sends nothing runs out. The
+    // bytes of the answer's head are not counted (the reader has no I/O context while it reads them), its
+    // arrival whole is.
+    const AVIOContext* io = decoder->m_Format != nullptr ? decoder->m_Format->pb : nullptr;
+    const std::int64_t bytes = io != nullptr ? 1 + io->bytes_read : 0;
     if (bytes != decoder->m_WaitBytes)
     {
         decoder->m_WaitBytes = bytes;
@@ -171,7 +180,7 @@ void MovieDecoder::StartWaiting()
 {
     // A wait that ran out stays so: FFmpeg keeps the failure it caused and reads on from what it buffered
     // first, so the failure may surface at a later read.
-    if (m_DeadlinePassed)
+    if (m_DeadlinePassed || m_OpenDeadlinePassed)
         return;
     m_WaitBytes = -1;
     Interrupt(this);
@@ -199,34 +208,50 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     // Every wait inside FFmpeg asks this whether to give up: on a cancel, or a network address gone quiet.
     m_Format->interrupt_callback.callback = &MovieDecoder::Interrupt;
     m_Format->interrupt_callback.opaque = this;
+    m_Opening = network;
+    m_OpenUntil =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(m_OpenDeadline));
     StartWaiting();
     // A context of ours is freed by a failed open.
     int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
     ff.av_dict_free(&options);
-    // An address that answered and then went quiet is told apart from one that never answered.
-    auto silent = [this]
+    // An address whose answer came and then went quiet is told apart from one whose answer never came whole
+    // (none at all, or a head still arriving: its bytes are not seen), and both from one that trickles.
+    auto timedOut = [this]
     {
-        return std::string(m_WaitBytes > 0
-                               ? "The movie could not be opened (the address sent nothing for "
-                               : "The movie could not be opened (the address did not answer within ") +
+        if (m_OpenDeadlinePassed)
+            return "The movie could not be opened (the address sent too little to start it within " +
+                   Seconds(m_OpenDeadline) + " s).";
+        return std::string(
+                   m_WaitBytes > 0
+                       ? "The movie could not be opened (the address sent nothing for "
+                       : "The movie could not be opened (no complete answer from the address within ") +
                Seconds(m_NetworkDeadline) + " s).";
     };
     if (result < 0)
     {
-        error =
-            m_DeadlinePassed ? silent() : "The movie could not be opened (" + ErrorText(ff, result) + ").";
+        error = m_DeadlinePassed || m_OpenDeadlinePassed
+                    ? timedOut()
+                    : "The movie could not be opened (" + ErrorText(ff, result) + ").";
         m_Format = nullptr;
         m_Network = false;
+        m_Opening = false;
+        m_OpenDeadlinePassed = false;
         return false;
     }
     StartWaiting();
-    if ((result = ff.avformat_find_stream_info(m_Format, nullptr)) < 0 || m_DeadlinePassed)
+    if ((result = ff.avformat_find_stream_info(m_Format, nullptr)) < 0 || m_DeadlinePassed ||
+        m_OpenDeadlinePassed)
     {
-        error = m_DeadlinePassed ? silent()
-                                 : "The movie's streams could not be read (" + ErrorText(ff, result) + ").";
+        error = m_DeadlinePassed || m_OpenDeadlinePassed
+                    ? timedOut()
+                    : "The movie's streams could not be read (" + ErrorText(ff, result) + ").";
         Close();
         return false;
     }
+    // The open got through: from here only silence ends the movie.
+    m_Opening = false;
     const AVCodec* codec = nullptr;
     m_Stream = ff.av_find_best_stream(m_Format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (m_Stream < 0 || codec == nullptr)

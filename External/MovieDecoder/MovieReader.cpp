@@ -2,11 +2,7 @@
 
 #include "External/MovieDecoder/MovieDecoder.h"
 
-namespace
-{
-// How long the end of a reader waits for its thread before leaving it to end alone.
-const auto kThreadEndWait = std::chrono::seconds(2);
-} // namespace
+#include <algorithm>
 
 struct MovieReader::Shared
 {
@@ -32,7 +28,8 @@ struct MovieReader::Shared
     bool picturesDone = false;
     bool finished = false;
     std::string error;
-    bool threadDone = false;
+    // Under the let-go readers' mutex: the thread has nothing left to do but return.
+    bool threadEnded = false;
 
     void Step()
     {
@@ -51,6 +48,58 @@ struct MovieReader::Shared
     }
 };
 
+namespace
+{
+// The threads of the readers let go, until they are joined. Never destroyed: a thread that the program's end
+// gave up on still finds it as it ends during the exit.
+struct LetGoReader
+{
+    std::thread thread;
+    // What the thread shares, and its flag that it ended (under the mutex below).
+    std::shared_ptr<void> shared;
+    const bool* ended;
+};
+
+struct LetGoReaders
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<LetGoReader> threads;
+
+    /// Joins the threads that ended (the mutex held): joining one only waits for its return.
+    void JoinEnded()
+    {
+        for (auto entry = threads.begin(); entry != threads.end();)
+        {
+            if (*entry->ended)
+            {
+                entry->thread.join();
+                entry = threads.erase(entry);
+            }
+            else
+                ++entry;
+        }
+    }
+};
+
+// However a program ends, its exit waits this long for the threads of readers let go: they use FFmpeg's
+// libraries through statics that the exit destroys.
+const double kExitWaitSeconds = 2.0;
+
+struct ExitWait
+{
+    ~ExitWait() { MovieReader::WaitForLetGoReaders(kExitWaitSeconds); }
+};
+
+LetGoReaders& LetGo()
+{
+    static LetGoReaders* letGo = new LetGoReaders();
+    // Made after the statics the threads use, so destroyed before them.
+    static ExitWait exitWait;
+    return *letGo;
+}
+} // namespace
+
 MovieReader::MovieReader(const MovieReaderDesc& desc) : m_Shared(std::make_shared<Shared>())
 {
     m_Shared->desc = desc;
@@ -59,25 +108,51 @@ MovieReader::MovieReader(const MovieReaderDesc& desc) : m_Shared(std::make_share
 
 MovieReader::~MovieReader()
 {
-    m_Shared->cancel = true;
-    std::unique_lock<std::mutex> lock(m_Shared->mutex);
-    m_Shared->changed.notify_all();
-    const bool done =
-        m_Shared->changed.wait_for(lock, kThreadEndWait, [this] { return m_Shared->threadDone; });
-    lock.unlock();
-    // The thread holds the shared state itself: left alone, it finishes with it.
-    if (done)
-        m_Thread.join();
-    else
-        m_Thread.detach();
+    {
+        std::lock_guard<std::mutex> lock(m_Shared->mutex);
+        m_Shared->cancel = true;
+        m_Shared->changed.notify_all();
+    }
+    LetGoReaders& letGo = LetGo();
+    std::lock_guard<std::mutex> lock(letGo.mutex);
+    letGo.threads.push_back({std::move(m_Thread), m_Shared, &m_Shared->threadEnded});
+    letGo.JoinEnded();
+}
+
+bool MovieReader::WaitForLetGoReaders(double seconds)
+{
+    LetGoReaders& letGo = LetGo();
+    std::unique_lock<std::mutex> lock(letGo.mutex);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(seconds));
+    const bool ended =
+        letGo.ended.wait_until(lock, until,
+                               [&letGo]
+                               {
+                                   return std::all_of(letGo.threads.begin(), letGo.threads.end(),
+                                                      [](const LetGoReader& entry) { return *entry.ended; });
+                               });
+    letGo.JoinEnded();
+    return ended;
 }
 
 void MovieReader::Run(std::shared_ptr<Shared> shared)
 {
-    Shared& s = *shared;
+    Read(*shared);
+    // The last the thread does: once it is marked, joining it waits only for its return.
+    LetGoReaders& letGo = LetGo();
+    std::lock_guard<std::mutex> lock(letGo.mutex);
+    shared->threadEnded = true;
+    letGo.ended.notify_all();
+}
+
+void MovieReader::Read(Shared& s)
+{
     MovieDecoder decoder;
     decoder.SetCancelFlag(&s.cancel);
     decoder.SetNetworkDeadline(s.desc.networkDeadlineSeconds);
+    decoder.SetOpenDeadline(s.desc.openDeadlineSeconds);
     decoder.SetSoundWanted(s.desc.sound);
     std::string error;
     const bool opened = decoder.Open(s.desc.address, s.desc.network, error);
@@ -151,7 +226,6 @@ void MovieReader::Run(std::shared_ptr<Shared> shared)
     decoder.Close();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.finished = true;
-    s.threadDone = true;
     s.Step();
 }
 

@@ -30,6 +30,8 @@ struct MovieReaderDesc
     bool sound = true;
     /// A network address that sends nothing for this long fails (seconds of real time).
     double networkDeadlineSeconds = 10.0;
+    /// A network address whose open has not got through in this long fails, however slowly bytes still come.
+    double openDeadlineSeconds = 20.0;
     /// Frames decoded ahead of the caller, and the bytes they may hold.
     size_t aheadFrames = 8;
     size_t aheadBytes = 64u << 20;
@@ -55,8 +57,8 @@ class MovieReader
 public:
     /// Starts opening the movie at once, on the reader's thread.
     explicit MovieReader(const MovieReaderDesc& desc);
-    /// Stops the reader: a wait inside FFmpeg gives up at once. A thread still stuck (in an address
-    /// lookup, which nothing interrupts) is left to end by itself.
+    /// Lets the reader go without waiting for its thread: a wait inside FFmpeg gives up at once, and the
+    /// thread, which holds what it shares, ends by itself (WaitForLetGoReaders).
     ~MovieReader();
     MovieReader(const MovieReader&) = delete;
     MovieReader& operator=(const MovieReader&) = delete;
@@ -87,9 +89,15 @@ public:
     /// nothing happened.
     bool WaitForStep(std::chrono::steady_clock::time_point until);
 
+    /// Waits until the thread of every reader let go has ended, at most seconds; false when some still run
+    /// then (stuck where nothing interrupts it, in an address lookup or a read of a pipe). The program's end
+    /// calls it, so that no reader runs on into the exit.
+    static bool WaitForLetGoReaders(double seconds);
+
 private:
     struct Shared;
     static void Run(std::shared_ptr<Shared> shared);
+    static void Read(Shared& shared);
 
     std::shared_ptr<Shared> m_Shared;
     std::thread m_Thread;

@@ -28,6 +28,9 @@ namespace
 const double kFrameSeconds = 1.0 / 30.0;
 // How long the end waits for the downloads it stops.
 const double kDownloadStopSeconds = 5.0;
+// The threads of movies let go end by themselves, mostly at once; one stuck where nothing interrupts it is
+// left to the exit after this long.
+const double kMovieReaderEndSeconds = 2.0;
 
 WindowDesc gWindowDesc;
 int gRepaintCount = 0;
@@ -254,6 +257,9 @@ void ApplicationWillTerminate()
     if (!StopDownloads(kDownloadStopSeconds))
         ConsolePrintf("Downloads still running at the end did not stop within %.0f s\n",
                       kDownloadStopSeconds);
+    if (!MovieReader::WaitForLetGoReaders(kMovieReaderEndSeconds))
+        ConsolePrintf("Movie readers still running at the end did not stop within %.0f s\n",
+                      kMovieReaderEndSeconds);
     if (gDelegateHooks.willTerminate != nullptr)
         gDelegateHooks.willTerminate();
 }

@@ -23,6 +23,8 @@ const double kMovieSpacingSeconds = 0.75;
 const double kCancelGraceSeconds = 0.5;
 // A network address that sends nothing for this long ends its movie (at the open: the preload error).
 const double kNetworkDeadlineSeconds = 10.0;
+// A network movie that cannot start within this long ends with the preload error, however its bytes trickle.
+const double kNetworkOpenSeconds = 20.0;
 // Under a stepped clock a frame waits for the movie's reader, so that a run gives the same frames each time:
 // for a file as long as it takes, for a network address this long at most, so that a stalled one still
 // lets frames (and a cancel touch) through.
@@ -236,8 +238,12 @@ void MoviePlayerContext::actuallyStartTheMovie()
     desc.address = m_Address;
     desc.network = m_IsURL;
     desc.networkDeadlineSeconds = kNetworkDeadlineSeconds;
+    desc.openDeadlineSeconds = kNetworkOpenSeconds;
     m_MoviePlayer->reader = std::make_unique<MovieReader>(desc);
     m_PreloadPending = true;
+    // A movie that is slow to open may be cancelled while it opens, as the newer player's view allows.
+    if (m_CancelOnTouch)
+        m_CancelView = std::make_unique<CancelMovieView>(this, static_cast<float>(MonotonicSeconds()));
 }
 
 void MoviePlayerContext::moviePreloadDidFinish(const std::string& error)
@@ -254,8 +260,6 @@ void MoviePlayerContext::moviePreloadDidFinish(const std::string& error)
     // The movie's sound plays through the output the game gave up; a movie without one stays silent.
     if (m_MoviePlayer->info.hasSound)
         m_MoviePlayer->sound.Begin();
-    if (m_CancelOnTouch)
-        m_CancelView = std::make_unique<CancelMovieView>(this, static_cast<float>(MonotonicSeconds()));
 }
 
 void MoviePlayerContext::moviePlayBackDidFinish()
@@ -328,6 +332,12 @@ void MoviePlayerContext::Update(bool framePresented)
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                            std::chrono::duration<double>(m_IsURL ? kNetworkWaitSeconds : kFileWaitSeconds));
+    // A cancel during the open ends the movie without waiting for its preload.
+    if (m_FinishPending)
+    {
+        moviePlayBackDidFinish();
+        return;
+    }
     if (m_PreloadPending)
     {
         MovieReader& reader = *m_MoviePlayer->reader;
@@ -347,11 +357,6 @@ void MoviePlayerContext::Update(bool framePresented)
         moviePreloadDidFinish(error);
         if (!m_MoviePlayer)
             return;
-    }
-    if (m_FinishPending)
-    {
-        moviePlayBackDidFinish();
-        return;
     }
     MoviePlayerStandIn& player = *m_MoviePlayer;
     if (!player.playing)

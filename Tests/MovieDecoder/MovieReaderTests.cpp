@@ -1,19 +1,23 @@
 // The reader opens and decodes on a thread of its own: a file's frames come in order and end; an address that
 // never answers, or stops sending part-way, fails at its deadline with what it sent played first, and a
-// reader let go while it waits on one goes at once.
+// reader let go goes at once, its thread ending by itself.
 #include "External/MovieDecoder/MovieDecoder.h"
 #include "External/MovieDecoder/MovieReader.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,13 +71,14 @@ std::string TakeAll(MovieReader& reader, std::vector<MovieReaderFrame>& frames)
 }
 
 // A server on a free port of 127.0.0.1 that accepts every connection, reads its request and answers with
-// the reply's bytes (none: it never answers), in pieces with a pause after each when asked, then holds the
-// connection open without a word until it goes.
+// the reply's bytes (none: it never answers), the first atOnce of them at once and the rest in pieces with a
+// pause after each when asked, then holds the connection open without a word until it goes.
 class HoldingServer
 {
 public:
-    explicit HoldingServer(std::string reply, size_t piece = 1 << 20, int pauseMilliseconds = 0)
-        : m_Reply(std::move(reply)), m_Piece(piece), m_Pause(pauseMilliseconds)
+    explicit HoldingServer(std::string reply, size_t piece = 1 << 20, int pauseMilliseconds = 0,
+                           size_t atOnce = 0)
+        : m_Reply(std::move(reply)), m_Piece(piece), m_Pause(pauseMilliseconds), m_AtOnce(atOnce)
     {
         m_Listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address = {};
@@ -120,7 +125,8 @@ private:
             }
             for (size_t sent = 0; sent < m_Reply.size() && !m_Stopping;)
             {
-                const size_t piece = std::min(m_Piece, m_Reply.size() - sent);
+                const size_t piece =
+                    std::min(sent < m_AtOnce ? m_AtOnce - sent : m_Piece, m_Reply.size() - sent);
                 const ssize_t wrote = send(connection, m_Reply.data() + sent, piece, MSG_NOSIGNAL);
                 if (wrote <= 0)
                     break;
@@ -133,6 +139,7 @@ private:
     std::string m_Reply;
     size_t m_Piece;
     int m_Pause;
+    size_t m_AtOnce;
     int m_Listener = -1;
     int m_Port = 0;
     std::atomic<bool> m_Stopping{false};
@@ -175,7 +182,9 @@ TEST(MovieReader, ReadsAFileAheadInOrderAndEnds)
 }
 
 // The deadline counts from the last byte that came: an address that answers nothing fails the open at it,
-// one that stops sending fails the read after the frames of what it sent.
+// one that stops sending fails the read after the frames of what it sent. The bytes of the answer's head are
+// not seen, so a head that comes slowly is told as no complete answer; a movie that trickles in fails its
+// open at the open's own bound.
 TEST(MovieReader, AnAddressThatFallsSilentFailsAtItsDeadline)
 {
     const std::filesystem::path path = TemporaryMovie("MovieReaderServed");
@@ -192,28 +201,39 @@ TEST(MovieReader, AnAddressThatFallsSilentFailsAtItsDeadline)
         std::string reply;
         bool opens;
         std::string error;
+        // The bytes sent at once, then a byte at a time with a pause of this many milliseconds after each.
+        size_t atOnce = 1 << 20;
+        int trickle = 0;
     };
     // Without a length the stream is read straight through, as a live one is: the file's index at its end is
     // never looked for.
     const std::string headers = "HTTP/1.0 200 OK\r\nContent-Type: video/avi\r\n\r\n";
     const Case cases[] = {
         {"never answers", "", false,
-         "The movie could not be opened (the address did not answer within 0.5 s)."},
+         "The movie could not be opened (no complete answer from the address within 0.5 s)."},
+        // A byte of the head every 0.1 s: the head takes 4.5 s.
+        {"sends its head slowly", headers + movie, false,
+         "The movie could not be opened (no complete answer from the address within 0.5 s).", 0, 100},
         // A tenth of the movie is less than the opening reads to know its streams.
         {"stops before its streams are known", headers + movie.substr(0, movie.size() / 10), false,
          "The movie could not be opened (the address sent nothing for 0.5 s)."},
+        // Ten bytes a second are never silent for 0.5 s, but the opening's few kB would take minutes.
+        {"trickles after its head", headers + movie, false,
+         "The movie could not be opened (the address sent too little to start it within 1.5 s).",
+         headers.size(), 100},
         {"stops at half the movie", headers + movie.substr(0, movie.size() / 2), true,
          "The movie's file cannot be read on (the address sent nothing for 0.5 s)."},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        HoldingServer server(c.reply);
+        HoldingServer server(c.reply, 1, c.trickle, c.atOnce);
         ASSERT_TRUE(server.IsListening());
         MovieReaderDesc desc;
         desc.address = server.URL();
         desc.network = true;
         desc.networkDeadlineSeconds = 0.5;
+        desc.openDeadlineSeconds = 1.5;
         MovieReader reader(desc);
         ASSERT_TRUE(WaitForOpen(reader));
         MovieReaderInfo info;
@@ -274,6 +294,53 @@ TEST(MovieReader, LetsGoAtOnceWhileAnAddressSaysNothing)
     EXPECT_FALSE(reader->IsOpenAnswered());
     const auto start = Clock::now();
     reader.reset();
-    // The thread is joined, not left behind: well within the reader's own wait for it (2 s).
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    // Its thread ends by itself, soon: the wait inside FFmpeg gave up long before the deadline.
+    EXPECT_TRUE(MovieReader::WaitForLetGoReaders(30.0));
+}
+
+// A reader let go while its thread is stuck where no interrupt reaches it (the open of a pipe no one writes)
+// goes without waiting for the thread, which ends by itself once the open returns; the program's end waits
+// for it. The pipe gets its writer once the let-go returned, or after a second without: had the let-go
+// waited for the thread (which cannot end before), the writer would have come first.
+TEST(MovieReader, LetsGoWithoutWaitingForAThreadStuckInItsOpen)
+{
+    const std::filesystem::path path = TemporaryMovie("MovieReaderPipe");
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    MovieReaderDesc desc;
+    desc.address = path.string();
+    auto reader = std::make_unique<MovieReader>(desc);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+    bool letGo = false;
+    std::thread writer(
+        [&]
+        {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait_for(lock, std::chrono::seconds(1), [&] { return letGo; });
+                events.push_back("the pipe's writer comes");
+            }
+            // The reader's side is open (or opening) once this succeeds; closed at once, it reads the end.
+            const auto until = Clock::now() + kHang;
+            int pipe = -1;
+            while ((pipe = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && Clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (pipe >= 0)
+                close(pipe);
+        });
+    reader.reset();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back("the let-go returns");
+        letGo = true;
+    }
+    changed.notify_all();
+    writer.join();
+    EXPECT_EQ(events, std::vector<std::string>({"the let-go returns", "the pipe's writer comes"}));
+    EXPECT_TRUE(MovieReader::WaitForLetGoReaders(30.0));
+    std::filesystem::remove(path);
 }

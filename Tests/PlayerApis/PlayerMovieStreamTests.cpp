@@ -1,16 +1,21 @@
-// Movies at addresses of the test's server that fail as networks fail: a server that never answers, and one
-// that stops sending part-way and holds the connection open. The player's frames go on meanwhile (a frame
-// waits at most 0.5 s for the movie), its deadline of 10 s without a byte ends the movie with its error, a
-// touch or the terminate event ends it sooner; a movie served whole plays its sound with its pictures.
+// Movies at addresses of the test's server that fail as networks fail: a server that never answers, one that
+// stops sending part-way and holds the connection open, one slow with its answer's head and one that
+// trickles the movie in. The player's frames go on meanwhile (a frame waits at most 0.5 s for the movie), its
+// deadline of 10 s without a byte or the open's bound of 20 s ends the movie with its error, a touch or the
+// terminate event ends it sooner, and a movie let go never holds up a frame; a movie served whole plays its
+// sound with its pictures.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Support/PNGReader.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,7 +150,8 @@ TEST(PlayerMovieStreams, AnAddressThatNeverAnswersGivesUpAfterTenSeconds)
     // Some 20 frames wait out the 10 s from frame 3; the rest show the game again.
     const RunResult result = PlayStream(folder, silent, 40);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::string error = "The movie could not be opened (the address did not answer within 10 s).";
+    const std::string error =
+        "The movie could not be opened (no complete answer from the address within 10 s).";
     const std::vector<std::string> expected = {
         "stream probe: OnApplicationPause(True) at frame 3",
         "stream probe: movie asked for at frame 3",
@@ -166,6 +172,158 @@ TEST(PlayerMovieStreams, AnAddressThatNeverAnswersGivesUpAfterTenSeconds)
     // About 20 frames of half a second each in the 10 s; a busy machine runs fewer, slower ones.
     EXPECT_GE(runs[1].Frames(), 10) << Describe(runs);
     EXPECT_LE(runs[1].Frames(), 30) << Describe(runs);
+}
+
+// Opens that never get through though bytes keep coming: a head that comes a byte every 0.3 s (its bytes are
+// not seen, so the open runs out 10 s after it began, told for what was seen), and a movie that comes a byte
+// every 3 s after its head (never silent for 10 s: the open's own bound of 20 s ends it). Either way the
+// preload ends with the error and the game resumes.
+TEST(PlayerMovieStreams, AnOpenThatDoesNotGetThroughEndsWithThePreloadError)
+{
+    HTTPReply slowHead;
+    slowHead.body = StreamMovie();
+    slowHead.headPauseMilliseconds = 300;
+    HTTPReply trickle;
+    trickle.body = StreamMovie();
+    trickle.pieceSize = 1;
+    trickle.pauseMilliseconds = 3000;
+    const struct
+    {
+        const char* name;
+        HTTPReply reply;
+        std::string error;
+        int frames;
+        // The frames of the movie's background: at most 0.5 s each for the open's time.
+        int fewest, most;
+    } cases[] = {
+        {"a slow head", slowHead,
+         "The movie could not be opened (no complete answer from the address within 10 s).", 40, 10, 30},
+        {"a trickle", trickle,
+         "The movie could not be opened (the address sent too little to start it within 20 s).", 70, 20, 55},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const RunResult result = PlayStream(folder, c.reply, c.frames);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::vector<std::string> expected = {
+            "stream probe: OnApplicationPause(True) at frame 3",
+            "stream probe: movie asked for at frame 3",
+            "-> moviePreloadDidFinish()",
+            c.error,
+            "stream probe: OnApplicationPause(False) at frame 3",
+            "-> applicationWillTerminate()",
+        };
+        EXPECT_EQ(Told(result), expected) << result.output;
+        EXPECT_EQ(CountOf(result.output, c.error + kErrorPlace), 1u) << result.output;
+        const std::vector<PictureRun> runs = PicturesShown(folder);
+        ASSERT_EQ(runs.size(), 3u) << Describe(runs);
+        EXPECT_EQ(runs[1].picture, "yellow") << Describe(runs);
+        EXPECT_EQ(runs[2].picture, "game") << Describe(runs);
+        EXPECT_GE(runs[1].Frames(), c.fewest) << Describe(runs);
+        EXPECT_LE(runs[1].Frames(), c.most) << Describe(runs);
+    }
+}
+
+// The movie that trickles in never opens, but the touch that ends in frame 21, 0.6 s after the movie was
+// asked for, cancels it while it opens: the game comes back at once, no preload told.
+TEST(PlayerMovieStreams, ATouchCancelsAMovieWhileItOpens)
+{
+    TemporaryFolder folder;
+    HTTPReply trickle;
+    trickle.body = StreamMovie();
+    trickle.pieceSize = 1;
+    trickle.pauseMilliseconds = 3000;
+    const RunResult result =
+        PlayStream(folder, trickle, 26, "20 touch 1 began 160 240\n21 touch 1 ended 160 240\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "stream probe: OnApplicationPause(True) at frame 3",
+        "stream probe: movie asked for at frame 3",
+        "-> moviePlayBackCancelled()",
+        "-> moviePlayBackDidFinish()",
+        "stream probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+    };
+    EXPECT_EQ(Told(result), expected) << result.output;
+    // The reader let go ended with the player, its wait inside FFmpeg given up.
+    EXPECT_EQ(CountOf(result.output, "Movie readers still running"), 0u) << result.output;
+    const std::vector<PictureRun> runs = PicturesShown(folder);
+    ASSERT_EQ(runs.size(), 3u) << Describe(runs);
+    EXPECT_EQ(runs[1].picture, "yellow") << Describe(runs);
+    EXPECT_EQ(runs[2].picture, "game") << Describe(runs);
+    EXPECT_LE(runs[1].last, 22) << Describe(runs);
+}
+
+// A movie whose reader is stuck where no interrupt reaches it (the open of a pipe no one writes) is
+// cancelled by the touch that ends in frame 40: the frames after it go on without waiting for the reader's
+// thread, which ends once the pipe gets its writer, before the player's end. The writer comes when frame 43
+// is written, or 1.5 s after frame 39 without it: had the frame that lets the movie go waited for the thread
+// (which cannot end before), the writer would have come first. The clock runs free here, so that no frame
+// waits for the file's open either.
+TEST(PlayerMovieStreams, TheFrameThatLetsAStuckMovieGoDoesNotWaitForItsReader)
+{
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/data";
+    std::filesystem::copy(ZELVO_PLAYER_MOVIESTREAMS_DATA, data, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(data + "/Raw");
+    const std::string pipe = data + "/Raw/pipe.mov";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::ofstream(folder.Path() + "/input.txt") << "39 touch 1 began 160 240\n40 touch 1 ended 160 240\n";
+    const std::string frames = folder.Path() + "/frames";
+    RunResult result;
+    std::thread player(
+        [&]
+        {
+            result = RunPlayer("--headless --data '" + data + "' --frames 60 --write-frames " + frames +
+                                   " --frame-interval 1 --input-script " + folder.Path() + "/input.txt",
+                               PreferencesIn(folder) + " MOVIE_STREAM_FILE=pipe.mov timeout 120");
+        });
+    auto written = [&](int frame)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%05d.png", frame);
+        return std::filesystem::exists(frames + name);
+    };
+    std::vector<std::string> events;
+    const auto givesUp = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    auto fallback = givesUp;
+    while (std::chrono::steady_clock::now() < givesUp)
+    {
+        if (written(43))
+        {
+            events.push_back("frame 43 written");
+            break;
+        }
+        if (fallback == givesUp && written(39))
+            fallback = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        if (std::chrono::steady_clock::now() >= fallback)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    events.push_back("the pipe's writer comes");
+    // The reader's side is open (or opening) once this succeeds; closed at once, it reads the end.
+    int writer = -1;
+    while ((writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+           std::chrono::steady_clock::now() < givesUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (writer >= 0)
+        close(writer);
+    player.join();
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(events, std::vector<std::string>({"frame 43 written", "the pipe's writer comes"}))
+        << result.output;
+    const std::vector<std::string> expected = {
+        "stream probe: OnApplicationPause(True) at frame 3",
+        "stream probe: movie asked for at frame 3",
+        "-> moviePlayBackCancelled()",
+        "-> moviePlayBackDidFinish()",
+        "stream probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+    };
+    EXPECT_EQ(Told(result), expected) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Movie readers still running"), 0u) << result.output;
 }
 
 // The movie stops arriving at 85 %: what came plays, red and then green, and the last picture stays while

@@ -306,7 +306,15 @@ void LocalHTTPServer::Answer(int connection)
         (reply.chunked ? std::string("Transfer-Encoding: chunked\r\n")
                        : "Content-Length: " + std::to_string(reply.body.size()) + "\r\n") +
         extraHeaders + "Connection: close\r\n\r\n";
-    bool open = SendAll(connection, answer.data(), answer.size());
+    bool open = true;
+    if (reply.headPauseMilliseconds > 0)
+        for (size_t at = 0; open && at < answer.size() && !m_Stopping; ++at)
+        {
+            open = SendAll(connection, answer.data() + at, 1);
+            Pause(reply.headPauseMilliseconds);
+        }
+    else
+        open = SendAll(connection, answer.data(), answer.size());
     const size_t limit =
         reply.stopAfter >= 0 ? std::min(reply.body.size(), size_t(reply.stopAfter)) : reply.body.size();
     for (size_t at = 0; open && at < limit && !m_Stopping; at += reply.pieceSize)
@@ -321,8 +329,7 @@ void LocalHTTPServer::Answer(int connection)
         open = open && SendAll(connection, reinterpret_cast<const char*>(reply.body.data()) + at, piece);
         if (reply.chunked)
             open = open && SendAll(connection, "\r\n", 2);
-        if (reply.pauseMilliseconds > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(reply.pauseMilliseconds));
+        Pause(reply.pauseMilliseconds);
     }
     if (open && reply.chunked && limit == reply.body.size())
         open = SendAll(connection, "0\r\n\r\n", 5);
@@ -356,4 +363,12 @@ void LocalHTTPServer::Close(int connection)
     shutdown(connection, SHUT_RDWR);
     close(connection);
     m_Open.erase(connection);
+}
+
+void LocalHTTPServer::Pause(int milliseconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!m_Stopping && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            until - std::chrono::steady_clock::now(), std::chrono::milliseconds(50)));
 }

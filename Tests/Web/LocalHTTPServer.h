@@ -20,6 +20,8 @@ struct HTTPReply
     /// Bytes per write, and the pause after each write.
     size_t pieceSize = 1 << 16;
     int pauseMilliseconds = 0;
+    /// When set, the status line and headers go a byte at a time with this pause after each.
+    int headPauseMilliseconds = 0;
     /// When set, the connection closes after this many body bytes although the full length was announced.
     long stopAfter = -1;
     /// With stopAfter: the connection stays open instead, sending nothing more, until the client closes it or
@@ -72,6 +74,8 @@ private:
     void Answer(int connection);
     void Hold(int connection);
     void Close(int connection);
+    /// Sleeps, or less when the server stops.
+    void Pause(int milliseconds);
 
     int m_Listener = -1;
     int m_Port = 0;

@@ -1,16 +1,22 @@
 using System;
 using ZelvoEngine;
 
-// Plays the movie at the address the test serves (MOVIE_STREAM_URL) in frame 3 on yellow, to end on a touch;
-// says when the player pauses and resumes. The chord beside it loops as the game's music.
+// Plays the movie at the address the test serves (MOVIE_STREAM_URL), or the raw file it names
+// (MOVIE_STREAM_FILE), in frame 3 on yellow, to end on a touch; says when the player pauses and resumes. The
+// chord beside it loops as the game's music.
 public class StreamProbe : MonoBehaviour
 {
     void Update()
     {
         if (Time.frameCount != 3)
             return;
-        iPhoneUtils.PlayMovieURL(Environment.GetEnvironmentVariable("MOVIE_STREAM_URL"), new Color(1, 1, 0, 1),
-                                 iPhoneMovieControlMode.CancelOnTouch, iPhoneMovieScalingMode.AspectFit);
+        string file = Environment.GetEnvironmentVariable("MOVIE_STREAM_FILE");
+        if (!string.IsNullOrEmpty(file))
+            iPhoneUtils.PlayMovie(file, new Color(1, 1, 0, 1), iPhoneMovieControlMode.CancelOnTouch,
+                                  iPhoneMovieScalingMode.AspectFit);
+        else
+            iPhoneUtils.PlayMovieURL(Environment.GetEnvironmentVariable("MOVIE_STREAM_URL"), new Color(1, 1, 0, 1),
+                                     iPhoneMovieControlMode.CancelOnTouch, iPhoneMovieScalingMode.AspectFit);
         Debug.Log("stream probe: movie asked for at frame " + Time.frameCount);
     }
 
