@@ -653,19 +653,8 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
             m_ReadError.clear();
             return false;
         }
-        StartWaiting();
-        const int read = ff.av_read_frame(m_Format, m_Packet);
-        // A packet read as a wait ran out may be cut short: it goes, and the silence is what is told.
-        if (read >= 0 && m_DeadlinePassed)
-            ff.av_packet_unref(m_Packet);
-        if (read < 0 || m_DeadlinePassed)
-        {
-            ReadFailed(read);
+        if (!ReadPacket())
             continue;
-        }
-        // Only the last packet tells of a file cut short: a damaged one before it (a stream joined from two,
-        // whose packet counters break at the join) has played on.
-        m_IncompletePacket = (m_Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
         if (m_Packet->stream_index == m_Stream)
         {
             ++m_VideoPackets;
@@ -681,6 +670,25 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
             DecodeSound(m_Packet);
         ff.av_packet_unref(m_Packet);
     }
+}
+
+bool MovieDecoder::ReadPacket()
+{
+    const FFmpegLibraries& ff = *m_FF;
+    StartWaiting();
+    const int read = ff.av_read_frame(m_Format, m_Packet);
+    // A packet read as a wait ran out may be cut short: it goes, and the silence is what is told.
+    if (read >= 0 && m_DeadlinePassed)
+        ff.av_packet_unref(m_Packet);
+    if (read < 0 || m_DeadlinePassed)
+    {
+        ReadFailed(read);
+        return false;
+    }
+    // Only the last packet tells of a file cut short: a damaged one before it (a stream joined from two,
+    // whose packet counters break at the join) has played on.
+    m_IncompletePacket = (m_Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+    return true;
 }
 
 void MovieDecoder::ReadFailed(int read)
@@ -727,16 +735,8 @@ bool MovieDecoder::NextSound(std::string& error)
         }
         if (!m_Sound.empty())
             return true;
-        StartWaiting();
-        const int read = ff.av_read_frame(m_Format, m_Packet);
-        if (read >= 0 && m_DeadlinePassed)
-            ff.av_packet_unref(m_Packet);
-        if (read < 0 || m_DeadlinePassed)
-        {
-            ReadFailed(read);
+        if (!ReadPacket())
             continue;
-        }
-        m_IncompletePacket = (m_Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
         if (m_Packet->stream_index == m_AudioStream)
             DecodeSound(m_Packet);
         ff.av_packet_unref(m_Packet);

@@ -92,6 +92,8 @@ private:
     void ConvertSound(const AVFrame* frame);
     void FlushResampler();
     void KeepConverted(size_t at, int got);
+    /// Reads the next packet into m_Packet; false once the reading has ended (ReadFailed told why).
+    bool ReadPacket();
     void ReadFailed(int read);
     static int Interrupt(void* decoder);
     void StartWaiting();
