@@ -276,6 +276,11 @@ MonoString* CreateMonoStringFromStdString(const std::string& text)
     std::vector<std::uint16_t> units;
     if (!ConvertUTF8ToUTF16Vector(text, units))
         units.clear();
+    return CreateMonoStringFromUTF16(units);
+}
+
+MonoString* CreateMonoStringFromUTF16(const std::vector<std::uint16_t>& units)
+{
     MonoString* string =
         mono_string_new_utf16(mono_domain_get(), reinterpret_cast<const mono_unichar2*>(units.data()),
                               static_cast<std::int32_t>(units.size()));

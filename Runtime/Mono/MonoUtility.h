@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 typedef struct _MonoObject MonoObject;
 typedef struct _MonoString MonoString;
@@ -87,6 +88,8 @@ void ExtractExceptionLocation(const std::string& text, int& line, std::string& f
 std::string MonoStringToStdString(MonoString* string);
 /// Never null: text the runtime refuses becomes the empty string.
 MonoString* CreateMonoStringFromStdString(const std::string& text);
+/// A managed string of the UTF-16 units as they are; the empty string when the runtime makes none.
+MonoString* CreateMonoStringFromUTF16(const std::vector<std::uint16_t>& units);
 MonoString* CreateMonoString(const char* text);
 bool CopyAsciiUtf16(char* destination, const std::uint16_t* units, int count);
 

@@ -3,7 +3,6 @@
 // so the setters always answer true.
 
 #include "Runtime/Mono/InternalCalls.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Utilities/UTF8.h"
@@ -48,10 +47,7 @@ MonoString* PlayerPrefs_GetString(MonoString* key, MonoString* defaultValue)
         return defaultValue;
     std::vector<std::uint16_t> units;
     ConvertUTF8ToUTF16Replacing(PlayerPrefsGetString(name), units);
-    MonoString* text =
-        mono_string_new_utf16(mono_domain_get(), reinterpret_cast<const mono_unichar2*>(units.data()),
-                              static_cast<std::int32_t>(units.size()));
-    return text != nullptr ? text : CreateMonoString("");
+    return CreateMonoStringFromUTF16(units);
 }
 
 ScriptingBool PlayerPrefs_HasKey(MonoString* key)
