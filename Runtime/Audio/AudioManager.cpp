@@ -145,6 +145,8 @@ void AudioManager::ApplyVolumeToSources()
 
 void AudioManager::SetVolume(float volume)
 {
+    if (!CHECK_FINITE_SETTING(volume, "AudioListener.volume", GetInstanceID()))
+        return;
     m_ListenerVolume = volume;
     ApplyVolumeToSources();
 }
