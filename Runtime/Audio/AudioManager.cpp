@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 
@@ -28,6 +29,8 @@ struct OpenALState
     ALCdevice* device = nullptr;
     bool deviceOpen = false;
     bool initialized = false;
+    bool deviceLost = false;
+    int framesSinceConnectionCheck = 0;
     AudioDeviceHooks hooks;
     std::vector<unsigned> sourcePool;
     std::vector<unsigned> releasedSources;
@@ -42,8 +45,30 @@ AudioSource* ResolveSource(int instanceID)
                                                                           : nullptr;
 }
 
+// How many frames go by between two looks at whether the device is still there: a few a second.
+const int kConnectionCheckFrames = 10;
+
+// A sound server that goes away takes the device with it: OpenAL stops every source and mixes no more, and
+// the device cannot be opened again without losing every buffer and source the game holds. The game goes on
+// silent, and says so once.
+void WatchDeviceConnection()
+{
+    if (!gAL.deviceOpen || gAL.deviceLost || ++gAL.framesSinceConnectionCheck < kConnectionCheckFrames)
+        return;
+    gAL.framesSinceConnectionCheck = 0;
+    if (!alcIsExtensionPresent(gAL.device, "ALC_EXT_disconnect"))
+        return;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(gAL.device, ALC_CONNECTED, 1, &connected);
+    if (connected != ALC_FALSE)
+        return;
+    gAL.deviceLost = true;
+    ConsolePrintf("-> the sound device was lost: the game goes on silent\n");
+}
+
 void RunAudioUpdate()
 {
+    WatchDeviceConnection();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->Update();
     // The music queue's buffers come back here, on the main thread, once per frame.
@@ -315,6 +340,8 @@ bool InitializeOpenAL()
             gAL.context = context;
             gAL.device = device;
             gAL.deviceOpen = true;
+            gAL.deviceLost = false;
+            gAL.framesSinceConnectionCheck = 0;
             // A device of the hooks is rendered by its owner, who asks the session whether it is heard.
             AudioSessionSetOutputDevice(gAL.hooks.openDevice == nullptr ? device : nullptr);
             result = true;
