@@ -176,6 +176,10 @@ bool HasSoundOutput(std::string* unanswered)
 
 void ChooseAudioOutput()
 {
+    // What OpenAL Soft's error lines tell of the output (a device that does not open, a server that went
+    // away) the player says in lines of its own, and goes on without sound: the library's stay out of the
+    // log unless the user asks for them.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     const char* drivers = std::getenv("ALSOFT_DRIVERS");
     if (drivers != nullptr && drivers[0] != '\0')
         return;

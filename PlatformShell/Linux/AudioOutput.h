@@ -11,5 +11,6 @@
 bool HasSoundOutput(std::string* unanswered = nullptr);
 
 /// Chooses the output before OpenAL first runs: without one, OpenAL Soft's drivers are narrowed to its
-/// no-output device and one line says that sound goes nowhere. A driver list the user set is kept.
+/// no-output device and one line says that sound goes nowhere. A driver list the user set is kept, and so is
+/// a log level of OpenAL Soft's the user set; otherwise the library logs nothing.
 void ChooseAudioOutput();
