@@ -354,17 +354,26 @@ TEST(PlayerSoundServer, TheGameInAWindowIsHeardThroughTheServer)
     const std::vector<double> mixed = LeftChannel(mix.samples);
     const std::string raw = ReadFile(recording);
     const std::vector<double> heard = LeftChannel(std::vector<std::uint8_t>(raw.begin(), raw.end()));
-    // The recording starts before the game loads: its sound starts where the first loud sample is.
-    size_t start = 0;
-    while (start < heard.size() && std::fabs(heard[start]) < 100.0)
-        ++start;
+    // The recording starts before the game loads: each one's sound starts where its first loud sample is.
+    auto soundStart = [](const std::vector<double>& samples)
+    {
+        size_t start = 0;
+        while (start < samples.size() && std::fabs(samples[start]) < 100.0)
+            ++start;
+        return start;
+    };
+    const size_t heardStart = soundStart(heard);
+    const size_t mixStart = soundStart(mixed);
     const size_t span = 4 * 44100;
-    ASSERT_GE(heard.size(), start + 5 * 44100) << "heard " << heard.size() << " samples, from " << start;
-    ASSERT_GE(mixed.size(), 5u * 44100u);
+    ASSERT_GE(heard.size(), heardStart + 5 * 44100)
+        << "heard " << heard.size() << " samples, from " << heardStart;
+    ASSERT_GE(mixed.size(), mixStart + 5 * 44100)
+        << "wrote " << mixed.size() << " samples, from " << mixStart;
     // One second in, four seconds of each.
-    const double similarity = Similarity(Spectrum(heard, start + 44100, span), Spectrum(mixed, 44100, span));
+    const double similarity =
+        Similarity(Spectrum(heard, heardStart + 44100, span), Spectrum(mixed, mixStart + 44100, span));
     EXPECT_GT(similarity, 0.9) << "the spectra heard and written";
-    const double level = RMS(heard, start + 44100, span) / RMS(mixed, 44100, span);
+    const double level = RMS(heard, heardStart + 44100, span) / RMS(mixed, mixStart + 44100, span);
     EXPECT_GT(level, 0.7) << "the level heard over the level written";
     EXPECT_LT(level, 1.4) << "the level heard over the level written";
 }
