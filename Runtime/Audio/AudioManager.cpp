@@ -79,8 +79,16 @@ void RunAudioUpdate()
     WatchDeviceConnection();
     if (gAL.droppingOutput && gAL.deviceOpen)
     {
+        // The frame's time as the player's clock has it, unscaled: a game slowed or stopped by its time
+        // scale still hears its sounds go on.
         TimeManager* time = GetTimeManager();
-        DropLoopbackAudio(time != nullptr ? time->GetDeltaTime() : 0.0);
+        static double lastRealtime = 0.0;
+        const double realtime = time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
+        if (time != nullptr && time->GetTimeScale() > 0.0f)
+            DropLoopbackAudio(time->GetDeltaTime() / time->GetTimeScale());
+        else
+            DropLoopbackAudio(std::clamp(realtime - lastRealtime, 0.0, 1.0));
+        lastRealtime = realtime;
     }
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->Update();
