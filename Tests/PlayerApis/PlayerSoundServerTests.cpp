@@ -332,8 +332,15 @@ TEST(PlayerSoundServer, TheGameInAWindowIsHeardThroughTheServer)
     FILE* started = popen(recorder.c_str(), "r");
     ASSERT_NE(started, nullptr);
     pid_t recorderPid = 0;
-    ASSERT_EQ(std::fscanf(started, "%d", &recorderPid), 1);
+    const bool recordingStarted = std::fscanf(started, "%d", &recorderPid) == 1;
     pclose(started);
+    ASSERT_TRUE(recordingStarted);
+    // The recorder ends with the test, whichever way it ends.
+    struct EndRecorder
+    {
+        pid_t pid;
+        ~EndRecorder() { kill(pid, SIGTERM); }
+    } endRecorder{recorderPid};
     WindowedRun run(x.Display(),
                     std::string(kCleanAudioEnvironment) + " " + server.ClientEnvironment() + " " +
                         PreferencesIn(folder),
@@ -342,6 +349,7 @@ TEST(PlayerSoundServer, TheGameInAWindowIsHeardThroughTheServer)
     const int status = run.Wait();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(recorderPid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string log = ReadFile(folder.Path() + "/player.log");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
     EXPECT_EQ(CountOf(log, "-> no sound device"), 0u) << log;
