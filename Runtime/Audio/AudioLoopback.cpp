@@ -56,6 +56,27 @@ void UseDefaultAudioDevice()
     SetAudioDeviceHooks(AudioDeviceHooks());
 }
 
+ALCdevice* OpenDroppingLoopbackDevice()
+{
+    return LoadEntryPoints() ? OpenLoopbackDevice() : nullptr;
+}
+
+const int* GetLoopbackContextAttributes()
+{
+    return kLoopbackAttributes;
+}
+
+void DropLoopbackAudio(double seconds)
+{
+    static double owed = 0.0;
+    static std::vector<float> dropped;
+    owed += seconds * kLoopbackSampleRate;
+    const int frames = static_cast<int>(owed);
+    owed -= frames;
+    dropped.clear();
+    RenderLoopbackAudio(frames, dropped);
+}
+
 bool RenderLoopbackAudio(int frames, std::vector<float>& samples)
 {
     ALCdevice* device = GetOpenALDevice();

@@ -2,6 +2,8 @@
 // OpenAL Soft's loopback device: audio is mixed only when asked, into our memory. Tests and the headless
 // audio writer use it in place of an output device.
 
+#include <AL/alc.h>
+
 #include <vector>
 
 constexpr int kLoopbackSampleRate = 44100;
@@ -15,3 +17,11 @@ void UseDefaultAudioDevice();
 /// Mixes frames of the open loopback device into interleaved stereo samples (appended); false when no
 /// loopback device is open.
 bool RenderLoopbackAudio(int frames, std::vector<float>& samples);
+
+/// A loopback device in place of an output device that cannot be opened, with the attributes its context
+/// needs; null without the loopback extension. What it mixes is dropped (DropLoopbackAudio), so that sources
+/// still play, keep their time and end as they would.
+ALCdevice* OpenDroppingLoopbackDevice();
+const int* GetLoopbackContextAttributes();
+/// Mixes the seconds of the open loopback device and drops them; nothing while the session is not heard.
+void DropLoopbackAudio(double seconds);

@@ -2,17 +2,24 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <string>
 
 #include "External/AudioQueue/AudioQueue.h"
 #include "Runtime/Audio/AudioChannel.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLoopback.h"
 #include "Runtime/Audio/AudioQueuePlayer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -28,6 +35,10 @@ struct OpenALState
     ALCdevice* device = nullptr;
     bool deviceOpen = false;
     bool initialized = false;
+    bool deviceLost = false;
+    // The output device could not be opened: a loopback device stands in, its mix dropped every frame.
+    bool droppingOutput = false;
+    int framesSinceConnectionCheck = 0;
     AudioDeviceHooks hooks;
     std::vector<unsigned> sourcePool;
     std::vector<unsigned> releasedSources;
@@ -42,8 +53,43 @@ AudioSource* ResolveSource(int instanceID)
                                                                           : nullptr;
 }
 
+// How many frames go by between two looks at whether the device is still there: a few a second.
+const int kConnectionCheckFrames = 10;
+
+// A sound server that goes away takes the device with it: OpenAL stops every source and mixes no more, and
+// the device cannot be opened again without losing every buffer and source the game holds. The game goes on
+// silent, and says so once.
+void WatchDeviceConnection()
+{
+    if (!gAL.deviceOpen || gAL.deviceLost || ++gAL.framesSinceConnectionCheck < kConnectionCheckFrames)
+        return;
+    gAL.framesSinceConnectionCheck = 0;
+    if (!alcIsExtensionPresent(gAL.device, "ALC_EXT_disconnect"))
+        return;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(gAL.device, ALC_CONNECTED, 1, &connected);
+    if (connected != ALC_FALSE)
+        return;
+    gAL.deviceLost = true;
+    ConsolePrintf("-> the sound device was lost: the game goes on silent\n");
+}
+
 void RunAudioUpdate()
 {
+    WatchDeviceConnection();
+    if (gAL.droppingOutput && gAL.deviceOpen)
+    {
+        // The frame's time as the player's clock has it, unscaled: a game slowed or stopped by its time
+        // scale still hears its sounds go on.
+        TimeManager* time = GetTimeManager();
+        static double lastRealtime = 0.0;
+        const double realtime = time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
+        if (time != nullptr && time->GetTimeScale() > 0.0f)
+            DropLoopbackAudio(time->GetDeltaTime() / time->GetTimeScale());
+        else
+            DropLoopbackAudio(std::clamp(realtime - lastRealtime, 0.0, 1.0));
+        lastRealtime = realtime;
+    }
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->Update();
     // The music queue's buffers come back here, on the main thread, once per frame.
@@ -145,6 +191,8 @@ void AudioManager::ApplyVolumeToSources()
 
 void AudioManager::SetVolume(float volume)
 {
+    if (!CHECK_FINITE_SETTING(volume, "AudioListener.volume", GetInstanceID()))
+        return;
     m_ListenerVolume = volume;
     ApplyVolumeToSources();
 }
@@ -280,6 +328,54 @@ AudioManager& GetAudioManager()
     return *GetAudioManagerPtr();
 }
 
+namespace
+{
+#if defined(__linux__)
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler handler);
+
+std::string gAlsaLines;
+
+void CollectAlsaLine(const char* file, int line, const char* function, int, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    gAlsaLines += Format("ALSA lib %s:%d:(%s) ", file, line, function) + VFormat(format, arguments) + "\n";
+    va_end(arguments);
+}
+#endif
+
+// Opens the default output device. When it cannot be opened, what the sound library printed on the way
+// (ALSA's lines about a card the machine does not have) is explained by the player's own line and dropped;
+// when it opens, it is printed as it would have been.
+ALCdevice* OpenOutputDevice()
+{
+#if defined(__linux__)
+    // The first call loads the library's drivers, ALSA among them; only a loaded ALSA is quietened.
+    alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT");
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    auto setHandler = alsa != nullptr
+                          ? reinterpret_cast<SetAlsaErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))
+                          : nullptr;
+    gAlsaLines.clear();
+    if (setHandler != nullptr)
+        setHandler(&CollectAlsaLine);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (setHandler != nullptr)
+        setHandler(nullptr);
+    if (alsa != nullptr)
+        dlclose(alsa);
+    if (device != nullptr && !gAlsaLines.empty())
+        ConsolePrintf("%s", gAlsaLines.c_str());
+    gAlsaLines.clear();
+    return device;
+#else
+    return alcOpenDevice(nullptr);
+#endif
+}
+} // namespace
+
 void SetAudioDeviceHooks(const AudioDeviceHooks& hooks)
 {
     gAL.hooks = hooks;
@@ -290,12 +386,23 @@ bool InitializeOpenAL()
     gAL.context = nullptr;
     ActivateAudioSession(false);
     bool result = false;
-    ALCdevice* device = gAL.hooks.openDevice != nullptr ? gAL.hooks.openDevice() : alcOpenDevice(nullptr);
+    gAL.droppingOutput = false;
+    const int* attributes = gAL.hooks.contextAttributes;
+    ALCdevice* device = gAL.hooks.openDevice != nullptr ? gAL.hooks.openDevice() : OpenOutputDevice();
+    if (device == nullptr && gAL.hooks.openDevice == nullptr)
+    {
+        // Whatever kept the output from opening, every audio interface keeps its clock and state.
+        device = OpenDroppingLoopbackDevice();
+        attributes = GetLoopbackContextAttributes();
+        gAL.droppingOutput = device != nullptr;
+        if (device != nullptr)
+            ConsolePrintf("-> the sound device cannot be opened: the sound goes nowhere\n");
+    }
     if (device == nullptr)
         ConsolePrintf("Failed OpenAL device initialization\n");
     else
     {
-        ALCcontext* context = alcCreateContext(device, gAL.hooks.contextAttributes);
+        ALCcontext* context = alcCreateContext(device, attributes);
         if (context == nullptr)
         {
             ConsolePrintf("Failed OpenAL context initialization\n");
@@ -313,8 +420,12 @@ bool InitializeOpenAL()
             gAL.context = context;
             gAL.device = device;
             gAL.deviceOpen = true;
+            gAL.deviceLost = false;
+            gAL.framesSinceConnectionCheck = 0;
             // A device of the hooks is rendered by its owner, who asks the session whether it is heard.
-            AudioSessionSetOutputDevice(gAL.hooks.openDevice == nullptr ? device : nullptr);
+            // The stand-in for an output that cannot be opened is rendered the same way.
+            AudioSessionSetOutputDevice(gAL.hooks.openDevice == nullptr && !gAL.droppingOutput ? device
+                                                                                               : nullptr);
             result = true;
         }
     }

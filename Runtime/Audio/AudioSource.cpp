@@ -33,16 +33,18 @@ float ClampPitch(float pitch)
     return pitch;
 }
 
-// OpenAL refuses a negative gain and minimum or maximum gains outside [0, 1], keeping the old value and
-// leaving an error behind; a volume that a fade took below 0 is silence.
+// OpenAL refuses a negative or infinite gain and minimum or maximum gains outside [0, 1], keeping the old
+// value and leaving an error behind; a volume that a fade took below 0 is silence, and one so large that its
+// product with the listener's overflows is the largest gain there is. Non-finite settings are refused before
+// they get here; a NaN read from a damaged file is silence.
 float OpenALGain(float gain)
 {
-    return gain < 0.0f ? 0.0f : gain;
+    return gain > 0.0f ? std::min(gain, std::numeric_limits<float>::max()) : 0.0f;
 }
 
 float OpenALGainBound(float gain)
 {
-    return gain < 0.0f ? 0.0f : (gain > 1.0f ? 1.0f : gain);
+    return gain > 0.0f ? std::min(gain, 1.0f) : 0.0f;
 }
 
 // OpenAL refuses a negative roll-off, keeping the old one and leaving an error behind: a source whose factor
@@ -175,6 +177,8 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
 {
     if (!IsActive())
         return;
+    if (!CHECK_FINITE_SETTING(volumeScale, "the volume scale of AudioSource.PlayOneShot", GetInstanceID()))
+        return;
     OneShot* oneShot = new OneShot();
     oneShot->clip = clip;
     CreateChannel(clip, oneShot->channel, volumeScale * m_Volume, false);
@@ -229,7 +233,8 @@ void AudioSource::SetTime(float seconds)
     // Compressed music keeps its time in the music player: its channel's source holds no buffer to move in.
     if (clip == nullptr || clip->IsAppleNative())
         return;
-    const float samples = seconds * static_cast<float>(clip->GetFrequency());
+    // Truncated toward zero first: a time a hair below 0 is the clip's first sample.
+    const float samples = std::trunc(seconds * static_cast<float>(clip->GetFrequency()));
     if (m_Channel.GetSource() == 0)
         return;
     if (m_Channel.IsStreamed())
@@ -269,6 +274,8 @@ void AudioSource::SetClip(AudioClip* clip)
 
 void AudioSource::SetVolume(float volume)
 {
+    if (!CHECK_FINITE_SETTING(volume, "AudioSource.volume", GetInstanceID()))
+        return;
     m_Channel.SetVolume(ChannelVolume(volume));
     if (m_Channel.GetSource() != 0)
         alSourcef(m_Channel.GetSource(), AL_GAIN, OpenALGain(volume * ListenerFactor()));
@@ -316,6 +323,8 @@ void AudioSource::SetPitch(float pitch)
 
 void AudioSource::SetMinVolume(float volume)
 {
+    if (!CHECK_FINITE_SETTING(volume, "AudioSource.minVolume", GetInstanceID()))
+        return;
     m_MinVolume = volume;
     ApplyVolume();
     SetDirty();
@@ -323,6 +332,8 @@ void AudioSource::SetMinVolume(float volume)
 
 void AudioSource::SetMaxVolume(float volume)
 {
+    if (!CHECK_FINITE_SETTING(volume, "AudioSource.maxVolume", GetInstanceID()))
+        return;
     m_MaxVolume = volume;
     ApplyVolume();
     SetDirty();

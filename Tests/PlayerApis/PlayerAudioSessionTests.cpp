@@ -353,13 +353,16 @@ TEST(PlayerAudioSession, CompressedMusicThatEndedIsHeardWhenPlayedAgain)
 // 0.1 x 49) = 0.17 of its level at roll-off 0.1, all of it at 0); an infinite factor at frame 20 is refused.
 // Paused at frame 30, a time far past its end
 // is refused and leaves it paused; a time it has, at frame 45, resumes it there; a negative time and one that
-// is no number are refused and it plays on. None of this leaves OpenAL an error to give to the next call.
+// is no number are refused and it plays on. A time a hair below 0 (frame 57) is the clip's first sample, and
+// moves it there without a word. Gains that are no finite number (frame 58) are refused and the old ones
+// kept, and a one-shot far too loud plays at the loudest gain OpenAL takes. None of this leaves OpenAL an
+// error to give to the next call.
 TEST(PlayerAudioSource, ANegativeRolloffAndATimeOutsideTheClipLeaveNoOpenALError)
 {
     TemporaryFolder folder;
     const std::string file = folder.Path() + "/run.wav";
     const RunResult result =
-        PlayFixtureTellingOpenALErrors(ZELVO_PLAYER_SOURCEVALUES_DATA, 60, folder, "--write-audio " + file);
+        PlayFixtureTellingOpenALErrors(ZELVO_PLAYER_SOURCEVALUES_DATA, 66, folder, "--write-audio " + file);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
         "rolloff 15: -1.00",
@@ -371,18 +374,26 @@ TEST(PlayerAudioSource, ANegativeRolloffAndATimeOutsideTheClipLeaveNoOpenALError
         "Setting AudioSource.time to -1.00 is refused: the clip 'Ambient' is 4.00 s long.",
         "Setting AudioSource.time to NaN is refused: the value must be a finite number.",
         "refused 55: time 2.33, playing True",
+        "just below zero 57: time 0.00, playing True",
+        "Setting AudioSource.minVolume to NaN is refused: the value must be a finite number.",
+        "Setting AudioSource.maxVolume to Infinity is refused: the value must be a finite number.",
+        "Setting AudioSource.volume to NaN is refused: the value must be a finite number.",
+        "Setting AudioListener.volume to NaN is refused: the value must be a finite number.",
+        "Setting the volume scale of AudioSource.PlayOneShot to NaN is refused: the value must be a finite "
+        "number.",
+        "gains 58: volume 1.00, min 0.00, max 1.00, listener 1.00",
     };
-    EXPECT_EQ(
-        LinesStartingWith(result.output, {"rolloff ", "Setting ", "past the end", "moved ", "refused "}),
-        expected)
+    EXPECT_EQ(LinesStartingWith(result.output, {"rolloff ", "Setting ", "past the end", "moved ", "refused ",
+                                                "just below zero ", "gains "}),
+              expected)
         << result.output;
     EXPECT_EQ(CountOf(result.output, "Error generated"), 0u) << result.output;
     const WavData wav = ReadMix(file);
-    ASSERT_EQ(wav.samples.size(), 60u * 1470u * 4u);
+    ASSERT_EQ(wav.samples.size(), 66u * 1470u * 4u);
     // Frame N mixes the 1/30 s from (N - 1) / 30 s.
     const double attenuated = Level(wav, 1.0 / 30, 13.0 / 30);
     EXPECT_GT(attenuated, 100.0);
     EXPECT_GT(Level(wav, 16.0 / 30, 28.0 / 30), 4.0 * attenuated) << "roll-off -1";
     EXPECT_EQ(Level(wav, 29.0 / 30, 44.0 / 30), 0.0) << "paused, past its end";
-    EXPECT_GT(Level(wav, 45.0 / 30, 60.0 / 30), 1000.0) << "moved";
+    EXPECT_GT(Level(wav, 45.0 / 30, 66.0 / 30), 1000.0) << "moved";
 }

@@ -146,3 +146,11 @@ if(TARGET PlayerApisTests)
   add_custom_target(PlayerApiHighRateSound DEPENDS "${high_rate_sound}")
   add_dependencies(PlayerApiAudioRecoveryData PlayerApiHighRateSound)
 endif()
+
+# The game's data folder the sound-server tests play in a window.
+if(TARGET PlayerApisTests)
+  if(TARGET ZelvoGameData)
+    add_dependencies(PlayerApisTests ZelvoGameData)
+  endif()
+  target_compile_definitions(PlayerApisTests PRIVATE "ZELVO_GAME_DATA=\"${CMAKE_BINARY_DIR}/Game\"")
+endif()

@@ -1,8 +1,8 @@
 using ZelvoEngine;
 
 // Gives the looping chord 50 units from the listener a negative roll-off factor and one that is no finite
-// number, then, paused, a time far past
-// its end, a time it has, and, playing, a negative time and one that is no number.
+// number, then, paused, a time far past its end, a time it has, and, playing, a negative time, one that is
+// no number and one a hair below 0; then gains that are no finite number and a one-shot far too loud.
 public class ValueProbe : MonoBehaviour
 {
     AudioSource far;
@@ -41,6 +41,29 @@ public class ValueProbe : MonoBehaviour
             far.time = -1;
             far.time = float.NaN;
             Debug.Log("refused " + frame + ": time " + far.time.ToString("F2") + ", playing " + far.isPlaying);
+        }
+        if (frame == 57)
+        {
+            far.time = -0.00001f;
+            Debug.Log("just below zero " + frame + ": time " + far.time.ToString("F2") + ", playing " + far.isPlaying);
+        }
+        if (frame == 58)
+        {
+            far.minVolume = float.NaN;
+            far.maxVolume = float.PositiveInfinity;
+            far.volume = float.NaN;
+            AudioListener.volume = float.NaN;
+            far.PlayOneShot(far.clip, float.NaN);
+            // The one-shot's gain under a loud source is past the largest float, and silenced by the listener
+            // it is no number.
+            far.PlayOneShot(far.clip, 1e30f);
+            far.volume = 1e10f;
+            AudioListener.volume = 0;
+            AudioListener.volume = 1;
+            far.volume = 1;
+            Debug.Log("gains " + frame + ": volume " + far.volume.ToString("F2") + ", min " +
+                      far.minVolume.ToString("F2") + ", max " + far.maxVolume.ToString("F2") + ", listener " +
+                      AudioListener.volume.ToString("F2"));
         }
     }
 }
