@@ -181,22 +181,26 @@ TEST(ConvertOutsideText, KeepsValidTextAsTheStrictFormAndSaysOnceForEachDamagedO
         EXPECT_EQ(capture.Take(), "");
     }
 
+    // Owners of their own in each run of the test: what was said stays said for the process.
+    static int run = 0;
+    const std::string tail = "tail " + std::to_string(++run);
     const std::uint16_t R = 0xFFFD;
     std::vector<std::uint16_t> units;
     LogCapture capture;
-    ConvertOutsideTextToUTF16("x\xFFy", units, "The text of the text asset", "tail");
+    ConvertOutsideTextToUTF16("x\xFFy", units, "The text of the text asset", tail);
     EXPECT_EQ(units, (std::vector<std::uint16_t>{'x', R, 'y'}));
-    ConvertOutsideTextToUTF16("s\xFF\xFE", units, "The text of the text asset", "tail");
+    ConvertOutsideTextToUTF16("s\xFF\xFE", units, "The text of the text asset", tail);
     EXPECT_EQ(units, (std::vector<std::uint16_t>{'s', R, R}));
     // Another owner of a damaged text, whose name is damaged too: the log reads it with U+FFFD (EF BF BD).
-    ConvertOutsideTextToUTF16("a\xC3", units, "The name of the object", "a\xC3");
+    ConvertOutsideTextToUTF16("a\xC3", units, "The name of the object", tail + "\xC3");
     EXPECT_EQ(units, (std::vector<std::uint16_t>{'a', R}));
     const std::string log = capture.Take();
     EXPECT_EQ(CountOccurrences(log, "is not valid UTF-8"), 2) << log;
-    EXPECT_TRUE(Contains(log, "The text of the text asset 'tail' is not valid UTF-8: 1 damaged part reads as "
-                              "U+FFFD and the rest is kept"))
+    EXPECT_TRUE(
+        Contains(log, "The text of the text asset '" + tail +
+                          "' is not valid UTF-8: 1 damaged part reads as U+FFFD and the rest is kept"))
         << log;
-    EXPECT_TRUE(Contains(log, "The name of the object 'a\xEF\xBF\xBD' is not valid UTF-8")) << log;
+    EXPECT_TRUE(Contains(log, "The name of the object '" + tail + "\xEF\xBF\xBD' is not valid UTF-8")) << log;
     EXPECT_FALSE(Contains(log, "Invalid UTF-8 sequence")) << log;
 }
 
