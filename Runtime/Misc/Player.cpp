@@ -59,6 +59,15 @@ std::set<int> CollectKeptObjects()
 }
 
 const int kDontSaveFlagBit = kHideFlagsDontUnload << 4;
+
+// A level the build lists whose file is not in the data folder: the build is fine, its data is not.
+void LogMissingLevelFile(const std::string& level, const std::string& path, int line)
+{
+    LogStdStringWithLocation(Format("Level %s couldn't be loaded because its file '%s' in the data folder "
+                                    "cannot be found or read.",
+                                    level.c_str(), path.c_str()),
+                             0, kPlayerSource, line, kLogError, 0, 0);
+}
 } // namespace
 
 void SetPlayerLevelServices(const PlayerLevelServices& services)
@@ -79,6 +88,11 @@ void RequestLoadLevel(int index, bool additive)
         gPending.levelName.clear();
         gPending.levelIndex = index;
         gPending.additive = additive;
+        return;
+    }
+    if (!path.empty())
+    {
+        LogMissingLevelFile(std::to_string(index), path, 203);
         return;
     }
     LogStdStringWithLocation(
@@ -105,6 +119,11 @@ void RequestLoadLevelByName(const std::string& name, bool additive)
         gPending.levelName = StreamPath(name);
         gPending.levelIndex = -1;
         gPending.additive = additive;
+        return;
+    }
+    if (!path.empty())
+    {
+        LogMissingLevelFile(name, path, 267);
         return;
     }
     LogStdStringWithLocation(

@@ -279,6 +279,14 @@ MonoString* CreateMonoStringFromStdString(const std::string& text)
     return CreateMonoStringFromUTF16(units);
 }
 
+MonoString* CreateMonoStringFromOutsideText(const std::string& text, const char* what,
+                                            const std::string& owner)
+{
+    std::vector<std::uint16_t> units;
+    ConvertOutsideTextToUTF16(text, units, what, owner);
+    return CreateMonoStringFromUTF16(units);
+}
+
 MonoString* CreateMonoStringFromUTF16(const std::vector<std::uint16_t>& units)
 {
     MonoString* string =

@@ -90,6 +90,10 @@ std::string MonoStringToStdString(MonoString* string);
 MonoString* CreateMonoStringFromStdString(const std::string& text);
 /// A managed string of the UTF-16 units as they are; the empty string when the runtime makes none.
 MonoString* CreateMonoStringFromUTF16(const std::vector<std::uint16_t>& units);
+/// Never null: a text from a data file or a download, damaged parts read as U+FFFD and said once for the
+/// owner (ConvertOutsideTextToUTF16).
+MonoString* CreateMonoStringFromOutsideText(const std::string& text, const char* what,
+                                            const std::string& owner);
 MonoString* CreateMonoString(const char* text);
 bool CopyAsciiUtf16(char* destination, const std::uint16_t* units, int count);
 

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <map>
 
 // Scene loading reports under the source file its messages have always named.
@@ -70,17 +71,62 @@ int CheckObjectTable(const std::string& path, bool nameUnmakeable)
         return -1;
     int damagedCount = 0;
     int named = 0;
-    for (const SerializedObjectInfo& info : file->GetObjectTable())
+    auto name = [&](const std::string& line)
     {
+        if (++named <= kNamedTableFaults)
+            SceneLoadingError(line);
+    };
+    const std::vector<SerializedObjectInfo>& table = file->GetObjectTable();
+    // The reader answers a local ID with its first entry; the entries it reads, by where their bytes begin.
+    std::map<SInt32, size_t> firstEntry;
+    std::vector<size_t> read;
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        const SerializedObjectInfo& info = table[i];
         bool damaged = false;
         const std::string fault = ObjectTableFault(info, file->GetMetadataOffset(), damaged);
         if (damaged)
             ++damagedCount;
+        const auto [first, isFirst] = firstEntry.emplace(info.pathID, i);
+        if (!damaged && !isFirst)
+        {
+            // Neither damage nor a class the player lacks: the load passes the later entry by, and says so.
+            if (nameUnmakeable)
+            {
+                const SerializedObjectInfo& kept = table[first->second];
+                name(Format(
+                    "The object %d of '%s' has another entry (class %d, %u bytes at %u), which is passed "
+                    "by: its first entry (class %d, %u bytes at %u) is kept",
+                    static_cast<int>(info.pathID), path.c_str(), static_cast<int>(info.classID),
+                    info.byteSize, info.byteStart, static_cast<int>(kept.classID), kept.byteSize,
+                    kept.byteStart));
+            }
+            continue;
+        }
+        if (fault.empty() && info.isDestroyed == 0 && info.byteSize != 0)
+            read.push_back(i);
         if (fault.empty() || (!damaged && !nameUnmakeable))
             continue;
-        if (++named <= kNamedTableFaults)
-            SceneLoadingError(Format("The object %d of '%s' cannot be created: %s",
-                                     static_cast<int>(info.pathID), path.c_str(), fault.c_str()));
+        name(Format("The object %d of '%s' cannot be created: %s", static_cast<int>(info.pathID),
+                    path.c_str(), fault.c_str()));
+    }
+    if (nameUnmakeable)
+    {
+        // Each object is read from its own bytes: one whose bytes run into the next one's reads some of that
+        // one's as its own, which the reader only notices as a read that ends early.
+        std::sort(read.begin(), read.end(),
+                  [&](size_t a, size_t b) { return table[a].byteStart < table[b].byteStart; });
+        for (size_t i = 0; i + 1 < read.size(); ++i)
+        {
+            const SerializedObjectInfo& info = table[read[i]];
+            const SerializedObjectInfo& next = table[read[i + 1]];
+            if (static_cast<SInt64>(info.byteStart) + info.byteSize > next.byteStart)
+                name(Format(
+                    "The object %d of '%s' has bytes that overlap the object %d's: its %u bytes at %u run "
+                    "past %u, where that one's begin; both are read as they stand",
+                    static_cast<int>(info.pathID), path.c_str(), static_cast<int>(next.pathID), info.byteSize,
+                    info.byteStart, next.byteStart));
+        }
     }
     if (named > kNamedTableFaults)
         SceneLoadingError(

@@ -3,6 +3,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 namespace
 {
@@ -24,7 +26,7 @@ int TrailingBytes(unsigned char lead)
     return 5;
 }
 
-// Checks the bytes of one whole sequence.
+// Checks the bytes of one sequence, or of the start of one that the input cuts off.
 bool IsLegalSequence(const unsigned char* bytes, int count)
 {
     const unsigned char lead = bytes[0];
@@ -60,14 +62,16 @@ bool ConvertUTF8ToUTF16(const char* source, int byteCount, std::uint16_t* output
     while (read < byteCount)
     {
         const int length = TrailingBytes(bytes[read]) + 1;
-        // Input that ends before the bytes a lead announces drops that tail unchecked, whatever its bytes.
-        if (byteCount - read < length)
-            break;
-        if (!IsLegalSequence(bytes + read, length))
+        // Input that ends inside a sequence drops that tail, but only when what is there could begin one: a
+        // bad byte near the end is as illegal as anywhere else.
+        const int available = std::min(length, byteCount - read);
+        if (!IsLegalSequence(bytes + read, available))
         {
             ErrorString(Format("Invalid UTF-8 sequence at byte %d", read));
             return false;
         }
+        if (available < length)
+            break;
 
         std::uint32_t ch = bytes[read] & (0xFFu >> (length == 1 ? 1 : length + 1));
         for (int i = 1; i < length; ++i)
@@ -160,6 +164,30 @@ int ConvertUTF8ToUTF16Replacing(const std::string& utf8, std::vector<std::uint16
         }
     }
     return replaced;
+}
+
+void ConvertOutsideTextToUTF16(const std::string& utf8, std::vector<std::uint16_t>& utf16, const char* what,
+                               const std::string& owner)
+{
+    const int replaced = ConvertUTF8ToUTF16Replacing(utf8, utf16);
+    if (replaced == 0)
+        return;
+    // Said once for each text's owner: a damaged label drawn every frame would otherwise fill the log.
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    const size_t kMaxReported = 1024;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (reported.size() >= kMaxReported || !reported.insert(std::string(what) + '\n' + owner).second)
+            return;
+    }
+    // The owner's name may be damaged too: the log gets it as it reads.
+    std::vector<std::uint16_t> name;
+    ConvertUTF8ToUTF16Replacing(owner, name);
+    WarningString(
+        Format("%s '%s' is not valid UTF-8: %d damaged part%s read%s as U+FFFD and the rest is kept", what,
+               ConvertUTF16ToUTF8(name.data(), static_cast<int>(name.size())).c_str(), replaced,
+               replaced == 1 ? "" : "s", replaced == 1 ? "s" : ""));
 }
 
 std::string ConvertUTF16ToUTF8(const std::uint16_t* units, int count)

@@ -7,8 +7,9 @@
 
 /// Converts byteCount bytes into output, which must hold byteCount units (UTF-16 never needs more).
 /// An illegal sequence (a stray continuation byte, an overlong form, a surrogate, a value above
-/// U+10FFFF, a lead byte no sequence starts with) logs an error, sets unitCount to 0 and gives false. A
-/// sequence cut off by the end of the input is dropped and the conversion still succeeds.
+/// U+10FFFF, a lead byte no sequence starts with), wherever it lies, logs an error, sets unitCount to 0 and
+/// gives false. A sequence cut off by the end of the input, whose bytes so far could begin a character, is
+/// dropped and the conversion still succeeds. For text from outside use ConvertOutsideTextToUTF16.
 bool ConvertUTF8ToUTF16(const char* source, int byteCount, std::uint16_t* output, int& unitCount);
 /// The same into a vector, which ends up holding exactly the converted units (none on failure).
 bool ConvertUTF8ToUTF16Vector(const std::string& utf8, std::vector<std::uint16_t>& utf16);
@@ -19,6 +20,14 @@ bool ConvertUTF8ToUTF16Vector(const std::string& utf8, std::vector<std::uint16_t
 /// character, for as many bytes as a well-formed sequence could have begun with. A NUL byte is a character
 /// like any other. Logs nothing; returns how many replacement characters it wrote.
 int ConvertUTF8ToUTF16Replacing(const std::string& utf8, std::vector<std::uint16_t>& utf16);
+
+/// Converts text that came from a data file or a download (a text asset, an object's name, a GUI or mesh
+/// text, a download's text) as ConvertUTF8ToUTF16Replacing does: what is valid is kept and each bad part
+/// reads as U+FFFD. The first time a text of one owner is damaged a warning says so, naming it as what
+/// followed by the owner's name (what "The text of the text asset", owner "notes"). Valid text converts as
+/// ConvertUTF8ToUTF16Vector converts it.
+void ConvertOutsideTextToUTF16(const std::string& utf8, std::vector<std::uint16_t>& utf16, const char* what,
+                               const std::string& owner);
 
 /// Converts count UTF-16 units to UTF-8. A surrogate that pairs with no neighbour becomes U+FFFD, the
 /// replacement character, so that the rest of the text survives it.

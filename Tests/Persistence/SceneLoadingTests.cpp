@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Persistence/PersistenceTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectModelStart.h"
@@ -458,6 +459,118 @@ TEST_F(SceneLoadingTest, AdditiveLoadPassesByAnObjectOfAClassNoOneRegistered)
     EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(BehaviourManager), nullptr), 1);
     EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(FixedBehaviourManager), nullptr), 1);
     EXPECT_EQ(Object::LookupInstanceID(FileID("extra", 1)), nullptr);
+}
+
+/// The table entry of a written file that holds localID, the first from the end: the table's 20-byte entries
+/// (local ID, start, size, type, class as a 16-bit number at 16) end 5 bytes before the file does.
+UInt8* TableEntry(std::vector<UInt8>& bytes, SInt32 localID)
+{
+    for (size_t at = bytes.size() - 5 - kObjectInfoSize; at >= kSerializedFileHeaderSize;
+         at -= kObjectInfoSize)
+    {
+        SInt32 stored = 0;
+        std::memcpy(&stored, bytes.data() + at, 4);
+        if (stored == localID)
+            return bytes.data() + at;
+    }
+    return nullptr;
+}
+
+UInt32 EntryField(const UInt8* entry, int offset)
+{
+    UInt32 value = 0;
+    std::memcpy(&value, entry + offset, 4);
+    return value;
+}
+
+// Two entries with one local ID: the reader answers that ID with the first, and the second is never read.
+// An entry whose bytes run into the next object's: each is read from its own bytes. Neither is damage that
+// refuses the level (its entries lie in the file), but the load says what it keeps, once.
+TEST_F(SceneLoadingTest, LoadNamesARepeatedLocalIDAndBytesThatOverlapTheNextObject)
+{
+    WriteLevel("level", {{1, ClassID(BehaviourManager)}, {2, ClassID(FixedBehaviourManager)}}, {"Thing"});
+    std::vector<UInt8> bytes = ReadBytes("level");
+    UInt8* second = TableEntry(bytes, 2);
+    UInt8* first = TableEntry(bytes, 1);
+    UInt8* thing = TableEntry(bytes, 100);
+    UInt8* transform = TableEntry(bytes, 101);
+    ASSERT_TRUE(first && second && thing && transform);
+    const SInt32 repeated = 1;
+    std::memcpy(second, &repeated, 4);
+    // The game object's bytes reach 4 bytes into its transform's.
+    const UInt32 thingStart = EntryField(thing, 4), transformStart = EntryField(transform, 4);
+    const UInt32 thingSize = transformStart - thingStart + 4;
+    std::memcpy(thing + 8, &thingSize, 4);
+    WriteBytes("level", bytes);
+    const std::string repeatedLine = Format(
+        "The object 1 of 'level' has another entry (class %d, %u bytes at %u), which is passed by: its "
+        "first entry (class %d, %u bytes at %u) is kept",
+        ClassID(FixedBehaviourManager), EntryField(second, 8), EntryField(second, 4),
+        ClassID(BehaviourManager), EntryField(first, 8), EntryField(first, 4));
+    const std::string overlapLine = Format(
+        "The object 100 of 'level' has bytes that overlap the object 101's: its %u bytes at %u run past "
+        "%u, where that one's begin; both are read as they stand",
+        thingSize, thingStart, transformStart);
+
+    {
+        LogCapture capture;
+        EXPECT_TRUE(CanLoadSceneFile("level"));
+        EXPECT_EQ(capture.Take(), "");
+    }
+    LogCapture capture;
+    std::set<int> ids;
+    LoadScene("level", ids, false);
+    const std::string log = capture.Take();
+    EXPECT_NE(log.find(repeatedLine), std::string::npos) << log;
+    EXPECT_NE(log.find(overlapLine), std::string::npos) << log;
+    EXPECT_EQ(log.find("has another entry"), log.rfind("has another entry")) << log;
+    EXPECT_EQ(log.find("overlap"), log.rfind("overlap")) << log;
+    // One object of local ID 1, the first entry's; the fixed behaviour manager is made at run time.
+    EXPECT_TRUE(Object::DerivesFromClass(PPtr<Object>::FromInstanceID(FileID("level", 1)).Get(),
+                                         ClassID(BehaviourManager)));
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(FixedBehaviourManager), nullptr), 1);
+    ASSERT_NE(Slot(kFixedBehaviourManagerSlot), nullptr);
+    EXPECT_LT(Slot(kFixedBehaviourManagerSlot)->GetInstanceID(), 0);
+    EXPECT_EQ(CountGameObjectsNamed("Thing"), 1);
+}
+
+// The walk over an additive file's managers passes by an entry whose stored class has no record and goes on
+// to the managers after it. The list of local IDs leaves out what no factory makes, so such an entry reaches
+// the walk only where the list's local ID answers with another entry than the one listed: here local ID 2's
+// first entry is of a class no one registered and its second a game object. Managers 1 and 3 stand on both
+// sides of it, objects after them: the load starts behind 3, so neither manager is read.
+TEST_F(SceneLoadingTest, AdditiveLoadWalksPastAnUnregisteredObjectBetweenManagers)
+{
+    LoadGlobalManagers();
+    std::set<int> ids;
+    LoadScene("mainData", ids, false);
+    WriteLevel("extra",
+               {{1, ClassID(BehaviourManager)},
+                {2, ClassID(GameObject)},
+                {3, ClassID(GameObject)},
+                {4, ClassID(FixedBehaviourManager)}},
+               {"Extra"});
+    std::vector<UInt8> bytes = ReadBytes("extra");
+    UInt8* unregistered = TableEntry(bytes, 2);
+    UInt8* listed = TableEntry(bytes, 3);
+    ASSERT_TRUE(unregistered && listed);
+    const SInt16 noClass = 999;
+    std::memcpy(unregistered + 16, &noClass, 2);
+    const SInt32 two = 2;
+    std::memcpy(listed, &two, 4);
+    WriteBytes("extra", bytes);
+    GameManager* behaviourManager = Slot(kBehaviourManagerSlot);
+    GameManager* fixedBehaviourManager = Slot(kFixedBehaviourManagerSlot);
+
+    LogCapture capture;
+    EXPECT_TRUE(LoadLevelAdditive("extra"));
+    const std::string log = capture.Take();
+    EXPECT_EQ(CountGameObjectsNamed("Extra"), 1) << log;
+    EXPECT_EQ(Slot(kBehaviourManagerSlot), behaviourManager);
+    EXPECT_EQ(Slot(kFixedBehaviourManagerSlot), fixedBehaviourManager);
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(BehaviourManager), nullptr), 1) << log;
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(FixedBehaviourManager), nullptr), 1) << log;
+    EXPECT_EQ(Object::LookupInstanceID(FileID("extra", 4)), nullptr);
 }
 
 TEST_F(SceneLoadingTest, UnloadFreesOnlyUnreachedPersistentCandidates)

@@ -62,7 +62,9 @@ protected:
         services.getLevelPath = LevelPath;
         services.getLevelCount = [] { return 4; };
         services.getLevelName = [](int index) { return index == 1 ? std::string("Castle") : std::string(); };
-        services.getLevelIndexByName = [](const std::string& name) { return name == "Castle" ? 1 : -1; };
+        services.getLevelIndexByName = [](const std::string& name) {
+            return name == "Castle" ? 1 : name == "Tower" ? 3 : -1;
+        };
         services.loadScene = [](const std::string& path, bool)
         {
             gRecord.fullLoads.push_back(path);
@@ -146,8 +148,14 @@ TEST_F(PlayerLevelTest, UnknownLevelsAreLoggedAndLeaveThePreviousRequest)
         const char* name;
         const char* expected;
     };
+    // Level 3 ("Tower") is listed but its file is missing: the cause named is the file, not the build.
     const Case cases[] = {
-        {3, nullptr, "Level 3 couldn't be loaded because it is not added to the build settings."}, // no file
+        {3, nullptr,
+         "Level 3 couldn't be loaded because its file 'level2' in the data folder cannot be found or "
+         "read."},
+        {-1, "Tower",
+         "Level Tower couldn't be loaded because its file 'level2' in the data folder cannot be found "
+         "or read."},
         {9, nullptr, "Level 9 couldn't be loaded because it is not added to the build settings."},
         {-1, "Dungeon", "Level Dungeon couldn't be loaded because it is not added to the build settings."},
     };
@@ -160,6 +168,7 @@ TEST_F(PlayerLevelTest, UnknownLevelsAreLoggedAndLeaveThePreviousRequest)
             RequestLoadLevelByName(c.name, false);
         const std::string log = capture.Take();
         EXPECT_NE(log.find(c.expected), std::string::npos) << log;
+        EXPECT_EQ(log.find("couldn't be loaded"), log.rfind("couldn't be loaded")) << log;
         EXPECT_NE(log.find("Runtime/Misc/Player Line: "), std::string::npos) << log;
     }
     ProcessPendingLevelLoad();

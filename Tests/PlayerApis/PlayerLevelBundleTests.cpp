@@ -1,6 +1,7 @@
 // A script loads the build's levels by name, one additively on top of another, reads text assets, and
 // downloads a web stream from the test's server: a bundle it loads from by name and type and unloads both
 // ways, and a level the stream carries. Another asks for a level whose file was damaged.
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
@@ -215,6 +216,148 @@ TEST_P(PlayerDamagedLevel, LeavesTheCurrentLevelAsItIs)
     EXPECT_EQ(Joined(lines), Joined(expected)) << result.output;
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
+
+// The build lists the "Damaged" level (index 1), but its file "level0" is not in the data folder: the load is
+// refused with the file named as the cause, not the build settings, and the start level stays.
+TEST(PlayerLevelsAndBundles, ALevelListedWhoseFileIsMissingIsNamedByItsFile)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    std::filesystem::copy(ZELVO_PLAYER_DAMAGEDLEVEL_DATA, data, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(data / "level0"));
+
+    const RunResult result = PlayFixture(data.string(), 6, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "level: start: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
+        "Level 1 couldn't be loaded because its file 'level0' in the data folder cannot be found or read.",
+        "level: after the damaged load: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
+        "level: loaded 2: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
+        "level: after the sound load: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
+    };
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"level: ", "Level ", "couldn't load scene"})),
+              Joined(expected))
+        << result.output;
+    EXPECT_EQ(CountOf(result.output, "not added to the build settings"), 0u) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
+}
+
+// The table entry of the level file that holds localID (see kTableEndFromFileEnd), found from the end.
+char* LevelTableEntry(std::string& bytes, int32_t localID)
+{
+    const size_t tableEnd = bytes.size() - kTableEndFromFileEnd;
+    for (size_t entry = tableEnd - 20; entry >= 20; entry -= 20)
+    {
+        int32_t pathID = 0;
+        std::memcpy(&pathID, bytes.data() + entry, 4);
+        if (pathID == localID)
+            return bytes.data() + entry;
+    }
+    return nullptr;
+}
+
+uint32_t EntryWord(const char* entry, int offset)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, entry + offset, 4);
+    return value;
+}
+
+int EntryClass(const char* entry)
+{
+    int16_t classID = 0;
+    std::memcpy(&classID, entry + 16, 2);
+    return classID;
+}
+
+// Odd tables of the "Damaged" level (file "level0": managers at local IDs 19 to 22, render settings of
+// ambient 0.1 0.2 0.3 at 23, the thing at 100 and its transform at 101) that hold no damage the level change
+// refuses: the level loads, and the load says, once, what it made of the table. Each case changes the table
+// and gives the line it must name, from the entries' own fields; the render settings the level ends with tell
+// whether its own were read.
+struct OddTable
+{
+    const char* name;
+    std::string (*apply)(std::string& bytes);
+    const char* ambient;
+};
+
+const OddTable kOddTables[] = {
+    // The render settings' entry given the update manager's local ID: the reader answers 22 with its first
+    // entry, so the render settings are never read and a created one, of the default ambient 0.2, stands.
+    {"RepeatedLocalID",
+     [](std::string& bytes)
+     {
+         char* kept = LevelTableEntry(bytes, 22);
+         char* other = LevelTableEntry(bytes, 23);
+         if (kept == nullptr || other == nullptr)
+             return std::string("no entries 22 and 23");
+         const int32_t repeated = 22;
+         std::memcpy(other, &repeated, 4);
+         return Format(
+             "The object 22 of 'level0' has another entry (class %d, %u bytes at %u), which is passed "
+             "by: its first entry (class %d, %u bytes at %u) is kept",
+             EntryClass(other), EntryWord(other, 8), EntryWord(other, 4), EntryClass(kept),
+             EntryWord(kept, 8), EntryWord(kept, 4));
+     },
+     "0.2 0.2 0.2"},
+    // The thing's bytes made to run 4 bytes into its transform's: both are read, each from its own bytes.
+    {"BytesIntoTheNextObject",
+     [](std::string& bytes)
+     {
+         char* thing = LevelTableEntry(bytes, 100);
+         char* transform = LevelTableEntry(bytes, 101);
+         if (thing == nullptr || transform == nullptr)
+             return std::string("no entries 100 and 101");
+         const uint32_t size = EntryWord(transform, 4) - EntryWord(thing, 4) + 4;
+         std::memcpy(thing + 8, &size, 4);
+         return Format(
+             "The object 100 of 'level0' has bytes that overlap the object 101's: its %u bytes at %u "
+             "run past %u, where that one's begin; both are read as they stand",
+             size, EntryWord(thing, 4), EntryWord(transform, 4));
+     },
+     "0.1 0.2 0.3"},
+};
+
+void PrintTo(const OddTable& odd, std::ostream* out)
+{
+    *out << odd.name;
+}
+
+class PlayerOddTable : public testing::TestWithParam<OddTable>
+{
+};
+
+TEST_P(PlayerOddTable, TheLevelLoadsAndNamesWhatItKept)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    std::filesystem::copy(ZELVO_PLAYER_DAMAGEDLEVEL_DATA, data, std::filesystem::copy_options::recursive);
+    std::string bytes = ReadFile((data / "level0").string());
+    ASSERT_GT(bytes.size(), 184u);
+    const std::string named = GetParam().apply(bytes);
+    std::ofstream(data / "level0", std::ios::binary | std::ios::trunc) << bytes;
+
+    const RunResult result = PlayFixture(data.string(), 6, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string ambient = GetParam().ambient;
+    const std::vector<std::string> expected = {
+        "level: start: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
+        named,
+        "level: loaded 1: 1 'Damaged', objects DamagedThing, ambient " + ambient,
+        "level: after the damaged load: 1 'Damaged', objects DamagedThing, ambient " + ambient,
+        "level: loaded 2: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
+        "level: after the sound load: 2 'Sound', objects SoundThing, ambient 0.9 0.8 0.7",
+    };
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"level: ", "The object ", "couldn't load scene",
+                                                       "The level file cannot be read"})),
+              Joined(expected))
+        << result.output;
+    EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerLevelsAndBundles, PlayerOddTable, testing::ValuesIn(kOddTables),
+                         [](const testing::TestParamInfo<OddTable>& info) { return info.param.name; });
 
 // Gives the object of the level file's table with that local ID another class. The table's entries (20
 // bytes: local ID, start, size, type, class as a 16-bit number, destroyed flag) end the metadata but for a

@@ -5,6 +5,19 @@
 
 namespace
 {
+int CountOccurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 struct ConversionCase
 {
     const char* name;
@@ -35,20 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"FourBytes", "\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
                     ConversionCase{"Highest", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
                     ConversionCase{"EmbeddedZero", std::string("a\0b", 3), {'a', 0, 'b'}},
-                    // Input that ends inside a sequence drops the unfinished tail.
+                    // Input that ends inside a sequence that could go on drops the unfinished tail.
                     ConversionCase{"CutTwoByte", "ab\xC3", {'a', 'b'}},
-                    ConversionCase{"CutFourByte", "a\xF0\x9F\x98", {'a'}},
-                    // The unfinished tail is dropped unchecked, even where its bytes could start no text.
-                    ConversionCase{"CutIllegalLead", "ok\xC1", {'o', 'k'}},
-                    ConversionCase{"CutIllegalTail", "ok\xE0\x80", {'o', 'k'}},
-                    // Fewer bytes left than the lead announces: the tail is cut off, not illegal, even
-                    // when what follows the lead is no continuation byte.
-                    ConversionCase{"CutBeforeAscii",
-                                   "ab\xE3"
-                                   "A",
-                                   {'a', 'b'}},
-                    ConversionCase{"CutFiveByteLead", "ok\xF8\x88\x80\x80", {'o', 'k'}},
-                    ConversionCase{"CutSixByteLead", "x\xFFy", {'x'}}),
+                    ConversionCase{"CutFourByte", "a\xF0\x9F\x98", {'a'}}),
     [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
 
 struct IllegalCase
@@ -77,7 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                     IllegalCase{"OverlongFourByte", "\xF0\x80\x80\xAF"},
                     IllegalCase{"Surrogate", "\xED\xA0\x80"}, IllegalCase{"AboveUnicode", "\xF4\x90\x80\x80"},
                     IllegalCase{"FiveByteLead", "\xF8\x88\x80\x80\x80"}, IllegalCase{"FF", "x\xFFyyyyy"},
-                    IllegalCase{"MissingContinuation", "\xC3(x"}),
+                    IllegalCase{"MissingContinuation", "\xC3(x"},
+                    // Near the end, with fewer bytes left than the lead announces, a bad byte is as
+                    // illegal as anywhere: nothing of such a text may pass for the whole of it.
+                    IllegalCase{"CutIllegalLead", "ok\xC1"}, IllegalCase{"CutOverlong", "ok\xE0\x80"},
+                    IllegalCase{"CutBeforeAscii", "ab\xE3"
+                                                  "A"},
+                    IllegalCase{"CutFiveByteLead", "ok\xF8\x88\x80\x80"}, IllegalCase{"CutFF", "x\xFFy"},
+                    IllegalCase{"CutFFAtTheEnd", "s\xFF"}),
     [](const testing::TestParamInfo<IllegalCase>& info) { return std::string(info.param.name); });
 
 TEST(ConvertUTF8ToUTF16, ReportsTheUnitCount)
@@ -156,6 +165,44 @@ INSTANTIATE_TEST_SUITE_P(
                                 {'A', 'B', R, R, R, R, 0, 'D'},
                                 4}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+// Texts from data files and downloads keep what is valid; valid text converts exactly as the strict form
+// converts it, so that callers of either see the same units. Only the first damaged text of an owner is said.
+TEST(ConvertOutsideText, KeepsValidTextAsTheStrictFormAndSaysOnceForEachDamagedOwner)
+{
+    for (const std::string& valid : {std::string(), std::string("Hi!"), std::string("A\xC3\xA9\xE2\x82\xAC"),
+                                     std::string("\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"), std::string("a\0b", 3)})
+    {
+        std::vector<std::uint16_t> strict, outside{0xBEEF};
+        LogCapture capture;
+        ASSERT_TRUE(ConvertUTF8ToUTF16Vector(valid, strict));
+        ConvertOutsideTextToUTF16(valid, outside, "The text of the text asset", "valid");
+        EXPECT_EQ(outside, strict);
+        EXPECT_EQ(capture.Take(), "");
+    }
+
+    // Owners of their own in each run of the test: what was said stays said for the process.
+    static int run = 0;
+    const std::string tail = "tail " + std::to_string(++run);
+    const std::uint16_t R = 0xFFFD;
+    std::vector<std::uint16_t> units;
+    LogCapture capture;
+    ConvertOutsideTextToUTF16("x\xFFy", units, "The text of the text asset", tail);
+    EXPECT_EQ(units, (std::vector<std::uint16_t>{'x', R, 'y'}));
+    ConvertOutsideTextToUTF16("s\xFF\xFE", units, "The text of the text asset", tail);
+    EXPECT_EQ(units, (std::vector<std::uint16_t>{'s', R, R}));
+    // Another owner of a damaged text, whose name is damaged too: the log reads it with U+FFFD (EF BF BD).
+    ConvertOutsideTextToUTF16("a\xC3", units, "The name of the object", tail + "\xC3");
+    EXPECT_EQ(units, (std::vector<std::uint16_t>{'a', R}));
+    const std::string log = capture.Take();
+    EXPECT_EQ(CountOccurrences(log, "is not valid UTF-8"), 2) << log;
+    EXPECT_TRUE(
+        Contains(log, "The text of the text asset '" + tail +
+                          "' is not valid UTF-8: 1 damaged part reads as U+FFFD and the rest is kept"))
+        << log;
+    EXPECT_TRUE(Contains(log, "The name of the object '" + tail + "\xEF\xBF\xBD' is not valid UTF-8")) << log;
+    EXPECT_FALSE(Contains(log, "Invalid UTF-8 sequence")) << log;
+}
 
 struct UTF16Case
 {

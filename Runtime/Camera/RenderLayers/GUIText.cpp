@@ -130,7 +130,7 @@ std::pair<Font*, Zelvo::Material*> GUIText::GetFontAndMaterial() const
 void GUIText::SetupTextMeshGenerator(TextMeshGenerator& generator, Font* font) const
 {
     generator.SetFont(font);
-    generator.SetText(m_Text);
+    generator.SetText(m_Text, "The text of the GUI text", GetName());
     generator.offsetZ = 0.0f;
     generator.alignment = m_Alignment;
     generator.anchor = m_Anchor;

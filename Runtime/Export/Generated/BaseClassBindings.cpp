@@ -128,7 +128,10 @@ MonoArray* Object_FindObjectsOfTypeAll(MonoReflectionType* type)
 MonoString* Object_get_name(MonoObject* self)
 {
     Object* object = WrapperToNativeOrThrow<Object>(self);
-    return object != nullptr ? CreateMonoStringFromStdString(object->GetName()) : nullptr;
+    if (object == nullptr)
+        return nullptr;
+    const std::string& name = object->GetName();
+    return CreateMonoStringFromOutsideText(name, "The name of the object", name);
 }
 
 void Object_set_name(MonoObject* self, MonoString* name)

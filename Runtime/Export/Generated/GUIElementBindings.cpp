@@ -119,7 +119,9 @@ void GUIText_set_material(MonoObject* self, MonoObject* value)
 MonoString* GUIText_get_text(MonoObject* self)
 {
     GUIText* text = WrapperToNativeOrThrow<GUIText>(self);
-    return text != nullptr ? CreateMonoStringFromStdString(text->GetText()) : nullptr;
+    return text != nullptr
+               ? CreateMonoStringFromOutsideText(text->GetText(), "The text of the GUI text", text->GetName())
+               : nullptr;
 }
 
 void GUIText_set_text(MonoObject* self, MonoString* value)
@@ -221,7 +223,9 @@ void Font_set_hackedOffset(MonoObject* self, Vector2f offset)
 MonoString* TextMesh_get_text(MonoObject* self)
 {
     TextMesh* mesh = WrapperToNativeOrThrow<TextMesh>(self);
-    return mesh != nullptr ? CreateMonoStringFromStdString(mesh->GetText()) : nullptr;
+    return mesh != nullptr ? CreateMonoStringFromOutsideText(mesh->GetText(), "The text of the text mesh",
+                                                             mesh->GetName())
+                           : nullptr;
 }
 
 void TextMesh_set_text(MonoObject* self, MonoString* value)

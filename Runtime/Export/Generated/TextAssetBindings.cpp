@@ -16,7 +16,8 @@ MonoString* TextAsset_get_text(MonoObject* self)
     if (asset == nullptr)
         return nullptr;
     const std::string& content = asset->GetText();
-    return CreateMonoStringFromStdString(std::string(content.c_str(), std::strlen(content.c_str())));
+    return CreateMonoStringFromOutsideText(std::string(content.c_str(), std::strlen(content.c_str())),
+                                           "The text of the text asset", asset->GetName());
 }
 
 MonoArray* TextAsset_get_bytes(MonoObject* self)

@@ -102,7 +102,8 @@ MonoString* WWW_get_data(MonoObject* self)
     if (download == nullptr)
         return nullptr;
     const std::vector<UInt8> bytes = download->CopyBytes();
-    return CreateMonoStringFromStdString(std::string(bytes.begin(), bytes.end()));
+    return CreateMonoStringFromOutsideText(std::string(bytes.begin(), bytes.end()),
+                                           "The text of the download", download->GetURL());
 }
 
 MonoString* WWW_get_url(MonoObject* self)

@@ -36,10 +36,9 @@ Font* TextMeshGenerator::GetFont() const
     return GetFontOrBuiltin(m_Font);
 }
 
-void TextMeshGenerator::SetText(const std::string& utf8)
+void TextMeshGenerator::SetText(const std::string& utf8, const char* what, const std::string& owner)
 {
-    text.clear();
-    ConvertUTF8ToUTF16Vector(utf8, text);
+    ConvertOutsideTextToUTF16(utf8, text, what, owner);
 }
 
 float TextMeshGenerator::NextTabStop(float x) const

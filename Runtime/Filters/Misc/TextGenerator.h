@@ -48,7 +48,10 @@ struct TextMeshGenerator
     void SetFont(Font* font);
     /// The font, else the built-in font (null when neither exists).
     Font* GetFont() const;
-    void SetText(const std::string& utf8);
+    /// The text of a GUI text or text mesh, which comes from its data file: damaged parts read as U+FFFD and
+    /// are said once for the owner (ConvertOutsideTextToUTF16).
+    void SetText(const std::string& utf8, const char* what = "The text of the text mesh",
+                 const std::string& owner = std::string());
 
     float NextTabStop(float x) const;
     /// Width of the line starting at start, and where the next line starts.

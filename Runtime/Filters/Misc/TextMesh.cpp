@@ -147,7 +147,7 @@ void TextMesh::ApplyToMesh()
         return;
     TextMeshGenerator generator;
     generator.SetFont(font);
-    generator.SetText(m_Text);
+    generator.SetText(m_Text, "The text of the text mesh", GetName());
     generator.offsetZ = m_OffsetZ;
     generator.alignment = m_Alignment;
     generator.anchor = m_Anchor;

@@ -1,7 +1,7 @@
 using ZelvoEngine;
 
-// Asks for a full load of a level whose file the test cut short, says what the scene holds a frame later,
-// then loads a sound level. It survives every load; the start level's object does not.
+// Asks for a full load, by index, of a level whose file the test damaged, says what the scene holds a frame
+// later, then loads a sound level. It survives every load; the start level's object does not.
 public class DamagedLevelProbe : MonoBehaviour
 {
     int frame;
@@ -17,7 +17,7 @@ public class DamagedLevelProbe : MonoBehaviour
         if (frame == 1)
         {
             Report("start");
-            Application.LoadLevel("Damaged");
+            Application.LoadLevel(1);
         }
         else if (frame == 3)
         {
