@@ -69,8 +69,23 @@ TEST(PlayerColliderSizes, AHugeSphereHoldsItsBodyStillUntilItIsSmallAgain)
         "sizes small again (-40.00, 2.78, 0.00)",
     };
     EXPECT_EQ(Lines({"huge ", "small "}), expected);
-    EXPECT_EQ(CountOf(Output(), "The actor's shapes are too large to simulate (their bounds span more than "
-                                "1e6): it is held still until they are smaller."),
+    EXPECT_EQ(CountOf(Output(), "The actor's bounds are too large to simulate (they span more than 1e6): it "
+                                "is held still until they are smaller."),
               1u);
+}
+
+TEST(PlayerColliderSizes, ABodyFlungTooFastIsHeldUntilItIsStoppedAndTheLineNamesItsSpeed)
+{
+    const std::vector<std::string> expected = {
+        // Given a velocity of 1e30 along x it is held where it was, its velocity kept.
+        "sizes flung (-60.00, 3.00, 0.00) 1.00e30",
+        // Put back, stopped and woken it falls as the other body does: 0.22 in ten steps.
+        "sizes flung stopped (-60.00, 2.78, 0.00)",
+    };
+    EXPECT_EQ(Lines({"flung "}), expected);
+    EXPECT_EQ(CountOf(Output(), "The actor moves too fast to simulate (its bounds over one step span more than "
+                                "1e6): it is held still until it is slower."),
+              1u);
+    EXPECT_EQ(CountOf(Output(), "too large to simulate"), 1u);
 }
 } // namespace
