@@ -83,8 +83,9 @@ TEST(PlayerColliderSizes, ABodyFlungTooFastIsHeldUntilItIsStoppedAndTheLineNames
         "sizes flung stopped (-60.00, 2.78, 0.00)",
     };
     EXPECT_EQ(Lines({"flung "}), expected);
-    EXPECT_EQ(CountOf(Output(), "The actor moves too fast to simulate (its bounds over one step span more than "
-                                "1e6): it is held still until it is slower."),
+    EXPECT_EQ(CountOf(Output(),
+                      "The actor moves too fast to simulate (its bounds over one step span more than "
+                      "1e6): it is held still until it is slower."),
               1u);
     EXPECT_EQ(CountOf(Output(), "too large to simulate"), 1u);
 }
