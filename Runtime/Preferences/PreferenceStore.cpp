@@ -71,7 +71,7 @@ ReadResult ReadPreferenceFile(const std::string& path, std::string& data, std::s
     if (fd < 0)
     {
         why = std::strerror(errno);
-        // A folder of the path that is no folder holds no file: there is nothing to read, nor to leave as it is.
+        // A path through a file leads to no file: nothing to read, nor to leave as it is.
         return errno == ENOENT || errno == ENOTDIR ? kAbsent : kUnreadable;
     }
     struct stat info;
