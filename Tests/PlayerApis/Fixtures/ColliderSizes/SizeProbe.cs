@@ -3,7 +3,7 @@ using ZelvoEngine;
 
 // Gives each collider size values that are no number and reads it back; casts a ray at and checks an overlap
 // with the sphere given NaN; makes a falling body's sphere huge and then small again; flings another body far
-// too fast, then puts it back and stops it. Logs "sizes" lines.
+// too fast, then puts it back and stops it (a camera looks at its white box). Logs "sizes" lines.
 public class SizeProbe : MonoBehaviour
 {
     int steps;
