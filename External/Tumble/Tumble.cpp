@@ -16,6 +16,9 @@ namespace tumble
 {
 namespace
 {
+// Bullet holds a moving body whose bounds' diagonal reaches 1e6; the kit lets one go below half of that.
+constexpr float kReleasedSpanSquared = 0.25e12f;
+
 enum ObjectKind
 {
     kObjectActor = 0,
@@ -686,20 +689,22 @@ void Actor::RebuildCollision()
         m_Compound.reset();
 
     m_Body->setCollisionShape(wanted);
-    // Bullet stops simulating a moving body whose bounds grew too large, for good; new shapes get it
-    // simulated again (and held again, when they are still too large).
-    if (m_Body->getActivationState() == DISABLE_SIMULATION)
-    {
-        m_Body->forceActivationState(ACTIVE_TAG);
-        m_Body->setDeactivationTime(0.0f);
-        m_HeldTooLarge = false;
-    }
     m_Body->setWorldTransform(actorPose * ToBt(m_MassLocalPose));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
     SyncTriggerObjects();
     // Re-adding drops the pairs whose algorithms still point at the old shapes.
     if (m_InWorld)
         Readd();
+}
+
+float Actor::BoundsSpanSquared(float dt) const
+{
+    btVector3 low, high;
+    m_Body->getCollisionShape()->getAabb(m_Body->getWorldTransform(), low, high);
+    const btVector3 move = m_Body->getLinearVelocity() * dt;
+    low.setMin(low + move);
+    high.setMax(high + move);
+    return (high - low).length2();
 }
 
 void Actor::SyncTriggerObjects()
@@ -1526,6 +1531,22 @@ void Scene::Simulate(float dt)
 {
     if (!(dt > 0.0f))
         return;
+    // Bullet stops simulating a moving body whose bounds over a step span more than 1e6, and never starts it
+    // again: the kit lets it go once what it will sweep this step is well within that (half of it, so a body
+    // at the edge is not let go and held every step), whatever made it small again (its shapes, pose or
+    // velocity).
+    for (Actor* actor : m_Actors)
+    {
+        btRigidBody* body = actor->GetBulletBody();
+        if (body->getActivationState() != DISABLE_SIMULATION)
+            actor->m_HeldTooLarge = false;
+        else if (actor->BoundsSpanSquared(dt) < kReleasedSpanSquared)
+        {
+            body->forceActivationState(ACTIVE_TAG);
+            body->setDeactivationTime(0.0f);
+            actor->m_HeldTooLarge = false;
+        }
+    }
     for (Actor* actor : m_Actors)
         actor->m_VelocityBeforeStep = actor->GetLinearVelocity();
     StepJoints(dt);
@@ -1540,10 +1561,16 @@ void Scene::Simulate(float dt)
         if (actor->GetBulletBody()->getActivationState() == DISABLE_SIMULATION && !actor->m_HeldTooLarge)
         {
             actor->m_HeldTooLarge = true;
+            // A held body does not move, so its bounds where it stands tell the two causes apart: bounds
+            // that are small there grew over the step from its speed.
+            const bool bounds = !(actor->BoundsSpanSquared(0.0f) < kReleasedSpanSquared);
             if (m_Output != nullptr)
                 m_Output->ReportError(1,
-                                      "The actor's shapes are too large to simulate (their bounds span more "
-                                      "than 1e6): it is held still until they are smaller.",
+                                      bounds ? "The actor's bounds are too large to simulate (they span more "
+                                               "than 1e6): it is held still until they are smaller."
+                                             : "The actor moves too fast to simulate (its bounds over one "
+                                               "step span more than 1e6): it is held still until it is "
+                                               "slower.",
                                       __FILE__, __LINE__);
         }
     }

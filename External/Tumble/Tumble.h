@@ -345,6 +345,9 @@ private:
     void ApplyBodyFlags();
     void SyncTriggerObjects();
     void Readd();
+    /// The square of the diagonal of the bounds the body sweeps over a step of dt at its velocity (not
+    /// a number when its pose or velocity is none).
+    float BoundsSpanSquared(float dt) const;
 
     Scene* m_Scene;
     void* m_UserData;

@@ -94,7 +94,8 @@ std::string GetDocumentsFolder()
 {
     // Beside the preference file, in the product's folder of the user's data folder.
     const std::string folder = GetPreferenceFolder() + "/Documents";
-    if (!MakeFolders(folder))
+    // A data folder that cannot be written was told once; its documents folder cannot be made either.
+    if (CanWritePreferenceFolder() && !MakeFolders(folder))
         ErrorString(Format("Could not create the documents folder %s", folder.c_str()));
     return folder;
 }

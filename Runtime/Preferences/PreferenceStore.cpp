@@ -71,7 +71,8 @@ ReadResult ReadPreferenceFile(const std::string& path, std::string& data, std::s
     if (fd < 0)
     {
         why = std::strerror(errno);
-        return errno == ENOENT ? kAbsent : kUnreadable;
+        // A path through a file leads to no file: nothing to read, nor to leave as it is.
+        return errno == ENOENT || errno == ENOTDIR ? kAbsent : kUnreadable;
     }
     struct stat info;
     ReadResult result = kRead;
@@ -110,9 +111,26 @@ std::string ProductFolderName()
 
 std::unique_ptr<PreferenceStore> gStore;
 std::string gFolder;
+
+enum class FolderState
+{
+    kUntried,
+    kWritable,
+    kUnwritable,
+};
+// Stores on other threads ask too (two stores of one folder in the tests).
+std::mutex gFolderStateLock;
+FolderState gFolderState = FolderState::kUntried;
+
+bool IsInFolder(const std::string& path, const std::string& folder)
+{
+    return !folder.empty() && path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
+}
 } // namespace
 
-PreferenceStore::PreferenceStore(const std::string& folder) : m_Folder(folder)
+PreferenceStore::PreferenceStore(const std::string& folder)
+    : m_Folder(folder), m_InPlayerFolder(IsInFolder(folder, gFolder))
 {
     std::string data, why;
     const std::string path = GetFilePath();
@@ -219,6 +237,9 @@ bool PreferenceStore::HasUnsavedChanges()
 
 bool PreferenceStore::Queue(FileDurability durability, bool reportAlways, bool report)
 {
+    // Told once for the whole folder; each write and the end would only repeat it.
+    if (m_InPlayerFolder && !CanWritePreferenceFolder())
+        return false;
     if (m_InMemoryOnly)
     {
         if (report)
@@ -465,6 +486,8 @@ void SetPreferenceFolder(const std::string& folder)
 {
     gStore.reset();
     gFolder = folder;
+    std::lock_guard<std::mutex> lock(gFolderStateLock);
+    gFolderState = FolderState::kUntried;
 }
 
 void SynchronizePreferencesIfDue(double now)
@@ -478,4 +501,34 @@ const std::string& GetPreferenceFolder()
     if (gFolder.empty())
         gFolder = GetDefaultPreferenceFolder();
     return gFolder;
+}
+
+bool CanWritePreferenceFolder()
+{
+    std::lock_guard<std::mutex> lock(gFolderStateLock);
+    if (gFolderState != FolderState::kUntried)
+        return gFolderState == FolderState::kWritable;
+    // What the stores do when they write: make the folder, then a file of a name of its own in it. Read-only
+    // permissions do not stop the superuser, a read-only mount or a path through a file does.
+    const std::string& folder = GetPreferenceFolder();
+    std::string why;
+    if (!MakeFolders(folder))
+        why = std::strerror(errno);
+    else
+    {
+        int fd = -1;
+        const std::string probe = CreateTemporaryBeside(AppendPathComponent(folder, kFileName), fd);
+        if (probe.empty())
+            why = std::strerror(errno);
+        else
+        {
+            close(fd);
+            unlink(probe.c_str());
+        }
+    }
+    gFolderState = why.empty() ? FolderState::kWritable : FolderState::kUnwritable;
+    if (!why.empty())
+        ErrorString("The data folder '" + folder + "' cannot be written (" + why +
+                    "): nothing is saved this run");
+    return why.empty();
 }

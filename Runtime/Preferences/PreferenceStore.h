@@ -16,7 +16,8 @@
 // crash while writing leaves the previous file intact and two players on one folder never lose each
 // other's file. Only a regular file is read, without blocking. One that cannot be read is left as it is
 // and the store lives in memory for the run; one that was read and found damaged is kept aside as
-// "preferences.damaged" and replaced by an empty store.
+// "preferences.damaged" and replaced by an empty store. A store in the player's data folder writes nothing
+// when that folder cannot be written (CanWritePreferenceFolder, which says so once for the run).
 #include "Runtime/Utilities/File.h"
 
 #include <condition_variable>
@@ -152,6 +153,7 @@ private:
     std::set<std::string> m_Notifying;
     int m_NextObserver = 1;
     bool m_InMemoryOnly = false;
+    bool m_InPlayerFolder = false; // in the player's data folder, so written only when that can be
     bool m_Dirty = false;
     bool m_HaveScheduledSync = false;
     double m_LastScheduledSync = 0.0;
@@ -178,6 +180,11 @@ void SetPreferenceFolder(const std::string& folder);
 void SynchronizePreferencesIfDue(double now);
 /// The folder the player's store lives in.
 const std::string& GetPreferenceFolder();
+/// Whether the player's data folder (GetPreferenceFolder, which the stores and the documents folder lie in)
+/// can be written. The first call after SetPreferenceFolder makes the folder and writes a file in it; when
+/// that fails it logs, once, that nothing is saved this run, and the stores of the folder stay in memory
+/// without a word at each write or at the end.
+bool CanWritePreferenceFolder();
 /// The product's folder in the user's data folder: $XDG_DATA_HOME (when absolute), else
 /// $HOME/.local/share, joined with the product name of the player settings ("ZelvoPlayer" without them, or
 /// when the name cannot stand as one folder name).

@@ -396,28 +396,39 @@ TEST(Kit, RayAgainstOneShapeMeasuresTheDistanceWhateverItsLength)
     EXPECT_FALSE(box->Raycast(tumble::Ray{{0, 0, 0}, {0, 0, 1}}, 4.4f, hit));
 }
 
-TEST(Kit, BodyTooLargeToSimulateIsHeldAndReportedUntilItsShapesChange)
+// A falling body of mass 1 in a scene of gravity 10: a sphere of radius 0.5 or a box of half size 0.5.
+tumble::Actor* FallingBody(tumble::Scene& scene, tumble::ShapeType type)
 {
-    Messages messages;
-    tumble::SceneDesc sceneDesc;
-    sceneDesc.gravity = tumble::Vec3{0, -10.0f, 0};
-    tumble::Scene scene(sceneDesc);
-    scene.SetOutputStream(&messages);
     tumble::BodyDesc body;
     body.mass = 1.0f;
     body.massSpaceInertia = tumble::Vec3{1, 1, 1};
     tumble::ActorDesc desc;
     desc.body = &body;
-    tumble::ShapeDesc sphere;
-    sphere.type = tumble::kShapeSphere;
-    sphere.radius = 0.5f;
-    desc.shapes.push_back(sphere);
-    tumble::Actor* ball = scene.CreateActor(desc);
+    tumble::ShapeDesc shape;
+    shape.type = type;
+    shape.radius = 0.5f;
+    shape.dimensions = tumble::Vec3{0.5f, 0.5f, 0.5f};
+    desc.shapes.push_back(shape);
+    return scene.CreateActor(desc);
+}
+
+tumble::SceneDesc FallingScene()
+{
+    tumble::SceneDesc sceneDesc;
+    sceneDesc.gravity = tumble::Vec3{0, -10.0f, 0};
+    return sceneDesc;
+}
+
+TEST(Kit, BodyTooLargeToSimulateIsHeldAndReportedUntilItsShapesChange)
+{
+    Messages messages;
+    tumble::Scene scene(FallingScene());
+    scene.SetOutputStream(&messages);
+    tumble::Actor* ball = FallingBody(scene, tumble::kShapeSphere);
     ASSERT_NE(ball, nullptr);
     tumble::Shape& shape = *ball->GetShapes()[0];
-    const std::string held =
-        "The actor's shapes are too large to simulate (their bounds span more than 1e6): it "
-        "is held still until they are smaller.";
+    const std::string held = "The actor's bounds are too large to simulate (they span more than 1e6): it is "
+                             "held still until they are smaller.";
 
     // Held where it is, however many steps pass, and said once.
     shape.SetRadius(1e30f);
@@ -438,4 +449,47 @@ TEST(Kit, BodyTooLargeToSimulateIsHeldAndReportedUntilItsShapesChange)
     scene.Simulate(0.02f);
     EXPECT_NEAR(ball->GetGlobalPose().position.y, -0.004f, 1e-5f);
     EXPECT_EQ(messages.lines, (std::vector<std::string>{held, held}));
+}
+
+// A body flung so fast that its bounds over one step span more than 1e6 is held, and the line names its
+// speed; put back and stopped it falls again, without a second line.
+TEST(Kit, BodyFlungTooFastIsHeldUntilItIsSlowerAndTheLineNamesItsSpeed)
+{
+    const std::string held = "The actor moves too fast to simulate (its bounds over one step span more than "
+                             "1e6): it is held still until it is slower.";
+    // A sphere given its velocity, a box an impulse (on mass 1, the same velocity change).
+    for (const bool impulse : {false, true})
+    {
+        SCOPED_TRACE(impulse ? "box given an impulse of 1e25" : "sphere given a velocity of 1e30");
+        Messages messages;
+        tumble::Scene scene(FallingScene());
+        scene.SetOutputStream(&messages);
+        tumble::Actor* body = FallingBody(scene, impulse ? tumble::kShapeBox : tumble::kShapeSphere);
+        ASSERT_NE(body, nullptr);
+        if (impulse)
+            body->AddForce(tumble::Vec3{1e25f, 0, 0}, tumble::kImpulse, true);
+        else
+            body->SetLinearVelocity(tumble::Vec3{1e30f, 0, 0});
+
+        for (int i = 0; i < 3; ++i)
+            scene.Simulate(0.02f);
+        EXPECT_EQ(body->GetGlobalPose().position.x, 0.0f);
+        EXPECT_EQ(body->GetGlobalPose().position.y, 0.0f);
+        EXPECT_EQ(messages.lines, std::vector<std::string>{held});
+
+        // Put back but still as fast: still held, not said again.
+        body->SetGlobalPosition(tumble::Vec3{0, 0, 0});
+        scene.Simulate(0.02f);
+        EXPECT_EQ(body->GetGlobalPose().position.y, 0.0f);
+
+        // Stopped and woken it falls: 10 x 0.02^2 in its first step, 10 x 0.02^2 x (1 + 2) after two.
+        body->SetLinearVelocity(tumble::Vec3{0, 0, 0});
+        body->WakeUp();
+        scene.Simulate(0.02f);
+        EXPECT_NEAR(body->GetGlobalPose().position.y, -0.004f, 1e-5f);
+        scene.Simulate(0.02f);
+        EXPECT_NEAR(body->GetGlobalPose().position.y, -0.012f, 1e-5f);
+        EXPECT_NEAR(body->GetGlobalPose().position.x, 0.0f, 1e-5f);
+        EXPECT_EQ(messages.lines.size(), 1u);
+    }
 }

@@ -188,6 +188,45 @@ TEST(GameProfile, AnExperienceBeyondTheLevelsAndALongNameAreTakenWithinWhatTheGa
     ASSERT_TRUE(store.GetText("NextLevelExperience_2", text));
     EXPECT_EQ(std::stoi(text), 5 * (level + 1) * (level + 1));
 }
+// An edited pilot with a thousand armour codes: the game offers one code at each level gained, 28 in all (the
+// level data's highest level is 29), so the load keeps the first 28, says so once, and the craft's armour is
+// 1 + 28 x 0.1 = 3.8. The pause's leave (damaged-profile.txt) ends the mission: the craft is lost, the
+// session ends and the pilot is saved with the codes kept.
+const std::string kThousandArmourCodes(1000, 'a');
+const std::string kOfferedArmourCodes(28, 'a');
+const StoredValue kArmouredPilot[] = {
+    {"SlotUsed_0", "1", "1"},
+    {"PilotName_0", "ARMOUR", "ARMOUR"},
+    {"UnlockCodes_0", kThousandArmourCodes.c_str(), kOfferedArmourCodes.c_str()},
+    {"SessionsEnded_0", "0", "1"},
+    {"TotalE_0", "0", "1"}, // the craft was lost once
+};
+
+TEST(GameProfile, MoreCodesThanTheGameOffersAreCutToWhatItCanHaveOfferedAndLeavingStillEndsTheMission)
+{
+    TemporaryFolder folder;
+    const auto [result, log] = PlayWithStoredValues(folder, kArmouredPilot);
+    ASSERT_EQ(result.exitCode, 0) << result.output << log;
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    EXPECT_EQ(log.find("The profile could not be read"), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "A stored profile value the game cannot use was skipped: UnlockCodes_0 = \"" +
+                             std::string(64, 'a') + "\"... (1000 characters), taken as \"" +
+                             kOfferedArmourCodes + "\""),
+              1u)
+        << log;
+    EXPECT_NE(log.find("OpenFeint: SubmitHighScore|"), std::string::npos) << log;
+
+    PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
+    std::string text;
+    for (const StoredValue& value : kArmouredPilot)
+    {
+        ASSERT_TRUE(store.GetText(value.key, text)) << value.key;
+        EXPECT_EQ(text, value.savedBack) << value.key;
+    }
+    ASSERT_TRUE(store.GetText("Multiplier1_0", text));
+    EXPECT_NEAR(std::stod(text), 3.8, 1e-4);
+}
+
 // The checked-in session with a call queued for the game controller at frame 340, as native code queues
 // one, just after the mission starts: a score of the largest int. The score and the experience saturate
 // (the experience at the 999999 the rows show), and the session goes on counting: its two kills (the

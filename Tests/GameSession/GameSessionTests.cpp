@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -408,6 +409,61 @@ void CompactTexturesKeepTheLook()
     }
 }
 
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A user's data folder the player cannot write in, however it runs (file permissions do not stop the
+// superuser, as which CI runs): a path through a regular file, given as the data folder or reached from the
+// home folder, and a folder of /proc, where no one makes a folder. The session plays to its end as it does
+// with a data folder it can write, shows the same results, and the log says once that nothing is saved, and
+// nothing more about the folder.
+void ADataFolderThatCannotBeWrittenIsToldOnceAndTheSessionPlaysTheSame()
+{
+    const std::string file = gSession->folder.Path() + "/a file";
+    std::ofstream(file).put('\n');
+    struct Case
+    {
+        std::string environment, folder, why;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME='" + file + "'", file + "/Dravenholt", "Not a directory"},
+        {"env -u XDG_DATA_HOME HOME='" + file + "'", file + "/.local/share/Dravenholt", "Not a directory"},
+        {"XDG_DATA_HOME=/proc", "/proc/Dravenholt", "No such file or directory"},
+    };
+    for (const Case& unwritable : cases)
+    {
+        SCOPED_TRACE(unwritable.environment);
+        const std::string played = gSession->folder.Path() + "/unwritable";
+        std::filesystem::remove_all(played);
+        const std::string logFile = gSession->folder.Path() + "/unwritable.log";
+        const RunResult run =
+            RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) +
+                          " --fixed-fps 30 --random-seed 1" + " --frames " + std::to_string(kSessionFrames) +
+                          " --input-script " + ZELVO_GAME_SESSION_SCRIPT + " --write-frames " + played +
+                          " --frame-interval " + std::to_string(kResultsFrame) + " --log-file " + logFile,
+                      unwritable.environment);
+        const std::string log = ReadFile(logFile);
+        ASSERT_EQ(run.exitCode, 0) << run.output << log;
+        EXPECT_NE(log.find("-> applicationWillTerminate()"), std::string::npos) << log;
+        EXPECT_EQ(Occurrences(log, "The data folder '" + unwritable.folder + "' cannot be written (" +
+                                       unwritable.why + "): nothing is saved this run"),
+                  1u)
+            << log;
+        EXPECT_EQ(Occurrences(log, "nothing is saved"), 1u) << log;
+        for (const char* more : {"Could not write the preference file",
+                                 "Could not create the documents folder", "cannot be read", "memory only"})
+            EXPECT_EQ(Occurrences(log, more), 0u) << more << "\n" << log;
+        EXPECT_NE(log.find("OpenFeint: SubmitHighScore|10000|"), std::string::npos) << log;
+        EXPECT_TRUE(Frame(played, kResultsFrame).rgba == Frame(kResultsFrame).rgba)
+            << "the results differ from those of a data folder the player can write";
+    }
+}
+
 // One run of the session serves every check: the session takes most of this program's time.
 TEST(GameSession, PlaysFromTheTitleToTheResults)
 {
@@ -474,6 +530,10 @@ TEST(GameSession, PlaysFromTheTitleToTheResults)
     ASSERT_EQ(repeated.exitCode, 0) << repeated.output;
     EXPECT_TRUE(Frame(kPlayFrames[0]).rgba == Frame(again, kPlayFrames[0]).rgba)
         << "the second run differs at frame " << kPlayFrames[0];
+    {
+        SCOPED_TRACE("ADataFolderThatCannotBeWrittenIsToldOnceAndTheSessionPlaysTheSame");
+        ADataFolderThatCannotBeWrittenIsToldOnceAndTheSessionPlaysTheSame();
+    }
     {
         SCOPED_TRACE("CompactTexturesKeepTheLook");
         CompactTexturesKeepTheLook();

@@ -261,7 +261,9 @@ public class MenuController : MonoBehaviour
             }
             else if (director.running)
             {
-                director.playerCraft.TakeDamage(0, 9999f, false);
+                // Leaving ends the mission: the hit takes all the craft has, however strong its armour.
+                Craft craft = director.playerCraft;
+                craft.TakeDamage(0, Mathf.Max(9999f, craft.health + 1f), false);
                 director.CloseMenu();
             }
             return true;

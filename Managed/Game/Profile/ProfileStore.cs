@@ -500,12 +500,15 @@ public class ProfileStore : MonoBehaviour
     }
 
     // The codes taken: only the code letters have a card, a cell and a bonus; other characters are dropped.
+    // The code letters as taken, and no more of them than the game can have offered: one at each level gained,
+    // so maxLevel - 1 in all (more would add bonuses no pilot can earn, such as an armour no hit can pass).
     string LoadCodes(string name)
     {
         string text = LoadString(name);
-        StringBuilder kept = new StringBuilder(text.Length);
+        int offered = Mathf.Max(maxLevel - 1, 0);
+        StringBuilder kept = new StringBuilder(Mathf.Min(text.Length, offered));
         foreach (char c in text)
-            if (CodeCell(c.ToString()) >= 0)
+            if (CodeCell(c.ToString()) >= 0 && kept.Length < offered)
                 kept.Append(c);
         if (kept.Length == text.Length)
             return text;

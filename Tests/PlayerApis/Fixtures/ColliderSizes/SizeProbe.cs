@@ -2,7 +2,8 @@ using System;
 using ZelvoEngine;
 
 // Gives each collider size values that are no number and reads it back; casts a ray at and checks an overlap
-// with the sphere given NaN; makes a falling body's sphere huge and then small again. Logs "sizes" lines.
+// with the sphere given NaN; makes a falling body's sphere huge and then small again; flings another body far
+// too fast, then puts it back and stops it (a camera looks at its white box). Logs "sizes" lines.
 public class SizeProbe : MonoBehaviour
 {
     int steps;
@@ -79,8 +80,21 @@ public class SizeProbe : MonoBehaviour
         ++steps;
         Rigidbody drop = (Rigidbody)GameObject.Find("Drop").rigidbody;
         SphereCollider sphere = (SphereCollider)Find("Drop");
+        Rigidbody flung = (Rigidbody)GameObject.Find("Flung").rigidbody;
         if (steps == 1)
+        {
             sphere.radius = 1e30f;
+            flung.velocity = new Vector3(1e30f, 0, 0);
+        }
+        if (steps == 6)
+        {
+            Say("flung " + V(flung.position) + " " + (flung.velocity.x / 1e30f).ToString("F2") + "e30");
+            flung.position = new Vector3(-60, 3, 0);
+            flung.velocity = Vector3.zero;
+            flung.WakeUp();
+        }
+        if (steps == 16)
+            Say("flung stopped " + V(flung.position));
         if (steps == 6)
         {
             Say("huge " + F(sphere.radius / 1e30f) + "e30 " + V(drop.position));
