@@ -7,7 +7,9 @@
 # SEED (1 to 99999) is GoogleTest's shuffle seed; without one a random seed is drawn. The seed is printed
 # first, so that a failing order can be run again. ZELVO_SHUFFLE_JOBS programs run at a time (default: the
 # number of processors). Each program runs in the environment ctest gives its tests (the build's
-# Tests/ProgramEnvironments.txt). Each program's output is kept in BUILD_DIR/Tests/shuffled/; the end of
+# Tests/ProgramEnvironments.txt). ZELVO_SHUFFLE_REPEAT (default 1) runs each program's tests that many times
+# in one process, each time in a new order, which finds the tests that keep state from one run to the next.
+# Each program's output is kept in BUILD_DIR/Tests/shuffled/; the end of
 # the output of every program that fails is printed, and the script then fails.
 set -uo pipefail
 
@@ -22,6 +24,11 @@ if ! [[ "$seed" =~ ^[0-9]+$ ]] || [ "$seed" -lt 1 ] || [ "$seed" -gt 99999 ]; th
   exit 2
 fi
 jobs="${ZELVO_SHUFFLE_JOBS:-$(nproc)}"
+repeat="${ZELVO_SHUFFLE_REPEAT:-1}"
+if ! [[ "$repeat" =~ ^[1-9][0-9]*$ ]]; then
+  echo "$0: ZELVO_SHUFFLE_REPEAT must be a whole number from 1, not '$repeat'" >&2
+  exit 2
+fi
 # A whole program gets as long as many of ctest's single tests together; a hang still ends.
 timeout_seconds="${ZELVO_SHUFFLE_TIMEOUT:-1800}"
 
@@ -49,7 +56,7 @@ fi
 rm -rf "$output"
 mkdir -p "$output"
 
-echo "Shuffled run of ${#programs[@]} test programs with seed $seed"
+echo "Shuffled run of ${#programs[@]} test programs with seed $seed, $repeat time(s) each"
 started=$SECONDS
 # The programs run where ctest runs them, each writing its output and then its exit status.
 printf '%s\n' "${programs[@]}" |
@@ -59,9 +66,10 @@ printf '%s\n' "${programs[@]}" |
     if [ -f ProgramEnvironments.txt ]; then
       read -r -a environment < <(awk -v program="$2" '"'"'$1 == program { $1 = ""; print }'"'"' ProgramEnvironments.txt)
     fi
-    env "${environment[@]}" timeout -k 30 "$4" "./$2" --gtest_shuffle --gtest_random_seed="$3" >"$5/$2.log" 2>&1
+    env "${environment[@]}" timeout -k 30 "$4" "./$2" --gtest_shuffle --gtest_random_seed="$3" --gtest_repeat="$6" \
+      >"$5/$2.log" 2>&1
     echo $? >"$5/$2.status"
-  ' _ "$tests" {} "$seed" "$timeout_seconds" "$output"
+  ' _ "$tests" {} "$seed" "$timeout_seconds" "$output" "$repeat"
 
 failed=()
 for program in "${programs[@]}"; do

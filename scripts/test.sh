@@ -13,10 +13,11 @@ jobs="$(nproc)"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 # Here each test program runs whole and in a shuffled order (its seed printed), which finds the tests that
-# pass only in a process of their own; the sanitizer build below runs every test in a process of its own.
-# The tests that are no GoogleTest program run through ctest. Each run draws a fresh seed; ZELVO_SHUFFLE_SEED
-# runs a printed one again.
-ZELVO_SHUFFLE_JOBS="$jobs" bash scripts/run-shuffled.sh build/default "${ZELVO_SHUFFLE_SEED:-}"
+# pass only in a process of their own, and twice over in one process, which finds the tests that keep state
+# from one run to the next; the sanitizer build below runs every test in a process of its own. The tests
+# that are no GoogleTest program run through ctest. Each run draws a fresh seed; ZELVO_SHUFFLE_SEED runs a
+# printed one again.
+ZELVO_SHUFFLE_JOBS="$jobs" ZELVO_SHUFFLE_REPEAT=2 bash scripts/run-shuffled.sh build/default "${ZELVO_SHUFFLE_SEED:-}"
 ctest --preset default -j "$jobs" -R '^(ManagedTests|GameTests|PlainMathTests|PlainGuiTests)$'
 
 cmake --preset asan >/dev/null

@@ -21,6 +21,8 @@ ScriptPassMethodFunc gScriptPassMethod = nullptr;
 ScriptPassReleaseFunc gScriptPassRelease = nullptr;
 // The script pass whose OnCleanup is pending; its death takes the cleanup with it.
 Pass* gCleanupOwner = nullptr;
+ScriptPass* gRunningScriptPass = nullptr;
+const char* gRunningScriptPassMethod = nullptr;
 
 const std::string* FindTag(const ShaderTagMap& tags, const char* key)
 {
@@ -278,7 +280,22 @@ bool ScriptPass::CallScriptMethod(const char* method, bool defaultResult, bool w
 {
     if (gScriptPassMethod == nullptr)
         return defaultResult;
-    return gScriptPassMethod(*this, method, defaultResult, withRenderer);
+    // A script pass's method may set another pass, whose pending cleanup then runs inside it.
+    ScriptPass* const outerPass = gRunningScriptPass;
+    const char* const outerMethod = gRunningScriptPassMethod;
+    gRunningScriptPass = this;
+    gRunningScriptPassMethod = method;
+    const bool result = gScriptPassMethod(*this, method, defaultResult, withRenderer);
+    gRunningScriptPass = outerPass;
+    gRunningScriptPassMethod = outerMethod;
+    return result;
+}
+
+ScriptPass* GetRunningScriptPass(const char** method)
+{
+    if (method != nullptr)
+        *method = gRunningScriptPassMethod;
+    return gRunningScriptPass;
 }
 
 bool ScriptPass::ApplyPass()

@@ -164,7 +164,13 @@ public:
     std::string scriptName;
     /// The script object, made from scriptName on first use by the scripting host.
     void* scriptObject = nullptr;
+    /// Set once a reparse asked for from the pass's script was refused and said so.
+    bool toldReparseRefused = false;
 };
+
+/// The script pass whose script method is running (the innermost one), with the method's name; null when
+/// none runs.
+ScriptPass* GetRunningScriptPass(const char** method = nullptr);
 
 /// "UsePass \"Shader/PASSNAME\"": replaced by references to the named passes when the shader is finalised.
 class UsePass : public Pass

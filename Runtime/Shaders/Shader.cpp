@@ -411,6 +411,22 @@ void Shader::SetGlobalMaximumLOD(int lod)
 
 void Shader::ClearAll()
 {
+    // A script pass's method runs while its shader is drawing (or being parsed): parsing again there would
+    // destroy the pass under it, and would judge support by the textures the drawing has bound for the
+    // moment.
+    const char* method = nullptr;
+    if (ScriptPass* running = GetRunningScriptPass(&method))
+    {
+        if (!running->toldReparseRefused)
+        {
+            running->toldReparseRefused = true;
+            ErrorString(
+                Format("Shader.ClearAll is ignored in %s of the script pass '%s': shaders are not parsed "
+                       "again while one of their passes is applied",
+                       method, running->scriptName.c_str()));
+        }
+        return;
+    }
     std::vector<int> ids;
     Object::FindAllDerivedObjects(ClassID(Shader), &ids);
     gCurrentParsedShader = nullptr;

@@ -91,7 +91,8 @@ public:
     static int GetGlobalMaximumLOD();
     /// Re-chooses the active subshader of every loaded shader when the value changes.
     static void SetGlobalMaximumLOD(int lod);
-    /// Parses every shader again from its text.
+    /// Parses every shader again from its text; refused, with a line once for each script pass, while a
+    /// script pass's method runs.
     static void ClearAll();
     static void ReleaseDefaultParsedShader();
     /// The parsed Default text every failed shader draws with.

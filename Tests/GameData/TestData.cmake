@@ -1,7 +1,8 @@
 # The game's built data folder (Tools/GameContent), the game's sources whose look-ups it must satisfy, and the
 # tap that takes the title to the game level.
 if(TARGET GameDataTests)
-  add_dependencies(GameDataTests ZelvoGameData)
+  # Its tests that play the data start the player program: building the tests builds it too.
+  add_dependencies(GameDataTests ZelvoGameData Dravenholt)
   target_compile_definitions(GameDataTests PRIVATE
                              "ZELVO_GAME_DATA_DIR=\"${ZELVO_GAME_DATA_DIR}\""
                              "ZELVO_GAME_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}/Managed/Game\""

@@ -1,3 +1,12 @@
+# The tests start the player program on the demo's data (the build's "Data") and on the game's ("Game"), which
+# the bundle tests also install with the program: building the tests builds them too.
+if(TARGET PlayerTests)
+  add_dependencies(PlayerTests Dravenholt ZelvoDemoData)
+  if(TARGET ZelvoGameData)
+    add_dependencies(PlayerTests ZelvoGameData)
+  endif()
+endif()
+
 # A data folder whose "mainData" holds a tag manager where the build settings belong.
 if(TARGET PlayerTests)
   set(player_wrong_manager_folder "${CMAKE_CURRENT_BINARY_DIR}/PlayerFixtures/WrongManager")

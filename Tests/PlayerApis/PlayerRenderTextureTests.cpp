@@ -84,4 +84,46 @@ TEST(PlayerRenderTextures, TheGrabTextureIsProjectedOntoTheObjectInScreenSpace)
     // object to lose a script.
     EXPECT_EQ(CountOf(result.output, "loses its script"), 0u) << result.output;
 }
+
+// The grab-then-show box again, with a script pass that asks for every shader to be parsed again each time
+// it is applied: the request is refused there (a parse inside the pass would destroy the pass under it and
+// judge the grab shader by the screen copy it has bound for the moment), with a line once for each pass,
+// and the box keeps showing the picture. A reparse asked for outside the passes (the camera script's, on
+// the fourth frame) still happens: it takes back the level of detail the script gave the shader, and its
+// new script pass says the line once more.
+TEST(PlayerRenderTextures, AReparseAskedForInsideAScriptPassIsRefusedAndTheShaderKeepsDrawing)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result = PlayFixture(ZELVO_PLAYER_PASSREPARSE_DATA, 6, folder,
+                                         "--write-frames " + frames + " --frame-interval 3");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "frame 1: Test/Grab Then Show supported True, level 300",
+        "frame 2: Test/Grab Then Show supported True, level 300",
+        "frame 3: Test/Grab Then Show supported True, level 300",
+        "frame 4: Test/Grab Then Show supported True, level -1",
+        "frame 5: Test/Grab Then Show supported True, level -1",
+        "frame 6: Test/Grab Then Show supported True, level -1",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"frame "}), expected) << result.output;
+    EXPECT_EQ(CountOf(result.output,
+                      "Shader.ClearAll is ignored in OnApply of the script pass 'ReparseSwap': "
+                      "shaders are not parsed again while one of their passes is applied"),
+              2u)
+        << result.output;
+    EXPECT_EQ(CountOf(result.output, "no subshaders can run"), 0u) << result.output;
+
+    // The picture's quarters meet at the screen's middle, as in the screen projection test above.
+    for (const char* name : {"/frame-00003.png", "/frame-00006.png"})
+    {
+        DecodedPNG frame;
+        ASSERT_TRUE(DecodePNGFileForTest(frames + name, frame)) << name;
+        EXPECT_EQ(PixelAt(frame, 148, 252), (std::vector<int>{255, 0, 0})) << name;
+        EXPECT_EQ(PixelAt(frame, 250, 252), (std::vector<int>{0, 255, 0})) << name;
+        EXPECT_EQ(PixelAt(frame, 148, 150), (std::vector<int>{0, 0, 255})) << name;
+        EXPECT_EQ(PixelAt(frame, 185, 215), (std::vector<int>{255, 255, 255})) << name;
+        EXPECT_EQ(PixelAt(frame, 100, 240), (std::vector<int>{51, 102, 153})) << name;
+    }
+}
 } // namespace

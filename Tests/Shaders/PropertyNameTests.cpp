@@ -7,15 +7,18 @@
 
 TEST(FastPropertyName, InterningIsDenseStableAndCaseSensitive)
 {
+    // Names stay interned for the whole run: each run of the test takes names no earlier run took.
     int before = ShaderPropertyIdRegistry::GetCount();
-    FastPropertyName first("_NameTestColor");
+    const std::string name = "_NameTestColor" + std::to_string(before);
+    FastPropertyName first(name.c_str());
     EXPECT_EQ(first.index, before);
-    EXPECT_EQ(FastPropertyName("_NameTestColor").index, first.index);
+    EXPECT_EQ(FastPropertyName(name.c_str()).index, first.index);
     // Names compare byte-wise: a different case is a different property.
-    FastPropertyName lower("_nameTestColor");
+    const std::string lowerName = "_nameTestColor" + std::to_string(before);
+    FastPropertyName lower(lowerName.c_str());
     EXPECT_EQ(lower.index, before + 1);
-    EXPECT_STREQ(first.GetName(), "_NameTestColor");
-    EXPECT_STREQ(FastPropertyName::GetName(lower.index), "_nameTestColor");
+    EXPECT_EQ(first.GetName(), name);
+    EXPECT_EQ(FastPropertyName::GetName(lower.index), lowerName);
 }
 
 TEST(FastPropertyName, UnknownIdsHaveNoName)

@@ -32,6 +32,8 @@ class MalformedText : public testing::TestWithParam<ErrorCase>
 TEST_P(MalformedText, FailsWithTheErrorAndItsLine)
 {
     const ErrorCase& c = GetParam();
+    // The run classifies (and reports) each program text once: every case starts with none known.
+    GetGpuProgramCache().Clear();
     LogCapture capture;
     EXPECT_EQ(ShaderTest::Parse(c.text), nullptr);
     std::string log = capture.Take();
@@ -163,6 +165,7 @@ TEST(ShaderErrors, StrayCharactersAreNeverEchoed)
 
 TEST(ShaderErrors, AProgramTextIsClassifiedOnce)
 {
+    GetGpuProgramCache().Clear();
     int created = GetGpuProgramCache().GetCreatedCount();
     LogCapture capture;
     const char* text =

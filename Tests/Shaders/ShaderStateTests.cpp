@@ -178,9 +178,14 @@ TEST(Pass, DefaultChannelsFollowLightingColourMaterialAndStages)
 
 TEST(Pass, DeviceCombinerBuilderDecidesSupport)
 {
-    static int created = 0;
-    static bool lastPrimary = false;
-    static int deleted = 0;
+    static int created;
+    static bool lastPrimary;
+    static int deleted;
+    created = 0;
+    lastPrimary = false;
+    deleted = 0;
+    const CreateTextureCombinersFunc previousCreate = GetCreateTextureCombiners();
+    const DeleteTextureCombinersFunc previousDelete = GetDeleteTextureCombiners();
     SetTextureCombinerFunctions(
         [](int count, const TextureStage*, bool primary) -> CombinerSet*
         {
@@ -200,7 +205,7 @@ TEST(Pass, DeviceCombinerBuilderDecidesSupport)
         EXPECT_FALSE(lit->IsSupported());
         EXPECT_TRUE(lastPrimary);
     }
-    SetTextureCombinerFunctions(nullptr, nullptr);
+    SetTextureCombinerFunctions(previousCreate, previousDelete);
     EXPECT_EQ(created, 2);
     // The built set dies with its pass.
     EXPECT_EQ(deleted, 1);
