@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <string>
 
@@ -84,10 +85,11 @@ void RunAudioUpdate()
         TimeManager* time = GetTimeManager();
         static double lastRealtime = 0.0;
         const double realtime = time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
-        if (time != nullptr && time->GetTimeScale() > 0.0f)
-            DropLoopbackAudio(time->GetDeltaTime() / time->GetTimeScale());
-        else
-            DropLoopbackAudio(std::clamp(realtime - lastRealtime, 0.0, 1.0));
+        // A level's time scale can be tiny and its step long: a frame mixes at most a second.
+        const double unscaled = time != nullptr && time->GetTimeScale() > 0.0f
+                                    ? static_cast<double>(time->GetDeltaTime()) / time->GetTimeScale()
+                                    : realtime - lastRealtime;
+        DropLoopbackAudio(std::isfinite(unscaled) ? std::clamp(unscaled, 0.0, 1.0) : 0.0);
         lastRealtime = realtime;
     }
     if (AudioManager* manager = GetAudioManagerPtr())
