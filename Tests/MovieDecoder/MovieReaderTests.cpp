@@ -268,6 +268,7 @@ TEST(MovieReader, ASlowLinkPlaysWholeWithinItsDeadline)
     desc.address = server.URL();
     desc.network = true;
     desc.networkDeadlineSeconds = 0.5;
+    desc.openDeadlineSeconds = 60;
     MovieReader reader(desc);
     ASSERT_TRUE(WaitForOpen(reader));
     MovieReaderInfo info;
@@ -289,6 +290,7 @@ TEST(MovieReader, LetsGoAtOnceWhileAnAddressSaysNothing)
     desc.address = server.URL();
     desc.network = true;
     desc.networkDeadlineSeconds = 600;
+    desc.openDeadlineSeconds = 600;
     auto reader = std::make_unique<MovieReader>(desc);
     EXPECT_FALSE(reader->WaitForStep(Clock::now() + std::chrono::milliseconds(300)));
     EXPECT_FALSE(reader->IsOpenAnswered());
