@@ -561,8 +561,12 @@ TEST(PlayerMovieStreams, AStalledMovieStopsAfterTenSecondsWithoutData)
     EXPECT_EQ(runs[1].picture, "red") << Describe(runs);
     EXPECT_EQ(runs[2].picture, "green") << Describe(runs);
     EXPECT_EQ(runs[3].picture, "game") << Describe(runs);
-    // Played whole, the green would show for its 15 frames (0.5 s); the frames of the wait hold it longer.
-    EXPECT_GT(runs[2].Frames(), 15) << Describe(runs);
+    // What came plays out in the movie's own clock before the failure is told, however few frames the 10 s
+    // of the wait give a loaded machine: its pictures reach 0.87 s, so red and green last at least the 27
+    // frames to 0.9 s (a frame waits for each picture that came), the green the 12 of them from 0.5 s. The
+    // frames of the wait then hold the green, as many as the machine draws in the 10 s.
+    EXPECT_GE(runs[2].last - runs[1].first + 1, 27) << Describe(runs);
+    EXPECT_GE(runs[2].Frames(), 12) << Describe(runs);
 }
 
 // SIGTERM while the movie waits for bytes that never come ends the player through the terminate event, at
