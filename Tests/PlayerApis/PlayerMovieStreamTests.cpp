@@ -774,5 +774,11 @@ TEST(PlayerMovieStreams, ARefusedMovieIsToldWithItsStatus)
         };
         EXPECT_EQ(Told(result), expected) << result.output;
         EXPECT_EQ(CountOf(result.output, error + kErrorPlace), 1u) << result.output;
+        // The proxy's refusal came from the proxy, asked for the address (or its tunnel).
+        proxy.Stop();
+        const std::string asked = c.secure
+                                      ? "CONNECT 127.0.0.1:" + std::to_string(secure.GetPort()) + " HTTP/"
+                                      : "GET " + address + " HTTP/";
+        EXPECT_EQ(CountOf(proxy.Log(), asked) > 0, c.proxied) << proxy.Log();
     }
 }
