@@ -21,6 +21,7 @@ extern "C"
 #define ZELVO_FFMPEG_FUNCTIONS(X)                                                                            \
     X(avutil, av_strerror)                                                                                   \
     X(avutil, av_log_set_level)                                                                              \
+    X(avutil, av_log_set_callback)                                                                           \
     X(avutil, av_dict_set)                                                                                   \
     X(avutil, av_dict_free)                                                                                  \
     X(avutil, av_frame_alloc)                                                                                \

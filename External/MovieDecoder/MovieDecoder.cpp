@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -30,6 +32,35 @@ std::string Seconds(double seconds)
     char text[32];
     std::snprintf(text, sizeof(text), "%g", seconds);
     return text;
+}
+
+// The status the open running on this thread was refused with, as FFmpeg's HTTP reader logs it (its error
+// codes name a 401 and a 403, but fold a proxy's 407 into any other 4xx). Null while no open listens.
+thread_local int* tRefusedStatus = nullptr;
+
+void NoteRefusal(void*, int, const char* format, va_list arguments)
+{
+    const char kRefusal[] = "HTTP error ";
+    if (tRefusedStatus == nullptr || std::strncmp(format, kRefusal, sizeof(kRefusal) - 1) != 0)
+        return;
+    char line[256];
+    va_list copy;
+    va_copy(copy, arguments);
+    std::vsnprintf(line, sizeof(line), format, copy);
+    va_end(copy);
+    int status = 0;
+    if (std::sscanf(line, "HTTP error %d", &status) == 1 && status >= 400 && status < 600)
+        *tRefusedStatus = status;
+}
+
+// The refusal an open failed with, worded as the downloads word it: 0 when it was none.
+int RefusedStatus(int result, int logged)
+{
+    if (result == AVERROR_HTTP_UNAUTHORIZED)
+        return 401;
+    if (result == AVERROR_HTTP_FORBIDDEN)
+        return 403;
+    return result == AVERROR_HTTP_OTHER_4XX ? logged : 0;
 }
 
 std::string ErrorText(const FFmpegLibraries& ff, int code)
@@ -193,9 +224,21 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         return false;
     const FFmpegLibraries& ff = *m_FF;
     ff.av_log_set_level(AV_LOG_QUIET);
+    // Nothing FFmpeg logs is shown (a proxy's address with its credentials among it): the log is read only
+    // for the status an address refused an open with.
+    static std::once_flag listening;
+    std::call_once(listening, [&ff] { ff.av_log_set_callback(&NoteRefusal); });
+    // The bounds are the caller's: a network address without them could hold the reader for ever.
+    if (network && (m_NetworkDeadline <= 0.0 || m_OpenDeadline <= 0.0))
+    {
+        error = "The movie could not be opened (no bounds were given for the network's waits).";
+        return false;
+    }
     // Only the protocols the address's kind needs: a movie address never reaches other files or programs.
+    // Nested protocols inherit the list; an https address tunnels through a proxy (http_proxy) with
+    // httpproxy, a plain one asks the proxy over tcp.
     AVDictionary* options = nullptr;
-    ff.av_dict_set(&options, "protocol_whitelist", network ? "http,https,tcp,tls" : "file", 0);
+    ff.av_dict_set(&options, "protocol_whitelist", network ? "http,https,tcp,tls,httpproxy" : "file", 0);
     const std::string url = network ? address : "file:" + address;
     m_Network = network;
     m_Format = ff.avformat_alloc_context();
@@ -214,7 +257,10 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
                                                std::chrono::duration<double>(m_OpenDeadline));
     StartWaiting();
     // A context of ours is freed by a failed open.
+    int refused = 0;
+    tRefusedStatus = &refused;
     int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
+    tRefusedStatus = nullptr;
     ff.av_dict_free(&options);
     // An address whose answer came and then went quiet is told apart from one whose answer never came whole
     // (none at all, or a head still arriving: its bytes are not seen), and both from one that trickles.
@@ -231,9 +277,16 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     };
     if (result < 0)
     {
-        error = m_DeadlinePassed || m_OpenDeadlinePassed
-                    ? timedOut()
-                    : "The movie could not be opened (" + ErrorText(ff, result) + ").";
+        // A proxy's refusal (407) is told apart from the server's (401, 403) and from a missing file.
+        const int status = RefusedStatus(result, refused);
+        if (m_DeadlinePassed || m_OpenDeadlinePassed)
+            error = timedOut();
+        else if (status != 0)
+            error =
+                "The movie could not be opened (The requested URL returned error: " + std::to_string(status) +
+                ").";
+        else
+            error = "The movie could not be opened (" + ErrorText(ff, result) + ").";
         m_Format = nullptr;
         m_Network = false;
         m_Opening = false;

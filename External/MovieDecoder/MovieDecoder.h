@@ -27,10 +27,11 @@ public:
     MovieDecoder& operator=(const MovieDecoder&) = delete;
 
     /// Before Open: a network address that sends nothing for this long fails the open or read that waits
-    /// for it (10 s unless set), and a waiting call gives up at once when cancel becomes true.
+    /// for it, and a waiting call gives up at once when cancel becomes true. The bounds are the caller's to
+    /// give: a network open without both fails.
     void SetNetworkDeadline(double seconds) { m_NetworkDeadline = seconds; }
     /// Before Open: a network address whose open has not got through in this long fails it, however the
-    /// bytes keep trickling in (20 s unless set).
+    /// bytes keep trickling in.
     void SetOpenDeadline(double seconds) { m_OpenDeadline = seconds; }
     void SetCancelFlag(const std::atomic<bool>* cancel) { m_Cancel = cancel; }
     /// Before Open: whether the movie's best sound stream is decoded beside its video (see TakeSound).
@@ -129,13 +130,13 @@ private:
     // The way out of a network wait: the deadline moves on whenever bytes arrive. The progress counted is
     // 0 before the address's I/O context exists (its answer's head is still coming), then 1 + its bytes.
     bool m_Network = false;
-    double m_NetworkDeadline = 10.0;
+    double m_NetworkDeadline = 0.0;
     const std::atomic<bool>* m_Cancel = nullptr;
     std::chrono::steady_clock::time_point m_WaitDeadline;
     std::int64_t m_WaitBytes = -1;
     bool m_DeadlinePassed = false;
     // The whole open's bound, which no trickle of bytes moves.
-    double m_OpenDeadline = 20.0;
+    double m_OpenDeadline = 0.0;
     bool m_Opening = false;
     std::chrono::steady_clock::time_point m_OpenUntil;
     bool m_OpenDeadlinePassed = false;

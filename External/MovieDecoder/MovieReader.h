@@ -29,9 +29,10 @@ struct MovieReaderDesc
     bool network = false;
     bool sound = true;
     /// A network address that sends nothing for this long fails (seconds of real time).
-    double networkDeadlineSeconds = 10.0;
+    double networkDeadlineSeconds = 0.0;
     /// A network address whose open has not got through in this long fails, however slowly bytes still come.
-    double openDeadlineSeconds = 20.0;
+    /// Both bounds are the caller's to give: a network address without them does not open.
+    double openDeadlineSeconds = 0.0;
     /// Frames decoded ahead of the caller, and the bytes they may hold.
     size_t aheadFrames = 8;
     size_t aheadBytes = 64u << 20;

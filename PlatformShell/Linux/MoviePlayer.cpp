@@ -21,10 +21,11 @@ namespace
 // The older player needs this much time between the end of one movie and the start of the next.
 const double kMovieSpacingSeconds = 0.75;
 const double kCancelGraceSeconds = 0.5;
-// A network address that sends nothing for this long ends its movie (at the open: the preload error).
-const double kNetworkDeadlineSeconds = 10.0;
+// A network address that sends nothing for this long ends its movie (at the open: the preload error). The
+// player's numbers are the only ones: the reader and its decoder take them from here.
+double gNetworkDeadlineSeconds = 10.0;
 // A network movie that cannot start within this long ends with the preload error, however its bytes trickle.
-const double kNetworkOpenSeconds = 20.0;
+double gNetworkOpenSeconds = 20.0;
 // Under a stepped clock a frame waits for the movie's reader, so that a run gives the same frames each time:
 // for a file as long as it takes, for a network address this long at most, so that a stalled one still
 // lets frames (and a cancel touch) through.
@@ -237,8 +238,8 @@ void MoviePlayerContext::actuallyStartTheMovie()
     MovieReaderDesc desc;
     desc.address = m_Address;
     desc.network = m_IsURL;
-    desc.networkDeadlineSeconds = kNetworkDeadlineSeconds;
-    desc.openDeadlineSeconds = kNetworkOpenSeconds;
+    desc.networkDeadlineSeconds = gNetworkDeadlineSeconds;
+    desc.openDeadlineSeconds = gNetworkOpenSeconds;
     m_MoviePlayer->reader = std::make_unique<MovieReader>(desc);
     m_PreloadPending = true;
     // A movie that is slow to open may be cancelled while it opens, as the newer player's view allows.
@@ -633,6 +634,12 @@ void DiscardMoviePlayback()
     gContext->discard();
     gContext.reset();
     gPlaying = false;
+}
+
+void SetMovieNetworkBounds(double silentSeconds, double openSeconds)
+{
+    gNetworkDeadlineSeconds = silentSeconds;
+    gNetworkOpenSeconds = openSeconds;
 }
 
 void PlayMovie(const std::string& path, const unsigned char rgba[4], int controlMode, int scalingMode,

@@ -137,6 +137,10 @@ private:
 void UpdateMoviePlayback(bool framePresented);
 /// The context of the playing movie, or null.
 MoviePlayerContext* GetMoviePlayerContext();
+/// The bounds of a network movie's waits, in seconds of real time, for the movies started after the call: an
+/// address that sends nothing for silentSeconds ends its movie, and one whose open has not got through in
+/// openSeconds ends it with the preload error. 10 and 20 unless set.
+void SetMovieNetworkBounds(double silentSeconds, double openSeconds);
 /// The application ends: a movie still playing is let go with its picture, while the engine and its GL
 /// context still exist, and nothing of the finish runs (no resumed player, no audio session taken back).
 void DiscardMoviePlayback();

@@ -268,6 +268,7 @@ TEST(MovieReader, ASlowLinkPlaysWholeWithinItsDeadline)
     desc.address = server.URL();
     desc.network = true;
     desc.networkDeadlineSeconds = 0.5;
+    desc.openDeadlineSeconds = 60;
     MovieReader reader(desc);
     ASSERT_TRUE(WaitForOpen(reader));
     MovieReaderInfo info;
@@ -277,6 +278,28 @@ TEST(MovieReader, ASlowLinkPlaysWholeWithinItsDeadline)
     EXPECT_EQ(TakeAll(reader, frames),
               "The movie's file cannot be read on (the address sent nothing for 0.5 s).");
     EXPECT_EQ(frames.size(), 60u);
+}
+
+// The network's bounds are the caller's alone: an address without them would let a silent server hold the
+// reader for ever, so it does not open.
+TEST(MovieReader, ANetworkAddressWithoutItsBoundsDoesNotOpen)
+{
+    HoldingServer server("");
+    ASSERT_TRUE(server.IsListening());
+    for (const double bound : {0.0, 1.0})
+    {
+        SCOPED_TRACE(bound);
+        MovieReaderDesc desc;
+        desc.address = server.URL();
+        desc.network = true;
+        desc.networkDeadlineSeconds = bound;
+        MovieReader reader(desc);
+        ASSERT_TRUE(WaitForOpen(reader));
+        std::string error;
+        MovieReaderInfo info;
+        EXPECT_FALSE(reader.OpenSucceeded(error, info));
+        EXPECT_EQ(error, "The movie could not be opened (no bounds were given for the network's waits).");
+    }
 }
 
 // Let go while it waits on an address that says nothing, long before its deadline, the reader goes at once:
@@ -289,6 +312,7 @@ TEST(MovieReader, LetsGoAtOnceWhileAnAddressSaysNothing)
     desc.address = server.URL();
     desc.network = true;
     desc.networkDeadlineSeconds = 600;
+    desc.openDeadlineSeconds = 600;
     auto reader = std::make_unique<MovieReader>(desc);
     EXPECT_FALSE(reader->WaitForStep(Clock::now() + std::chrono::milliseconds(300)));
     EXPECT_FALSE(reader->IsOpenAnswered());

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "External/AudioQueue/AudioQueue.h"
 #include "Runtime/Audio/AudioQueuePlayer.h"
@@ -13,6 +16,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tests/Support/GLTestHarness.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Web/LocalHTTPServer.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +62,7 @@ protected:
         UpdateMoviePlayback(false);
         SetMainView(nullptr);
         SetMonotonicClockSource(nullptr);
+        SetMovieNetworkBounds(10.0, 20.0);
         SetPlayerPaused(false);
         SetDataFolderPath(m_DataFolder);
     }
@@ -301,6 +306,41 @@ TEST_F(MoviePlayerTest, OnlyHttpAddressesArePlayedFromTheNetwork)
     EXPECT_TRUE(log.Contains("only http and https addresses are played"));
     PlayMovie("", kGreyBackground, 0, 1, false);
     EXPECT_FALSE(MoviePlayerContext::isPlaying());
+}
+
+// The player's bounds are the ones its network movies keep: with the open's bound set to 1.5 s, a movie that
+// trickles in after its head (ten bytes a second, never silent for the 10 s) ends with the preload error of
+// that bound, long before the opening's few kB are in.
+TEST_F(MoviePlayerTest, TheBoundsSetForThePlayerAreTheOnesItsNetworkMoviesKeep)
+{
+    std::ifstream file(ZELVO_TEST_MOVIE_BUNDLE "/Data/Raw/colors.avi", std::ios::binary);
+    HTTPReply trickle;
+    trickle.body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ASSERT_GT(trickle.body.size(), 1000u);
+    trickle.pieceSize = 1;
+    trickle.pauseMilliseconds = 100;
+    LocalHTTPServer server;
+    server.Serve("/colors.avi", trickle);
+    GLTestHarness harness(64, 48);
+    LogCapture log;
+    SetMovieNetworkBounds(10.0, 1.5);
+    PlayMovie(server.URL("/colors.avi"), kGreyBackground, 0, 1, true);
+    ASSERT_TRUE(MoviePlayerContext::isPlaying());
+    // A bound that only a hang reaches; the movie's clock moves on a frame at a time meanwhile.
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (MoviePlayerContext::isPlaying() && std::chrono::steady_clock::now() < hang)
+    {
+        gNow += 1.0 / 30.0;
+        UpdateMoviePlayback(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(MoviePlayerContext::isPlaying());
+    EXPECT_FALSE(IsPlayerPaused());
+    const std::string text = log.Take();
+    EXPECT_NE(
+        text.find("The movie could not be opened (the address sent too little to start it within 1.5 s)."),
+        std::string::npos)
+        << text;
 }
 
 TEST(MovieColor, BytesBecomeFloatsOverTwoHundredFiftyFive)

@@ -11,6 +11,8 @@ if(TARGET PlatformShellTests)
                      VERBATIM)
   add_custom_target(PlatformShellTestMovie DEPENDS "${platform_movie}")
   add_dependencies(PlatformShellTests PlatformShellTestMovie)
+  # A network movie's bounds are shown on a movie the tests' local HTTP server trickles in.
+  target_sources(PlatformShellTests PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Web/LocalHTTPServer.cpp")
   target_compile_definitions(PlatformShellTests PRIVATE
                              "ZELVO_TEST_MOVIE_BUNDLE=\"${CMAKE_CURRENT_BINARY_DIR}/PlatformShellFixtures\"")
 endif()

@@ -3,13 +3,16 @@
 // trickles the movie in. The player's frames go on meanwhile (a frame waits at most 0.5 s for the movie), its
 // deadline of 10 s without a byte or the open's bound of 20 s ends the movie with its error, a touch or the
 // terminate event ends it sooner, and a movie let go never holds up a frame; a movie served whole plays its
-// sound with its pictures.
+// sound with its pictures. Movies come through a real proxy (Debian's tinyproxy), over http and https, and a
+// refusal (the proxy's or the server's) is told with its status.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Support/PNGReader.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +53,188 @@ HTTPReply Stalling()
 }
 
 const char* kPath = "/stream.ts";
+
+// Plays the fixture for the frames with the movie at the address, the environment prefix given (after the
+// preferences' own), every frame written to the folder's "frames".
+RunResult PlayAddress(const TemporaryFolder& folder, const std::string& address, int frames,
+                      const std::string& environment)
+{
+    return RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_MOVIESTREAMS_DATA) + "' --frames " +
+                         std::to_string(frames) + " --fixed-fps 30 --write-frames " + folder.Path() +
+                         "/frames --frame-interval 1",
+                     PreferencesIn(folder) + " " + environment + " MOVIE_STREAM_URL=" + address +
+                         " timeout 120");
+}
+
+// A port of 127.0.0.1 that was free a moment ago.
+int FreePort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(probe);
+    return port;
+}
+
+bool Accepts(int port)
+{
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool accepted = connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(client);
+    return accepted;
+}
+
+bool HasTinyproxy()
+{
+    return RunCommand("command -v tinyproxy").exitCode == 0;
+}
+
+// Debian's tinyproxy on a port of its own, in the foreground with a configuration of its own (asking for
+// Basic credentials when it is given some), writing its log into the folder; ended at the end of the scope.
+class Proxy
+{
+public:
+    Proxy(const std::string& folder, const std::string& user = "", const std::string& password = "")
+    {
+        const std::string config = folder + "/tinyproxy.conf";
+        m_Log = folder + "/tinyproxy.log";
+        // A port taken between the probe and the proxy's bind is tried again with another.
+        for (int attempt = 0; attempt < 5 && !m_Listening; ++attempt)
+        {
+            m_Port = FreePort();
+            std::ofstream file(config);
+            file << "Port " << m_Port << "\nListen 127.0.0.1\nTimeout 60\nMaxClients 16\nLogLevel Info\n";
+            // As root it changes to a user of its own once it has read its configuration.
+            if (geteuid() == 0)
+                file << "User nobody\nGroup nogroup\n";
+            if (!user.empty())
+                file << "BasicAuth " << user << " " << password << "\n";
+            file.close();
+            Start(config);
+        }
+    }
+    ~Proxy() { Stop(); }
+    Proxy(const Proxy&) = delete;
+    Proxy& operator=(const Proxy&) = delete;
+
+    bool IsListening() const { return m_Listening; }
+    /// The proxy's address for http_proxy, with "user:password@" when given.
+    std::string Address(const std::string& credentials = "") const
+    {
+        return "http://" + (credentials.empty() ? "" : credentials + "@") +
+               "127.0.0.1:" + std::to_string(m_Port);
+    }
+    /// The proxy's log so far; complete once it has been stopped.
+    std::string Log() const { return ReadFile(m_Log); }
+    void Stop()
+    {
+        if (m_Child <= 0)
+            return;
+        kill(m_Child, SIGTERM);
+        WaitForChild(m_Child, std::chrono::seconds(10));
+        m_Child = -1;
+    }
+
+private:
+    void Start(const std::string& config)
+    {
+        m_Child = fork();
+        if (m_Child == 0)
+        {
+            const int log = open(m_Log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            dup2(log, 1);
+            dup2(log, 2);
+            execlp("tinyproxy", "tinyproxy", "-d", "-c", config.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_Child > 0 && std::chrono::steady_clock::now() < until)
+        {
+            if (Accepts(m_Port))
+            {
+                m_Listening = true;
+                return;
+            }
+            int status = 0;
+            if (waitpid(m_Child, &status, WNOHANG) == m_Child)
+            {
+                m_Child = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Stop();
+    }
+
+    std::string m_Log;
+    int m_Port = 0;
+    pid_t m_Child = -1;
+    bool m_Listening = false;
+};
+
+// The fixture's SecureServer.py, serving the encoded movies over TLS (with the standard-server fixture's
+// certificate) on a free port; ended at the end of the scope.
+class SecureServer
+{
+public:
+    explicit SecureServer(const std::string& folder)
+    {
+        const std::string portFile = folder + "/secure-port";
+        const std::string script = std::string(ZELVO_PLAYER_MOVIESTREAMS_SOURCE) + "/SecureServer.py";
+        const std::string served = std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw";
+        const std::string certificate = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server.pem";
+        const std::string key = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server.key";
+        m_Child = fork();
+        if (m_Child == 0)
+        {
+            execl(ZELVO_PYTHON3, ZELVO_PYTHON3, script.c_str(), served.c_str(), portFile.c_str(),
+                  certificate.c_str(), key.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int tries = 0; m_Child > 0 && tries < 600 && m_Port == 0; ++tries)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::istringstream(ReadFile(portFile)) >> m_Port;
+        }
+    }
+    ~SecureServer()
+    {
+        if (m_Child <= 0)
+            return;
+        kill(m_Child, SIGTERM);
+        WaitForChild(m_Child, std::chrono::seconds(10));
+    }
+    SecureServer(const SecureServer&) = delete;
+    SecureServer& operator=(const SecureServer&) = delete;
+
+    int GetPort() const { return m_Port; }
+    std::string URL(const std::string& path) const
+    {
+        return "https://127.0.0.1:" + std::to_string(m_Port) + path;
+    }
+
+private:
+    pid_t m_Child = -1;
+    int m_Port = 0;
+};
+
+// The environment of a player whose movie goes through the proxy: whatever the machine's own settings are,
+// no address is left out of the proxy's reach.
+std::string ThroughProxy(const std::string& proxy)
+{
+    return "env -u no_proxy -u NO_PROXY -u https_proxy -u HTTPS_PROXY -u all_proxy -u ALL_PROXY http_proxy=" +
+           proxy;
+}
 
 // Plays the fixture for the frames with the movie served by the reply at the address the probe reads, the
 // input script's lines (if any) given, every frame written to the folder's "frames" and the audio, when asked
@@ -375,8 +561,12 @@ TEST(PlayerMovieStreams, AStalledMovieStopsAfterTenSecondsWithoutData)
     EXPECT_EQ(runs[1].picture, "red") << Describe(runs);
     EXPECT_EQ(runs[2].picture, "green") << Describe(runs);
     EXPECT_EQ(runs[3].picture, "game") << Describe(runs);
-    // Played whole, the green would show for its 15 frames (0.5 s); the frames of the wait hold it longer.
-    EXPECT_GT(runs[2].Frames(), 15) << Describe(runs);
+    // What came plays out in the movie's own clock before the failure is told, however few frames the 10 s
+    // of the wait give a loaded machine: its pictures reach 0.87 s, so red and green last at least the 27
+    // frames to 0.9 s (a frame waits for each picture that came), the green the 12 of them from 0.5 s. The
+    // frames of the wait then hold the green, as many as the machine draws in the 10 s.
+    EXPECT_GE(runs[2].last - runs[1].first + 1, 27) << Describe(runs);
+    EXPECT_GE(runs[2].Frames(), 12) << Describe(runs);
 }
 
 // SIGTERM while the movie waits for bytes that never come ends the player through the terminate event, at
@@ -454,5 +644,141 @@ TEST(PlayerMovieStreams, AServedMovieSoundsUntilATouchCancelsIt)
         EXPECT_LT(ToneAmplitude(wav, channel, 110.0, movieFrom, movieTo), kUnheard) << "the chord under it";
         EXPECT_LT(ToneAmplitude(wav, channel, 1000.0, gameFrom, 33), kUnheard) << "the tone after the cancel";
         EXPECT_GT(ToneAmplitude(wav, channel, 110.0, gameFrom, 33), kHeard) << "the chord after it";
+    }
+}
+
+// With http_proxy naming Debian's tinyproxy, open or asking for credentials that the address carries, a movie
+// at an http address is asked of the proxy and one at an https address tunnels through it (CONNECT); either
+// plays whole, red and then green, and the game resumes. The proxy's credentials reach no line the player
+// writes.
+TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
+{
+    if (!HasTinyproxy())
+        GTEST_SKIP() << "tinyproxy is not installed (scripts/packages.txt)";
+    const std::string user = "mover", password = "Pa55-w0rd-7";
+    const struct
+    {
+        const char* name;
+        bool secure;
+        bool credentials;
+    } cases[] = {
+        {"http through an open proxy", false, false},
+        {"https through an open proxy", true, false},
+        {"http with the proxy's credentials", false, true},
+        {"https with the proxy's credentials", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        Proxy proxy(folder.Path(), c.credentials ? user : "", c.credentials ? password : "");
+        ASSERT_TRUE(proxy.IsListening()) << proxy.Log();
+        LocalHTTPServer plain;
+        HTTPReply whole;
+        whole.body = StreamMovie();
+        plain.Serve(kPath, whole);
+        SecureServer secure(folder.Path());
+        ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
+        const std::string address = c.secure ? secure.URL(kPath) : plain.URL(kPath);
+        const RunResult result = PlayAddress(
+            folder, address, 45, ThroughProxy(proxy.Address(c.credentials ? user + ":" + password : "")));
+        proxy.Stop();
+        const std::string log = proxy.Log();
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::vector<std::string> expected = {
+            "stream probe: OnApplicationPause(True) at frame 3",
+            "stream probe: movie asked for at frame 3",
+            "-> moviePreloadDidFinish()",
+            "-> moviePlayBackDidFinish()",
+            "stream probe: OnApplicationPause(False) at frame 3",
+            "-> applicationWillTerminate()",
+        };
+        EXPECT_EQ(Told(result), expected) << result.output;
+        const std::string asked = c.secure
+                                      ? "CONNECT 127.0.0.1:" + std::to_string(secure.GetPort()) + " HTTP/"
+                                      : "GET " + address + " HTTP/";
+        // With credentials the first request goes without them and is answered with the proxy's challenge.
+        EXPECT_EQ(CountOf(log, asked), c.credentials ? 2u : 1u) << log;
+        EXPECT_EQ(CountOf(log, "Established connection to host \"127.0.0.1\""), 1u) << log;
+
+        std::vector<std::string> shown;
+        for (const PictureRun& run : PicturesShown(folder))
+            if (run.picture != "yellow")
+                shown.push_back(run.picture);
+        EXPECT_EQ(shown, std::vector<std::string>({"game", "red", "green", "game"}))
+            << Describe(PicturesShown(folder));
+        // Every line the player wrote, to its output or to a file of its own.
+        EXPECT_EQ(CountOf(result.output, password), 0u) << result.output;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path()))
+        {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || name.rfind("tinyproxy", 0) == 0 ||
+                entry.path().extension() == ".png")
+                continue;
+            EXPECT_EQ(CountOf(ReadFile(entry.path().string()), password), 0u) << entry.path();
+        }
+    }
+}
+
+// A movie refused is told with the refusal's status, as a download's is: the proxy's 407 for an address
+// without its credentials (asked of it over http, or its tunnel over https), the server's 401 for a request
+// without credentials and its 403. The preload error is logged where the platform's player logs it, and the
+// game resumes.
+TEST(PlayerMovieStreams, ARefusedMovieIsToldWithItsStatus)
+{
+    if (!HasTinyproxy())
+        GTEST_SKIP() << "tinyproxy is not installed (scripts/packages.txt)";
+    HTTPReply whole;
+    whole.body = StreamMovie();
+    HTTPReply asksForCredentials = whole;
+    asksForCredentials.basicCredentials = "viewer:secret";
+    HTTPReply forbidden;
+    forbidden.status = 403;
+    const struct
+    {
+        const char* name;
+        bool proxied;
+        bool secure;
+        HTTPReply reply;
+        int status;
+    } cases[] = {
+        {"the proxy's credentials missing over http", true, false, whole, 407},
+        {"the proxy's credentials missing over https", true, true, whole, 407},
+        {"the server's credentials missing", false, false, asksForCredentials, 401},
+        {"the server forbidding", false, false, forbidden, 403},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        Proxy proxy(folder.Path(), "mover", "Pa55-w0rd-7");
+        ASSERT_TRUE(proxy.IsListening()) << proxy.Log();
+        LocalHTTPServer plain;
+        plain.Serve(kPath, c.reply);
+        SecureServer secure(folder.Path());
+        ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
+        const std::string address = c.secure ? secure.URL(kPath) : plain.URL(kPath);
+        const RunResult result =
+            PlayAddress(folder, address, 20, c.proxied ? ThroughProxy(proxy.Address()) : "env -u http_proxy");
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::string error =
+            "The movie could not be opened (The requested URL returned error: " + std::to_string(c.status) +
+            ").";
+        const std::vector<std::string> expected = {
+            "stream probe: OnApplicationPause(True) at frame 3",
+            "stream probe: movie asked for at frame 3",
+            "-> moviePreloadDidFinish()",
+            error,
+            "stream probe: OnApplicationPause(False) at frame 3",
+            "-> applicationWillTerminate()",
+        };
+        EXPECT_EQ(Told(result), expected) << result.output;
+        EXPECT_EQ(CountOf(result.output, error + kErrorPlace), 1u) << result.output;
+        // The proxy's refusal came from the proxy, asked for the address (or its tunnel).
+        proxy.Stop();
+        const std::string asked = c.secure
+                                      ? "CONNECT 127.0.0.1:" + std::to_string(secure.GetPort()) + " HTTP/"
+                                      : "GET " + address + " HTTP/";
+        EXPECT_EQ(CountOf(proxy.Log(), asked) > 0, c.proxied) << proxy.Log();
     }
 }
