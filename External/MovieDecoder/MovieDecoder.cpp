@@ -1,6 +1,7 @@
 #include "External/MovieDecoder/MovieDecoder.h"
 
 #include "External/MovieDecoder/FFmpegLibraries.h"
+#include "External/MovieDecoder/MovieProxy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,10 +236,23 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         return false;
     }
     // Only the protocols the address's kind needs: a movie address never reaches other files or programs.
-    // Nested protocols inherit the list; an https address tunnels through a proxy (http_proxy) with
-    // httpproxy, a plain one asks the proxy over tcp.
+    // Nested protocols inherit the list; an https address tunnels through a proxy with httpproxy, a plain
+    // one asks the proxy over tcp.
     AVDictionary* options = nullptr;
     ff.av_dict_set(&options, "protocol_whitelist", network ? "http,https,tcp,tls,httpproxy" : "file", 0);
+    // The proxy is chosen here as the downloads choose theirs, and always given: an empty one keeps FFmpeg
+    // from taking http_proxy from the environment by rules of its own.
+    if (network)
+    {
+        std::string proxy, reason;
+        if (!ChooseMovieProxy(address, proxy, reason))
+        {
+            ff.av_dict_free(&options);
+            error = "The movie could not be opened (" + reason + ").";
+            return false;
+        }
+        ff.av_dict_set(&options, "http_proxy", proxy.c_str(), 0);
+    }
     const std::string url = network ? address : "file:" + address;
     m_Network = network;
     m_Format = ff.avformat_alloc_context();

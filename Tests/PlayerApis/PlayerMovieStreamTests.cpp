@@ -228,12 +228,19 @@ private:
     int m_Port = 0;
 };
 
-// The environment of a player whose movie goes through the proxy: whatever the machine's own settings are,
-// no address is left out of the proxy's reach.
+// The environment of a player with only the proxy variables given (each "NAME=value"): whatever the
+// machine's own settings are, none of them reaches the player.
+std::string ProxyEnvironment(const std::string& variables)
+{
+    return "env -u no_proxy -u NO_PROXY -u http_proxy -u https_proxy -u HTTPS_PROXY -u all_proxy -u "
+           "ALL_PROXY " +
+           variables;
+}
+
+// The environment of a player whose movies go through the proxy, at http and https addresses alike.
 std::string ThroughProxy(const std::string& proxy)
 {
-    return "env -u no_proxy -u NO_PROXY -u https_proxy -u HTTPS_PROXY -u all_proxy -u ALL_PROXY http_proxy=" +
-           proxy;
+    return ProxyEnvironment("http_proxy=" + proxy + " https_proxy=" + proxy);
 }
 
 // Plays the fixture for the frames with the movie served by the reply at the address the probe reads, the
@@ -647,10 +654,12 @@ TEST(PlayerMovieStreams, AServedMovieSoundsUntilATouchCancelsIt)
     }
 }
 
-// With http_proxy naming Debian's tinyproxy, open or asking for credentials that the address carries, a movie
-// at an http address is asked of the proxy and one at an https address tunnels through it (CONNECT); either
-// plays whole, red and then green, and the game resumes. The proxy's credentials reach no line the player
-// writes.
+// With the variable the address's scheme reads naming Debian's tinyproxy (http_proxy for http, https_proxy or
+// HTTPS_PROXY for https), open or asking for credentials that the address carries, a movie at an http address
+// is asked of the proxy and one at an https address tunnels through it (CONNECT). As for a download, an https
+// movie does not take http_proxy's proxy, and an address no_proxy or NO_PROXY leaves out goes direct: the
+// proxy sees nothing of it. Either way the movie plays whole, red and then green, and the game resumes. The
+// proxy's credentials reach no line the player writes.
 TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
 {
     if (!HasTinyproxy())
@@ -661,11 +670,23 @@ TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
         const char* name;
         bool secure;
         bool credentials;
+        // The variables naming the proxy, and what else the environment holds.
+        std::vector<std::string> named;
+        std::string others;
+        bool proxied;
     } cases[] = {
-        {"http through an open proxy", false, false},
-        {"https through an open proxy", true, false},
-        {"http with the proxy's credentials", false, true},
-        {"https with the proxy's credentials", true, true},
+        {"http through an open proxy", false, false, {"http_proxy"}, "", true},
+        {"https through an open proxy, https_proxy alone", true, false, {"https_proxy"}, "", true},
+        {"http with the proxy's credentials", false, true, {"http_proxy"}, "", true},
+        {"https with the proxy's credentials, HTTPS_PROXY alone", true, true, {"HTTPS_PROXY"}, "", true},
+        {"https with http_proxy alone goes direct", true, false, {"http_proxy"}, "", false},
+        {"https left out by no_proxy",
+         true,
+         true,
+         {"http_proxy", "https_proxy"},
+         "no_proxy=127.0.0.1",
+         false},
+        {"http left out by NO_PROXY's range", false, false, {"http_proxy"}, "NO_PROXY=127.0.0.0/8", false},
     };
     for (const auto& c : cases)
     {
@@ -680,8 +701,10 @@ TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
         SecureServer secure(folder.Path());
         ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
         const std::string address = c.secure ? secure.URL(kPath) : plain.URL(kPath);
-        const RunResult result = PlayAddress(
-            folder, address, 45, ThroughProxy(proxy.Address(c.credentials ? user + ":" + password : "")));
+        std::string variables = c.others;
+        for (const std::string& name : c.named)
+            variables += " " + name + "=" + proxy.Address(c.credentials ? user + ":" + password : "");
+        const RunResult result = PlayAddress(folder, address, 45, ProxyEnvironment(variables));
         proxy.Stop();
         const std::string log = proxy.Log();
         ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -694,12 +717,18 @@ TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
             "-> applicationWillTerminate()",
         };
         EXPECT_EQ(Told(result), expected) << result.output;
-        const std::string asked = c.secure
-                                      ? "CONNECT 127.0.0.1:" + std::to_string(secure.GetPort()) + " HTTP/"
-                                      : "GET " + address + " HTTP/";
-        // With credentials the first request goes without them and is answered with the proxy's challenge.
-        EXPECT_EQ(CountOf(log, asked), c.credentials ? 2u : 1u) << log;
-        EXPECT_EQ(CountOf(log, "Established connection to host \"127.0.0.1\""), 1u) << log;
+        if (c.proxied)
+        {
+            const std::string asked = c.secure
+                                          ? "CONNECT 127.0.0.1:" + std::to_string(secure.GetPort()) + " HTTP/"
+                                          : "GET " + address + " HTTP/";
+            // With credentials the first request goes without them and is answered with the proxy's
+            // challenge.
+            EXPECT_EQ(CountOf(log, asked), c.credentials ? 2u : 1u) << log;
+            EXPECT_EQ(CountOf(log, "Established connection to host \"127.0.0.1\""), 1u) << log;
+        }
+        else // (the only connection it saw is the test's own, asking whether it listens)
+            EXPECT_EQ(CountOf(log, "Request (file descriptor"), 0u) << log;
 
         std::vector<std::string> shown;
         for (const PictureRun& run : PicturesShown(folder))
@@ -758,8 +787,8 @@ TEST(PlayerMovieStreams, ARefusedMovieIsToldWithItsStatus)
         SecureServer secure(folder.Path());
         ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
         const std::string address = c.secure ? secure.URL(kPath) : plain.URL(kPath);
-        const RunResult result =
-            PlayAddress(folder, address, 20, c.proxied ? ThroughProxy(proxy.Address()) : "env -u http_proxy");
+        const RunResult result = PlayAddress(
+            folder, address, 20, c.proxied ? ThroughProxy(proxy.Address()) : ProxyEnvironment(""));
         ASSERT_EQ(result.exitCode, 0) << result.output;
         const std::string error =
             "The movie could not be opened (The requested URL returned error: " + std::to_string(c.status) +
@@ -780,5 +809,62 @@ TEST(PlayerMovieStreams, ARefusedMovieIsToldWithItsStatus)
                                       ? "CONNECT 127.0.0.1:" + std::to_string(secure.GetPort()) + " HTTP/"
                                       : "GET " + address + " HTTP/";
         EXPECT_EQ(CountOf(proxy.Log(), asked) > 0, c.proxied) << proxy.Log();
+    }
+}
+
+// A movie whose proxy it cannot take never goes around it: a socks proxy (which downloads would use, the
+// movie reader cannot), or an http one that the movie reader's own reading of no_proxy would pass by while a
+// download keeps to it. The open fails with a line that names the proxy without its credentials, neither the
+// proxy nor the server is asked, and the game resumes.
+TEST(PlayerMovieStreams, AMovieNeverGoesAroundAProxyItCannotTake)
+{
+    if (!HasTinyproxy())
+        GTEST_SKIP() << "tinyproxy is not installed (scripts/packages.txt)";
+    const std::string password = "Pa55-w0rd-7";
+    const struct
+    {
+        const char* name;
+        std::string scheme;
+        std::string others;
+        std::string reason;
+    } cases[] = {
+        {"a socks proxy", "socks5h", "",
+         "its proxy socks5h://127.0.0.1:PORT is not one a movie can go through: "
+         "only an http:// proxy is"},
+        {"a wildcard among no_proxy's names", "http", "no_proxy=foo,*",
+         "no_proxy's \"*\" would take it past its proxy http://127.0.0.1:PORT"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        Proxy proxy(folder.Path());
+        ASSERT_TRUE(proxy.IsListening()) << proxy.Log();
+        LocalHTTPServer plain;
+        HTTPReply whole;
+        whole.body = StreamMovie();
+        plain.Serve(kPath, whole);
+        const std::string port = proxy.Address().substr(proxy.Address().rfind(':') + 1);
+        const std::string named = c.scheme + "://mover:" + password + "@127.0.0.1:" + port;
+        const RunResult result =
+            PlayAddress(folder, plain.URL(kPath), 20, ProxyEnvironment(c.others + " http_proxy=" + named));
+        proxy.Stop();
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        std::string reason = c.reason;
+        reason.replace(reason.find("PORT"), 4, port);
+        const std::string error = "The movie could not be opened (" + reason + ").";
+        const std::vector<std::string> expected = {
+            "stream probe: OnApplicationPause(True) at frame 3",
+            "stream probe: movie asked for at frame 3",
+            "-> moviePreloadDidFinish()",
+            error,
+            "stream probe: OnApplicationPause(False) at frame 3",
+            "-> applicationWillTerminate()",
+        };
+        EXPECT_EQ(Told(result), expected) << result.output;
+        EXPECT_EQ(CountOf(result.output, error + kErrorPlace), 1u) << result.output;
+        EXPECT_EQ(CountOf(result.output, password), 0u) << result.output;
+        EXPECT_EQ(CountOf(proxy.Log(), "Request (file descriptor"), 0u) << proxy.Log();
+        EXPECT_TRUE(plain.RequestsTo(kPath).empty());
     }
 }
