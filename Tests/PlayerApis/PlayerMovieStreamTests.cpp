@@ -315,6 +315,22 @@ std::vector<std::string> Told(const RunResult& result)
 
 const std::string kErrorPlace = " (Filename: PlatformDependent/iPhonePlayer/iPhoneVideo Line: 160)";
 
+// A movie asked for at frame 3 that cannot be opened: the game paused, the movie's end with the error (told
+// once, where the player tells it), the game resumed at once.
+void ExpectOpenFailedAtFrame3(const RunResult& result, const std::string& error)
+{
+    const std::vector<std::string> expected = {
+        "stream probe: OnApplicationPause(True) at frame 3",
+        "stream probe: movie asked for at frame 3",
+        "-> moviePreloadDidFinish()",
+        error,
+        "stream probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+    };
+    EXPECT_EQ(Told(result), expected) << result.output;
+    EXPECT_EQ(CountOf(result.output, error + kErrorPlace), 1u) << result.output;
+}
+
 // What a run tells of a movie that a touch cancels: the game paused, the movie ready, its cancel and end,
 // the game resumed.
 std::vector<std::string> CancelledByATouch()
@@ -345,17 +361,7 @@ TEST(PlayerMovieStreams, AnAddressThatNeverAnswersGivesUpAfterTenSeconds)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string error =
         "The movie could not be opened (no complete answer from the address within 10 s).";
-    const std::vector<std::string> expected = {
-        "stream probe: OnApplicationPause(True) at frame 3",
-        "stream probe: movie asked for at frame 3",
-        "-> moviePreloadDidFinish()",
-        error,
-        // The game's clock stands still while the movie holds the screen.
-        "stream probe: OnApplicationPause(False) at frame 3",
-        "-> applicationWillTerminate()",
-    };
-    EXPECT_EQ(Told(result), expected) << result.output;
-    EXPECT_EQ(CountOf(result.output, error + kErrorPlace), 1u) << result.output;
+    ExpectOpenFailedAtFrame3(result, error);
 
     const std::vector<PictureRun> runs = PicturesShown(folder);
     ASSERT_EQ(runs.size(), 3u) << Describe(runs);
@@ -400,16 +406,7 @@ TEST(PlayerMovieStreams, AnOpenThatDoesNotGetThroughEndsWithThePreloadError)
         TemporaryFolder folder;
         const RunResult result = PlayStream(folder, c.reply, c.frames);
         ASSERT_EQ(result.exitCode, 0) << result.output;
-        const std::vector<std::string> expected = {
-            "stream probe: OnApplicationPause(True) at frame 3",
-            "stream probe: movie asked for at frame 3",
-            "-> moviePreloadDidFinish()",
-            c.error,
-            "stream probe: OnApplicationPause(False) at frame 3",
-            "-> applicationWillTerminate()",
-        };
-        EXPECT_EQ(Told(result), expected) << result.output;
-        EXPECT_EQ(CountOf(result.output, c.error + kErrorPlace), 1u) << result.output;
+        ExpectOpenFailedAtFrame3(result, c.error);
         const std::vector<PictureRun> runs = PicturesShown(folder);
         ASSERT_EQ(runs.size(), 3u) << Describe(runs);
         EXPECT_EQ(runs[1].picture, "yellow") << Describe(runs);
@@ -793,16 +790,7 @@ TEST(PlayerMovieStreams, ARefusedMovieIsToldWithItsStatus)
         const std::string error =
             "The movie could not be opened (The requested URL returned error: " + std::to_string(c.status) +
             ").";
-        const std::vector<std::string> expected = {
-            "stream probe: OnApplicationPause(True) at frame 3",
-            "stream probe: movie asked for at frame 3",
-            "-> moviePreloadDidFinish()",
-            error,
-            "stream probe: OnApplicationPause(False) at frame 3",
-            "-> applicationWillTerminate()",
-        };
-        EXPECT_EQ(Told(result), expected) << result.output;
-        EXPECT_EQ(CountOf(result.output, error + kErrorPlace), 1u) << result.output;
+        ExpectOpenFailedAtFrame3(result, error);
         // The proxy's refusal came from the proxy, asked for the address (or its tunnel).
         proxy.Stop();
         const std::string asked = c.secure
@@ -853,16 +841,7 @@ TEST(PlayerMovieStreams, AMovieNeverGoesAroundAProxyItCannotTake)
         std::string reason = c.reason;
         reason.replace(reason.find("PORT"), 4, port);
         const std::string error = "The movie could not be opened (" + reason + ").";
-        const std::vector<std::string> expected = {
-            "stream probe: OnApplicationPause(True) at frame 3",
-            "stream probe: movie asked for at frame 3",
-            "-> moviePreloadDidFinish()",
-            error,
-            "stream probe: OnApplicationPause(False) at frame 3",
-            "-> applicationWillTerminate()",
-        };
-        EXPECT_EQ(Told(result), expected) << result.output;
-        EXPECT_EQ(CountOf(result.output, error + kErrorPlace), 1u) << result.output;
+        ExpectOpenFailedAtFrame3(result, error);
         EXPECT_EQ(CountOf(result.output, password), 0u) << result.output;
         EXPECT_EQ(CountOf(proxy.Log(), "Request (file descriptor"), 0u) << proxy.Log();
         EXPECT_TRUE(plain.RequestsTo(kPath).empty());
