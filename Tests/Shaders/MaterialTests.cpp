@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace MaterialTest;
 using Zelvo::Material;
 
@@ -26,6 +30,14 @@ const char* const kColorShader =
     "Shader \"Test/Color\" {\n"
     "  Properties { _Color (\"c\", Color) = (1,1,1,1) _Shininess (\"s\", Float) = 0.5 }\n"
     "  SubShader { Pass { Color [_Color] } }\n}";
+
+size_t CountOf(const std::string& text, const std::string& needle)
+{
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
 } // namespace
 
 TEST(ShaderAsset, LevelOfDetailChoosesTheFirstSubshaderThatFits)
@@ -151,6 +163,84 @@ TEST(ShaderAsset, StaticPropertiesReachEveryUserMaterial)
     // Setting a colour the shader does not declare static changes nothing.
     shader->SetStaticColor(Prop("_NotStatic"), ColorRGBAf(1, 0, 0, 1));
     EXPECT_FALSE(material->HasProperty(Prop("_NotStatic")));
+}
+
+// A pass script that asks for every shader to be parsed again from one of its methods, while its shader is
+// drawing: the request is refused with a line once for each pass, naming the method and the script, and no
+// shader is parsed again (a parse asks each script pass whether it can run). Another pass's method run from
+// inside the first is refused in its own name, and the first pass's request after it in the first pass's.
+// Once the methods have returned, the request parses every shader again, whose new passes say it once more.
+TEST(ShaderAsset, AReparseAskedForInsideAScriptPassMethodIsRefusedOnceForEachPass)
+{
+    struct Calls
+    {
+        std::vector<std::string> methods;
+        bool reparse = false;
+        Shader* inner = nullptr;
+    };
+    static Calls calls;
+    calls = Calls();
+    const auto scriptPass = [](Shader& shader) -> Tintvault::ScriptPass&
+    { return dynamic_cast<Tintvault::ScriptPass&>(shader.GetParsedShader()->GetSubShader(0).GetPass(0)); };
+    Tintvault::SetScriptPassMethodFunction(
+        [](Tintvault::ScriptPass& pass, const char* method, bool defaultResult, bool) -> bool
+        {
+            // Only this test's passes: a reparse reaches every shader the process holds.
+            if (pass.scriptName != "Outer" && pass.scriptName != "Inner")
+                return defaultResult;
+            calls.methods.push_back(pass.scriptName + "." + method);
+            if (calls.inner != nullptr && std::string(method) == "OnApply")
+            {
+                Tintvault::ParsedShader& nested = *calls.inner->GetParsedShader();
+                dynamic_cast<Tintvault::ScriptPass&>(nested.GetSubShader(0).GetPass(0)).BecameVisible();
+            }
+            // Not from a parse's own question, which a refused request would only repeat.
+            if (calls.reparse && std::string(method) != "OnIsSupported")
+                Shader::ClearAll();
+            return defaultResult;
+        });
+    struct Unhook
+    {
+        ~Unhook() { Tintvault::SetScriptPassMethodFunction(nullptr); }
+    } unhook;
+    Owned<Shader> outer =
+        MakeShader("Shader \"Outer\" { SubShader { ScriptPass { ScriptName \"Outer\" } } }");
+    Owned<Shader> inner =
+        MakeShader("Shader \"Inner\" { SubShader { ScriptPass { ScriptName \"Inner\" } } }");
+    ASSERT_TRUE(outer->IsSupported());
+    ASSERT_TRUE(inner->IsSupported());
+    calls.methods.clear();
+    calls.reparse = true;
+    calls.inner = inner.get();
+
+    const std::string refused = "Shader.ClearAll is ignored in ";
+    const std::string because = ": shaders are not parsed again while one of their passes is applied";
+    LogCapture capture;
+    for (int apply = 0; apply < 2; ++apply)
+    {
+        scriptPass(*outer).ApplyPass();
+        Tintvault::gPendingPassCleanup = nullptr;
+    }
+    std::string log = capture.Take();
+    EXPECT_EQ(calls.methods, (std::vector<std::string>{"Outer.OnApply", "Inner.OnBecameVisible",
+                                                       "Outer.OnApply", "Inner.OnBecameVisible"}));
+    EXPECT_EQ(CountOf(log, refused + "OnBecameVisible of the script pass 'Inner'" + because), 1u) << log;
+    EXPECT_EQ(CountOf(log, refused + "OnApply of the script pass 'Outer'" + because), 1u) << log;
+    EXPECT_EQ(CountOf(log, refused), 2u) << log;
+
+    // Asked for outside the methods, the parse happens: each new pass is asked whether it can run.
+    calls.inner = nullptr;
+    calls.reparse = false;
+    calls.methods.clear();
+    Shader::ClearAll();
+    std::sort(calls.methods.begin(), calls.methods.end());
+    EXPECT_EQ(calls.methods, (std::vector<std::string>{"Inner.OnIsSupported", "Outer.OnIsSupported"}));
+    calls.reparse = true;
+    LogCapture again;
+    scriptPass(*outer).ApplyPass();
+    Tintvault::gPendingPassCleanup = nullptr;
+    log = again.Take();
+    EXPECT_EQ(CountOf(log, refused + "OnApply of the script pass 'Outer'" + because), 1u) << log;
 }
 
 TEST(Material, SavedValuesSurviveRebuildsAndRunTimeOnesDoNot)
