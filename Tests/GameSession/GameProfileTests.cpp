@@ -58,11 +58,13 @@ size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-// Stores the values in the folder's preferences and plays damaged-profile.txt with them for 900 frames:
+// Stores the values in the folder's preferences and plays damaged-profile.txt with them for 900 frames, on
+// the data, with the event (a line of the script, none when empty) put in among the script's at its frame:
 // the player's status and its log.
 template <size_t N>
-std::pair<RunResult, std::string> PlayWithStoredValues(const TemporaryFolder& folder,
-                                                       const StoredValue (&values)[N])
+std::pair<RunResult, std::string>
+PlayWithStoredValues(const TemporaryFolder& folder, const StoredValue (&values)[N],
+                     const std::string& data = ZELVO_GAME_DATA, const std::string& event = "")
 {
     {
         PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
@@ -71,11 +73,31 @@ std::pair<RunResult, std::string> PlayWithStoredValues(const TemporaryFolder& fo
         if (!store.Synchronize())
             return {RunResult{-1, "the preferences could not be stored"}, ""};
     }
+    std::string scriptFile = std::string(ZELVO_GAME_SESSION_FIXTURES) + "/damaged-profile.txt";
+    if (!event.empty())
+    {
+        std::istringstream session(ReadFile(scriptFile));
+        std::string script;
+        bool queued = false;
+        for (std::string line; std::getline(session, line);)
+        {
+            const bool timed = !line.empty() && line[0] >= '0' && line[0] <= '9';
+            if (!queued && timed && std::stoi(line) > std::stoi(event))
+            {
+                script += event + "\n";
+                queued = true;
+            }
+            script += line + "\n";
+        }
+        if (!queued)
+            return {RunResult{-1, "the event comes after the script's last"}, ""};
+        scriptFile = folder.Path() + "/session.txt";
+        std::ofstream(scriptFile) << script;
+    }
     const std::string logFile = folder.Path() + "/player.log";
     const RunResult result =
-        RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) + " --fixed-fps 30 --random-seed 1" +
-                      " --frames 900 --input-script " + ZELVO_GAME_SESSION_FIXTURES +
-                      "/damaged-profile.txt --log-file " + logFile,
+        RunPlayer("--headless --data " + data + " --fixed-fps 30 --random-seed 1" +
+                      " --frames 900 --input-script " + scriptFile + " --log-file " + logFile,
                   PreferencesIn(folder));
     return {result, ReadFile(logFile)};
 }
@@ -225,6 +247,43 @@ TEST(GameProfile, MoreCodesThanTheGameOffersAreCutToWhatItCanHaveOfferedAndLeavi
     }
     ASSERT_TRUE(store.GetText("Multiplier1_0", text));
     EXPECT_NEAR(std::stod(text), 3.8, 1e-4);
+}
+
+// The pause's leave ends the mission whatever the armour: on the game's data with the crash probe
+// (Observer/), a pilot without codes is made a thousand times as strong just after the mission starts, beyond
+// any hit of a fixed size (health 100 000), and damaged-profile.txt leaves the mission: the craft is lost,
+// the session ends and is saved.
+const StoredValue kStrongPilot[] = {
+    {"SlotUsed_0", "1", "1"},
+    {"PilotName_0", "STRONG", "STRONG"},
+    {"SessionsEnded_0", "0", "1"},
+    {"TotalE_0", "0", "1"}, // the craft was lost once
+};
+
+TEST(GameProfile, LeavingEndsTheMissionWhateverTheArmour)
+{
+    TemporaryFolder folder;
+    const auto [result, log] = PlayWithStoredValues(folder, kStrongPilot, ZELVO_GAME_OBSERVED_DATA,
+                                                    "400 message CrashProbe Armour 1000.0");
+    ASSERT_EQ(result.exitCode, 0) << result.output << log;
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    const std::string armoured = "crash probe: armour ";
+    const size_t at = log.find(armoured);
+    ASSERT_NE(at, std::string::npos) << log;
+    std::istringstream words(log.substr(at + armoured.size()));
+    int frame = 0;
+    float health = 0;
+    words >> frame >> health;
+    EXPECT_GE(health, 1e5f) << log.substr(at, 80);
+
+    EXPECT_NE(log.find("OpenFeint: SubmitHighScore|"), std::string::npos) << log;
+    PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
+    std::string text;
+    for (const StoredValue& value : kStrongPilot)
+    {
+        ASSERT_TRUE(store.GetText(value.key, text)) << value.key;
+        EXPECT_EQ(text, value.savedBack) << value.key;
+    }
 }
 
 // The checked-in session with a call queued for the game controller at frame 340, as native code queues

@@ -476,6 +476,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFile,
                                                         { std::filesystem::create_directory(path); }}),
                          [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
 
+// A data folder that cannot be written, whoever runs the player (the superuser writes through any
+// permissions): a path through a regular file. It is told once for the run, that nothing is saved; the
+// player's store and another store in the folder keep their values in memory and say nothing more, at a
+// write, a save or the end. The next folder set is tried afresh.
+TEST_F(Preferences, ADataFolderThatCannotBeWrittenIsToldOnceAndItsStoresSayNoMore)
+{
+    const std::filesystem::path file = m_Folder.parent_path() / "a file";
+    std::filesystem::create_directories(file.parent_path());
+    WriteFile(file, "\n");
+    const std::string folder = (file / "Game").string();
+    LogCapture capture;
+    SetPreferenceFolder(folder);
+    EXPECT_TRUE(PlayerPrefsSetInt("key", 3));
+    EXPECT_EQ(PlayerPrefsGetInt("key", 0), 3);
+    EXPECT_FALSE(GetPreferenceStore().Synchronize());
+    {
+        PreferenceStore other(folder + "/Other");
+        other.SetString("name", "a");
+        EXPECT_FALSE(other.Synchronize());
+    }
+    PlayerPrefsSave();
+    EXPECT_EQ(PlayerPrefsGetInt("key", 0), 3);
+    SetPreferenceFolder(m_Folder.string());
+    const std::string log = capture.Take();
+    const std::string told =
+        "The data folder '" + folder + "' cannot be written (Not a directory): nothing is saved this run";
+    EXPECT_EQ(log.find(told), log.rfind(told)) << log;
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+    for (const char* more : {"Could not write", "cannot be read", "memory only"})
+        EXPECT_EQ(log.find(more), std::string::npos) << more << "\n" << log;
+    EXPECT_EQ(ReadFile(file), "\n");
+
+    EXPECT_TRUE(PlayerPrefsSetInt("key", 4));
+    EXPECT_TRUE(GetPreferenceStore().Synchronize());
+}
+
 // Two players on one folder: every write lands, and a reader sees a whole file at every moment.
 TEST_F(Preferences, TwoWritersOnOneFolderNeverLoseAWriteOrShowAPart)
 {

@@ -7,6 +7,8 @@ using static Literals;
 //   the craft's way but SPEED units a second slower, so that the craft runs into it at that relative speed.
 //   Ram: an opponent is put just ahead of the player's craft, flying with it, inside its contact zone; the
 //   probe writes "crash probe: ram FRAME HEALTH", the opponent's health before.
+//   Armour FACTOR: the player's craft takes FACTOR times its health, as an armour stronger than any the
+//   pilot's codes give; the probe writes "crash probe: armour FRAME HEALTH", the health it now has.
 // Once a frame from the first message on it writes to the log what the game does not tell:
 //   "crash probe: health FRAME PLAYER OPPONENT FACTOR": the player craft's health, the rammed opponent's (0
 //   before a ram) and the pilot's ram factor (the ninth multiplier).
@@ -72,6 +74,16 @@ public class CrashProbe : MonoBehaviour
             Debug.Log("crash probe: ram " + Time.frameCount + " " + craft.health);
             return;
         }
+    }
+
+    void Armour(float factor)
+    {
+        Craft player = Player();
+        if (player == null)
+            return;
+        player.health *= factor;
+        player.maxHealth *= factor;
+        Debug.Log("crash probe: armour " + Time.frameCount + " " + player.health);
     }
 
     void Update()
