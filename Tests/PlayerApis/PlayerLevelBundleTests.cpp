@@ -443,6 +443,52 @@ INSTANTIATE_TEST_SUITE_P(
                     UnmadeClass{"Abstract", 8}),
     [](const testing::TestParamInfo<UnmadeClass>& info) { return info.param.name; });
 
+// The walk over an additive file's managers passes by an object of a class no one registered and goes on to
+// the managers after it. The "Between" level (file "level2") holds a late behaviour manager (local ID 1), the
+// game objects "Stranger" (2) and "Filler" (3), render settings of ambient 0.9 0.8 0.7 (4) and "ExtraThing"
+// with its transform (5, 6). The list of a file's local IDs leaves out what no factory makes, so such an
+// object reaches the walk only as the first of two entries of one local ID: "Stranger" is given a class no
+// one registered and "Filler" its local ID. The load begins behind the render settings, so that the current
+// managers stay (the start level's ambient 0.3) and only "ExtraThing" is added; were "Between"'s render
+// settings read as well, they would outlive the next full load and stand in for the "Whole" level's own.
+TEST(PlayerLevelsAndBundles, AnAdditiveLoadWalksPastAnUnregisteredObjectBetweenManagers)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    std::filesystem::copy(ZELVO_PLAYER_UNMADECLASS_DATA, data, std::filesystem::copy_options::recursive);
+    std::string bytes = ReadFile((data / "level2").string());
+    // GameObject is class 1.
+    SetClassOfObject(bytes, 2, 1, 999);
+    ASSERT_FALSE(HasFatalFailure());
+    char* stranger = LevelTableEntry(bytes, 2);
+    char* filler = LevelTableEntry(bytes, 3);
+    ASSERT_TRUE(stranger != nullptr && filler != nullptr);
+    const int32_t repeated = 2;
+    std::memcpy(filler, &repeated, 4);
+    std::ofstream(data / "level2", std::ios::binary | std::ios::trunc) << bytes;
+
+    const RunResult result = RunPlayer("--headless --data '" + data.string() + "' --frames 6 --fixed-fps 30",
+                                       PreferencesIn(folder) + " UNMADE_PROBE_ADDITIVE=Between");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "level: start: 0 'Start', objects StartThing, ambient 0.3 0.3 0.3",
+        "The object 2 of 'level2' cannot be created: its class 999 is none the player can make",
+        Format(
+            "The object 2 of 'level2' has another entry (class 1, %u bytes at %u), which is passed by: its "
+            "first entry (class 999, %u bytes at %u) is kept",
+            EntryWord(filler, 8), EntryWord(filler, 4), EntryWord(stranger, 8), EntryWord(stranger, 4)),
+        "level: additive: 0 'Start', objects StartThing ExtraThing, ambient 0.3 0.3 0.3",
+        "level: loaded 1: 1 'Whole', objects FirstThing Stranger LastThing, ambient 0.1 0.2 0.3",
+        "level: whole: 1 'Whole', objects FirstThing Stranger LastThing, ambient 0.1 0.2 0.3",
+    };
+    EXPECT_EQ(Joined(LinesStartingWith(result.output, {"level: ", "couldn't load scene",
+                                                       "The level file cannot be read", "The object "})),
+              Joined(expected))
+        << result.output;
+    for (const char* fault : {"Object::FindAllDerivedObjects", "Exception"})
+        EXPECT_EQ(CountOf(result.output, fault), 0u) << fault << "\n" << result.output;
+}
+
 // Behaviours kept across level loads whose script assets lie in level files: one in "mainData", one in a
 // level loaded additively. A script is no scene content and stays with them, so they run on after each full
 // load.

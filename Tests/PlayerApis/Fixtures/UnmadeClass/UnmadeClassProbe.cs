@@ -1,7 +1,9 @@
+using System;
 using ZelvoEngine;
 
-// Loads a level additively on top of the start level, then another in full, and says a frame after each
-// what the scene holds. The test gives an object of each level a class the player cannot make.
+// Loads a level additively on top of the start level ("Extra", or the one UNMADE_PROBE_ADDITIVE names), then
+// another in full, and says a frame after each what the scene holds. The test gives an object of each level a
+// class the player cannot make.
 public class UnmadeClassProbe : MonoBehaviour
 {
     int frame;
@@ -17,7 +19,8 @@ public class UnmadeClassProbe : MonoBehaviour
         if (frame == 1)
         {
             Report("start");
-            Application.LoadLevelAdditive("Extra");
+            string additive = Environment.GetEnvironmentVariable("UNMADE_PROBE_ADDITIVE");
+            Application.LoadLevelAdditive(additive ?? "Extra");
         }
         else if (frame == 3)
         {
