@@ -80,16 +80,15 @@ void RunAudioUpdate()
     WatchDeviceConnection();
     if (gAL.droppingOutput && gAL.deviceOpen)
     {
-        // The frame's time as the player's clock has it, unscaled: a game slowed or stopped by its time
-        // scale still hears its sounds go on.
+        // The time since the last frame as the player's clock has it, as a device plays on whatever the
+        // game's time scale: the frame's delta is of the game's time, and dividing it by the scale a script
+        // changed in the frame would send the sound ahead. A frame that took long (a level's load) mixes at
+        // most a second.
         TimeManager* time = GetTimeManager();
         static double lastRealtime = 0.0;
-        const double realtime = time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
-        // A level's time scale can be tiny and its step long: a frame mixes at most a second.
-        const double unscaled = time != nullptr && time->GetTimeScale() > 0.0f
-                                    ? static_cast<double>(time->GetDeltaTime()) / time->GetTimeScale()
-                                    : realtime - lastRealtime;
-        DropLoopbackAudio(std::isfinite(unscaled) ? std::clamp(unscaled, 0.0, 1.0) : 0.0);
+        const double realtime = time != nullptr ? time->GetRealtimeSinceStartup() : lastRealtime;
+        const double elapsed = realtime - lastRealtime;
+        DropLoopbackAudio(std::isfinite(elapsed) ? std::clamp(elapsed, 0.0, 1.0) : 0.0);
         lastRealtime = realtime;
     }
     if (AudioManager* manager = GetAudioManagerPtr())

@@ -304,6 +304,37 @@ TEST(PlayerSoundServer, AServerThatAnswersButCannotBeUsedSendsTheSoundNowhereWit
     EXPECT_EQ(CountOf(result.output, "moved 50: time 2.17, playing True"), 1u) << result.output;
 }
 
+// The sound of an output that cannot be opened keeps the player's clock, as a real device plays on whatever
+// the game's time scale: a script slowing the game to a tenth (frame 10) and to a millionth (frame 25) leaves
+// the looping chord half a second further on each 15 frames, neither slowed nor sent ahead by the frame of
+// the change.
+TEST(PlayerSoundServer, TheSoundOfAnOutputThatCannotBeOpenedGoesOnAtItsOwnPaceWhateverTheTimeScale)
+{
+    TemporaryFolder folder;
+    const std::string runtime = folder.Path() + "/runtime";
+    std::filesystem::create_directories(runtime + "/pulse");
+    RefusingSocket refusing(runtime + "/pulse/native");
+    ASSERT_TRUE(refusing.Listening());
+    const RunResult result =
+        RunPlayer(std::string("--headless --data '") + ZELVO_PLAYER_TIMESCALEDSOUND_DATA +
+                      "' --frames 45 --fixed-fps 30",
+                  std::string(kCleanAudioEnvironment) + " env -u PULSE_SERVER XDG_RUNTIME_DIR='" + runtime +
+                      "' " + PreferencesIn(folder));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(CountOf(result.output, "-> the sound device cannot be opened: the sound goes nowhere"), 1u)
+        << result.output;
+    const std::vector<std::string> lines = LinesStartingWith(result.output, {"chord "});
+    ASSERT_EQ(lines.size(), 3u) << result.output;
+    std::vector<double> times;
+    for (const std::string& line : lines)
+    {
+        EXPECT_NE(line.find(", playing True"), std::string::npos) << line;
+        times.push_back(std::stod(line.substr(line.find(": ") + 2)));
+    }
+    EXPECT_NEAR(times[1] - times[0], 0.5, 0.002) << "frames 10 to 25, slowed to a tenth at 10";
+    EXPECT_NEAR(times[2] - times[1], 0.5, 0.002) << "frames 25 to 40, slowed to a millionth at 25";
+}
+
 // The game in a window, its sound through the server: what the server's null sink plays (its monitor
 // recorded with parec) is what the player's written mix of the same frames holds, at its level.
 TEST(PlayerSoundServer, TheGameInAWindowIsHeardThroughTheServer)
