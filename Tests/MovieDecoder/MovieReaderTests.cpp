@@ -302,6 +302,36 @@ TEST(MovieReader, ANetworkAddressWithoutItsBoundsDoesNotOpen)
     }
 }
 
+// A network movie reaches the network alone: a playlist an address answers with, naming a movie file of this
+// machine as its part, plays nothing of that file.
+TEST(MovieReader, AServedPlaylistReachesNoFileOfTheMachine)
+{
+    const std::filesystem::path path = TemporaryMovie("MovieReaderLocal");
+    std::string error;
+    ASSERT_TRUE(EncodeSolidColorMovie(path.string(), 32, 16, 10, {{255, 0, 0, 6}}, error)) << error;
+    const std::string playlist =
+        "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.6,\nfile:" + path.string() +
+        "\n#EXT-X-ENDLIST\n";
+    HoldingServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\nContent-Length: " +
+        std::to_string(playlist.size()) + "\r\n\r\n" + playlist);
+    ASSERT_TRUE(server.IsListening());
+    MovieReaderDesc desc;
+    desc.address = server.URL();
+    desc.network = true;
+    desc.networkDeadlineSeconds = 2;
+    desc.openDeadlineSeconds = 5;
+    MovieReader reader(desc);
+    ASSERT_TRUE(WaitForOpen(reader));
+    MovieReaderInfo info;
+    std::vector<MovieReaderFrame> frames;
+    if (reader.OpenSucceeded(error, info))
+        error = TakeAll(reader, frames);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(frames.empty()) << frames.size() << " frames of the file came";
+    EXPECT_NE(error, "") << "the playlist opened";
+}
+
 // Let go while it waits on an address that says nothing, long before its deadline, the reader goes at once:
 // the wait inside FFmpeg gives up.
 TEST(MovieReader, LetsGoAtOnceWhileAnAddressSaysNothing)

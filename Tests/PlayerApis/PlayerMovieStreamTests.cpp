@@ -308,6 +308,16 @@ std::string Describe(const std::vector<PictureRun>& runs)
     return text;
 }
 
+// The runs without the movie's background between the game's picture and the movie's first one: a loaded
+// machine may show it for a frame or more while the movie opens (a frame waits at most 0.5 s for it).
+std::vector<PictureRun> WithoutTheOpeningsBackground(const std::vector<PictureRun>& runs)
+{
+    std::vector<PictureRun> pictures = runs;
+    if (pictures.size() > 2 && pictures[0].picture == "game" && pictures[1].picture == "yellow")
+        pictures.erase(pictures.begin() + 1);
+    return pictures;
+}
+
 std::vector<std::string> Told(const RunResult& result)
 {
     return LinesStartingWith(result.output, {"stream probe", "-> movie", "The movie", "-> application"});
@@ -527,15 +537,16 @@ TEST(PlayerMovieStreams, ATouchEndsAStalledMovieShowingItsLastPicture)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(Told(result), CancelledByATouch()) << result.output;
 
-    const std::vector<PictureRun> runs = PicturesShown(folder);
-    ASSERT_EQ(runs.size(), 4u) << Describe(runs);
-    EXPECT_EQ(runs[0].picture, "game") << Describe(runs);
-    EXPECT_EQ(runs[1].picture, "red") << Describe(runs);
-    EXPECT_EQ(runs[2].picture, "green") << Describe(runs);
-    EXPECT_EQ(runs[3].picture, "game") << Describe(runs);
+    const std::vector<PictureRun> shown = PicturesShown(folder);
+    const std::vector<PictureRun> runs = WithoutTheOpeningsBackground(shown);
+    ASSERT_EQ(runs.size(), 4u) << Describe(shown);
+    EXPECT_EQ(runs[0].picture, "game") << Describe(shown);
+    EXPECT_EQ(runs[1].picture, "red") << Describe(shown);
+    EXPECT_EQ(runs[2].picture, "green") << Describe(shown);
+    EXPECT_EQ(runs[3].picture, "game") << Describe(shown);
     // Half a second of red; the green from 0.5 s held until the touch.
-    EXPECT_GE(runs[1].Frames(), 14) << Describe(runs);
-    EXPECT_GE(runs[2].last, 28) << Describe(runs);
+    EXPECT_GE(runs[1].Frames(), 14) << Describe(shown);
+    EXPECT_GE(runs[2].last, 28) << Describe(shown);
 }
 
 // Without a touch, the movie stalled at 85 % ends 10 s after its last byte with its error, its last picture
@@ -560,17 +571,20 @@ TEST(PlayerMovieStreams, AStalledMovieStopsAfterTenSecondsWithoutData)
     EXPECT_EQ(told[5], "stream probe: OnApplicationPause(False) at frame 3");
     EXPECT_EQ(told[6], "-> applicationWillTerminate()");
 
-    const std::vector<PictureRun> runs = PicturesShown(folder);
-    ASSERT_EQ(runs.size(), 4u) << Describe(runs);
-    EXPECT_EQ(runs[1].picture, "red") << Describe(runs);
-    EXPECT_EQ(runs[2].picture, "green") << Describe(runs);
-    EXPECT_EQ(runs[3].picture, "game") << Describe(runs);
+    const std::vector<PictureRun> shown = PicturesShown(folder);
+    const std::vector<PictureRun> runs = WithoutTheOpeningsBackground(shown);
+    ASSERT_EQ(runs.size(), 4u) << Describe(shown);
+    EXPECT_EQ(runs[0].picture, "game") << Describe(shown);
+    EXPECT_EQ(runs[1].picture, "red") << Describe(shown);
+    EXPECT_EQ(runs[2].picture, "green") << Describe(shown);
+    EXPECT_EQ(runs[3].picture, "game") << Describe(shown);
     // What came plays out in the movie's own clock before the failure is told, however few frames the 10 s
-    // of the wait give a loaded machine: its pictures reach 0.87 s, so red and green last at least the 27
-    // frames to 0.9 s (a frame waits for each picture that came), the green the 12 of them from 0.5 s. The
-    // frames of the wait then hold the green, as many as the machine draws in the 10 s.
-    EXPECT_GE(runs[2].last - runs[1].first + 1, 27) << Describe(runs);
-    EXPECT_GE(runs[2].Frames(), 12) << Describe(runs);
+    // of the wait give a loaded machine: its 26 pictures reach 0.87 s, so the movie shows for at least the 26
+    // frames to there from its first frame (its background among them while its clock starts without a
+    // picture). How many of them are green is left open: a frame waits at most 0.5 s for a picture, and a
+    // starved reader's late pictures are passed over by the clock. The frames of the wait then hold the
+    // green, as many as the machine draws in the 10 s.
+    EXPECT_GE(runs[2].last - runs[0].last, 26) << Describe(shown);
 }
 
 // SIGTERM while the movie waits for bytes that never come ends the player through the terminate event, at
