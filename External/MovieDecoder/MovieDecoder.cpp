@@ -35,27 +35,14 @@ std::string Seconds(double seconds)
     return text;
 }
 
-// What FFmpeg logged about the open running on this thread: the status the address refused it with, as its
-// HTTP reader logs it (its error codes name a 401 and a 403, but fold a proxy's 407 into any other 4xx), and
-// why its TLS layer would not trust the server's certificate (its error code says only "I/O error"). Null
-// while no open listens.
-struct OpenLog
-{
-    int status = 0;
-    std::string certificate;
-};
-thread_local OpenLog* tOpenLog = nullptr;
+// The status the open running on this thread was refused with, as FFmpeg's HTTP reader logs it (its error
+// codes name a 401 and a 403, but fold a proxy's 407 into any other 4xx). Null while no open listens.
+thread_local int* tRefusedStatus = nullptr;
 
-void NoteOpenLog(void*, int, const char* format, va_list arguments)
+void NoteRefusal(void*, int, const char* format, va_list arguments)
 {
-    if (tOpenLog == nullptr)
-        return;
     const char kRefusal[] = "HTTP error ";
-    const bool refusal = std::strncmp(format, kRefusal, sizeof(kRefusal) - 1) == 0;
-    const bool untrusted = std::strcmp(format, "Peer certificate failed verification\n") == 0;
-    const bool otherHost = std::strncmp(format, "The certificate's owner does not match hostname", 47) == 0;
-    const bool unchecked = std::strncmp(format, "Unable to verify peer certificate", 33) == 0;
-    if (!refusal && !untrusted && !otherHost && !unchecked)
+    if (tRefusedStatus == nullptr || std::strncmp(format, kRefusal, sizeof(kRefusal) - 1) != 0)
         return;
     char line[256];
     va_list copy;
@@ -63,24 +50,8 @@ void NoteOpenLog(void*, int, const char* format, va_list arguments)
     std::vsnprintf(line, sizeof(line), format, copy);
     va_end(copy);
     int status = 0;
-    if (refusal)
-    {
-        if (std::sscanf(line, "HTTP error %d", &status) == 1 && status >= 400 && status < 600)
-            tOpenLog->status = status;
-    }
-    else if (untrusted)
-        tOpenLog->certificate = "the server's certificate failed its check against the system's roots";
-    else
-    {
-        std::string text = line;
-        while (!text.empty() && (text.back() == '\n' || text.back() == '.'))
-            text.pop_back();
-        const size_t colon = text.find(": ");
-        tOpenLog->certificate =
-            otherHost ? "the server's certificate is not for " + text.substr(text.rfind(' ') + 1)
-                      : "the server's certificate could not be checked: " +
-                            (colon == std::string::npos ? text : text.substr(colon + 2));
-    }
+    if (std::sscanf(line, "HTTP error %d", &status) == 1 && status >= 400 && status < 600)
+        *tRefusedStatus = status;
 }
 
 // The refusal an open failed with, worded as the downloads word it: 0 when it was none.
@@ -237,21 +208,6 @@ int MovieDecoder::Interrupt(void* opaque)
     return 1;
 }
 
-int MovieDecoder::OpenNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags,
-                             AVDictionary** options)
-{
-    auto* decoder = static_cast<MovieDecoder*>(format->interrupt_callback.opaque);
-    // A demuxer hands its own opens only the few options it copies from the movie's (a playlist's parts get
-    // no tls_verify): the server of each is checked as the movie's is.
-    AVDictionary* own = nullptr;
-    AVDictionary** given = options != nullptr ? options : &own;
-    if (decoder->m_Network)
-        decoder->m_FF->av_dict_set(given, "tls_verify", "1", 0);
-    const int result = decoder->m_DefaultOpen(format, io, url, flags, given);
-    decoder->m_FF->av_dict_free(&own);
-    return result;
-}
-
 void MovieDecoder::StartWaiting()
 {
     // A wait that ran out stays so: FFmpeg keeps the failure it caused and reads on from what it buffered
@@ -270,9 +226,9 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     const FFmpegLibraries& ff = *m_FF;
     ff.av_log_set_level(AV_LOG_QUIET);
     // Nothing FFmpeg logs is shown (a proxy's address with its credentials among it): the log is read only
-    // for the status an address refused an open with, and for why a server's certificate was not trusted.
+    // for the status an address refused an open with.
     static std::once_flag listening;
-    std::call_once(listening, [&ff] { ff.av_log_set_callback(&NoteOpenLog); });
+    std::call_once(listening, [&ff] { ff.av_log_set_callback(&NoteRefusal); });
     // The bounds are the caller's: a network address without them could hold the reader for ever.
     if (network && (m_NetworkDeadline <= 0.0 || m_OpenDeadline <= 0.0))
     {
@@ -284,11 +240,6 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     // one asks the proxy over tcp.
     AVDictionary* options = nullptr;
     ff.av_dict_set(&options, "protocol_whitelist", network ? "http,https,tcp,tls,httpproxy" : "file", 0);
-    // FFmpeg's TLS layer trusts any server unless told to check: the server's certificate is checked against
-    // the system's roots, and the host name it is for. Nested protocols inherit it as they do the list (the
-    // tls under https, direct or over its proxy's tunnel).
-    if (network)
-        ff.av_dict_set(&options, "tls_verify", "1", 0);
     // The proxy is chosen here as the downloads choose theirs, and always given: an empty one keeps FFmpeg
     // from taking http_proxy from the environment by rules of its own.
     if (network)
@@ -314,19 +265,16 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     // Every wait inside FFmpeg asks this whether to give up: on a cancel, or a network address gone quiet.
     m_Format->interrupt_callback.callback = &MovieDecoder::Interrupt;
     m_Format->interrupt_callback.opaque = this;
-    m_DefaultOpen = m_Format->io_open;
-    if (m_DefaultOpen != nullptr)
-        m_Format->io_open = &MovieDecoder::OpenNested;
     m_Opening = network;
     m_OpenUntil =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(m_OpenDeadline));
     StartWaiting();
     // A context of ours is freed by a failed open.
-    OpenLog heard;
-    tOpenLog = &heard;
+    int refused = 0;
+    tRefusedStatus = &refused;
     int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
-    tOpenLog = nullptr;
+    tRefusedStatus = nullptr;
     ff.av_dict_free(&options);
     // An address whose answer came and then went quiet is told apart from one whose answer never came whole
     // (none at all, or a head still arriving: its bytes are not seen), and both from one that trickles.
@@ -344,11 +292,9 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     if (result < 0)
     {
         // A proxy's refusal (407) is told apart from the server's (401, 403) and from a missing file.
-        const int status = RefusedStatus(result, heard.status);
+        const int status = RefusedStatus(result, refused);
         if (m_DeadlinePassed || m_OpenDeadlinePassed)
             error = timedOut();
-        else if (!heard.certificate.empty())
-            error = "The movie could not be opened (" + heard.certificate + ").";
         else if (status != 0)
             error =
                 "The movie could not be opened (The requested URL returned error: " + std::to_string(status) +

@@ -7,8 +7,6 @@
 #include <vector>
 
 struct AVFormatContext;
-struct AVIOContext;
-struct AVDictionary;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -99,17 +97,11 @@ private:
     bool ReadPacket();
     void ReadFailed(int read);
     static int Interrupt(void* decoder);
-    /// Opens what the movie's demuxer opens on its own (a playlist's parts): as the movie's address is
-    /// opened.
-    static int OpenNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags,
-                          AVDictionary** options);
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
 
     const FFmpegLibraries* m_FF = nullptr;
     AVFormatContext* m_Format = nullptr;
-    // FFmpeg's own opener, which OpenNested hands every open to.
-    int (*m_DefaultOpen)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
     AVCodecContext* m_Codec = nullptr;
     AVFrame* m_Frame = nullptr;
     AVPacket* m_Packet = nullptr;
