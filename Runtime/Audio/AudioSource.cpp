@@ -33,10 +33,11 @@ float ClampPitch(float pitch)
     return pitch;
 }
 
-// OpenAL refuses a negative or infinite gain and minimum or maximum gains outside [0, 1], keeping the old
-// value and leaving an error behind; a volume that a fade took below 0 is silence, and one so large that its
-// product with the listener's overflows is the largest gain there is. Non-finite settings are refused before
-// they get here; a NaN read from a damaged file is silence.
+// OpenAL refuses a negative gain and minimum or maximum gains outside [0, 1], keeping the old value and
+// leaving an error behind; a volume that a fade took below 0 is silence, and one so large that its product
+// with the listener's overflows is the largest gain there is (an infinite one, attenuated to 0 by distance,
+// would be NaN in OpenAL's mixer, which plays it at full gain). Non-finite settings are refused before they
+// get here; a NaN read from a damaged file is silence.
 float OpenALGain(float gain)
 {
     return gain > 0.0f ? std::min(gain, std::numeric_limits<float>::max()) : 0.0f;

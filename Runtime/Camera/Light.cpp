@@ -466,6 +466,9 @@ void Light::SetType(int type)
 
 void Light::SetColor(const ColorRGBAf& color)
 {
+    for (float component : {color.r, color.g, color.b, color.a})
+        if (!CHECK_FINITE_SETTING(component, "Light.color", GetInstanceID()))
+            return;
     m_Color = color;
     MarkChanged();
     RecalculateLight();
@@ -480,6 +483,8 @@ void Light::SetAttenuate(bool attenuate)
 
 void Light::SetRange(float range)
 {
+    if (!CHECK_FINITE_SETTING(range, "Light.range", GetInstanceID()))
+        return;
     m_Range = range;
     MarkChanged();
     RecalculateLight();
@@ -487,6 +492,8 @@ void Light::SetRange(float range)
 
 void Light::SetSpotAngle(float angle)
 {
+    if (!CHECK_FINITE_SETTING(angle, "Light.spotAngle", GetInstanceID()))
+        return;
     m_SpotAngle = angle;
     CheckConsistency();
     MarkChanged();
@@ -495,6 +502,8 @@ void Light::SetSpotAngle(float angle)
 
 void Light::SetIntensity(float intensity)
 {
+    if (!CHECK_FINITE_SETTING(intensity, "Light.intensity", GetInstanceID()))
+        return;
     m_Intensity = std::clamp(intensity, 0.0f, 8.0f);
     MarkChanged();
     RecalculateLight();

@@ -121,7 +121,8 @@ public:
     int GetHaloHandle() const { return m_HaloHandle; }
     int GetFlareHandle() const { return m_FlareHandle; }
 
-    // Setters of the scripting API; those that change the device state recalculate the light.
+    // Setters of the scripting API; those that change the device state recalculate the light. Colour,
+    // range, spot angle and intensity refuse a value that is no finite number with a line.
     void SetType(int type);
     void SetColor(const ColorRGBAf& color);
     void SetAttenuate(bool attenuate);

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,70 @@ TEST_F(EffectFrames, ProjectorDrawsOnReceiversItsCameraSeesAndSkipsIgnoredLayers
     camera.SetCullingMask(BitField(~(1u << 8)));
     RenderFrame();
     EXPECT_TRUE(harness.PixelNear(32, 32, {0, 0, 0, 255}));
+}
+
+// A frustum without size has planes that divide by zero or overflow, and used as they come they would let the
+// projection onto every receiver, inside its volume or not. Each case starts from an orthographic projector
+// of size 0.5 at the origin looking along +z.
+TEST_F(EffectFrames, ADegenerateProjectorProjectsOnNothingAndSaysSoOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool orthographic;
+        float size, fieldOfView, aspect, nearClip, farClip;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"orthographic size 0", true, 0.0f, 60, 1, 0.1f, 100},
+        {"orthographic size NaN", true, nan, 60, 1, 0.1f, 100},
+        {"orthographic size 1e-20", true, 1e-20f, 60, 1, 0.1f, 100},
+        {"field of view 0", false, 0.5f, 0, 1, 0.1f, 100},
+        {"field of view NaN", false, 0.5f, nan, 1, 0.1f, 100},
+        {"aspect 0", true, 0.5f, 60, 0, 0.1f, 100},
+        {"near as far", true, 0.5f, 60, 1, 5, 5},
+        {"perspective near 0", false, 0.5f, 60, 1, 0, 100},
+    };
+    AddCamera();
+    Zelvo::Material* white = NewMaterial(kSolidShader, ColorRGBAf(1, 1, 1, 1));
+    AddQuad({0, 0, 5}, white);
+    // Outside any frustum of size 0.5, 2.2 units right: 24 pixels right.
+    AddQuad({2.2f, 0, 5}, white);
+    Zelvo::GameObject& go = Add("Slide", {"Transform", "Projector"}, {0, 0, 0});
+    Projector& projector = *go.QueryComponent<Projector>();
+    projector.SetMaterial(PPtr<Zelvo::Material>(NewMaterial(kSolidShader, ColorRGBAf(1, 0, 0, 1))));
+    const std::string line = "Projector 'Slide' projects on nothing: its frustum has no size";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        projector.SetOrthographic(true);
+        projector.SetOrthographicSize(0.5f);
+        projector.SetFieldOfView(60);
+        projector.SetAspectRatio(1);
+        projector.SetNearClipPlane(0.1f);
+        projector.SetFarClipPlane(100);
+        EXPECT_FALSE(projector.IsDegenerate());
+        RenderFrame();
+        EXPECT_TRUE(harness.PixelNear(32, 32, {255, 0, 0, 255}));
+
+        projector.SetOrthographic(c.orthographic);
+        projector.SetOrthographicSize(c.size);
+        projector.SetFieldOfView(c.fieldOfView);
+        projector.SetAspectRatio(c.aspect);
+        projector.SetNearClipPlane(c.nearClip);
+        projector.SetFarClipPlane(c.farClip);
+        EXPECT_TRUE(projector.IsDegenerate());
+        LogCapture log;
+        RenderFrame();
+        RenderFrame();
+        EXPECT_TRUE(harness.PixelNear(32, 32, {255, 255, 255, 255}));
+        EXPECT_TRUE(harness.PixelNear(56, 32, {255, 255, 255, 255}));
+        const std::string text = log.Take();
+        size_t count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << text;
+    }
 }
 
 TEST_F(EffectFrames, CamerasWithFiltersOrTheCopyFlagStillShowTheirScene)

@@ -97,6 +97,44 @@ TEST(Light, ValuesAreKeptInRange)
     EXPECT_EQ(light.GetRange(), 0.0f);
 }
 
+// Intensity, range, spot angle and colour that are no finite number would light everything black: each is
+// refused with a line and the old value stays, the light unchanged (its change counter too).
+TEST(Light, NonFiniteValuesAreRefusedAndTheOldOnesKept)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    LightTestScene scene;
+    Light& light = scene.AddLight(Light::kLightSpot, Vector3f::zero);
+    light.SetIntensity(2.0f);
+    light.SetRange(5.0f);
+    light.SetSpotAngle(40.0f);
+    light.SetColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    const int changes = light.GetChangeCount();
+    for (float value : {nan, inf, -inf})
+    {
+        LogCapture log;
+        light.SetIntensity(value);
+        light.SetRange(value);
+        light.SetSpotAngle(value);
+        light.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, value));
+        light.SetColor(ColorRGBAf(value, 0.5f, 0.5f, 1.0f));
+        const std::string text = log.Take();
+        const std::string shown = std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+        for (const char* setting : {"intensity", "range", "spotAngle", "color"})
+            EXPECT_NE(text.find(std::string("Setting Light.") + setting + " to " + shown +
+                                " is refused: the value must be a finite number."),
+                      std::string::npos)
+                << setting << " " << shown << "\n"
+                << text;
+    }
+    EXPECT_EQ(light.GetIntensity(), 2.0f);
+    EXPECT_EQ(light.GetRange(), 5.0f);
+    EXPECT_EQ(light.GetSpotAngle(), 40.0f);
+    EXPECT_EQ(light.GetColor().r, 0.5f);
+    EXPECT_EQ(light.GetColor().g, 0.25f);
+    EXPECT_EQ(light.GetColor().a, 1.0f);
+    EXPECT_EQ(light.GetChangeCount(), changes);
+}
+
 TEST(Light, ColourAtAPoint)
 {
     LightTestScene scene;

@@ -26,7 +26,10 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Shaders/Tintvault/ParsedShader.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Version.h"
+
+#include <cmath>
 
 IMPLEMENT_OBJECT_CLASS_WITH_INIT(Projector);
 IMPLEMENT_OBJECT_SERIALIZE(Projector)
@@ -215,6 +218,25 @@ Matrix4x4f Projector::GetProjectionMatrix() const
     return m;
 }
 
+bool Projector::IsDegenerate() const
+{
+    if (!(m_NearClipPlane < m_FarClipPlane) || (!m_Orthographic && !(m_NearClipPlane > 0.0f)))
+        return true;
+    // A frustum of no size divides by zero or overflows on its way to planes, and a plane that comes out
+    // without a direction lets every box through.
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    Plane planes[kPlaneFrustumNum];
+    ExtractProjectionPlanes(Multiply(GetProjectionMatrix(), flip), planes);
+    for (const Plane& plane : planes)
+    {
+        const float length = Magnitude(plane.GetNormal());
+        if (!(length > 0.5f && length < 2.0f) || !std::isfinite(plane.d))
+            return true;
+    }
+    return false;
+}
+
 void Projector::RenderObject(int, Shader* replacementShader, const std::string& replacementTag)
 {
     Zelvo::Material* material = m_Material.Get();
@@ -231,6 +253,17 @@ void Projector::RenderObject(int, Shader* replacementShader, const std::string& 
         return;
     if ((camera->GetCullingMask().m_Bits & GetLayerMask(*this)) == 0)
         return;
+    if (IsDegenerate())
+    {
+        if (!m_DegenerateReported)
+            ZELVO_LOG(
+                Format("Projector '%s' projects on nothing: its frustum has no size (orthographic size, "
+                       "field of view, aspect ratio or clip planes).",
+                       GetName().c_str()),
+                kLogError, GetInstanceID());
+        m_DegenerateReported = true;
+        return;
+    }
     Zelvo::GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     const Matrix4x4f worldToLocal =
@@ -291,36 +324,42 @@ void Projector::RenderObject(int, Shader* replacementShader, const std::string& 
 void Projector::SetNearClipPlane(float value)
 {
     m_NearClipPlane = value;
+    m_DegenerateReported = false;
     SetDirty();
 }
 
 void Projector::SetFarClipPlane(float value)
 {
     m_FarClipPlane = value;
+    m_DegenerateReported = false;
     SetDirty();
 }
 
 void Projector::SetFieldOfView(float value)
 {
     m_FieldOfView = value;
+    m_DegenerateReported = false;
     SetDirty();
 }
 
 void Projector::SetAspectRatio(float value)
 {
     m_AspectRatio = value;
+    m_DegenerateReported = false;
     SetDirty();
 }
 
 void Projector::SetOrthographic(bool value)
 {
     m_Orthographic = value;
+    m_DegenerateReported = false;
     SetDirty();
 }
 
 void Projector::SetOrthographicSize(float value)
 {
     m_OrthographicSize = value;
+    m_DegenerateReported = false;
     SetDirty();
 }
 

@@ -34,6 +34,10 @@ public:
     void PreCullObject() override {}
 
     Matrix4x4f GetProjectionMatrix() const;
+    /// True when the clip planes are the wrong way round (as a camera's would be) or the frustum has no size
+    /// that its planes can be made of (an orthographic size, field of view or aspect of 0 or next to it, a
+    /// value that is no number): such a projector projects on nothing, and says so once.
+    bool IsDegenerate() const;
 
     float GetNearClipPlane() const { return m_NearClipPlane; }
     void SetNearClipPlane(float value);
@@ -61,4 +65,6 @@ private:
     float m_OrthographicSize = 10.0f;
     PPtr<Zelvo::Material> m_Material;
     BitField m_IgnoreLayers;
+    // Set once a degenerate frustum was reported; a change to the frustum lets the next one be told.
+    bool m_DegenerateReported = false;
 };

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -46,7 +47,8 @@ LIGHT_PROPERTY(float, shadowStrength, GetShadows().m_Strength, SetShadowStrength
 LIGHT_PROPERTY(float, shadowConstantBias, GetShadows().m_ConstantBias, SetShadowConstantBias(value))
 LIGHT_PROPERTY(float, shadowObjectSizeBias, GetShadows().m_ObjectSizeBias, SetShadowObjectSizeBias(value))
 LIGHT_PROPERTY(ScriptingBool, attenuate, GetAttenuate(), SetAttenuate(value != 0))
-LIGHT_PROPERTY(float, range, GetRange(), SetRange(value > 0.0f ? value : 0.0f))
+// A range below 0 is stored as 0; one that is no finite number goes on to the light, which refuses it.
+LIGHT_PROPERTY(float, range, GetRange(), SetRange(std::isfinite(value) ? std::max(value, 0.0f) : value))
 LIGHT_PROPERTY(float, spotAngle, GetSpotAngle(), SetSpotAngle(value))
 LIGHT_PROPERTY(int, renderMode, GetRenderMode(), SetRenderMode(value))
 LIGHT_PROPERTY(int, cullingMask, GetCullingMask().m_Bits,
