@@ -83,9 +83,10 @@ struct WindowEvent
 
 /// Turns window events into timeline events: the left button held is the first touch; with Ctrl held at the
 /// press a second touch follows, mirrored through the window's centre; the arrow keys tilt the device (a
-/// sample in a frame in which one went down or up, so that a tilt an input script gave stands until then); typed text goes to an open on-screen keyboard, Return presses its Done. Window points
-/// become the portrait points of the screen under them, by the orientation the window shows. Hiding the
-/// window or taking its focus resigns active once; showing it or giving the focus back becomes active.
+/// sample in a frame in which one went down or up, so that a tilt an input script gave stands until then);
+/// typed text goes to an open on-screen keyboard, Return presses its Done. Window points become the portrait
+/// points of the screen under them, by the orientation the window shows. Hiding the window or taking its
+/// focus resigns active once; showing it or giving the focus back becomes active.
 class WindowInputTranslator
 {
 public:

@@ -80,9 +80,9 @@ TEST(GameWindowSession, TheSessionInAWindowKeepsItsTiltsAndDrawsTheFramesItDraws
 
     const std::string windowed = folder.Path() + "/window";
     const std::string recording = folder.Path() + "/recorded.txt";
-    const RunResult shown =
-        RunPlayer("--window --window-scale 1 --record-input " + recording + " " + Arguments(windowed),
-                  "XDG_DATA_HOME=" + folder.Path() + "/shown DISPLAY=" + x.Display() + " timeout -s KILL 300");
+    const RunResult shown = RunPlayer(
+        "--window --window-scale 1 --record-input " + recording + " " + Arguments(windowed),
+        "XDG_DATA_HOME=" + folder.Path() + "/shown DISPLAY=" + x.Display() + " timeout -s KILL 300");
     ASSERT_EQ(shown.exitCode, 0) << shown.output;
 
     // What the window session delivered: the script's tilts, in their frames, and no other.

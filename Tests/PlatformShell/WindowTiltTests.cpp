@@ -146,9 +146,8 @@ protected:
 // gives the rest tilt.
 TEST_F(WindowTilt, AScriptedTiltStandsUntilAnArrowKeyGoesDownOrUp)
 {
-    const std::vector<std::string> seen =
-        Run("2 accel 0 0.3 -0.95\n7 accel 0 -0.3 -0.95\n",
-            {{}, {}, {}, {}, {kRightDown}, {}, {kRightUp}, {}, {}, {}});
+    const std::vector<std::string> seen = Run("2 accel 0 0.3 -0.95\n7 accel 0 -0.3 -0.95\n",
+                                              {{}, {}, {}, {}, {kRightDown}, {}, {kRightUp}, {}, {}, {}});
     const std::vector<std::string> expected = {"0 0 0",        "0 0.3 -0.95",  "0 0.3 -0.95",
                                                "0.5 0 -1",     "0.5 0 -1",     "0 0 -1",
                                                "0 -0.3 -0.95", "0 -0.3 -0.95", "0 -0.3 -0.95"};

@@ -15,7 +15,8 @@ TEST(PlayerCoroutineWaits, NaNAndNegativeWaitsGoOnInTheNextFrameAndAnEndlessOneN
     // Start runs in the first frame, each resumed step after Update of the next.
     const std::vector<std::string> expected = {
         "waits: NaN from frame 1",
-        "WaitForSeconds of NaN seconds in a coroutine of the script 'CoroutineWaitsProbe': it resumes at once",
+        "WaitForSeconds of NaN seconds in a coroutine of the script 'CoroutineWaitsProbe': it resumes at "
+        "once",
         "waits: -3 from frame 2",
         "waits: infinity from frame 3",
     };
