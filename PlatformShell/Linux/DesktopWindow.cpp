@@ -188,18 +188,22 @@ void WindowInputTranslator::Translate(const WindowEvent& event, int frame,
         case WindowEvent::kKeyLeft:
             m_Left = down;
             m_LeftTapped |= down;
+            m_TiltChanged = true;
             return;
         case WindowEvent::kKeyRight:
             m_Right = down;
             m_RightTapped |= down;
+            m_TiltChanged = true;
             return;
         case WindowEvent::kKeyUp:
             m_Up = down;
             m_UpTapped |= down;
+            m_TiltChanged = true;
             return;
         case WindowEvent::kKeyDown:
             m_Down = down;
             m_DownTapped |= down;
+            m_TiltChanged = true;
             return;
         default:
             break;
@@ -267,19 +271,27 @@ void WindowInputTranslator::Translate(const WindowEvent& event, int frame,
 
 void WindowInputTranslator::EndFrame(int frame, std::vector<ScriptedInputEvent>& out)
 {
-    ScriptedInputEvent sample;
-    sample.frame = frame;
-    sample.kind = ScriptedInputEvent::kAcceleration;
-    const auto tilt = [](bool held, bool& tapped)
+    // The keys tilt the device only when one goes down or up: in between, the last tilt stands, whether
+    // the keys gave it or an input script did.
+    if (!m_TiltChanged)
+        return;
+    bool tapReleased = false;
+    const auto tilt = [&tapReleased](bool held, bool& tapped)
     {
         const bool on = held || tapped;
+        tapReleased |= tapped && !held;
         tapped = false;
         return on ? kArrowTilt : 0.0f;
     };
+    ScriptedInputEvent sample;
+    sample.frame = frame;
+    sample.kind = ScriptedInputEvent::kAcceleration;
     sample.acceleration[0] = tilt(m_Right, m_RightTapped) - tilt(m_Left, m_LeftTapped);
     sample.acceleration[1] = tilt(m_Up, m_UpTapped) - tilt(m_Down, m_DownTapped);
     sample.acceleration[2] = kRestZ;
     out.push_back(sample);
+    // A key that went down and up within the frame tilted for this one; its release is the next frame's.
+    m_TiltChanged = tapReleased;
 }
 
 struct DesktopWindow::State

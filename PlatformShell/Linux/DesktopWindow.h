@@ -82,10 +82,11 @@ struct WindowEvent
 };
 
 /// Turns window events into timeline events: the left button held is the first touch; with Ctrl held at the
-/// press a second touch follows, mirrored through the window's centre; the arrow keys tilt the device (one
-/// sample a frame); typed text goes to an open on-screen keyboard, Return presses its Done. Window points
-/// become the portrait points of the screen under them, by the orientation the window shows. Hiding the
-/// window or taking its focus resigns active once; showing it or giving the focus back becomes active.
+/// press a second touch follows, mirrored through the window's centre; the arrow keys tilt the device (a
+/// sample in a frame in which one went down or up, so that a tilt an input script gave stands until then);
+/// typed text goes to an open on-screen keyboard, Return presses its Done. Window points become the portrait
+/// points of the screen under them, by the orientation the window shows. Hiding the window or taking its
+/// focus resigns active once; showing it or giving the focus back becomes active.
 class WindowInputTranslator
 {
 public:
@@ -99,7 +100,7 @@ public:
     void SetOrientation(int orientation) { m_Presentation.orientation = orientation; }
 
     void Translate(const WindowEvent& event, int frame, std::vector<ScriptedInputEvent>& out);
-    /// The frame's sensor sample, after its window events.
+    /// The frame's sensor sample, after its window events, when an arrow key went down or up.
     void EndFrame(int frame, std::vector<ScriptedInputEvent>& out);
     bool CloseRequested() const { return m_CloseRequested; }
 
@@ -118,6 +119,8 @@ private:
     bool m_Right = false, m_RightTapped = false;
     bool m_Up = false, m_UpTapped = false;
     bool m_Down = false, m_DownTapped = false;
+    // An arrow key went down or up since the last sample.
+    bool m_TiltChanged = false;
     bool m_KeyboardWasActive = false;
     std::string m_KeyboardText;
     bool m_CloseRequested = false;

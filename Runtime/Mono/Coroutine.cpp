@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/RefCountedRecord.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Web/WWW.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +55,13 @@ void LogCoroutineError(const std::string& message, int mode, const Object* conte
 {
     LogStdStringWithLocation(message, 0, "Runtime/Mono/MonoBehaviour", __LINE__, mode,
                              context != nullptr ? context->GetInstanceID() : 0, 0);
+}
+
+// The script's class, as log lines name a behaviour's script.
+std::string ScriptNameOf(const MonoBehaviour& behaviour)
+{
+    const MonoScript* script = behaviour.GetScript();
+    return script != nullptr ? script->GetScriptClassName() : behaviour.GetName();
 }
 
 // The native keyboard of a yielded keyboard object; null once the object was destroyed.
@@ -137,6 +146,16 @@ void CoroutineRecord::Step()
     {
         float seconds;
         std::memcpy(&seconds, reinterpret_cast<char*>(current) + GetFirstFieldOffset(), sizeof(seconds));
+        if (std::isnan(seconds))
+        {
+            // NaN seconds would never fall due and the coroutine would stop without a word: it goes on at
+            // once, as after a negative wait.
+            LogCoroutineError(Format("WaitForSeconds of NaN seconds in a coroutine of the script '%s': it "
+                                     "resumes at once",
+                                     ScriptNameOf(*owner).c_str()),
+                              kLogWarning, owner);
+            seconds = 0.0f;
+        }
         ScheduleResume(*this, seconds, kNextFrame);
     }
     else if (IsInstanceOf(current, common.waitForFixedUpdate))

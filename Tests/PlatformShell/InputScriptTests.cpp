@@ -314,13 +314,17 @@ namespace
 TEST(WindowInputTranslator, AnArrowTapShorterThanAFrameTiltsForOneFrame)
 {
     WindowInputTranslator translator(320, 480);
+    // The tilt that stands after the frame: a frame without a sample keeps the last.
+    float standing = 0.0f;
     const auto tiltX = [&](int frame, std::initializer_list<WindowEvent> events)
     {
         std::vector<ScriptedInputEvent> out;
         for (const WindowEvent& event : events)
             translator.Translate(event, frame, out);
         translator.EndFrame(frame, out);
-        return out.back().acceleration[0];
+        if (!out.empty())
+            standing = out.back().acceleration[0];
+        return standing;
     };
     const float tapped = tiltX(1, {Key(WindowEvent::kKeyPress, WindowEvent::kKeyRight),
                                    Key(WindowEvent::kKeyRelease, WindowEvent::kKeyRight)});

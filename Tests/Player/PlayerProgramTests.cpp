@@ -246,16 +246,14 @@ TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
     EXPECT_NE(recorded.find("touch 1 began 100 100"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("accel 0.5 0 -1"), std::string::npos) << recorded;
 
-    // The closed window ended the session early; the replay runs as many frames and ends on the same one.
+    // The closed window ended the session early, in the frame its one written frame is named by (the
+    // recording's last event may come frames before); the replay runs as many frames and ends on the same
+    // one.
     const std::string wrote = "Wrote 1 frames to '" + folder.Path() + "/session'";
     ASSERT_NE(session.output.find(wrote), std::string::npos) << session.output;
     int frames = 0;
-    for (size_t at = recorded.find("\n"); at != std::string::npos; at = recorded.find("\n", at + 1))
-    {
-        const size_t line = at + 1;
-        if (line < recorded.size() && recorded[line] != '#')
-            frames = std::max(frames, std::atoi(recorded.c_str() + line));
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/session"))
+        std::sscanf(entry.path().filename().c_str(), "frame-%d.png", &frames);
     ASSERT_GT(frames, 0);
     const RunResult replay =
         RunPlayer("--data " + BuildFolder() + "/Data --fixed-fps 30 --frames " + std::to_string(frames) +
