@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -16,8 +17,8 @@ namespace tumble
 {
 namespace
 {
-// Bullet holds a moving body whose bounds' diagonal reaches 1e6; the kit lets one go below half of that.
-constexpr float kReleasedSpanSquared = 0.25e12f;
+// Bullet holds a moving body whose bounds over a step have a diagonal of 1e6 or more.
+constexpr float kSimulatedSpanSquared = 1e12f;
 
 enum ObjectKind
 {
@@ -699,12 +700,22 @@ void Actor::RebuildCollision()
 
 float Actor::BoundsSpanSquared(float dt) const
 {
+    const btCollisionShape* shape = m_Body->getCollisionShape();
     btVector3 low, high;
-    m_Body->getCollisionShape()->getAabb(m_Body->getWorldTransform(), low, high);
-    const btVector3 move = m_Body->getLinearVelocity() * dt;
-    low.setMin(low + move);
-    high.setMax(high + move);
-    return (high - low).length2();
+    shape->getAabb(m_Body->getWorldTransform(), low, high);
+    if (dt > 0.0f && !m_Body->isStaticOrKinematicObject())
+    {
+        btTransform moved;
+        btTransformUtil::integrateTransform(m_Body->getWorldTransform(), m_Body->getLinearVelocity(),
+                                            m_Body->getAngularVelocity(), dt, moved);
+        btVector3 movedLow, movedHigh;
+        shape->getAabb(moved, movedLow, movedHigh);
+        low.setMin(movedLow);
+        high.setMax(movedHigh);
+    }
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    return ((high + threshold) - (low - threshold)).length2();
 }
 
 void Actor::SyncTriggerObjects()
@@ -1531,16 +1542,17 @@ void Scene::Simulate(float dt)
 {
     if (!(dt > 0.0f))
         return;
-    // Bullet stops simulating a moving body whose bounds over a step span more than 1e6, and never starts it
-    // again: the kit lets it go once what it will sweep this step is well within that (half of it, so a body
-    // at the edge is not let go and held every step), whatever made it small again (its shapes, pose or
-    // velocity).
+    // Bullet stops simulating a moving body whose bounds over a step span 1e6 or more, and never starts it
+    // again: the kit lets it go at the first step whose bounds fit, the same bounds the world checks, so that
+    // a body is simulated again exactly when one never held would be, whatever made them small again (its
+    // shapes, pose or velocity). A held body does not change by itself, so it is not let go only to be held
+    // again at once.
     for (Actor* actor : m_Actors)
     {
         btRigidBody* body = actor->GetBulletBody();
         if (body->getActivationState() != DISABLE_SIMULATION)
             actor->m_HeldTooLarge = false;
-        else if (actor->BoundsSpanSquared(dt) < kReleasedSpanSquared)
+        else if (actor->BoundsSpanSquared(dt) < kSimulatedSpanSquared)
         {
             body->forceActivationState(ACTIVE_TAG);
             body->setDeactivationTime(0.0f);
@@ -1562,8 +1574,8 @@ void Scene::Simulate(float dt)
         {
             actor->m_HeldTooLarge = true;
             // A held body does not move, so its bounds where it stands tell the two causes apart: bounds
-            // that are small there grew over the step from its speed.
-            const bool bounds = !(actor->BoundsSpanSquared(0.0f) < kReleasedSpanSquared);
+            // that fit there grew over the step from its speed.
+            const bool bounds = !(actor->BoundsSpanSquared(0.0f) < kSimulatedSpanSquared);
             if (m_Output != nullptr)
                 m_Output->ReportError(1,
                                       bounds ? "The actor's bounds are too large to simulate (they span more "

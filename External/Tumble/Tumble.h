@@ -345,8 +345,9 @@ private:
     void ApplyBodyFlags();
     void SyncTriggerObjects();
     void Readd();
-    /// The square of the diagonal of the bounds the body sweeps over a step of dt at its velocity (not
-    /// a number when its pose or velocity is none).
+    /// The square of the diagonal of the bounds the world checks before it simulates the body over a step
+    /// of dt: where it stands and, unless kinematic, where its velocities carry it, grown by the contact
+    /// threshold (0 gives where it stands; not a number when its pose or velocity is none).
     float BoundsSpanSquared(float dt) const;
 
     Scene* m_Scene;

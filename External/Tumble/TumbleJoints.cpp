@@ -66,6 +66,9 @@ void WakeActors(const JointDesc& desc)
 // The 6-DoF constraint's angular indices: twist about the joint axis, then the two swings.
 const int kTwist = 3, kSwing1 = 4, kSwing2 = 5;
 
+// Half a turn as a float, the bound of angular limits: 180 degrees reach the kit as exactly this.
+const float kLimitPi = 3.14159274f;
+
 void SetAxisMotion(btGeneric6DofSpring2Constraint& constraint, int index, int motion, float low, float high)
 {
     if (motion == kD6Locked)
@@ -149,6 +152,27 @@ const char* Joint::Validate(const JointDesc& desc)
     case kJointD6:
         if (desc.twistLimit.low.value > desc.twistLimit.high.value)
             return "D6 joint descriptor is invalid: twist low limit above high limit";
+        // Written so that a limit that is no number is refused too.
+        if (desc.twistMotion == kD6Limited &&
+            !(desc.twistLimit.low.value >= -kLimitPi && desc.twistLimit.high.value <= kLimitPi))
+            return "D6 joint descriptor is invalid: a limited twist's limits lie in [-pi, pi]";
+        for (int swing = 0; swing < 2; ++swing)
+        {
+            const int motion = swing == 0 ? desc.swing1Motion : desc.swing2Motion;
+            const int other = swing == 0 ? desc.swing2Motion : desc.swing1Motion;
+            const float limit = swing == 0 ? desc.swing1Limit.value : desc.swing2Limit.value;
+            if (motion != kD6Limited)
+                continue;
+            if (!(limit >= 0.0f && limit <= kLimitPi))
+                return "D6 joint descriptor is invalid: a limited swing's limit lies in [0, pi]";
+            if (other == kD6Free && !(limit <= 0.5f * kLimitPi))
+                return "D6 joint descriptor is invalid: a limited swing's limit is at most pi/2 while the "
+                       "other swing is free";
+        }
+        if ((desc.d6Flags & kD6SlerpDrive) &&
+            (desc.twistMotion == kD6Locked || desc.swing1Motion == kD6Locked ||
+             desc.swing2Motion == kD6Locked))
+            return "D6 joint descriptor is invalid: the slerp drive needs all three angular motions unlocked";
         break;
     default:
         return "Joint descriptor is invalid: unknown joint type";
