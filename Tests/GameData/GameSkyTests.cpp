@@ -100,8 +100,11 @@ TEST(GameSky, TheLevelPlacesTheClassesNoOtherSceneCarries)
     {
         SCOPED_TRACE(name);
         EXPECT_EQ(TextureOf(level, name), "Texture debris_sheet.png");
+        // Every setting is the level's: none is left to the class's defaults.
+        for (const char* setting : {"velocity", "speedFactor", "spin", "spinAxis", "spinSpeed", "faceCamera"})
+            ASSERT_TRUE(script.contains(setting)) << setting;
         const json& v = script["velocity"];
-        EXPECT_GT(std::hypot(v["x"].get<double>(), v["y"].get<double>(), v["z"].get<double>()) *
+        EXPECT_GT(std::hypot(v.value("x", 0.0), v.value("y", 0.0), v.value("z", 0.0)) *
                       script["speedFactor"].get<double>(),
                   0);
         facing += script["faceCamera"].get<bool>() ? 1 : 0;
@@ -109,7 +112,7 @@ TEST(GameSky, TheLevelPlacesTheClassesNoOtherSceneCarries)
         {
             ++spinning;
             EXPECT_NE(script["spinSpeed"].get<double>(), 0);
-            EXPECT_EQ(script["spinAxis"]["y"].get<double>(), 1);
+            EXPECT_EQ(script["spinAxis"].value("y", 0.0), 1);
         }
     }
     EXPECT_GT(facing, 0);
