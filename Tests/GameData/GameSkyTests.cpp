@@ -134,10 +134,14 @@ TEST(GameSky, TheLevelPlacesTheClassesNoOtherSceneCarries)
     const json& holder = holders.begin()->second;
     using Kind = bool (json::*)() const noexcept;
     const std::map<std::string, Kind> kinds = {
-        {"value", &json::is_number_float}, {"text", &json::is_string},          {"target", &json::is_object},
-        {"flag", &json::is_boolean},       {"count", &json::is_number_integer}, {"offset", &json::is_object},
-        {"tint", &json::is_object},        {"anchor", &json::is_object},        {"weights", &json::is_array},
-        {"labels", &json::is_array},       {"targets", &json::is_array}};
+        {"value", &json::is_number_float},   {"text", &json::is_string},
+        {"target", &json::is_object},        {"flag", &json::is_boolean},
+        {"count", &json::is_number_integer}, {"offset", &json::is_object},
+        {"tint", &json::is_object},          {"anchor", &json::is_object},
+        {"weights", &json::is_array},        {"labels", &json::is_array},
+        {"targets", &json::is_array},        {"precise", &json::is_number_float},
+        {"size", &json::is_object},          {"turn", &json::is_object},
+        {"area", &json::is_object},          {"mask", &json::is_object}};
     for (const auto& [field, kind] : kinds)
     {
         ASSERT_TRUE(holder.contains(field)) << field;

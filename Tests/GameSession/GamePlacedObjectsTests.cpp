@@ -131,6 +131,13 @@ TEST(GamePlacedObjects, ThePlayersFieldHolderHoldsAFieldOfEachKind)
         {"weights", "0.25,0.5,1"},
         {"labels", "Core,Left,Right,Rear"},
         {"targets", "Left<self,Right<self"},
+        // A double keeps all its digits (as a float it would read 0.123456791).
+        {"precise", "0.123456789012"},
+        {"size", "16,9"},
+        {"turn", "0,0.7071,0,0.7071"},
+        {"area", "2,300,17,30"},
+        // Layer 12, the crafts' bodies.
+        {"mask", "4096"},
     };
     EXPECT_EQ(fields, expected);
 }

@@ -454,7 +454,11 @@ namespace GameContent
                 {"offset", Refs.Vec(0, 1.5, -7)}, {"tint", Refs.Color(1, 0.8, 0.2, 1)},
                 {"anchor", Refs.To(key + CraftPartNames[0] + "/Transform")},
                 {"weights", new object[] {0.25, 0.5, 1.0}}, {"labels", CraftPartNames},
-                {"targets", new object[] {Refs.To(key + CraftPartNames[1]), Refs.To(key + CraftPartNames[2])}}});
+                {"targets", new object[] {Refs.To(key + CraftPartNames[1]), Refs.To(key + CraftPartNames[2])}},
+                {"precise", 0.123456789012}, {"size", new JObject {{"x", 16}, {"y", 9}}},
+                {"turn", new JObject {{"x", 0}, {"y", 0.7071068}, {"z", 0}, {"w", 0.7071068}}},
+                {"area", new JObject {{"x", 2}, {"y", 300}, {"width", 17}, {"height", 30}}},
+                {"mask", new JObject {{"m_Bits", 1 << CraftBodyLayer}}}});
         }
 
         // ---- HUD ----

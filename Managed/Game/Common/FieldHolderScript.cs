@@ -15,4 +15,9 @@ public class FieldHolderScript : MonoBehaviour
     public float[] weights;
     public string[] labels;
     public GameObject[] targets;
+    public double precise;
+    public Vector2 size;
+    public Quaternion turn;
+    public Rect area;
+    public LayerMask mask;
 }

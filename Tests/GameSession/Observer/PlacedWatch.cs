@@ -120,6 +120,13 @@ public class PlacedWatch : MonoBehaviour
                 targets += (targets.Length > 0 ? "," : "") + NameOf(target) +
                            (target && target.transform.parent == holder.transform ? "<self" : "<another");
             Debug.Log(prefix + "targets " + targets);
+            Debug.Log(prefix + "precise " + holder.precise.ToString("R", CultureInfo.InvariantCulture));
+            Debug.Log(prefix + "size " + F(holder.size.x) + "," + F(holder.size.y));
+            Debug.Log(prefix + "turn " + F(holder.turn.x) + "," + F(holder.turn.y) + "," + F(holder.turn.z) + "," +
+                      F(holder.turn.w));
+            Debug.Log(prefix + "area " + F(holder.area.x) + "," + F(holder.area.y) + "," + F(holder.area.width) + "," +
+                      F(holder.area.height));
+            Debug.Log(prefix + "mask " + holder.mask.value);
         }
     }
 }
