@@ -9,3 +9,8 @@ if(TARGET GameDataTests)
                              "ZELVO_GAME_START_SCRIPT=\"${CMAKE_CURRENT_LIST_DIR}/Fixtures/start.txt\""
                              "ZELVO_GAME_LEVEL_DOCUMENT=\"${CMAKE_BINARY_DIR}/GameContent/level0.json\"")
 endif()
+# The tests of the level's placed objects read the level document as JSON.
+if(TARGET GameDataTests)
+  find_package(nlohmann_json 3 REQUIRED)
+  target_link_libraries(GameDataTests PRIVATE nlohmann_json::nlohmann_json)
+endif()

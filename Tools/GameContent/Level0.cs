@@ -22,6 +22,7 @@ namespace GameContent
         const double GroundHeight = -1800;
 
         static ScriptCatalog s_Scripts;
+        static Entity s_PlayerTemplate;
 
         static string L(string literal)
         {
@@ -45,6 +46,9 @@ namespace GameContent
             PlayArea(doc, assets);
             Hud(doc, assets);
             FrontEnd(doc, assets);
+            // Made last, so that every object before them keeps its local ID.
+            Sky(doc, assets);
+            PlayerFields(doc);
             Program.ReportMissing(assets);
             return doc;
         }
@@ -328,7 +332,7 @@ namespace GameContent
 
         static void Crafts(Document doc, Assets assets)
         {
-            CraftTemplate(doc, assets, "PlayerPrefab", -1, "craft_player.png", 0);
+            s_PlayerTemplate = CraftTemplate(doc, assets, "PlayerPrefab", -1, "craft_player.png", 0);
             for (int kind = 0; kind < 4; kind++)
                 CraftTemplate(doc, assets, L("ObjectNameOpponentPrefix") + "Prefab" + kind, kind, "craft_opponent.png", 100 + 60 * kind);
         }
@@ -363,6 +367,98 @@ namespace GameContent
                 .Script("BurstEffect", new JObject {{"piecePrefab", Refs.To("DebrisSpawner")}, {"piecePayload", Refs.To("DebrisPiece")}, {"sharedAudio", Refs.To(L("ObjectNameGameController") + "/AudioDirector")},
                     {"sheetWidth", 1024}, {"sheetHeight", 1024}, {"frameWidth", 64}, {"frameHeight", 64}})
                 .Script("AudioDirector", Director(new object[] {Refs.To("BurstPrefab/AudioSource")}, Refs.To("BurstPrefab/AudioSource")));
+        }
+
+        // ---- sky ----
+
+        // Clouds over the ground: quads showing the tile sheet's fixed cloud tile (10 x 10, scaled), below the
+        // flight plane and above the scattered scenery. The first lies in the free left margin of the menu's
+        // first screen, seen by the chase camera, which looks straight down from its place 60 above the origin
+        // until a session starts: 260 below it and 5 x 10 across, it covers frame pixels 36 to 89 across and 74
+        // to 127 down. Each carries the inert script the scene names with it.
+        static readonly double[][] Clouds = {
+            new double[] {-166, -200, 56, 5}, new double[] {120, -90, 260, 8}, new double[] {-220, -120, 420, 7},
+            new double[] {340, -80, -150, 9}, new double[] {-300, -110, -220, 6}, new double[] {60, -140, 640, 8},
+            new double[] {520, -100, 380, 7}, new double[] {-560, -90, 80, 8}};
+
+        // Debris drifting in the sky: 32-pixel chips of the debris sheet, each turned to face the camera or
+        // spinning flat about the world's up (facing a camera above), and moving by its velocity times its
+        // speed factor every frame. The first lies in the menu's free right margin, 210 below the camera,
+        // and drifts to the right, 0.25 a frame (a third of a frame pixel).
+        struct Chip
+        {
+            public double X, Y, Z, Scale, SpeedFactor, SpinSpeed;
+            public double[] Velocity;
+            public bool Spin;
+
+            public Chip(double x, double y, double z, double scale, double[] velocity, double speedFactor,
+                        double spinSpeed)
+            {
+                X = x;
+                Y = y;
+                Z = z;
+                Scale = scale;
+                Velocity = velocity;
+                SpeedFactor = speedFactor;
+                Spin = spinSpeed != 0;
+                SpinSpeed = spinSpeed;
+            }
+        }
+
+        static readonly Chip[] Chips = {
+            new Chip(92, -150, 45, 16, new double[] {1, 0, 0}, 0.25, 0),
+            new Chip(40, -30, 120, 6, new double[] {0.2, 0, 0.1}, 1, 90),
+            new Chip(-60, -40, 200, 5, new double[] {-0.1, 0, 0.2}, 1, 0),
+            new Chip(150, -35, 40, 7, new double[] {0, 0, -0.3}, 0.5, 150),
+            new Chip(-120, -25, -60, 5, new double[] {0.15, 0, 0}, 1, 0),
+            new Chip(30, -45, 330, 8, new double[] {0.1, 0, -0.1}, 1, -60),
+            new Chip(200, -30, 260, 6, new double[] {-0.2, 0, 0}, 0.5, 0)};
+
+        static void Sky(Document doc, Assets assets)
+        {
+            string clouds = assets.Material("Cloud Material", Assets.ShaderVertexColored,
+                                            assets.Texture("tile_sheet.png", true, new double[] {0.5, 0.45, 0.4, 1}),
+                                            new double[] {1, 1, 1, 1}, 1);
+            for (int i = 0; i < Clouds.Length; i++)
+            {
+                double[] c = Clouds[i];
+                doc.Object("Cloud" + i).At(c[0], c[1], c[2]).Scaled(c[3], c[3], c[3])
+                    .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(assets.QuadMesh())}})
+                    .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To(clouds)}}})
+                    .Script("FixedTileQuad", null)
+                    .Script("InertScriptA", new JObject {{"value", c[3]}});
+            }
+            // The debris sheet's material draws both faces: a chip turned to the camera shows it its back.
+            for (int i = 0; i < Chips.Length; i++)
+            {
+                Chip chip = Chips[i];
+                doc.Object("DebrisChip" + i).At(chip.X, chip.Y, chip.Z).Scaled(chip.Scale, chip.Scale, chip.Scale)
+                    .With(33, "MeshFilter", new JObject {{"m_Mesh", Refs.To(assets.QuadMesh())}})
+                    .With(23, "MeshRenderer", new JObject {{"m_Enabled", true}, {"m_Materials", new object[] {Refs.To("Debris Material")}}})
+                    .Script("SpinningMeshBuilder", new JObject {
+                        {"velocity", Refs.Vec(chip.Velocity[0], chip.Velocity[1], chip.Velocity[2])},
+                        {"speedFactor", chip.SpeedFactor}, {"spin", chip.Spin}, {"spinAxis", Refs.Vec(0, chip.Spin ? 1 : 0, 0)},
+                        {"spinSpeed", chip.SpinSpeed}, {"faceCamera", !chip.Spin}})
+                    .Script("InertScriptB", new JObject {{"value", chip.SpeedFactor}})
+                    .Script("InertScriptC", null);
+            }
+        }
+
+        // The player object's field holder: a value of each kind the scene stores, its references inside the
+        // player's own tree, so that every copy of the player holds its own.
+        static void PlayerFields(Document doc)
+        {
+            string key = s_PlayerTemplate.Key;
+            s_PlayerTemplate.Script("FieldHolderScript", new JObject {
+                {"value", 0.75}, {"text", "Player craft"}, {"target", s_PlayerTemplate.Ref}, {"flag", true}, {"count", 3},
+                {"offset", Refs.Vec(0, 1.5, -7)}, {"tint", Refs.Color(1, 0.8, 0.2, 1)},
+                {"anchor", Refs.To(key + CraftPartNames[0] + "/Transform")},
+                {"weights", new object[] {0.25, 0.5, 1.0}}, {"labels", CraftPartNames},
+                {"targets", new object[] {Refs.To(key + CraftPartNames[1]), Refs.To(key + CraftPartNames[2])}},
+                {"precise", 0.123456789012}, {"size", new JObject {{"x", 16}, {"y", 9}}},
+                {"turn", new JObject {{"x", 0}, {"y", 0.7071068}, {"z", 0}, {"w", 0.7071068}}},
+                {"area", new JObject {{"x", 2}, {"y", 300}, {"width", 17}, {"height", 30}}},
+                {"mask", new JObject {{"m_Bits", 1 << CraftBodyLayer}}}});
         }
 
         // ---- HUD ----

@@ -15,7 +15,7 @@ if(at EQUAL -1)
 endif()
 
 set(local_id 9001)
-foreach(script CraftWatch CrashProbe CrashProbeBody)
+foreach(script CraftWatch CrashProbe CrashProbeBody PlacedWatch)
   math(EXPR transform_id "${local_id} + 1")
   math(EXPR behaviour_id "${local_id} + 2")
   string(FIND "${gamescripts}" "${ending}" at REVERSE)
