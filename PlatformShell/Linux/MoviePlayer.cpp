@@ -14,6 +14,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LoggedAddress.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
@@ -390,7 +391,7 @@ void MoviePlayerContext::Update(bool framePresented)
         if (picturesOver && elapsed + kSameMomentSeconds >= soundEnd)
         {
             if (!error.empty())
-                ErrorString("The movie '" + m_Address + "' stopped: " + error);
+                ErrorString("The movie '" + LoggedAddress(m_Address) + "' stopped: " + error);
             moviePlayBackDidFinish();
             return;
         }
@@ -650,7 +651,8 @@ void PlayMovie(const std::string& path, const unsigned char rgba[4], int control
     std::string address = path;
     if (isURL && !IsNetworkAddress(address))
     {
-        ErrorString("PlayMovieURL: only http and https addresses are played ('" + address + "')");
+        ErrorString("PlayMovieURL: only http and https addresses are played ('" + LoggedAddress(address) +
+                    "')");
         return;
     }
     // A bare name is a raw file of the data folder the player plays ("Raw/" in it); a leading "/" is
