@@ -35,14 +35,36 @@ std::string Seconds(double seconds)
     return text;
 }
 
-// The status the open running on this thread was refused with, as FFmpeg's HTTP reader logs it (its error
-// codes name a 401 and a 403, but fold a proxy's 407 into any other 4xx). Null while no open listens.
-thread_local int* tRefusedStatus = nullptr;
-
-void NoteRefusal(void*, int, const char* format, va_list arguments)
+// What FFmpeg's log told the open or read running on this thread (null while none listens): the status of
+// the last refusal its HTTP reader logged (its error codes name a 400, 401, 403 and 404, but fold a proxy's
+// 407 into any other 4xx and every 5xx into one), and whether a part of a playlist could not be had (the
+// playlist's reader skips it, and says so only here), with the status it was refused with (0 for none).
+struct HeardLog
 {
-    const char kRefusal[] = "HTTP error ";
-    if (tRefusedStatus == nullptr || std::strncmp(format, kRefusal, sizeof(kRefusal) - 1) != 0)
+    int refused = 0;
+    bool partMissing = false;
+    int partStatus = 0;
+};
+thread_local HeardLog* tHeard = nullptr;
+
+bool Begins(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+void HearLog(void*, int, const char* format, va_list arguments)
+{
+    if (tHeard == nullptr)
+        return;
+    if (Begins(format, "Failed to open segment "))
+    {
+        if (!tHeard->partMissing)
+            tHeard->partStatus = tHeard->refused;
+        tHeard->partMissing = true;
+        tHeard->refused = 0;
+        return;
+    }
+    if (!Begins(format, "HTTP error "))
         return;
     char line[256];
     va_list copy;
@@ -51,17 +73,35 @@ void NoteRefusal(void*, int, const char* format, va_list arguments)
     va_end(copy);
     int status = 0;
     if (std::sscanf(line, "HTTP error %d", &status) == 1 && status >= 400 && status < 600)
-        *tRefusedStatus = status;
+        tHeard->refused = status;
 }
 
-// The refusal an open failed with, worded as the downloads word it: 0 when it was none.
+// The status an open was refused with, as the downloads tell it: 0 when it was no refusal.
 int RefusedStatus(int result, int logged)
 {
-    if (result == AVERROR_HTTP_UNAUTHORIZED)
+    switch (result)
+    {
+    case AVERROR_HTTP_BAD_REQUEST:
+        return 400;
+    case AVERROR_HTTP_UNAUTHORIZED:
         return 401;
-    if (result == AVERROR_HTTP_FORBIDDEN)
+    case AVERROR_HTTP_FORBIDDEN:
         return 403;
-    return result == AVERROR_HTTP_OTHER_4XX ? logged : 0;
+    case AVERROR_HTTP_NOT_FOUND:
+        return 404;
+    case AVERROR_HTTP_OTHER_4XX:
+        return logged >= 400 && logged < 500 ? logged : 0;
+    case AVERROR_HTTP_SERVER_ERROR:
+        return logged >= 500 ? logged : 0;
+    default:
+        return 0;
+    }
+}
+
+// A refusal as the downloads word it.
+std::string RefusalText(int status)
+{
+    return "The requested URL returned error: " + std::to_string(status);
 }
 
 std::string ErrorText(const FFmpegLibraries& ff, int code)
@@ -156,6 +196,8 @@ void MovieDecoder::Close()
     m_DeadlinePassed = false;
     m_Opening = false;
     m_OpenDeadlinePassed = false;
+    m_PartMissing = m_MissingPartTaken = false;
+    m_MissingPartReason.clear();
 }
 
 void MovieDecoder::CloseSound()
@@ -226,9 +268,9 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     const FFmpegLibraries& ff = *m_FF;
     ff.av_log_set_level(AV_LOG_QUIET);
     // Nothing FFmpeg logs is shown (a proxy's address with its credentials among it): the log is read only
-    // for the status an address refused an open with.
+    // for the status an address refused an open with, and for the parts of a playlist that could not be had.
     static std::once_flag listening;
-    std::call_once(listening, [&ff] { ff.av_log_set_callback(&NoteRefusal); });
+    std::call_once(listening, [&ff] { ff.av_log_set_callback(&HearLog); });
     // The bounds are the caller's: a network address without them could hold the reader for ever.
     if (network && (m_NetworkDeadline <= 0.0 || m_OpenDeadline <= 0.0))
     {
@@ -271,10 +313,10 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
                                                std::chrono::duration<double>(m_OpenDeadline));
     StartWaiting();
     // A context of ours is freed by a failed open.
-    int refused = 0;
-    tRefusedStatus = &refused;
+    HeardLog heard;
+    tHeard = &heard;
     int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
-    tRefusedStatus = nullptr;
+    tHeard = nullptr;
     ff.av_dict_free(&options);
     // An address whose answer came and then went quiet is told apart from one whose answer never came whole
     // (none at all, or a head still arriving: its bytes are not seen), and both from one that trickles.
@@ -291,14 +333,13 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     };
     if (result < 0)
     {
-        // A proxy's refusal (407) is told apart from the server's (401, 403) and from a missing file.
-        const int status = RefusedStatus(result, refused);
+        // Every refusal is told with its status, a proxy's (407) apart from the server's (401, 404, 503,
+        // ...).
+        const int status = RefusedStatus(result, heard.refused);
         if (m_DeadlinePassed || m_OpenDeadlinePassed)
             error = timedOut();
         else if (status != 0)
-            error =
-                "The movie could not be opened (The requested URL returned error: " + std::to_string(status) +
-                ").";
+            error = "The movie could not be opened (" + RefusalText(status) + ").";
         else
             error = "The movie could not be opened (" + ErrorText(ff, result) + ").";
         m_Format = nullptr;
@@ -307,9 +348,14 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         m_OpenDeadlinePassed = false;
         return false;
     }
+    NoteMissingPart(heard.partMissing, heard.partStatus);
     StartWaiting();
-    if ((result = ff.avformat_find_stream_info(m_Format, nullptr)) < 0 || m_DeadlinePassed ||
-        m_OpenDeadlinePassed)
+    heard = HeardLog();
+    tHeard = &heard;
+    result = ff.avformat_find_stream_info(m_Format, nullptr);
+    tHeard = nullptr;
+    NoteMissingPart(heard.partMissing, heard.partStatus);
+    if (result < 0 || m_DeadlinePassed || m_OpenDeadlinePassed)
     {
         error = m_DeadlinePassed || m_OpenDeadlinePassed
                     ? timedOut()
@@ -743,7 +789,11 @@ bool MovieDecoder::ReadPacket()
 {
     const FFmpegLibraries& ff = *m_FF;
     StartWaiting();
+    HeardLog heard;
+    tHeard = &heard;
     const int read = ff.av_read_frame(m_Format, m_Packet);
+    tHeard = nullptr;
+    NoteMissingPart(heard.partMissing, heard.partStatus);
     // A packet read as a wait ran out may be cut short: it goes, and the silence is what is told.
     if (read >= 0 && m_DeadlinePassed)
         ff.av_packet_unref(m_Packet);
@@ -755,6 +805,23 @@ bool MovieDecoder::ReadPacket()
     // Only the last packet tells of a file cut short: a damaged one before it (a stream joined from two,
     // whose packet counters break at the join) has played on.
     m_IncompletePacket = (m_Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+    return true;
+}
+
+void MovieDecoder::NoteMissingPart(bool missing, int status)
+{
+    if (!missing || m_PartMissing)
+        return;
+    m_PartMissing = true;
+    m_MissingPartReason = status != 0 ? RefusalText(status) : std::string();
+}
+
+bool MovieDecoder::TakeMissingPart(std::string& reason)
+{
+    if (!m_PartMissing || m_MissingPartTaken)
+        return false;
+    m_MissingPartTaken = true;
+    reason = m_MissingPartReason;
     return true;
 }
 

@@ -376,6 +376,13 @@ void MoviePlayerContext::Update(bool framePresented)
     // handed out since is still waiting, below).
     std::string error;
     const bool finished = player.reader->IsFinished(error);
+    // Said once, before the movie's end: a playlist's part that could not be had is passed over, its
+    // pictures and sound with it.
+    std::string missingPart;
+    if (player.reader->TakeMissingPart(missingPart))
+        WarningString("The movie '" + LoggedAddress(m_Address) +
+                      "' plays on without a part that could not be had" +
+                      (missingPart.empty() ? std::string() : " (" + missingPart + ")") + ".");
     FeedSound(elapsed, wait, until);
     double next = 0.0;
     if (finished && !player.reader->PeekFrame(next))
