@@ -1,6 +1,7 @@
 // How a network movie's failures are told: a refused open with its status, as a download's refusal is told,
 // and a playlist's part that could not be had once, while the movie plays on over it.
 #include "External/MovieDecoder/MovieDecoder.h"
+#include "External/MovieDecoder/MovieReader.h"
 #include "Tests/Support/PlayerRun.h"
 
 #include <netinet/in.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -100,6 +102,27 @@ private:
     std::thread m_Thread;
 };
 
+// A playlist of three parts of half a second (red, green, blue, five frames each at 64 x 48) in the folder,
+// as Debian's ffmpeg writes one: "list.m3u8" naming "part0.ts" to "part2.ts".
+void MakePlaylist(const TemporaryFolder& folder)
+{
+    const RunResult made = RunCommand(
+        "cd '" + folder.Path() +
+        "' && ffmpeg -nostdin -v error -y -f lavfi -i "
+        "'color=c=red:s=64x48:r=10:d=0.5[a];color=c=lime:s=64x48:r=10:d=0.5[b];"
+        "color=c=blue:s=64x48:r=10:d=0.5[c];[a][b][c]concat=n=3' -c:v mpeg2video -g 5 -bf 0 -q:v 2 -f hls "
+        "-hls_time 0.5 -hls_list_size 0 -hls_segment_filename 'part%d.ts' list.m3u8 2>&1");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+}
+
+void ServeParts(PathServer& server, const TemporaryFolder& folder, bool whole)
+{
+    server.Answer("/list.m3u8", 200, ReadFile(folder.Path() + "/list.m3u8"));
+    server.Answer("/part0.ts", 200, ReadFile(folder.Path() + "/part0.ts"));
+    server.Answer("/part1.ts", whole ? 200 : 404, whole ? ReadFile(folder.Path() + "/part1.ts") : "gone");
+    server.Answer("/part2.ts", 200, ReadFile(folder.Path() + "/part2.ts"));
+}
+
 std::string OpenError(const std::string& address)
 {
     MovieDecoder decoder;
@@ -134,22 +157,13 @@ TEST(MovieRefusal, ARefusedOpenIsToldWithItsStatus)
 TEST(MovieRefusal, APlaylistsMissingPartIsToldOnceAndPlaysOn)
 {
     TemporaryFolder folder;
-    const RunResult made = RunCommand(
-        "cd '" + folder.Path() +
-        "' && ffmpeg -nostdin -v error -y -f lavfi -i "
-        "'color=c=red:s=64x48:r=10:d=0.5[a];color=c=lime:s=64x48:r=10:d=0.5[b];"
-        "color=c=blue:s=64x48:r=10:d=0.5[c];[a][b][c]concat=n=3' -c:v mpeg2video -g 5 -bf 0 -q:v 2 -f hls "
-        "-hls_time 0.5 -hls_list_size 0 -hls_segment_filename 'part%d.ts' list.m3u8");
-    ASSERT_EQ(made.exitCode, 0) << made.output;
+    ASSERT_NO_FATAL_FAILURE(MakePlaylist(folder));
     PathServer server;
     ASSERT_TRUE(server.IsListening());
-    server.Answer("/list.m3u8", 200, ReadFile(folder.Path() + "/list.m3u8"));
     for (const bool whole : {false, true})
     {
         SCOPED_TRACE(whole ? "every part served" : "the second part missing");
-        server.Answer("/part0.ts", 200, ReadFile(folder.Path() + "/part0.ts"));
-        server.Answer("/part1.ts", whole ? 200 : 404, whole ? ReadFile(folder.Path() + "/part1.ts") : "gone");
-        server.Answer("/part2.ts", 200, ReadFile(folder.Path() + "/part2.ts"));
+        ServeParts(server, folder, whole);
         MovieDecoder decoder;
         decoder.SetNetworkDeadline(10.0);
         decoder.SetOpenDeadline(20.0);
@@ -174,4 +188,41 @@ TEST(MovieRefusal, APlaylistsMissingPartIsToldOnceAndPlaysOn)
         EXPECT_EQ(told, whole ? 0 : 1);
         EXPECT_EQ(reason, whole ? "" : "The requested URL returned error: 404");
     }
+}
+
+// The reader, decoding on a thread of its own, hands the missing part over to its caller once, before it
+// tells the movie's end.
+TEST(MovieRefusal, TheReaderTellsAMissingPartBeforeTheEnd)
+{
+    TemporaryFolder folder;
+    ASSERT_NO_FATAL_FAILURE(MakePlaylist(folder));
+    PathServer server;
+    ASSERT_TRUE(server.IsListening());
+    ServeParts(server, folder, false);
+    MovieReaderDesc desc;
+    desc.address = server.URL("/list.m3u8");
+    desc.network = true;
+    desc.networkDeadlineSeconds = 10.0;
+    desc.openDeadlineSeconds = 20.0;
+    MovieReader reader(desc);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string error, reason;
+    int told = 0;
+    bool finished = false;
+    while (!finished && std::chrono::steady_clock::now() < until)
+    {
+        finished = reader.IsFinished(error);
+        told += reader.TakeMissingPart(reason) ? 1 : 0;
+        MovieReaderFrame frame;
+        while (reader.TakeFrame(frame))
+        {
+        }
+        if (!finished)
+            reader.WaitForStep(until);
+    }
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(reason, "The requested URL returned error: 404");
+    EXPECT_FALSE(reader.TakeMissingPart(reason));
 }
