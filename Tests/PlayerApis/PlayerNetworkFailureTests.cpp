@@ -165,9 +165,9 @@ TEST(PlayerNetworkFailures, APlaylistsMissingPartIsToldOnceAndTheMoviePlaysOn)
 // At addresses that carry a user name and a password, a download fails each way (a refusal, a port that takes
 // no connection, an address without a scheme), a download's text is damaged, a bundle is asked of data that
 // is no stream and of a stream without one, a web stream is damaged, an address is opened, and movies fail
-// each way (an address of another scheme, a refusal, a playlist's missing part, a file cut short). Each is
-// told, its address without the credentials; the password reaches no line of the run, nor any file the
-// player writes, and still reaches the server that asks for it.
+// each way (an address of another scheme, a refusal, a port that takes no connection, a playlist's missing
+// part, a file cut short). Each is told, its address without the credentials; the password reaches no line
+// of the run, nor any file the player writes, and still reaches the server that asks for it.
 TEST(PlayerNetworkFailures, NoLineNamesAnAddressWithItsPassword)
 {
     const std::string password = "Pr0be-S3cret";
@@ -233,6 +233,11 @@ TEST(PlayerNetworkFailures, NoLineNamesAnAddressWithItsPassword)
         "probe: movie asked for",
         "-> moviePreloadDidFinish()",
         "The movie could not be opened (The requested URL returned error: 503).",
+        "probe: paused False",
+        "probe: paused True",
+        "probe: movie asked for",
+        "-> moviePreloadDidFinish()",
+        "The movie could not be opened (Connection refused).",
         "probe: paused False",
         "probe: paused True",
         "probe: movie asked for",

@@ -4,10 +4,11 @@ using ZelvoEngine;
 
 // Everything that names an address, at addresses that carry a user name and password
 // (CREDENTIAL_PROBE_USER, "name:password") for the test's server (CREDENTIAL_PROBE_SERVER, "host:port"): a
-// download refused, one the server answers only with the credentials, one of a port that takes no
-// connection, one without a scheme, the damaged text of a download, the bundle of data that is no stream
-// and of a stream that holds none, a damaged web stream, an address opened, and movies each way they fail (an
-// address of another scheme, a refusal, a playlist's missing part, a file cut short). Says what each answered.
+// download refused, one of a port that takes no connection, one without a scheme, the damaged text of a
+// download the server answers only with the credentials, the bundle of data that is no stream and of a
+// stream that holds none, a damaged web stream, an address opened, and movies each way they fail (an
+// address of another scheme, a refusal, a port that takes no connection, a playlist's missing part, a file cut
+// short). Says what each answered.
 public class CredentialProbe : MonoBehaviour
 {
     string user;
@@ -51,6 +52,8 @@ public class CredentialProbe : MonoBehaviour
         Play("ftp://" + user + "@" + server + "/movie.ts");
         yield return null;
         Play(At("/refused.ts"));
+        yield return null;
+        Play("http://" + user + "@127.0.0.1:1/movie.ts");
         yield return null;
         Play(At("/list.m3u8"));
         yield return null;
