@@ -35,36 +35,36 @@ std::string Seconds(double seconds)
     return text;
 }
 
-// What FFmpeg's log told the open or read running on this thread (null while none listens): the status of
-// the last refusal its HTTP reader logged (its error codes name a 400, 401, 403 and 404, but fold a proxy's
-// 407 into any other 4xx and every 5xx into one), and whether a part of a playlist could not be had (the
-// playlist's reader skips it, and says so only here), with the status it was refused with (0 for none).
-struct HeardLog
+// The status the open running on this thread was refused with, as FFmpeg's HTTP reader logs it (its error
+// codes name a 400, 401, 403 and 404, but fold a proxy's 407 into any other 4xx, and every 5xx into one).
+// Null while no open listens.
+thread_local int* tRefusedStatus = nullptr;
+
+// The parts of a playlist that the open or read running on this thread could not have: the playlist's
+// reader passes over each and says so only in the log, after the refusal (if any) its HTTP reader logged.
+// Null while none listens.
+struct PartsHeard
 {
-    int refused = 0;
-    bool partMissing = false;
-    int partStatus = 0;
+    int lastRefusal = 0;
+    bool missing = false;
+    int status = 0;
 };
-thread_local HeardLog* tHeard = nullptr;
+thread_local PartsHeard* tParts = nullptr;
 
-bool Begins(const char* text, const char* prefix)
+void NoteRefusal(void*, int, const char* format, va_list arguments)
 {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-void HearLog(void*, int, const char* format, va_list arguments)
-{
-    if (tHeard == nullptr)
-        return;
-    if (Begins(format, "Failed to open segment "))
+    const char kRefusal[] = "HTTP error ";
+    const char kPartMissing[] = "Failed to open segment ";
+    if (tParts != nullptr && std::strncmp(format, kPartMissing, sizeof(kPartMissing) - 1) == 0)
     {
-        if (!tHeard->partMissing)
-            tHeard->partStatus = tHeard->refused;
-        tHeard->partMissing = true;
-        tHeard->refused = 0;
+        if (!tParts->missing)
+            tParts->status = tParts->lastRefusal;
+        tParts->missing = true;
+        tParts->lastRefusal = 0;
         return;
     }
-    if (!Begins(format, "HTTP error "))
+    if ((tRefusedStatus == nullptr && tParts == nullptr) ||
+        std::strncmp(format, kRefusal, sizeof(kRefusal) - 1) != 0)
         return;
     char line[256];
     va_list copy;
@@ -72,11 +72,15 @@ void HearLog(void*, int, const char* format, va_list arguments)
     std::vsnprintf(line, sizeof(line), format, copy);
     va_end(copy);
     int status = 0;
-    if (std::sscanf(line, "HTTP error %d", &status) == 1 && status >= 400 && status < 600)
-        tHeard->refused = status;
+    if (std::sscanf(line, "HTTP error %d", &status) != 1 || status < 400 || status >= 600)
+        return;
+    if (tRefusedStatus != nullptr)
+        *tRefusedStatus = status;
+    if (tParts != nullptr)
+        tParts->lastRefusal = status;
 }
 
-// The status an open was refused with, as the downloads tell it: 0 when it was no refusal.
+// The refusal an open failed with, worded as the downloads word it: 0 when it was none.
 int RefusedStatus(int result, int logged)
 {
     switch (result)
@@ -96,12 +100,6 @@ int RefusedStatus(int result, int logged)
     default:
         return 0;
     }
-}
-
-// A refusal as the downloads word it.
-std::string RefusalText(int status)
-{
-    return "The requested URL returned error: " + std::to_string(status);
 }
 
 std::string ErrorText(const FFmpegLibraries& ff, int code)
@@ -158,6 +156,31 @@ bool IsFullRange(int range, AVPixelFormat format)
 }
 } // namespace
 
+// Listens, while it lives, for the parts of a playlist that the decoder's calls on this thread could not
+// have; the first is kept for TakeMissingPart, while the movie is open.
+class MovieDecoder::PartListener
+{
+public:
+    explicit PartListener(MovieDecoder& decoder) : m_Decoder(decoder), m_Outer(tParts) { tParts = &m_Heard; }
+    ~PartListener()
+    {
+        tParts = m_Outer;
+        if (!m_Heard.missing || m_Decoder.m_Format == nullptr || m_Decoder.m_PartMissing)
+            return;
+        m_Decoder.m_PartMissing = true;
+        m_Decoder.m_MissingPartReason =
+            m_Heard.status != 0 ? "The requested URL returned error: " + std::to_string(m_Heard.status)
+                                : std::string();
+    }
+    PartListener(const PartListener&) = delete;
+    PartListener& operator=(const PartListener&) = delete;
+
+private:
+    MovieDecoder& m_Decoder;
+    PartsHeard* m_Outer;
+    PartsHeard m_Heard;
+};
+
 MovieDecoder::~MovieDecoder()
 {
     Close();
@@ -196,8 +219,6 @@ void MovieDecoder::Close()
     m_DeadlinePassed = false;
     m_Opening = false;
     m_OpenDeadlinePassed = false;
-    m_PartMissing = m_MissingPartTaken = false;
-    m_MissingPartReason.clear();
 }
 
 void MovieDecoder::CloseSound()
@@ -263,14 +284,17 @@ void MovieDecoder::StartWaiting()
 bool MovieDecoder::Open(const std::string& address, bool network, std::string& error)
 {
     Close();
+    m_PartMissing = m_MissingPartTaken = false;
+    m_MissingPartReason.clear();
+    PartListener partsHeard(*this);
     if (m_FF == nullptr && (m_FF = GetFFmpegLibraries(error)) == nullptr)
         return false;
     const FFmpegLibraries& ff = *m_FF;
     ff.av_log_set_level(AV_LOG_QUIET);
     // Nothing FFmpeg logs is shown (a proxy's address with its credentials among it): the log is read only
-    // for the status an address refused an open with, and for the parts of a playlist that could not be had.
+    // for the status an address refused an open with.
     static std::once_flag listening;
-    std::call_once(listening, [&ff] { ff.av_log_set_callback(&HearLog); });
+    std::call_once(listening, [&ff] { ff.av_log_set_callback(&NoteRefusal); });
     // The bounds are the caller's: a network address without them could hold the reader for ever.
     if (network && (m_NetworkDeadline <= 0.0 || m_OpenDeadline <= 0.0))
     {
@@ -313,10 +337,10 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
                                                std::chrono::duration<double>(m_OpenDeadline));
     StartWaiting();
     // A context of ours is freed by a failed open.
-    HeardLog heard;
-    tHeard = &heard;
+    int refused = 0;
+    tRefusedStatus = &refused;
     int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
-    tHeard = nullptr;
+    tRefusedStatus = nullptr;
     ff.av_dict_free(&options);
     // An address whose answer came and then went quiet is told apart from one whose answer never came whole
     // (none at all, or a head still arriving: its bytes are not seen), and both from one that trickles.
@@ -333,13 +357,14 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     };
     if (result < 0)
     {
-        // Every refusal is told with its status, a proxy's (407) apart from the server's (401, 404, 503,
-        // ...).
-        const int status = RefusedStatus(result, heard.refused);
+        // A proxy's refusal (407) is told apart from the server's (401, 403) and from a missing file.
+        const int status = RefusedStatus(result, refused);
         if (m_DeadlinePassed || m_OpenDeadlinePassed)
             error = timedOut();
         else if (status != 0)
-            error = "The movie could not be opened (" + RefusalText(status) + ").";
+            error =
+                "The movie could not be opened (The requested URL returned error: " + std::to_string(status) +
+                ").";
         else
             error = "The movie could not be opened (" + ErrorText(ff, result) + ").";
         m_Format = nullptr;
@@ -348,14 +373,9 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         m_OpenDeadlinePassed = false;
         return false;
     }
-    NoteMissingPart(heard.partMissing, heard.partStatus);
     StartWaiting();
-    heard = HeardLog();
-    tHeard = &heard;
-    result = ff.avformat_find_stream_info(m_Format, nullptr);
-    tHeard = nullptr;
-    NoteMissingPart(heard.partMissing, heard.partStatus);
-    if (result < 0 || m_DeadlinePassed || m_OpenDeadlinePassed)
+    if ((result = ff.avformat_find_stream_info(m_Format, nullptr)) < 0 || m_DeadlinePassed ||
+        m_OpenDeadlinePassed)
     {
         error = m_DeadlinePassed || m_OpenDeadlinePassed
                     ? timedOut()
@@ -787,13 +807,10 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
 
 bool MovieDecoder::ReadPacket()
 {
+    PartListener partsHeard(*this);
     const FFmpegLibraries& ff = *m_FF;
     StartWaiting();
-    HeardLog heard;
-    tHeard = &heard;
     const int read = ff.av_read_frame(m_Format, m_Packet);
-    tHeard = nullptr;
-    NoteMissingPart(heard.partMissing, heard.partStatus);
     // A packet read as a wait ran out may be cut short: it goes, and the silence is what is told.
     if (read >= 0 && m_DeadlinePassed)
         ff.av_packet_unref(m_Packet);
@@ -806,14 +823,6 @@ bool MovieDecoder::ReadPacket()
     // whose packet counters break at the join) has played on.
     m_IncompletePacket = (m_Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
     return true;
-}
-
-void MovieDecoder::NoteMissingPart(bool missing, int status)
-{
-    if (!missing || m_PartMissing)
-        return;
-    m_PartMissing = true;
-    m_MissingPartReason = status != 0 ? RefusalText(status) : std::string();
 }
 
 bool MovieDecoder::TakeMissingPart(std::string& reason)

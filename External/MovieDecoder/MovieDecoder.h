@@ -100,7 +100,7 @@ private:
     /// Reads the next packet into m_Packet; false once the reading has ended (ReadFailed told why).
     bool ReadPacket();
     void ReadFailed(int read);
-    void NoteMissingPart(bool missing, int status);
+    class PartListener;
     static int Interrupt(void* decoder);
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
