@@ -36,13 +36,35 @@ std::string Seconds(double seconds)
 }
 
 // The status the open running on this thread was refused with, as FFmpeg's HTTP reader logs it (its error
-// codes name a 401 and a 403, but fold a proxy's 407 into any other 4xx). Null while no open listens.
+// codes name a 400, 401, 403 and 404, but fold a proxy's 407 into any other 4xx, and every 5xx into one).
+// Null while no open listens.
 thread_local int* tRefusedStatus = nullptr;
+
+// The parts of a playlist that the open or read running on this thread could not have: the playlist's
+// reader passes over each and says so only in the log, after the refusal (if any) its HTTP reader logged.
+// Null while none listens.
+struct PartsHeard
+{
+    int lastRefusal = 0;
+    bool missing = false;
+    int status = 0;
+};
+thread_local PartsHeard* tParts = nullptr;
 
 void NoteRefusal(void*, int, const char* format, va_list arguments)
 {
     const char kRefusal[] = "HTTP error ";
-    if (tRefusedStatus == nullptr || std::strncmp(format, kRefusal, sizeof(kRefusal) - 1) != 0)
+    const char kPartMissing[] = "Failed to open segment ";
+    if (tParts != nullptr && std::strncmp(format, kPartMissing, sizeof(kPartMissing) - 1) == 0)
+    {
+        if (!tParts->missing)
+            tParts->status = tParts->lastRefusal;
+        tParts->missing = true;
+        tParts->lastRefusal = 0;
+        return;
+    }
+    if ((tRefusedStatus == nullptr && tParts == nullptr) ||
+        std::strncmp(format, kRefusal, sizeof(kRefusal) - 1) != 0)
         return;
     char line[256];
     va_list copy;
@@ -50,18 +72,34 @@ void NoteRefusal(void*, int, const char* format, va_list arguments)
     std::vsnprintf(line, sizeof(line), format, copy);
     va_end(copy);
     int status = 0;
-    if (std::sscanf(line, "HTTP error %d", &status) == 1 && status >= 400 && status < 600)
+    if (std::sscanf(line, "HTTP error %d", &status) != 1 || status < 400 || status >= 600)
+        return;
+    if (tRefusedStatus != nullptr)
         *tRefusedStatus = status;
+    if (tParts != nullptr)
+        tParts->lastRefusal = status;
 }
 
 // The refusal an open failed with, worded as the downloads word it: 0 when it was none.
 int RefusedStatus(int result, int logged)
 {
-    if (result == AVERROR_HTTP_UNAUTHORIZED)
+    switch (result)
+    {
+    case AVERROR_HTTP_BAD_REQUEST:
+        return 400;
+    case AVERROR_HTTP_UNAUTHORIZED:
         return 401;
-    if (result == AVERROR_HTTP_FORBIDDEN)
+    case AVERROR_HTTP_FORBIDDEN:
         return 403;
-    return result == AVERROR_HTTP_OTHER_4XX ? logged : 0;
+    case AVERROR_HTTP_NOT_FOUND:
+        return 404;
+    case AVERROR_HTTP_OTHER_4XX:
+        return logged >= 400 && logged < 500 ? logged : 0;
+    case AVERROR_HTTP_SERVER_ERROR:
+        return logged >= 500 ? logged : 0;
+    default:
+        return 0;
+    }
 }
 
 std::string ErrorText(const FFmpegLibraries& ff, int code)
@@ -117,6 +155,31 @@ bool IsFullRange(int range, AVPixelFormat format)
            format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
 }
 } // namespace
+
+// Listens, while it lives, for the parts of a playlist that the decoder's calls on this thread could not
+// have; the first is kept for TakeMissingPart, while the movie is open.
+class MovieDecoder::PartListener
+{
+public:
+    explicit PartListener(MovieDecoder& decoder) : m_Decoder(decoder), m_Outer(tParts) { tParts = &m_Heard; }
+    ~PartListener()
+    {
+        tParts = m_Outer;
+        if (!m_Heard.missing || m_Decoder.m_Format == nullptr || m_Decoder.m_PartMissing)
+            return;
+        m_Decoder.m_PartMissing = true;
+        m_Decoder.m_MissingPartReason =
+            m_Heard.status != 0 ? "The requested URL returned error: " + std::to_string(m_Heard.status)
+                                : std::string();
+    }
+    PartListener(const PartListener&) = delete;
+    PartListener& operator=(const PartListener&) = delete;
+
+private:
+    MovieDecoder& m_Decoder;
+    PartsHeard* m_Outer;
+    PartsHeard m_Heard;
+};
 
 MovieDecoder::~MovieDecoder()
 {
@@ -221,6 +284,9 @@ void MovieDecoder::StartWaiting()
 bool MovieDecoder::Open(const std::string& address, bool network, std::string& error)
 {
     Close();
+    m_PartMissing = m_MissingPartTaken = false;
+    m_MissingPartReason.clear();
+    PartListener partsHeard(*this);
     if (m_FF == nullptr && (m_FF = GetFFmpegLibraries(error)) == nullptr)
         return false;
     const FFmpegLibraries& ff = *m_FF;
@@ -741,6 +807,7 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
 
 bool MovieDecoder::ReadPacket()
 {
+    PartListener partsHeard(*this);
     const FFmpegLibraries& ff = *m_FF;
     StartWaiting();
     const int read = ff.av_read_frame(m_Format, m_Packet);
@@ -755,6 +822,15 @@ bool MovieDecoder::ReadPacket()
     // Only the last packet tells of a file cut short: a damaged one before it (a stream joined from two,
     // whose packet counters break at the join) has played on.
     m_IncompletePacket = (m_Packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+    return true;
+}
+
+bool MovieDecoder::TakeMissingPart(std::string& reason)
+{
+    if (!m_PartMissing || m_MissingPartTaken)
+        return false;
+    m_MissingPartTaken = true;
+    reason = m_MissingPartReason;
     return true;
 }
 

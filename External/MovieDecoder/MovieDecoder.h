@@ -78,6 +78,10 @@ public:
     /// The movie time the file's header says its sound ends at (an encoder's last block may decode past it),
     /// -1 when it says nothing sure.
     double GetSoundStreamEnd() const { return m_SoundStreamEnd; }
+    /// Once a playlist's part could not be had (its reader skips it and plays on), the first time it is
+    /// asked: true, with the refusal as a download tells it ("The requested URL returned error: 404"), or
+    /// empty when the part gave no status. One part is told, however many more are missing.
+    bool TakeMissingPart(std::string& reason);
     /// The length of a frame in seconds (from the stream's rate; 1/25 when it gives none).
     double GetFrameSeconds() const { return m_FrameSeconds; }
 
@@ -96,6 +100,7 @@ private:
     /// Reads the next packet into m_Packet; false once the reading has ended (ReadFailed told why).
     bool ReadPacket();
     void ReadFailed(int read);
+    class PartListener;
     static int Interrupt(void* decoder);
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
@@ -126,6 +131,10 @@ private:
     bool m_StillPicture = false;
     int m_FrameCount = 0;
     int m_Orientation[4] = {1, 0, 0, 1};
+    // A part of a playlist that could not be had, told once (TakeMissingPart).
+    bool m_PartMissing = false;
+    bool m_MissingPartTaken = false;
+    std::string m_MissingPartReason;
 
     // The way out of a network wait: the deadline moves on whenever bytes arrive. The progress counted is
     // 0 before the address's I/O context exists (its answer's head is still coming), then 1 + its bytes.

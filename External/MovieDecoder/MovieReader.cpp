@@ -28,6 +28,9 @@ struct MovieReader::Shared
     bool picturesDone = false;
     bool finished = false;
     std::string error;
+    // A part of the movie that could not be had, until the caller takes it.
+    bool partMissing = false;
+    std::string missingPartReason;
     // Under the let-go readers' mutex: the thread has nothing left to do but return.
     bool threadEnded = false;
 
@@ -156,8 +159,14 @@ void MovieReader::Read(Shared& s)
     decoder.SetSoundWanted(s.desc.sound);
     std::string error;
     const bool opened = decoder.Open(s.desc.address, s.desc.network, error);
+    std::string missingPart;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
+        if (decoder.TakeMissingPart(missingPart))
+        {
+            s.partMissing = true;
+            s.missingPartReason = missingPart;
+        }
         s.answered = true;
         s.opened = opened;
         s.openError = error;
@@ -201,6 +210,11 @@ void MovieReader::Read(Shared& s)
         double soundStart = 0.0;
         const bool gotSound = decoder.TakeSound(sound, soundStart);
         std::lock_guard<std::mutex> lock(s.mutex);
+        if (decoder.TakeMissingPart(missingPart))
+        {
+            s.partMissing = true;
+            s.missingPartReason = missingPart;
+        }
         if (gotSound)
         {
             if (s.sound.empty())
@@ -303,6 +317,16 @@ bool MovieReader::IsReadingOn() const
 {
     std::lock_guard<std::mutex> lock(m_Shared->mutex);
     return !m_Shared->finished && m_Shared->HasRoom();
+}
+
+bool MovieReader::TakeMissingPart(std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    if (!m_Shared->partMissing)
+        return false;
+    m_Shared->partMissing = false;
+    reason = m_Shared->missingPartReason;
+    return true;
 }
 
 bool MovieReader::IsFinished(std::string& error) const

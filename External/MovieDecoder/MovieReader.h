@@ -82,6 +82,11 @@ public:
     /// Whether the reader is decoding on, rather than finished or waiting for the caller to take frames.
     bool IsReadingOn() const;
 
+    /// Once a part of the movie's playlist could not be had (the reader plays on without it), the first
+    /// time it is asked: true, with the reason (see MovieDecoder::TakeMissingPart). Told before the end of
+    /// the reading that met it.
+    bool TakeMissingPart(std::string& reason);
+
     /// Whether the reader has decoded everything it will: the movie's end, or its failure (error, empty at
     /// a whole movie's end). Frames may still wait.
     bool IsFinished(std::string& error) const;

@@ -14,6 +14,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LoggedAddress.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
@@ -375,6 +376,13 @@ void MoviePlayerContext::Update(bool framePresented)
     // handed out since is still waiting, below).
     std::string error;
     const bool finished = player.reader->IsFinished(error);
+    // Said once, before the movie's end: a playlist's part that could not be had is passed over, its
+    // pictures and sound with it.
+    std::string missingPart;
+    if (player.reader->TakeMissingPart(missingPart))
+        WarningString("The movie '" + LoggedAddress(m_Address) +
+                      "' plays on without a part that could not be had" +
+                      (missingPart.empty() ? std::string() : " (" + missingPart + ")") + ".");
     FeedSound(elapsed, wait, until);
     double next = 0.0;
     if (finished && !player.reader->PeekFrame(next))
@@ -390,7 +398,7 @@ void MoviePlayerContext::Update(bool framePresented)
         if (picturesOver && elapsed + kSameMomentSeconds >= soundEnd)
         {
             if (!error.empty())
-                ErrorString("The movie '" + m_Address + "' stopped: " + error);
+                ErrorString("The movie '" + LoggedAddress(m_Address) + "' stopped: " + error);
             moviePlayBackDidFinish();
             return;
         }
@@ -650,7 +658,8 @@ void PlayMovie(const std::string& path, const unsigned char rgba[4], int control
     std::string address = path;
     if (isURL && !IsNetworkAddress(address))
     {
-        ErrorString("PlayMovieURL: only http and https addresses are played ('" + address + "')");
+        ErrorString("PlayMovieURL: only http and https addresses are played ('" + LoggedAddress(address) +
+                    "')");
         return;
     }
     // A bare name is a raw file of the data folder the player plays ("Raw/" in it); a leading "/" is

@@ -11,6 +11,7 @@
 
 #include "Runtime/Misc/PlayerPlatform.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LoggedAddress.h"
 
 extern char** environ;
 
@@ -23,19 +24,6 @@ bool HasDesktopSession()
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (display != nullptr && display[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
-}
-
-// The address as it may appear in the log: a user name and password before the host are left out.
-std::string LoggedAddress(const std::string& address)
-{
-    const size_t start = address.find("://");
-    if (start == std::string::npos)
-        return address;
-    const size_t hostEnd = address.find('/', start + 3);
-    const size_t at = address.rfind('@', hostEnd);
-    if (at == std::string::npos || at < start)
-        return address;
-    return address.substr(0, start + 3) + address.substr(at + 1);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/LoggedAddress.h"
 #include "Runtime/Web/WWW.h"
 
 #include <cstring>
@@ -103,7 +104,7 @@ MonoString* WWW_get_data(MonoObject* self)
         return nullptr;
     const std::vector<UInt8> bytes = download->CopyBytes();
     return CreateMonoStringFromOutsideText(std::string(bytes.begin(), bytes.end()),
-                                           "The text of the download", download->GetURL());
+                                           "The text of the download", LoggedAddress(download->GetURL()));
 }
 
 MonoString* WWW_get_url(MonoObject* self)

@@ -1,0 +1,270 @@
+// How the player tells what fails on the network: a movie refused with the refusal's status, as a download's
+// is told; a playlist's part that could not be had, once, while the movie plays on over it; and no line
+// naming an address with the user name and password it carries, however a download, a stream, a bundle or a
+// movie at it fails.
+#include "Tests/PlayerApis/PlayerApiRun.h"
+#include "Tests/Support/PNGReader.h"
+#include "Tests/Web/LocalHTTPServer.h"
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<unsigned char> Bytes(const std::string& path)
+{
+    const std::string text = ReadFile(path);
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+HTTPReply Answer(const std::vector<unsigned char>& body, int status = 200)
+{
+    HTTPReply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+// A playlist of three parts of half a second, red, green and blue at 64 x 48 and 10 frames a second, as
+// Debian's ffmpeg writes one ("list.m3u8" naming "part0.ts" to "part2.ts"), in the folder.
+bool MakePlaylist(const TemporaryFolder& folder, std::string& output)
+{
+    const RunResult made = RunCommand(
+        "cd '" + folder.Path() +
+        "' && ffmpeg -nostdin -v error -y -f lavfi -i "
+        "'color=c=red:s=64x48:r=10:d=0.5[a];color=c=lime:s=64x48:r=10:d=0.5[b];"
+        "color=c=blue:s=64x48:r=10:d=0.5[c];[a][b][c]concat=n=3' -c:v mpeg2video -g 5 -bf 0 -q:v 2 -f hls "
+        "-hls_time 0.5 -hls_list_size 0 -hls_segment_filename 'part%d.ts' list.m3u8 2>&1");
+    output = made.output;
+    return made.exitCode == 0;
+}
+
+// Serves the folder's playlist and its parts, but for its second part, which answers 404.
+void ServePlaylistWithoutItsSecondPart(LocalHTTPServer& server, const TemporaryFolder& folder)
+{
+    for (const char* name : {"/list.m3u8", "/part0.ts", "/part2.ts"})
+        server.Serve(name, Answer(Bytes(folder.Path() + name)));
+}
+
+// The stream fixture's player, asking for the movie at the address in frame 3 (on yellow), every frame
+// written to the folder's "frames".
+RunResult PlayMovieAt(const TemporaryFolder& folder, const std::string& address, int frames)
+{
+    return RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_MOVIESTREAMS_DATA) + "' --frames " +
+                         std::to_string(frames) + " --fixed-fps 30 --write-frames " + folder.Path() +
+                         "/frames --frame-interval 1",
+                     PreferencesIn(folder) + " MOVIE_STREAM_URL=" + address + " timeout 120");
+}
+
+std::vector<std::string> Told(const RunResult& result)
+{
+    return LinesStartingWith(result.output, {"stream probe", "-> movie", "The movie", "-> application"});
+}
+
+// The pictures in the middle of the screen, one letter a run of frames: g the game's, r, b and G the movie's
+// red, blue and green; its yellow background (while it opens) is left out.
+std::string PicturesShown(const TemporaryFolder& folder, std::vector<int>& lengths)
+{
+    const struct
+    {
+        char letter;
+        std::vector<int> colour;
+    } pictures[] = {{'g', {51, 102, 153}}, {'r', {255, 0, 0}}, {'G', {0, 255, 0}}, {'b', {0, 0, 255}}};
+    std::string runs;
+    for (const std::vector<int>& colour : ColoursAt(folder.Path() + "/frames", 160, 240))
+    {
+        if (ShowsColour({colour}, {255, 255, 0}, 12))
+            continue;
+        char letter = '?';
+        for (const auto& picture : pictures)
+            if (ShowsColour({colour}, picture.colour, 12))
+                letter = picture.letter;
+        if (runs.empty() || runs.back() != letter)
+        {
+            runs += letter;
+            lengths.push_back(0);
+        }
+        ++lengths.back();
+    }
+    return runs;
+}
+} // namespace
+
+// Every refusal of a movie's address is told with its status, as a download's: a missing file's 404, and a
+// server's 500 and 503, which FFmpeg names only as a class. The preload error is logged where the platform's
+// player logs it, and the game resumes.
+TEST(PlayerNetworkFailures, ARefusedMovieIsToldWithItsStatus)
+{
+    for (const int status : {404, 500, 503})
+    {
+        SCOPED_TRACE(status);
+        LocalHTTPServer server;
+        ASSERT_TRUE(server.IsListening());
+        if (status != 404)
+            server.Serve("/movie.ts", Answer({}, status));
+        TemporaryFolder folder;
+        const RunResult result = PlayMovieAt(folder, server.URL("/movie.ts"), 8);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::vector<std::string> expected = {
+            "stream probe: OnApplicationPause(True) at frame 3",
+            "stream probe: movie asked for at frame 3",
+            "-> moviePreloadDidFinish()",
+            "The movie could not be opened (The requested URL returned error: " + std::to_string(status) +
+                ").",
+            "stream probe: OnApplicationPause(False) at frame 3",
+            "-> applicationWillTerminate()",
+        };
+        EXPECT_EQ(Told(result), expected) << result.output;
+        EXPECT_EQ(CountOf(result.output, "(Filename: PlatformDependent/iPhonePlayer/iPhoneVideo Line: 160)"),
+                  1u)
+            << result.output;
+    }
+}
+
+// A playlist whose second part answers 404 plays its first part and then its third in step: the red holds
+// over the gap (from 0.5 s to 1 s of the movie), the blue follows, and the movie ends. The part left out is
+// told once, between the preload and the movie's end, with its status.
+TEST(PlayerNetworkFailures, APlaylistsMissingPartIsToldOnceAndTheMoviePlaysOn)
+{
+    TemporaryFolder folder;
+    std::string made;
+    ASSERT_TRUE(MakePlaylist(folder, made)) << made;
+    LocalHTTPServer server;
+    ASSERT_TRUE(server.IsListening());
+    ServePlaylistWithoutItsSecondPart(server, folder);
+    const RunResult result = PlayMovieAt(folder, server.URL("/list.m3u8"), 70);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "stream probe: OnApplicationPause(True) at frame 3",
+        "stream probe: movie asked for at frame 3",
+        "-> moviePreloadDidFinish()",
+        "The movie '" + server.URL("/list.m3u8") +
+            "' plays on without a part that could not be had (The requested URL returned error: 404).",
+        "-> moviePlayBackDidFinish()",
+        "stream probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+    };
+    EXPECT_EQ(Told(result), expected) << result.output;
+    EXPECT_EQ(server.RequestsTo("/part1.ts").size(), 1u);
+
+    std::vector<int> lengths;
+    const std::string shown = PicturesShown(folder, lengths);
+    ASSERT_EQ(shown, "grbg");
+    // The red's half second and the gap's are 30 frames at 30 a second (a frame that waits for a late part
+    // holds the red longer); the blue's half second is 15, fewer when a late part's first pictures are passed
+    // over by the clock.
+    EXPECT_GE(lengths[1], 28) << shown;
+    EXPECT_GE(lengths[2], 1) << shown;
+    EXPECT_LE(lengths[2], 16) << shown;
+}
+
+// At addresses that carry a user name and a password, a download fails each way (a refusal, a port that takes
+// no connection, an address without a scheme), a download's text is damaged, a bundle is asked of data that
+// is no stream and of a stream without one, a web stream is damaged, an address is opened, and movies fail
+// each way (an address of another scheme, a refusal, a port that takes no connection, a playlist's missing
+// part, a file cut short). Each is told, its address without the credentials; the password reaches no line
+// of the run, nor any file the player writes, and still reaches the server that asks for it.
+TEST(PlayerNetworkFailures, NoLineNamesAnAddressWithItsPassword)
+{
+    const std::string password = "Pr0be-S3cret";
+    TemporaryFolder folder;
+    std::string made;
+    ASSERT_TRUE(MakePlaylist(folder, made)) << made;
+    LocalHTTPServer server;
+    ASSERT_TRUE(server.IsListening());
+    server.Serve("/refused", Answer({}, 503));
+    // A byte no UTF-8 text holds: one damaged part.
+    HTTPReply damagedText = Answer({'c', 'a', 'f', 0xFF, '!'});
+    damagedText.basicCredentials = "prober:" + password;
+    server.Serve("/private.txt", damagedText);
+    const std::vector<unsigned char> alone =
+        Bytes(std::string(ZELVO_PLAYER_STREAMARRIVAL_WEB) + "/alone.zelvoweb");
+    server.Serve("/alone.zelvoweb", Answer(alone));
+    // The stream with 64 bytes flipped at 70 %, after its header.
+    std::vector<unsigned char> damaged = alone;
+    for (size_t i = damaged.size() * 7 / 10; i < damaged.size() * 7 / 10 + 64 && i < damaged.size(); ++i)
+        damaged[i] = static_cast<unsigned char>(~damaged[i]);
+    server.Serve("/damaged.zelvoweb", Answer(damaged));
+    server.Serve("/refused.ts", Answer({}, 503));
+    ServePlaylistWithoutItsSecondPart(server, folder);
+    server.Serve("/cut.mp4", Answer(Bytes(std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw/cut.mp4")));
+
+    const std::string host = "127.0.0.1:" + std::to_string(server.GetPort());
+    const RunResult result =
+        RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_ADDRESSCREDENTIALS_DATA) +
+                      "' --frames 400 --fixed-fps 30",
+                  PreferencesIn(folder) + " env -u DISPLAY -u WAYLAND_DISPLAY CREDENTIAL_PROBE_USER=prober:" +
+                      password + " CREDENTIAL_PROBE_SERVER=" + host + " timeout 120");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::vector<std::string> told =
+        LinesStartingWith(result.output, {"probe: ", "The download", "The text of the download", "The movie",
+                                          "PlayMovieURL", "OpenURL", "-> movie", "Web stream"});
+    // The time a refused connection took.
+    for (std::string& line : told)
+        line = std::regex_replace(line, std::regex(" after [0-9]+ ms"), " after N ms");
+    const std::string at = "http://" + host;
+    const std::vector<std::string> expected = {
+        "The download failed: The requested URL returned error: 503",
+        "probe: refused failed True",
+        "The download failed: Failed to connect to 127.0.0.1 port 1 after N ms: Couldn't connect to server",
+        "probe: unreachable failed True",
+        "The download failed: The requested URL returned error: 404",
+        "probe: no scheme failed True",
+        // The server asked for the credentials, and had them.
+        "The text of the download '" + at +
+            "/private.txt' is not valid UTF-8: 1 damaged part reads as U+FFFD "
+            "and the rest is kept",
+        "probe: private text 'caf\xEF\xBF\xBD!'",
+        "The downloaded data is not an asset bundle.",
+        "probe: text's bundle null",
+        "The downloaded data holds no asset bundle.",
+        "probe: level stream's bundle null",
+        "Web stream data is corrupt (decoder error 9)",
+        "The download failed: Invalid Zelvo Web File.",
+        "probe: damaged stream failed True",
+        "OpenURL: no desktop session; would open '" + at + "/page'",
+        "PlayMovieURL: only http and https addresses are played ('ftp://" + host + "/movie.ts')",
+        "probe: movie asked for",
+        "probe: paused True",
+        "probe: movie asked for",
+        "-> moviePreloadDidFinish()",
+        "The movie could not be opened (The requested URL returned error: 503).",
+        "probe: paused False",
+        "probe: paused True",
+        "probe: movie asked for",
+        "-> moviePreloadDidFinish()",
+        "The movie could not be opened (Connection refused).",
+        "probe: paused False",
+        "probe: paused True",
+        "probe: movie asked for",
+        "-> moviePreloadDidFinish()",
+        "The movie '" + at +
+            "/list.m3u8' plays on without a part that could not be had (The requested URL returned error: "
+            "404).",
+        "-> moviePlayBackDidFinish()",
+        "probe: paused False",
+        "probe: paused True",
+        "probe: movie asked for",
+        "-> moviePreloadDidFinish()",
+        "The movie '" + at +
+            "/cut.mp4' stopped: The movie's file is cut short: it ends after 12 of its 30 frames.",
+        "-> moviePlayBackDidFinish()",
+        "probe: paused False",
+        "probe: done",
+    };
+    EXPECT_EQ(told, expected) << result.output;
+    EXPECT_EQ(CountOf(result.output, password), 0u) << result.output;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path()))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        EXPECT_EQ(CountOf(ReadFile(entry.path().string()), password), 0u) << entry.path();
+    }
+    const std::vector<HTTPRequestSeen> asked = server.RequestsTo("/private.txt");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().credentials, "prober:" + password);
+}
