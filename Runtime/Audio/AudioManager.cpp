@@ -7,8 +7,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
+#include <memory>
 #include <string>
 
 #include "External/AudioQueue/AudioQueue.h"
@@ -62,7 +64,9 @@ const int kConnectionCheckFrames = 10;
 // silent, and says so once.
 void WatchDeviceConnection()
 {
-    if (!gAL.deviceOpen || gAL.deviceLost || ++gAL.framesSinceConnectionCheck < kConnectionCheckFrames)
+    // A device left behind is asked nothing: the question would wait on its call that hangs.
+    if (!gAL.deviceOpen || gAL.deviceLost || AudioSessionLeftBehind(gAL.device) ||
+        ++gAL.framesSinceConnectionCheck < kConnectionCheckFrames)
         return;
     gAL.framesSinceConnectionCheck = 0;
     if (!alcIsExtensionPresent(gAL.device, "ALC_EXT_disconnect"))
@@ -447,17 +451,39 @@ void CleanupOpenAL()
     // The music queue lives on the context: it goes before the context does.
     DeactivateAudioSession();
     AudioSessionSetOutputDevice(nullptr);
-    if (gAL.initialized && gAL.deviceOpen)
+    if (gAL.initialized && gAL.deviceOpen && AudioSessionLeftBehind(gAL.device))
+    {
+        // Its pause hangs on its server: the device and its context stay as they are, as closing either would
+        // wait on the pause.
+        alcMakeContextCurrent(nullptr);
+        gAL.context = nullptr;
+        gAL.device = nullptr;
+        gAL.deviceOpen = false;
+    }
+    else if (gAL.initialized && gAL.deviceOpen)
     {
         bool cleaned = false;
         if (alcMakeContextCurrent(nullptr))
         {
-            ALCdevice* device = alcGetContextsDevice(gAL.context);
-            alcDestroyContext(gAL.context);
+            // The context's end stops a device that plays, and a device whose server stopped answering holds
+            // its stop: the exit waits for it no more than a moment.
+            ALCcontext* context = gAL.context;
+            ALCdevice* device = alcGetContextsDevice(context);
+            auto closed = std::make_shared<std::atomic<bool>>(false);
+            const bool returned = CallAudioOutputWithin(kAudioOutputCallSeconds,
+                                                        [context, device, closed]
+                                                        {
+                                                            alcDestroyContext(context);
+                                                            if (alcGetError(device) != ALC_NO_ERROR)
+                                                                return;
+                                                            alcCloseDevice(device);
+                                                            closed->store(true);
+                                                        });
             gAL.context = nullptr;
-            if (alcGetError(device) == ALC_NO_ERROR)
+            if (!returned)
+                AudioSessionLeaveBehind(device);
+            if (!returned || closed->load())
             {
-                alcCloseDevice(device);
                 gAL.deviceOpen = false;
                 gAL.device = nullptr;
                 cleaned = true;
@@ -487,7 +513,7 @@ void SuspendOpenALContext()
 
 ALCdevice* GetOpenALDevice()
 {
-    return gAL.deviceOpen ? gAL.device : nullptr;
+    return gAL.deviceOpen && !AudioSessionLeftBehind(gAL.device) ? gAL.device : nullptr;
 }
 
 const int* GetOpenALContextAttributes()
