@@ -58,6 +58,8 @@ PipeWireServer::PipeWireServer(const TemporaryFolder& folder)
     std::filesystem::create_directories(m_Home);
     std::filesystem::create_directories(state);
     mkdir(m_Runtime.c_str(), 0700);
+    // The service makes its folder when it finds none, and fails when a client made it in the meantime.
+    mkdir((m_Runtime + "/pulse").c_str(), 0700);
     std::ofstream(config + "/pipewire/pipewire.conf.d/null-sink.conf") << kNullSinkConfiguration;
     std::ofstream(m_ClientConfig) << "autospawn = no\n";
     const std::string bus = "unix:path=" + m_Runtime + "/bus";
@@ -95,7 +97,7 @@ PipeWireServer::PipeWireServer(const TemporaryFolder& folder)
         return;
     // The session manager makes the null sink the default once it has seen it.
     const std::string probe = ClientEnvironment() + " pactl info 2>/dev/null | grep -q '^Default Sink: null$'";
-    for (int attempt = 0; attempt < 100 && !m_Started; ++attempt)
+    for (int attempt = 0; attempt < 300 && !m_Started; ++attempt)
     {
         m_Started = std::system(probe.c_str()) == 0;
         if (!m_Started)
