@@ -463,8 +463,18 @@ struct SessionState
 };
 SessionState gSession;
 
+// A device that did not answer a call in time: nothing calls on it again, as its calls would wait on the one
+// that hangs. One line says so.
+void LeaveBehind(const ALCdevice* device)
+{
+    if (device == gSession.leftBehind)
+        return;
+    gSession.leftBehind = device;
+    ConsolePrintf("-> the sound device does not answer: it is left behind, and the sound goes nowhere\n");
+}
+
 // Pauses or resumes the output device where OpenAL can (ALC_SOFT_pause_device); elsewhere the device plays
-// on. A device left behind is not called on again: its calls would wait on the one that hangs.
+// on, however long its server takes to answer.
 void FollowSession()
 {
     if (gSession.output == nullptr || AudioSessionLeftBehind(gSession.output) ||
@@ -476,7 +486,7 @@ void FollowSession()
         return;
     ALCdevice* device = gSession.output;
     if (!CallAudioOutputWithin(kAudioOutputCallSeconds, [change, device] { change(device); }))
-        AudioSessionLeaveBehind(device);
+        LeaveBehind(device);
 }
 
 struct OutputCall
@@ -511,14 +521,6 @@ bool CallAudioOutputWithin(double seconds, const std::function<void()>& call)
     }
     std::unique_lock<std::mutex> lock(state->mutex);
     return state->changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return state->returned; });
-}
-
-void AudioSessionLeaveBehind(const ALCdevice* device)
-{
-    if (device == nullptr || device == gSession.leftBehind)
-        return;
-    gSession.leftBehind = device;
-    ConsolePrintf("-> the sound device does not answer: it is left behind, and the sound goes nowhere\n");
 }
 
 bool AudioSessionLeftBehind(const ALCdevice* device)

@@ -146,9 +146,8 @@ const double kAudioOutputCallSeconds = 2.0;
 /// it returned. One that did not is left to return, or never, on its thread, and what it calls on must be left
 /// alone from then on.
 bool CallAudioOutputWithin(double seconds, const std::function<void()>& call);
-/// A device that did not answer a call in time is left behind: nothing calls on it again (its calls would
-/// wait on the one that hangs), the session neither pauses nor resumes it, and one line says so, once.
-void AudioSessionLeaveBehind(const ALCdevice* device);
+/// Whether the session left the device behind: its pause or resume did not return in time, and nothing may
+/// call on it again (its calls would wait on the one that hangs).
 bool AudioSessionLeftBehind(const ALCdevice* device);
 /// Whether the application's audio is heard: false while an initialised session is inactive, unless the
 /// system's own player plays through the output. A device that the application renders itself then renders

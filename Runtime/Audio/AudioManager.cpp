@@ -7,10 +7,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdarg>
-#include <memory>
 #include <string>
 
 #include "External/AudioQueue/AudioQueue.h"
@@ -64,9 +62,7 @@ const int kConnectionCheckFrames = 10;
 // silent, and says so once.
 void WatchDeviceConnection()
 {
-    // A device left behind is asked nothing: the question would wait on its call that hangs.
-    if (!gAL.deviceOpen || gAL.deviceLost || AudioSessionLeftBehind(gAL.device) ||
-        ++gAL.framesSinceConnectionCheck < kConnectionCheckFrames)
+    if (!gAL.deviceOpen || gAL.deviceLost || ++gAL.framesSinceConnectionCheck < kConnectionCheckFrames)
         return;
     gAL.framesSinceConnectionCheck = 0;
     if (!alcIsExtensionPresent(gAL.device, "ALC_EXT_disconnect"))
@@ -465,25 +461,12 @@ void CleanupOpenAL()
         bool cleaned = false;
         if (alcMakeContextCurrent(nullptr))
         {
-            // The context's end stops a device that plays, and a device whose server stopped answering holds
-            // its stop: the exit waits for it no more than a moment.
-            ALCcontext* context = gAL.context;
-            ALCdevice* device = alcGetContextsDevice(context);
-            auto closed = std::make_shared<std::atomic<bool>>(false);
-            const bool returned = CallAudioOutputWithin(kAudioOutputCallSeconds,
-                                                        [context, device, closed]
-                                                        {
-                                                            alcDestroyContext(context);
-                                                            if (alcGetError(device) != ALC_NO_ERROR)
-                                                                return;
-                                                            alcCloseDevice(device);
-                                                            closed->store(true);
-                                                        });
+            ALCdevice* device = alcGetContextsDevice(gAL.context);
+            alcDestroyContext(gAL.context);
             gAL.context = nullptr;
-            if (!returned)
-                AudioSessionLeaveBehind(device);
-            if (!returned || closed->load())
+            if (alcGetError(device) == ALC_NO_ERROR)
             {
+                alcCloseDevice(device);
                 gAL.deviceOpen = false;
                 gAL.device = nullptr;
                 cleaned = true;
@@ -513,7 +496,7 @@ void SuspendOpenALContext()
 
 ALCdevice* GetOpenALDevice()
 {
-    return gAL.deviceOpen && !AudioSessionLeftBehind(gAL.device) ? gAL.device : nullptr;
+    return gAL.deviceOpen ? gAL.device : nullptr;
 }
 
 const int* GetOpenALContextAttributes()
