@@ -520,7 +520,8 @@ bool CallAudioOutputWithin(double seconds, const std::function<void()>& call)
         return true;
     }
     std::unique_lock<std::mutex> lock(state->mutex);
-    return state->changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return state->returned; });
+    return state->changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                   [&] { return state->returned; });
 }
 
 bool AudioSessionLeftBehind(const ALCdevice* device)

@@ -143,8 +143,8 @@ void AudioSessionSetOutputDevice(ALCdevice* device);
 /// library's calls for half a minute, and nothing of the application waits on it so long.
 const double kAudioOutputCallSeconds = 2.0;
 /// Makes a call on the output device on a thread of its own and waits for it at most the seconds: true when
-/// it returned. One that did not is left to return, or never, on its thread, and what it calls on must be left
-/// alone from then on.
+/// it returned. One that did not is left to return, or never, on its thread, and what it calls on must be
+/// left alone from then on.
 bool CallAudioOutputWithin(double seconds, const std::function<void()>& call);
 /// Whether the session left the device behind: its pause or resume did not return in time, and nothing may
 /// call on it again (its calls would wait on the one that hangs).

@@ -32,9 +32,9 @@ const char* kDefaultPulsePort = "4713";
 // What a probe of a server found.
 enum class Probe
 {
-    Answers,  // the server answered its protocol, or closed the connection: it is there to be asked
-    Refuses,  // nothing takes the connection
-    Silent,   // the connection is taken, and nothing answers
+    Answers, // the server answered its protocol, or closed the connection: it is there to be asked
+    Refuses, // nothing takes the connection
+    Silent,  // the connection is taken, and nothing answers
 };
 
 bool Exists(const std::string& path)

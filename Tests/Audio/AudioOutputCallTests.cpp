@@ -22,7 +22,7 @@ TEST(AudioOutputCall, ACallThatDoesNotReturnInTimeIsLeftWaitingOnItsThread)
     EXPECT_FALSE(CallAudioOutputWithin(0.1,
                                        [released, returned]
                                        {
-                                           released.wait();
+                                           released.wait_for(std::chrono::seconds(60));
                                            returned->set_value();
                                        }));
     EXPECT_EQ(callReturned.wait_for(std::chrono::seconds(0)), std::future_status::timeout)

@@ -169,8 +169,8 @@ TEST(AudioOutput, TheProbeAsksTheServerToAuthenticateTheClient)
     server.End();
     const std::vector<std::uint8_t>& request = server.Request();
     ASSERT_EQ(request.size(), 20u + 276u);
-    const std::vector<std::uint8_t> header = {0, 0, 1, 20, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,
-                                              0, 0, 0, 0};
+    const std::vector<std::uint8_t> header = {0, 0, 1, 20, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0,
+                                              0, 0, 0, 0,  0,    0,    0,    0,    0, 0};
     EXPECT_EQ(std::vector<std::uint8_t>(request.begin(), request.begin() + 20), header);
     const std::vector<std::uint8_t> command = {'L', 0, 0, 0, 8, 'L', 0, 0, 0, 0, 'L'};
     EXPECT_EQ(std::vector<std::uint8_t>(request.begin() + 20, request.begin() + 31), command);

@@ -24,7 +24,8 @@ namespace
 {
 // The environment outside the test chooses no driver, log level or server for the player.
 const char* kCleanAudioEnvironment = "env -u ALSOFT_DRIVERS -u ALSOFT_LOGLEVEL -u ALSOFT_LOGFILE";
-const char* kLeftBehind = "-> the sound device does not answer: it is left behind, and the sound goes nowhere";
+const char* kLeftBehind =
+    "-> the sound device does not answer: it is left behind, and the sound goes nowhere";
 
 // Where the service cannot run (no session bus, no PipeWire), nothing here can be shown.
 #define START_SOUND_SERVICE(server)                                                                          \
@@ -95,7 +96,8 @@ bool WaitForFiles(const std::string& folder, size_t count)
 
 std::string PlayerEnvironment(const TemporaryFolder& folder, const PipeWireServer& server)
 {
-    return std::string(kCleanAudioEnvironment) + " " + server.ClientEnvironment() + " " + PreferencesIn(folder);
+    return std::string(kCleanAudioEnvironment) + " " + server.ClientEnvironment() + " " +
+           PreferencesIn(folder);
 }
 
 // Waits until the windowed player plays a few frames with its stream on the service.
@@ -117,8 +119,8 @@ TEST(PlayerHungSoundServer, AServiceStoppedBeforeTheStartSendsTheSoundNowhereWit
     TemporaryFolder folder;
     PipeWireServer server(folder);
     START_SOUND_SERVICE(server);
-    const std::string arguments =
-        std::string("--headless --data '") + ZELVO_PLAYER_HUNGSOUNDSERVER_DATA + "' --frames 60 --fixed-fps 30";
+    const std::string arguments = std::string("--headless --data '") + ZELVO_PLAYER_HUNGSOUNDSERVER_DATA +
+                                  "' --frames 60 --fixed-fps 30";
     const std::vector<std::string> chord = {"chord 30: playing True", "chord 60: playing True"};
 
     const RunResult heard = RunPlayer(arguments, PlayerEnvironment(folder, server));
@@ -137,7 +139,8 @@ TEST(PlayerHungSoundServer, AServiceStoppedBeforeTheStartSendsTheSoundNowhereWit
                                          "no-output device)"),
               1u)
         << result.output;
-    EXPECT_EQ(CountOf(result.output, "-> no sound device") + CountOf(result.output, "-> the sound device"), 1u)
+    EXPECT_EQ(CountOf(result.output, "-> no sound device") + CountOf(result.output, "-> the sound device"),
+              1u)
         << result.output;
     EXPECT_EQ(CountOf(result.output, "AL lib:"), 0u) << result.output;
     EXPECT_EQ(LinesStartingWith(result.output, {"chord "}), chord) << result.output;
@@ -162,8 +165,8 @@ TEST(PlayerHungSoundServer, AServiceStoppedInPlayHoldsTheQuitOnlyAMoment)
     const std::string logFile = folder.Path() + "/player.log";
     WindowedPlayer player(x.Display(), PlayerEnvironment(folder, server),
                           std::string("--data '") + ZELVO_PLAYER_HUNGSOUNDSERVER_DATA +
-                              "' --fixed-fps 30 --write-frames " + frames + " --frame-interval 10 --log-file " +
-                              logFile);
+                              "' --fixed-fps 30 --write-frames " + frames +
+                              " --frame-interval 10 --log-file " + logFile);
     ExpectPlayingThroughTheService(frames, server, logFile);
     server.StopPulse();
     // The frames go on with the service stopped: nothing asks it anything until the quit.

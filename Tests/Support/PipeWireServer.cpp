@@ -66,9 +66,16 @@ PipeWireServer::PipeWireServer(const TemporaryFolder& folder)
 
     // The daemons' environment, made before any fork: the caller's, but for what would reach the user's own
     // service, display or bus.
-    const char* replaced[] = {"XDG_RUNTIME_DIR=",  "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", "HOME=",
-                              "DBUS_SESSION_BUS_ADDRESS=", "PULSE_SERVER=", "PULSE_CLIENTCONFIG=",
-                              "PIPEWIRE_REMOTE=", "DISPLAY=", "WAYLAND_DISPLAY="};
+    const char* replaced[] = {"XDG_RUNTIME_DIR=",
+                              "XDG_CONFIG_HOME=",
+                              "XDG_STATE_HOME=",
+                              "HOME=",
+                              "DBUS_SESSION_BUS_ADDRESS=",
+                              "PULSE_SERVER=",
+                              "PULSE_CLIENTCONFIG=",
+                              "PIPEWIRE_REMOTE=",
+                              "DISPLAY=",
+                              "WAYLAND_DISPLAY="};
     for (char** at = environ; *at != nullptr; ++at)
     {
         bool keep = true;
@@ -96,7 +103,8 @@ PipeWireServer::PipeWireServer(const TemporaryFolder& folder)
     if (m_Pulse < 0)
         return;
     // The session manager makes the null sink the default once it has seen it.
-    const std::string probe = ClientEnvironment() + " pactl info 2>/dev/null | grep -q '^Default Sink: null$'";
+    const std::string probe =
+        ClientEnvironment() + " pactl info 2>/dev/null | grep -q '^Default Sink: null$'";
     for (int attempt = 0; attempt < 300 && !m_Started; ++attempt)
     {
         m_Started = std::system(probe.c_str()) == 0;

@@ -1,8 +1,8 @@
 #pragma once
 // A desktop's sound service of a test's own, as a PipeWire desktop runs it: the PipeWire daemon, its session
-// manager (WirePlumber) and its PulseAudio service (pipewire-pulse), on a session bus of their own, with their
-// runtime folder, configuration, home and state inside the test's folder, and a null sink for their only
-// output. Everything is ended at the end of the scope.
+// manager (WirePlumber) and its PulseAudio service (pipewire-pulse), on a session bus of their own, with
+// their runtime folder, configuration, home and state inside the test's folder, and a null sink for their
+// only output. Everything is ended at the end of the scope.
 #include <sys/types.h>
 
 #include <string>
