@@ -218,12 +218,18 @@ TEST(PlayerHungSoundServer, ASessionGivenUpWhileTheServiceIsStoppedHoldsTheFrame
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log;
     EXPECT_EQ(FilesIn(frames), 24u) << log;
     EXPECT_EQ(CountOf(log, kLeftBehind), 1u) << log;
-    EXPECT_EQ(CountOf(log, "-> applicationDidResignActive()"), 1u) << log;
-    EXPECT_EQ(CountOf(log, "-> applicationDidBecomeActive()"), 1u) << log;
-    const std::vector<std::string> chord = LinesStartingWith(log, {"chord "});
-    EXPECT_FALSE(chord.empty()) << log;
-    for (const std::string& line : chord)
-        EXPECT_NE(line.find(": playing True"), std::string::npos) << line;
+    const std::vector<std::string> lifeCycle =
+        LinesStartingWith(log, {"-> applicationDid", "-> the sound device does not answer"});
+    const std::vector<std::string> expectedLifeCycle = {"-> applicationDidResignActive()", kLeftBehind,
+                                                        "-> applicationDidBecomeActive()"};
+    EXPECT_EQ(lifeCycle, expectedLifeCycle) << log;
+    // The game's frame count stands still for the 30 frames the application is inactive: 240 frames run
+    // count to 210, and the chord plays at every 30th.
+    const std::vector<std::string> chord = {"chord 30: playing True",  "chord 60: playing True",
+                                            "chord 90: playing True",  "chord 120: playing True",
+                                            "chord 150: playing True", "chord 180: playing True",
+                                            "chord 210: playing True"};
+    EXPECT_EQ(LinesStartingWith(log, {"chord "}), chord) << log;
     // From the stop, at most 210 frames at 30 a second are left: 7 s. The pause at the resign, the resume
     // and the pause at the exit would each wait half a minute on the service.
     EXPECT_LT(seconds, 25.0) << log;
