@@ -5,9 +5,14 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "External/AudioQueue/IMA4.h"
@@ -452,21 +457,77 @@ struct SessionState
     AudioSessionInterruptionListener listener = nullptr;
     void* userData = nullptr;
     ALCdevice* output = nullptr;
+    // The output device whose call did not return in time.
+    const ALCdevice* leftBehind = nullptr;
     bool systemPlayback = false;
 };
 SessionState gSession;
 
+// A device that did not answer a call in time: nothing calls on it again, as its calls would wait on the one
+// that hangs. One line says so.
+void LeaveBehind(const ALCdevice* device)
+{
+    if (device == gSession.leftBehind)
+        return;
+    gSession.leftBehind = device;
+    ConsolePrintf("-> the sound device does not answer: it is left behind, and the sound goes nowhere\n");
+}
+
 // Pauses or resumes the output device where OpenAL can (ALC_SOFT_pause_device); elsewhere the device plays
-// on.
+// on, however long its server takes to answer.
 void FollowSession()
 {
-    if (gSession.output == nullptr || !alcIsExtensionPresent(gSession.output, "ALC_SOFT_pause_device"))
+    if (gSession.output == nullptr || AudioSessionLeftBehind(gSession.output) ||
+        !alcIsExtensionPresent(gSession.output, "ALC_SOFT_pause_device"))
         return;
     const char* name = AudioSessionIsOutputHeard() ? "alcDeviceResumeSOFT" : "alcDevicePauseSOFT";
-    if (auto change = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(gSession.output, name)))
-        change(gSession.output);
+    auto change = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(gSession.output, name));
+    if (change == nullptr)
+        return;
+    ALCdevice* device = gSession.output;
+    if (!CallAudioOutputWithin(kAudioOutputCallSeconds, [change, device] { change(device); }))
+        LeaveBehind(device);
 }
+
+struct OutputCall
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool returned = false;
+};
 } // namespace
+
+bool CallAudioOutputWithin(double seconds, const std::function<void()>& call)
+{
+    // The thread shares the state, so that one left waiting finds it still there whenever it returns.
+    auto state = std::make_shared<OutputCall>();
+    try
+    {
+        std::thread(
+            [state, call]
+            {
+                call();
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->returned = true;
+                state->changed.notify_all();
+            })
+            .detach();
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the call is made here, however long it takes.
+        call();
+        return true;
+    }
+    std::unique_lock<std::mutex> lock(state->mutex);
+    return state->changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                   [&] { return state->returned; });
+}
+
+bool AudioSessionLeftBehind(const ALCdevice* device)
+{
+    return device != nullptr && device == gSession.leftBehind;
+}
 
 OSStatus AudioSessionInitialize(AudioSessionInterruptionListener listener, void* userData)
 {

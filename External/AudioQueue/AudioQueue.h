@@ -5,6 +5,7 @@
 #include <AL/alc.h>
 
 #include <cstdint>
+#include <functional>
 
 typedef std::int32_t OSStatus;
 
@@ -138,6 +139,16 @@ bool AudioSessionIsActive();
 /// device itself, or has none). The system silences an application that gave its session up: an inactive
 /// session pauses this device, an active one resumes it.
 void AudioSessionSetOutputDevice(ALCdevice* device);
+/// How long a call on the output device may take: a sound server that stopped answering holds the sound
+/// library's calls for half a minute, and nothing of the application waits on it so long.
+const double kAudioOutputCallSeconds = 2.0;
+/// Makes a call on the output device on a thread of its own and waits for it at most the seconds: true when
+/// it returned. One that did not is left to return, or never, on its thread, and what it calls on must be
+/// left alone from then on.
+bool CallAudioOutputWithin(double seconds, const std::function<void()>& call);
+/// Whether the session left the device behind: its pause or resume did not return in time, and nothing may
+/// call on it again (its calls would wait on the one that hangs).
+bool AudioSessionLeftBehind(const ALCdevice* device);
 /// Whether the application's audio is heard: false while an initialised session is inactive, unless the
 /// system's own player plays through the output. A device that the application renders itself then renders
 /// silence, and its sources do not move on meanwhile.

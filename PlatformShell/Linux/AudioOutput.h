@@ -5,9 +5,12 @@
 
 #include <string>
 
-/// Whether the machine offers a sound output: a PulseAudio or PipeWire server that accepts a connection (the
-/// one PULSE_SERVER names, else the socket of the user's runtime folder), an ALSA playback device or an OSS
-/// one. A server named or left behind that does not answer is put into unanswered, when given.
+/// Whether the machine offers a sound output: a PulseAudio server that answers the first request of its
+/// protocol within a moment, or a PipeWire one that accepts a connection (the one PULSE_SERVER names, else
+/// the socket of the user's runtime folder), an ALSA playback device or an OSS one. A server named or left
+/// behind that does not answer is put into unanswered, when given; one that takes the connection and then
+/// says nothing (a stopped server) leaves the machine without an output, as the sound library would wait on
+/// it.
 bool HasSoundOutput(std::string* unanswered = nullptr);
 
 /// Chooses the output before OpenAL first runs: without one, OpenAL Soft's drivers are narrowed to its

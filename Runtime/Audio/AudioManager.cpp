@@ -447,7 +447,16 @@ void CleanupOpenAL()
     // The music queue lives on the context: it goes before the context does.
     DeactivateAudioSession();
     AudioSessionSetOutputDevice(nullptr);
-    if (gAL.initialized && gAL.deviceOpen)
+    if (gAL.initialized && gAL.deviceOpen && AudioSessionLeftBehind(gAL.device))
+    {
+        // Its pause hangs on its server: the device and its context stay as they are, as closing either would
+        // wait on the pause.
+        alcMakeContextCurrent(nullptr);
+        gAL.context = nullptr;
+        gAL.device = nullptr;
+        gAL.deviceOpen = false;
+    }
+    else if (gAL.initialized && gAL.deviceOpen)
     {
         bool cleaned = false;
         if (alcMakeContextCurrent(nullptr))
