@@ -140,6 +140,7 @@ void MovieDecoder::Close()
     ff.av_frame_free(&m_Frame);
     ff.avcodec_free_context(&m_Codec);
     ff.avformat_close_input(&m_Format);
+    CloseInput();
     m_Stream = -1;
     m_Width = m_Height = 0;
     m_PixelAspect = 1.0;
@@ -156,6 +157,14 @@ void MovieDecoder::Close()
     m_DeadlinePassed = false;
     m_Opening = false;
     m_OpenDeadlinePassed = false;
+}
+
+void MovieDecoder::CloseInput()
+{
+    // Closing the connection asks the wait's check again: by then it must not see the context being freed.
+    AVIOContext* io = m_IO;
+    m_IO = nullptr;
+    m_FF->avio_closep(&io);
 }
 
 void MovieDecoder::CloseSound()
@@ -193,8 +202,7 @@ int MovieDecoder::Interrupt(void* opaque)
     // Bytes arriving are progress, however slowly they come: only a link that sends nothing runs out. The
     // bytes of the answer's head are not counted (the reader has no I/O context while it reads them), its
     // arrival whole is.
-    const AVIOContext* io = decoder->m_Format != nullptr ? decoder->m_Format->pb : nullptr;
-    const std::int64_t bytes = io != nullptr ? 1 + io->bytes_read : 0;
+    const std::int64_t bytes = decoder->m_IO != nullptr ? 1 + decoder->m_IO->bytes_read : 0;
     if (bytes != decoder->m_WaitBytes)
     {
         decoder->m_WaitBytes = bytes;
@@ -238,8 +246,9 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     // Only the protocols the address's kind needs: a movie address never reaches other files or programs.
     // Nested protocols inherit the list; an https address tunnels through a proxy with httpproxy, a plain
     // one asks the proxy over tcp.
+    const char* whitelist = network ? "http,https,tcp,tls,httpproxy" : "file";
     AVDictionary* options = nullptr;
-    ff.av_dict_set(&options, "protocol_whitelist", network ? "http,https,tcp,tls,httpproxy" : "file", 0);
+    ff.av_dict_set(&options, "protocol_whitelist", whitelist, 0);
     // The proxy is chosen here as the downloads choose theirs, and always given: an empty one keeps FFmpeg
     // from taking http_proxy from the environment by rules of its own.
     if (network)
@@ -270,10 +279,25 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(m_OpenDeadline));
     StartWaiting();
-    // A context of ours is freed by a failed open.
     int refused = 0;
     tRefusedStatus = &refused;
-    int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
+    // The address's I/O context is the decoder's own, not the demuxer's: a failed open frees what FFmpeg
+    // made for it before the connection under it is closed, which asks the wait's check again. The demuxer's
+    // own opens (a playlist's parts) take the list of protocols from the format context.
+    AVIOContext* io = nullptr;
+    int result = ff.avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &m_Format->interrupt_callback, &options);
+    if (result < 0)
+        ff.avformat_free_context(m_Format);
+    else
+    {
+        m_IO = m_Format->pb = io;
+        m_Format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        AVDictionary* formatOptions = nullptr;
+        ff.av_dict_set(&formatOptions, "protocol_whitelist", whitelist, 0);
+        // A context of ours is freed by a failed open.
+        result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &formatOptions);
+        ff.av_dict_free(&formatOptions);
+    }
     tRefusedStatus = nullptr;
     ff.av_dict_free(&options);
     // An address whose answer came and then went quiet is told apart from one whose answer never came whole
@@ -302,6 +326,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         else
             error = "The movie could not be opened (" + ErrorText(ff, result) + ").";
         m_Format = nullptr;
+        CloseInput();
         m_Network = false;
         m_Opening = false;
         m_OpenDeadlinePassed = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct AVFormatContext;
+struct AVIOContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -88,6 +89,7 @@ private:
     void ReadOrientation();
     void OpenSound();
     void CloseSound();
+    void CloseInput();
     bool SetUpResampler(const AVFrame* frame);
     void DecodeSound(const AVPacket* packet);
     void ConvertSound(const AVFrame* frame);
@@ -102,6 +104,8 @@ private:
 
     const FFmpegLibraries* m_FF = nullptr;
     AVFormatContext* m_Format = nullptr;
+    // The movie's I/O context, opened and closed here rather than by the demuxer (AVFMT_FLAG_CUSTOM_IO).
+    AVIOContext* m_IO = nullptr;
     AVCodecContext* m_Codec = nullptr;
     AVFrame* m_Frame = nullptr;
     AVPacket* m_Packet = nullptr;

@@ -182,18 +182,24 @@ private:
     bool m_Listening = false;
 };
 
-// The fixture's SecureServer.py, serving the encoded movies over TLS (with the standard-server fixture's
-// certificate) on a free port; ended at the end of the scope.
+// The standard-server fixture's certificate, which its test root signed.
+const std::string kTrustedIdentity = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server";
+
+// The fixture's SecureServer.py, serving a folder's files (the encoded movies unless one is given) over TLS
+// on a free port, with the certificate (and key) whose path the identity is without ".pem" (".key"); ended
+// at the end of the scope.
 class SecureServer
 {
 public:
-    explicit SecureServer(const std::string& folder)
+    explicit SecureServer(const std::string& folder, const std::string& identity = kTrustedIdentity,
+                          std::string served = "")
     {
-        const std::string portFile = folder + "/secure-port";
+        const std::string portFile =
+            folder + "/secure-port-" + std::filesystem::path(identity).filename().string();
         const std::string script = std::string(ZELVO_PLAYER_MOVIESTREAMS_SOURCE) + "/SecureServer.py";
-        const std::string served = std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw";
-        const std::string certificate = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server.pem";
-        const std::string key = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server.key";
+        if (served.empty())
+            served = std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw";
+        const std::string certificate = identity + ".pem", key = identity + ".key";
         m_Child = fork();
         if (m_Child == 0)
         {
@@ -860,4 +866,22 @@ TEST(PlayerMovieStreams, AMovieNeverGoesAroundAProxyItCannotTake)
         EXPECT_EQ(CountOf(proxy.Log(), "Request (file descriptor"), 0u) << proxy.Log();
         EXPECT_TRUE(plain.RequestsTo(kPath).empty());
     }
+}
+
+// An https server that answers with no movie (100,000 zero bytes) fails the open after its TLS connection
+// is made: the preload ends with FFmpeg's reason, logged where the platform's player logs it, and the game
+// resumes. The connection is closed after FFmpeg has let go of what it read through, which the sanitizer
+// build watches.
+TEST(PlayerMovieStreams, AnHttpsAnswerThatIsNoMovieFailsItsOpen)
+{
+    TemporaryFolder folder;
+    const std::string served = folder.Path() + "/served";
+    std::filesystem::create_directories(served);
+    std::ofstream(served + "/zeros.ts", std::ios::binary) << std::string(100000, '\0');
+    SecureServer secure(folder.Path(), kTrustedIdentity, served);
+    ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
+    const RunResult result = PlayAddress(folder, secure.URL("/zeros.ts"), 20, ProxyEnvironment(""));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ExpectOpenFailedAtFrame3(result,
+                             "The movie could not be opened (Invalid data found when processing input).");
 }
