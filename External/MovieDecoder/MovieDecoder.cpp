@@ -54,6 +54,43 @@ void NoteRefusal(void*, int, const char* format, va_list arguments)
         *tRefusedStatus = status;
 }
 
+// Why FFmpeg's TLS layer would not trust the server of the open running on this thread (its error code says
+// only "I/O error"), as it logs it. Null while no open listens.
+thread_local std::string* tCertificateFailure = nullptr;
+
+void NoteCertificateFailure(const char* format, va_list arguments)
+{
+    const bool untrusted = std::strcmp(format, "Peer certificate failed verification\n") == 0;
+    const bool otherHost = std::strncmp(format, "The certificate's owner does not match hostname", 47) == 0;
+    const bool unchecked = std::strncmp(format, "Unable to verify peer certificate", 33) == 0;
+    if (tCertificateFailure == nullptr || (!untrusted && !otherHost && !unchecked))
+        return;
+    if (untrusted)
+    {
+        *tCertificateFailure = "the server's certificate failed its check against the system's roots";
+        return;
+    }
+    char line[256];
+    va_list copy;
+    va_copy(copy, arguments);
+    std::vsnprintf(line, sizeof(line), format, copy);
+    va_end(copy);
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '.'))
+        text.pop_back();
+    const size_t colon = text.find(": ");
+    *tCertificateFailure = otherHost
+                               ? "the server's certificate is not for " + text.substr(text.rfind(' ') + 1)
+                               : "the server's certificate could not be checked: " +
+                                     (colon == std::string::npos ? text : text.substr(colon + 2));
+}
+
+void NoteOpenLog(void* context, int level, const char* format, va_list arguments)
+{
+    NoteRefusal(context, level, format, arguments);
+    NoteCertificateFailure(format, arguments);
+}
+
 // The refusal an open failed with, worded as the downloads word it: 0 when it was none.
 int RefusedStatus(int result, int logged)
 {
@@ -216,6 +253,21 @@ int MovieDecoder::Interrupt(void* opaque)
     return 1;
 }
 
+int MovieDecoder::OpenNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags,
+                             AVDictionary** options)
+{
+    auto* decoder = static_cast<MovieDecoder*>(format->interrupt_callback.opaque);
+    // A demuxer hands its own opens only the few options it copies from the movie's (a playlist's parts get
+    // no tls_verify): the server of each is checked as the movie's is.
+    AVDictionary* own = nullptr;
+    AVDictionary** given = options != nullptr ? options : &own;
+    if (decoder->m_Network)
+        decoder->m_FF->av_dict_set(given, "tls_verify", "1", 0);
+    const int result = decoder->m_DefaultOpen(format, io, url, flags, given);
+    decoder->m_FF->av_dict_free(&own);
+    return result;
+}
+
 void MovieDecoder::StartWaiting()
 {
     // A wait that ran out stays so: FFmpeg keeps the failure it caused and reads on from what it buffered
@@ -234,9 +286,9 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     const FFmpegLibraries& ff = *m_FF;
     ff.av_log_set_level(AV_LOG_QUIET);
     // Nothing FFmpeg logs is shown (a proxy's address with its credentials among it): the log is read only
-    // for the status an address refused an open with.
+    // for the status an address refused an open with, and for why a server's certificate was not trusted.
     static std::once_flag listening;
-    std::call_once(listening, [&ff] { ff.av_log_set_callback(&NoteRefusal); });
+    std::call_once(listening, [&ff] { ff.av_log_set_callback(&NoteOpenLog); });
     // The bounds are the caller's: a network address without them could hold the reader for ever.
     if (network && (m_NetworkDeadline <= 0.0 || m_OpenDeadline <= 0.0))
     {
@@ -249,6 +301,11 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     const char* whitelist = network ? "http,https,tcp,tls,httpproxy" : "file";
     AVDictionary* options = nullptr;
     ff.av_dict_set(&options, "protocol_whitelist", whitelist, 0);
+    // FFmpeg's TLS layer trusts any server unless told to check: the server's certificate is checked against
+    // the system's roots, and the host name it is for. Nested protocols inherit it as they do the list (the
+    // tls under https, direct or over its proxy's tunnel).
+    if (network)
+        ff.av_dict_set(&options, "tls_verify", "1", 0);
     // The proxy is chosen here as the downloads choose theirs, and always given: an empty one keeps FFmpeg
     // from taking http_proxy from the environment by rules of its own.
     if (network)
@@ -274,6 +331,9 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     // Every wait inside FFmpeg asks this whether to give up: on a cancel, or a network address gone quiet.
     m_Format->interrupt_callback.callback = &MovieDecoder::Interrupt;
     m_Format->interrupt_callback.opaque = this;
+    m_DefaultOpen = m_Format->io_open;
+    if (m_DefaultOpen != nullptr)
+        m_Format->io_open = &MovieDecoder::OpenNested;
     m_Opening = network;
     m_OpenUntil =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -281,6 +341,8 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     StartWaiting();
     int refused = 0;
     tRefusedStatus = &refused;
+    std::string certificateFailure;
+    tCertificateFailure = &certificateFailure;
     // The address's I/O context is the decoder's own, not the demuxer's: a failed open frees what FFmpeg
     // made for it before the connection under it is closed, which asks the wait's check again. The demuxer's
     // own opens (a playlist's parts) take the list of protocols from the format context.
@@ -299,6 +361,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         ff.av_dict_free(&formatOptions);
     }
     tRefusedStatus = nullptr;
+    tCertificateFailure = nullptr;
     ff.av_dict_free(&options);
     // An address whose answer came and then went quiet is told apart from one whose answer never came whole
     // (none at all, or a head still arriving: its bytes are not seen), and both from one that trickles.
@@ -319,6 +382,8 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         const int status = RefusedStatus(result, refused);
         if (m_DeadlinePassed || m_OpenDeadlinePassed)
             error = timedOut();
+        else if (!certificateFailure.empty())
+            error = "The movie could not be opened (" + certificateFailure + ").";
         else if (status != 0)
             error =
                 "The movie could not be opened (The requested URL returned error: " + std::to_string(status) +

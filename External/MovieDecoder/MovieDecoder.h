@@ -8,6 +8,7 @@
 
 struct AVFormatContext;
 struct AVIOContext;
+struct AVDictionary;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -99,6 +100,10 @@ private:
     bool ReadPacket();
     void ReadFailed(int read);
     static int Interrupt(void* decoder);
+    /// Opens what the movie's demuxer opens on its own (a playlist's parts): as the movie's address is
+    /// opened.
+    static int OpenNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags,
+                          AVDictionary** options);
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
 
@@ -106,6 +111,8 @@ private:
     AVFormatContext* m_Format = nullptr;
     // The movie's I/O context, opened and closed here rather than by the demuxer (AVFMT_FLAG_CUSTOM_IO).
     AVIOContext* m_IO = nullptr;
+    // FFmpeg's own opener, which OpenNested hands every open to.
+    int (*m_DefaultOpen)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
     AVCodecContext* m_Codec = nullptr;
     AVFrame* m_Frame = nullptr;
     AVPacket* m_Packet = nullptr;

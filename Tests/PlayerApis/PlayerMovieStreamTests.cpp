@@ -55,16 +55,21 @@ HTTPReply Stalling()
 const char* kPath = "/stream.ts";
 
 // Plays the fixture for the frames with the movie at the address, the environment prefix given (after the
-// preferences' own), every frame written to the folder's "frames".
+// preferences' own), every frame written to the folder's "frames"; trusting the test root that signed the
+// TLS server's certificate when asked (TrustingTestRoot).
 RunResult PlayAddress(const TemporaryFolder& folder, const std::string& address, int frames,
-                      const std::string& environment)
+                      const std::string& environment, bool trustTestRoot = false)
 {
     return RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_MOVIESTREAMS_DATA) + "' --frames " +
                          std::to_string(frames) + " --fixed-fps 30 --write-frames " + folder.Path() +
                          "/frames --frame-interval 1",
                      PreferencesIn(folder) + " " + environment + " MOVIE_STREAM_URL=" + address +
-                         " timeout 120");
+                         " timeout 120" + (trustTestRoot ? " " + TrustingTestRoot(folder) : ""));
 }
+
+const char* kNoMountNamespace =
+    "no mount namespace can be made here: the player cannot be made to trust the test root, and the rows "
+    "that trust it were not run";
 
 // A port of 127.0.0.1 that was free a moment ago.
 int FreePort()
@@ -182,8 +187,9 @@ private:
     bool m_Listening = false;
 };
 
-// The standard-server fixture's certificate, which its test root signed.
+// The standard-server fixture's certificate, which its test root signed, and one that signed itself.
 const std::string kTrustedIdentity = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server";
+const std::string kUntrustedIdentity = std::string(ZELVO_PLAYER_MOVIESTREAMS_SOURCE) + "/Untrusted";
 
 // The fixture's SecureServer.py, serving a folder's files (the encoded movies unless one is given) over TLS
 // on a free port, with the certificate (and key) whose path the identity is without ".pem" (".key"); ended
@@ -676,11 +682,13 @@ TEST(PlayerMovieStreams, AServedMovieSoundsUntilATouchCancelsIt)
 // is asked of the proxy and one at an https address tunnels through it (CONNECT). As for a download, an https
 // movie does not take http_proxy's proxy, and an address no_proxy or NO_PROXY leaves out goes direct: the
 // proxy sees nothing of it. Either way the movie plays whole, red and then green, and the game resumes. The
-// proxy's credentials reach no line the player writes.
+// proxy's credentials reach no line the player writes. The https server's certificate is checked: the player
+// trusts its test root.
 TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
 {
     if (!HasTinyproxy())
         GTEST_SKIP() << "tinyproxy is not installed (scripts/packages.txt)";
+    const bool trusting = CanMakeMountNamespace();
     const std::string user = "mover", password = "Pa55-w0rd-7";
     const struct
     {
@@ -708,6 +716,8 @@ TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.secure && !trusting)
+            continue;
         TemporaryFolder folder;
         Proxy proxy(folder.Path(), c.credentials ? user : "", c.credentials ? password : "");
         ASSERT_TRUE(proxy.IsListening()) << proxy.Log();
@@ -721,9 +731,10 @@ TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
         std::string variables = c.others;
         for (const std::string& name : c.named)
             variables += " " + name + "=" + proxy.Address(c.credentials ? user + ":" + password : "");
-        const RunResult result = PlayAddress(folder, address, 45, ProxyEnvironment(variables));
+        const RunResult result = PlayAddress(folder, address, 45, ProxyEnvironment(variables), c.secure);
         proxy.Stop();
         const std::string log = proxy.Log();
+        ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
         ASSERT_EQ(result.exitCode, 0) << result.output;
         const std::vector<std::string> expected = {
             "stream probe: OnApplicationPause(True) at frame 3",
@@ -764,16 +775,28 @@ TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
             EXPECT_EQ(CountOf(ReadFile(entry.path().string()), password), 0u) << entry.path();
         }
     }
+    if (!trusting)
+        GTEST_SKIP() << kNoMountNamespace;
 }
 
 // A movie refused is told with the refusal's status, as a download's is: the proxy's 407 for an address
 // without its credentials (asked of it over http, or its tunnel over https), the server's 401 for a request
-// without credentials and its 403. The preload error is logged where the platform's player logs it, and the
-// game resumes.
+// without credentials and its 403. An https server whose certificate no root of the system's signed (the
+// player not given the test root) is refused by the player, direct or through the proxy's tunnel. The
+// preload error is logged where the platform's player logs it, and the game resumes.
 TEST(PlayerMovieStreams, ARefusedMovieIsToldWithItsStatus)
 {
     if (!HasTinyproxy())
         GTEST_SKIP() << "tinyproxy is not installed (scripts/packages.txt)";
+    const bool trusting = CanMakeMountNamespace();
+    auto refused = [](int status)
+    {
+        return "The movie could not be opened (The requested URL returned error: " + std::to_string(status) +
+               ").";
+    };
+    const std::string untrusted =
+        "The movie could not be opened (the server's certificate failed its check against the system's "
+        "roots).";
     HTTPReply whole;
     whole.body = StreamMovie();
     HTTPReply asksForCredentials = whole;
@@ -783,40 +806,110 @@ TEST(PlayerMovieStreams, ARefusedMovieIsToldWithItsStatus)
     const struct
     {
         const char* name;
-        bool proxied;
+        // Through the proxy, and with its credentials.
+        bool proxied, credentials;
         bool secure;
+        // Whether the player trusts the test root that signed the TLS server's certificate.
+        bool trusted;
         HTTPReply reply;
-        int status;
+        std::string error;
     } cases[] = {
-        {"the proxy's credentials missing over http", true, false, whole, 407},
-        {"the proxy's credentials missing over https", true, true, whole, 407},
-        {"the server's credentials missing", false, false, asksForCredentials, 401},
-        {"the server forbidding", false, false, forbidden, 403},
+        {"the proxy's credentials missing over http", true, false, false, false, whole, refused(407)},
+        {"the proxy's credentials missing over https", true, false, true, true, whole, refused(407)},
+        {"the server's credentials missing", false, false, false, false, asksForCredentials, refused(401)},
+        {"the server forbidding", false, false, false, false, forbidden, refused(403)},
+        {"an https server's certificate not trusted", false, false, true, false, whole, untrusted},
+        {"an https server's certificate not trusted, through the proxy's tunnel", true, true, true, false,
+         whole, untrusted},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.trusted && !trusting)
+            continue;
         TemporaryFolder folder;
-        Proxy proxy(folder.Path(), "mover", "Pa55-w0rd-7");
+        const std::string user = "mover", password = "Pa55-w0rd-7";
+        Proxy proxy(folder.Path(), user, password);
         ASSERT_TRUE(proxy.IsListening()) << proxy.Log();
         LocalHTTPServer plain;
         plain.Serve(kPath, c.reply);
         SecureServer secure(folder.Path());
         ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
         const std::string address = c.secure ? secure.URL(kPath) : plain.URL(kPath);
-        const RunResult result = PlayAddress(
-            folder, address, 20, c.proxied ? ThroughProxy(proxy.Address()) : ProxyEnvironment(""));
+        const RunResult result =
+            PlayAddress(folder, address, 20,
+                        c.proxied ? ThroughProxy(proxy.Address(c.credentials ? user + ":" + password : ""))
+                                  : ProxyEnvironment(""),
+                        c.trusted);
+        ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
         ASSERT_EQ(result.exitCode, 0) << result.output;
-        const std::string error =
-            "The movie could not be opened (The requested URL returned error: " + std::to_string(c.status) +
-            ").";
-        ExpectOpenFailedAtFrame3(result, error);
+        ExpectOpenFailedAtFrame3(result, c.error);
         // The proxy's refusal came from the proxy, asked for the address (or its tunnel).
         proxy.Stop();
         const std::string asked = c.secure
                                       ? "CONNECT 127.0.0.1:" + std::to_string(secure.GetPort()) + " HTTP/"
                                       : "GET " + address + " HTTP/";
         EXPECT_EQ(CountOf(proxy.Log(), asked) > 0, c.proxied) << proxy.Log();
+    }
+    if (!trusting)
+        GTEST_SKIP() << kNoMountNamespace;
+}
+
+// An https playlist's part is checked as a movie's address is: the playlist from a server the player trusts
+// (given the test root) plays its part from that server, red and then green, and fails its open with the
+// preload error when the part is at a server whose certificate signed itself; the game resumes either way.
+TEST(PlayerMovieStreams, AnHttpsPlaylistsPartIsCheckedAsAMovieIs)
+{
+    if (!CanMakeMountNamespace())
+        GTEST_SKIP()
+            << "no mount namespace can be made here: the player cannot be made to trust the test root";
+    const struct
+    {
+        const char* name;
+        bool partTrusted;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"the part at the trusted server",
+         true,
+         {"stream probe: OnApplicationPause(True) at frame 3", "stream probe: movie asked for at frame 3",
+          "-> moviePreloadDidFinish()", "-> moviePlayBackDidFinish()",
+          "stream probe: OnApplicationPause(False) at frame 3", "-> applicationWillTerminate()"}},
+        {"the part at a server not trusted",
+         false,
+         {"stream probe: OnApplicationPause(True) at frame 3", "stream probe: movie asked for at frame 3",
+          "-> moviePreloadDidFinish()",
+          "The movie could not be opened (the server's certificate failed its check against the system's "
+          "roots).",
+          "stream probe: OnApplicationPause(False) at frame 3", "-> applicationWillTerminate()"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const std::string served = folder.Path() + "/served";
+        std::filesystem::create_directories(served);
+        std::filesystem::copy_file(std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw/stream.ts",
+                                   served + "/stream.ts");
+        SecureServer trusted(folder.Path(), kTrustedIdentity, served);
+        SecureServer untrusted(folder.Path(), kUntrustedIdentity);
+        ASSERT_NE(trusted.GetPort(), 0) << "the TLS server did not start";
+        ASSERT_NE(untrusted.GetPort(), 0) << "the TLS server did not start";
+        std::ofstream(served + "/list.m3u8")
+            << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n"
+            << (c.partTrusted ? trusted : untrusted).URL(kPath) << "\n#EXT-X-ENDLIST\n";
+        const RunResult result =
+            PlayAddress(folder, trusted.URL("/list.m3u8"), 45, ProxyEnvironment(""), true);
+        ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(Told(result), c.told) << result.output;
+        if (!c.partTrusted)
+            continue;
+        std::vector<std::string> shown;
+        for (const PictureRun& run : PicturesShown(folder))
+            if (run.picture != "yellow")
+                shown.push_back(run.picture);
+        EXPECT_EQ(shown, std::vector<std::string>({"game", "red", "green", "game"}))
+            << Describe(PicturesShown(folder));
     }
 }
 
@@ -868,20 +961,48 @@ TEST(PlayerMovieStreams, AMovieNeverGoesAroundAProxyItCannotTake)
     }
 }
 
-// An https server that answers with no movie (100,000 zero bytes) fails the open after its TLS connection
-// is made: the preload ends with FFmpeg's reason, logged where the platform's player logs it, and the game
-// resumes. The connection is closed after FFmpeg has let go of what it read through, which the sanitizer
-// build watches.
-TEST(PlayerMovieStreams, AnHttpsAnswerThatIsNoMovieFailsItsOpen)
+// An https open that fails after its TLS connection is made, or in its handshake: a server the player trusts
+// (given the test root) that answers with no movie (100,000 zero bytes), one whose certificate signed itself,
+// and the trusted server at a name its certificate is not for (127.1 reaches 127.0.0.1; the certificate
+// names 127.0.0.1 and localhost). The preload ends with the reason, logged where the platform's player logs
+// it, no picture of the movie shown, and the game resumes. The sanitizer build watches the connection close
+// after FFmpeg has let go of what it read through.
+TEST(PlayerMovieStreams, AFailedHttpsOpenIsToldAndTheGameResumes)
 {
-    TemporaryFolder folder;
-    const std::string served = folder.Path() + "/served";
-    std::filesystem::create_directories(served);
-    std::ofstream(served + "/zeros.ts", std::ios::binary) << std::string(100000, '\0');
-    SecureServer secure(folder.Path(), kTrustedIdentity, served);
-    ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
-    const RunResult result = PlayAddress(folder, secure.URL("/zeros.ts"), 20, ProxyEnvironment(""));
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    ExpectOpenFailedAtFrame3(result,
-                             "The movie could not be opened (Invalid data found when processing input).");
+    if (!CanMakeMountNamespace())
+        GTEST_SKIP()
+            << "no mount namespace can be made here: the player cannot be made to trust the test root";
+    const struct
+    {
+        const char* name;
+        bool trustedServer;
+        std::string host;
+        std::string error;
+    } cases[] = {
+        {"an answer that is no movie", true, "127.0.0.1",
+         "The movie could not be opened (Invalid data found when processing input)."},
+        {"a certificate that signed itself", false, "127.0.0.1",
+         "The movie could not be opened (the server's certificate failed its check against the system's "
+         "roots)."},
+        {"a host name the certificate is not for", true, "127.1",
+         "The movie could not be opened (the server's certificate is not for 127.1)."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const std::string served = folder.Path() + "/served";
+        std::filesystem::create_directories(served);
+        std::ofstream(served + "/zeros.ts", std::ios::binary) << std::string(100000, '\0');
+        SecureServer secure(folder.Path(), c.trustedServer ? kTrustedIdentity : kUntrustedIdentity, served);
+        ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
+        const std::string address =
+            "https://" + c.host + ":" + std::to_string(secure.GetPort()) + "/zeros.ts";
+        const RunResult result = PlayAddress(folder, address, 20, ProxyEnvironment(""), true);
+        ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        ExpectOpenFailedAtFrame3(result, c.error);
+        for (const PictureRun& run : PicturesShown(folder))
+            EXPECT_TRUE(run.picture == "game" || run.picture == "yellow") << Describe(PicturesShown(folder));
+    }
 }
