@@ -69,12 +69,15 @@ bool CanMakeMountNamespace()
     return RunCommand("unshare -m true").exitCode == 0;
 }
 
-std::string TrustingTestRoot(const TemporaryFolder& folder)
+std::string TrustingTestRoot(const TemporaryFolder& folder, const std::vector<std::string>& otherRoots)
 {
     const std::string systemRoots = "/etc/ssl/certs/ca-certificates.crt";
-    std::ofstream(folder.Path() + "/roots.pem")
-        << ReadFile(systemRoots)
-        << ReadFile(std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/TestRoot.pem");
+    std::ofstream bundle(folder.Path() + "/roots.pem");
+    bundle << ReadFile(systemRoots)
+           << ReadFile(std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/TestRoot.pem");
+    for (const std::string& root : otherRoots)
+        bundle << ReadFile(root);
+    bundle.close();
     std::ofstream(folder.Path() + "/trust.sh")
         << "mount --bind '" << folder.Path() << "/roots.pem' " << systemRoots << " || exit "
         << kTestRootNotTrusted << "\nexec \"$@\"\n";

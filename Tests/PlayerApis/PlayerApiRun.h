@@ -33,4 +33,5 @@ const int kTestRootNotTrusted = 97;
 /// The command prefix that runs a player trusting the standard-server fixture's test root (the issuer of its
 /// Server.pem) besides the system's roots: a bundle of both, written into the folder, bound over the
 /// system's bundle in a mount namespace of the player's own, which the system and other programs never see.
-std::string TrustingTestRoot(const TemporaryFolder& folder);
+/// The bundle takes the other roots' files too.
+std::string TrustingTestRoot(const TemporaryFolder& folder, const std::vector<std::string>& otherRoots = {});

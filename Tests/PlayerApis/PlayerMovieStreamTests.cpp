@@ -56,15 +56,16 @@ const char* kPath = "/stream.ts";
 
 // Plays the fixture for the frames with the movie at the address, the environment prefix given (after the
 // preferences' own), every frame written to the folder's "frames"; trusting the test root that signed the
-// TLS server's certificate when asked (TrustingTestRoot).
+// TLS server's certificate when asked (TrustingTestRoot), and the other roots given.
 RunResult PlayAddress(const TemporaryFolder& folder, const std::string& address, int frames,
-                      const std::string& environment, bool trustTestRoot = false)
+                      const std::string& environment, bool trustTestRoot = false,
+                      const std::vector<std::string>& otherRoots = {})
 {
     return RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_MOVIESTREAMS_DATA) + "' --frames " +
                          std::to_string(frames) + " --fixed-fps 30 --write-frames " + folder.Path() +
                          "/frames --frame-interval 1",
                      PreferencesIn(folder) + " " + environment + " MOVIE_STREAM_URL=" + address +
-                         " timeout 120" + (trustTestRoot ? " " + TrustingTestRoot(folder) : ""));
+                         " timeout 120" + (trustTestRoot ? " " + TrustingTestRoot(folder, otherRoots) : ""));
 }
 
 const char* kNoMountNamespace =
@@ -961,30 +962,33 @@ TEST(PlayerMovieStreams, AMovieNeverGoesAroundAProxyItCannotTake)
     }
 }
 
-// An https open that fails after its TLS connection is made, or in its handshake: a server the player trusts
-// (given the test root) that answers with no movie (100,000 zero bytes), one whose certificate signed itself,
-// and the trusted server at a name its certificate is not for (127.1 reaches 127.0.0.1; the certificate
-// names 127.0.0.1 and localhost). The preload ends with the reason, logged where the platform's player logs
-// it, no picture of the movie shown, and the game resumes. The sanitizer build watches the connection close
-// after FFmpeg has let go of what it read through.
+// An https open that fails after its TLS connection is made, or in its handshake. The player trusts the
+// fixture's MovieRoot.pem, which signed Current.pem (valid to 2126) and Expired.pem (valid in January 2020
+// alone), both for 127.0.0.1 and localhost: a server of Current.pem that answers with no movie (100,000 zero
+// bytes), one of Expired.pem, one whose certificate signed itself, and the server of Current.pem at a name
+// its certificate is not for (127.1 reaches 127.0.0.1). The preload ends with the reason, logged where the
+// platform's player logs it, no picture of the movie shown, and the game resumes. The sanitizer build watches
+// the connection close after FFmpeg has let go of what it read through.
 TEST(PlayerMovieStreams, AFailedHttpsOpenIsToldAndTheGameResumes)
 {
     if (!CanMakeMountNamespace())
         GTEST_SKIP()
             << "no mount namespace can be made here: the player cannot be made to trust the test root";
+    const std::string kFixture = ZELVO_PLAYER_MOVIESTREAMS_SOURCE;
+    const std::string failed = "The movie could not be opened (the server's certificate failed its check "
+                               "against the system's roots).";
     const struct
     {
         const char* name;
-        bool trustedServer;
+        std::string identity;
         std::string host;
         std::string error;
     } cases[] = {
-        {"an answer that is no movie", true, "127.0.0.1",
+        {"an answer that is no movie", kFixture + "/Current", "127.0.0.1",
          "The movie could not be opened (Invalid data found when processing input)."},
-        {"a certificate that signed itself", false, "127.0.0.1",
-         "The movie could not be opened (the server's certificate failed its check against the system's "
-         "roots)."},
-        {"a host name the certificate is not for", true, "127.1",
+        {"a certificate whose time has passed", kFixture + "/Expired", "127.0.0.1", failed},
+        {"a certificate that signed itself", kUntrustedIdentity, "127.0.0.1", failed},
+        {"a host name the certificate is not for", kFixture + "/Current", "127.1",
          "The movie could not be opened (the server's certificate is not for 127.1)."},
     };
     for (const auto& c : cases)
@@ -994,11 +998,12 @@ TEST(PlayerMovieStreams, AFailedHttpsOpenIsToldAndTheGameResumes)
         const std::string served = folder.Path() + "/served";
         std::filesystem::create_directories(served);
         std::ofstream(served + "/zeros.ts", std::ios::binary) << std::string(100000, '\0');
-        SecureServer secure(folder.Path(), c.trustedServer ? kTrustedIdentity : kUntrustedIdentity, served);
+        SecureServer secure(folder.Path(), c.identity, served);
         ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
         const std::string address =
             "https://" + c.host + ":" + std::to_string(secure.GetPort()) + "/zeros.ts";
-        const RunResult result = PlayAddress(folder, address, 20, ProxyEnvironment(""), true);
+        const RunResult result =
+            PlayAddress(folder, address, 20, ProxyEnvironment(""), true, {kFixture + "/MovieRoot.pem"});
         ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
         ASSERT_EQ(result.exitCode, 0) << result.output;
         ExpectOpenFailedAtFrame3(result, c.error);
