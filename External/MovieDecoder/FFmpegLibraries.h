@@ -70,6 +70,7 @@ extern "C"
     X(avformat, av_write_trailer)                                                                            \
     X(avformat, avformat_free_context)                                                                       \
     X(avformat, avio_open)                                                                                   \
+    X(avformat, avio_open2)                                                                                  \
     X(avformat, avio_closep)
 
 struct FFmpegLibraries

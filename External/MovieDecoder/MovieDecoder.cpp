@@ -80,6 +80,43 @@ void NoteRefusal(void*, int, const char* format, va_list arguments)
         tParts->lastRefusal = status;
 }
 
+// Why FFmpeg's TLS layer would not trust the server of the open running on this thread (its error code says
+// only "I/O error"), as it logs it. Null while no open listens.
+thread_local std::string* tCertificateFailure = nullptr;
+
+void NoteCertificateFailure(const char* format, va_list arguments)
+{
+    const bool untrusted = std::strcmp(format, "Peer certificate failed verification\n") == 0;
+    const bool otherHost = std::strncmp(format, "The certificate's owner does not match hostname", 47) == 0;
+    const bool unchecked = std::strncmp(format, "Unable to verify peer certificate", 33) == 0;
+    if (tCertificateFailure == nullptr || (!untrusted && !otherHost && !unchecked))
+        return;
+    if (untrusted)
+    {
+        *tCertificateFailure = "the server's certificate failed its check against the system's roots";
+        return;
+    }
+    char line[256];
+    va_list copy;
+    va_copy(copy, arguments);
+    std::vsnprintf(line, sizeof(line), format, copy);
+    va_end(copy);
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '.'))
+        text.pop_back();
+    const size_t colon = text.find(": ");
+    *tCertificateFailure = otherHost
+                               ? "the server's certificate is not for " + text.substr(text.rfind(' ') + 1)
+                               : "the server's certificate could not be checked: " +
+                                     (colon == std::string::npos ? text : text.substr(colon + 2));
+}
+
+void NoteOpenLog(void* context, int level, const char* format, va_list arguments)
+{
+    NoteRefusal(context, level, format, arguments);
+    NoteCertificateFailure(format, arguments);
+}
+
 // The refusal an open failed with, worded as the downloads word it: 0 when it was none.
 int RefusedStatus(int result, int logged)
 {
@@ -203,6 +240,7 @@ void MovieDecoder::Close()
     ff.av_frame_free(&m_Frame);
     ff.avcodec_free_context(&m_Codec);
     ff.avformat_close_input(&m_Format);
+    CloseInput();
     m_Stream = -1;
     m_Width = m_Height = 0;
     m_PixelAspect = 1.0;
@@ -219,6 +257,14 @@ void MovieDecoder::Close()
     m_DeadlinePassed = false;
     m_Opening = false;
     m_OpenDeadlinePassed = false;
+}
+
+void MovieDecoder::CloseInput()
+{
+    // Closing the connection asks the wait's check again: by then it must not see the context being freed.
+    AVIOContext* io = m_IO;
+    m_IO = nullptr;
+    m_FF->avio_closep(&io);
 }
 
 void MovieDecoder::CloseSound()
@@ -256,8 +302,7 @@ int MovieDecoder::Interrupt(void* opaque)
     // Bytes arriving are progress, however slowly they come: only a link that sends nothing runs out. The
     // bytes of the answer's head are not counted (the reader has no I/O context while it reads them), its
     // arrival whole is.
-    const AVIOContext* io = decoder->m_Format != nullptr ? decoder->m_Format->pb : nullptr;
-    const std::int64_t bytes = io != nullptr ? 1 + io->bytes_read : 0;
+    const std::int64_t bytes = decoder->m_IO != nullptr ? 1 + decoder->m_IO->bytes_read : 0;
     if (bytes != decoder->m_WaitBytes)
     {
         decoder->m_WaitBytes = bytes;
@@ -269,6 +314,21 @@ int MovieDecoder::Interrupt(void* opaque)
         return 0;
     decoder->m_DeadlinePassed = true;
     return 1;
+}
+
+int MovieDecoder::OpenNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags,
+                             AVDictionary** options)
+{
+    auto* decoder = static_cast<MovieDecoder*>(format->interrupt_callback.opaque);
+    // A demuxer hands its own opens only the few options it copies from the movie's (a playlist's parts get
+    // no tls_verify): the server of each is checked as the movie's is.
+    AVDictionary* own = nullptr;
+    AVDictionary** given = options != nullptr ? options : &own;
+    if (decoder->m_Network)
+        decoder->m_FF->av_dict_set(given, "tls_verify", "1", 0);
+    const int result = decoder->m_DefaultOpen(format, io, url, flags, given);
+    decoder->m_FF->av_dict_free(&own);
+    return result;
 }
 
 void MovieDecoder::StartWaiting()
@@ -292,9 +352,9 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     const FFmpegLibraries& ff = *m_FF;
     ff.av_log_set_level(AV_LOG_QUIET);
     // Nothing FFmpeg logs is shown (a proxy's address with its credentials among it): the log is read only
-    // for the status an address refused an open with.
+    // for the status an address refused an open with, and for why a server's certificate was not trusted.
     static std::once_flag listening;
-    std::call_once(listening, [&ff] { ff.av_log_set_callback(&NoteRefusal); });
+    std::call_once(listening, [&ff] { ff.av_log_set_callback(&NoteOpenLog); });
     // The bounds are the caller's: a network address without them could hold the reader for ever.
     if (network && (m_NetworkDeadline <= 0.0 || m_OpenDeadline <= 0.0))
     {
@@ -304,8 +364,14 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     // Only the protocols the address's kind needs: a movie address never reaches other files or programs.
     // Nested protocols inherit the list; an https address tunnels through a proxy with httpproxy, a plain
     // one asks the proxy over tcp.
+    const char* whitelist = network ? "http,https,tcp,tls,httpproxy" : "file";
     AVDictionary* options = nullptr;
-    ff.av_dict_set(&options, "protocol_whitelist", network ? "http,https,tcp,tls,httpproxy" : "file", 0);
+    ff.av_dict_set(&options, "protocol_whitelist", whitelist, 0);
+    // FFmpeg's TLS layer trusts any server unless told to check: the server's certificate is checked against
+    // the system's roots, and the host name it is for. Nested protocols inherit it as they do the list (the
+    // tls under https, direct or over its proxy's tunnel).
+    if (network)
+        ff.av_dict_set(&options, "tls_verify", "1", 0);
     // The proxy is chosen here as the downloads choose theirs, and always given: an empty one keeps FFmpeg
     // from taking http_proxy from the environment by rules of its own.
     if (network)
@@ -331,16 +397,37 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     // Every wait inside FFmpeg asks this whether to give up: on a cancel, or a network address gone quiet.
     m_Format->interrupt_callback.callback = &MovieDecoder::Interrupt;
     m_Format->interrupt_callback.opaque = this;
+    m_DefaultOpen = m_Format->io_open;
+    if (m_DefaultOpen != nullptr)
+        m_Format->io_open = &MovieDecoder::OpenNested;
     m_Opening = network;
     m_OpenUntil =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(m_OpenDeadline));
     StartWaiting();
-    // A context of ours is freed by a failed open.
     int refused = 0;
     tRefusedStatus = &refused;
-    int result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &options);
+    std::string certificateFailure;
+    tCertificateFailure = &certificateFailure;
+    // The address's I/O context is the decoder's own, not the demuxer's: a failed open frees what FFmpeg
+    // made for it before the connection under it is closed, which asks the wait's check again. The demuxer's
+    // own opens (a playlist's parts) take the list of protocols from the format context.
+    AVIOContext* io = nullptr;
+    int result = ff.avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &m_Format->interrupt_callback, &options);
+    if (result < 0)
+        ff.avformat_free_context(m_Format);
+    else
+    {
+        m_IO = m_Format->pb = io;
+        m_Format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        AVDictionary* formatOptions = nullptr;
+        ff.av_dict_set(&formatOptions, "protocol_whitelist", whitelist, 0);
+        // A context of ours is freed by a failed open.
+        result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &formatOptions);
+        ff.av_dict_free(&formatOptions);
+    }
     tRefusedStatus = nullptr;
+    tCertificateFailure = nullptr;
     ff.av_dict_free(&options);
     // An address whose answer came and then went quiet is told apart from one whose answer never came whole
     // (none at all, or a head still arriving: its bytes are not seen), and both from one that trickles.
@@ -361,6 +448,8 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         const int status = RefusedStatus(result, refused);
         if (m_DeadlinePassed || m_OpenDeadlinePassed)
             error = timedOut();
+        else if (!certificateFailure.empty())
+            error = "The movie could not be opened (" + certificateFailure + ").";
         else if (status != 0)
             error =
                 "The movie could not be opened (The requested URL returned error: " + std::to_string(status) +
@@ -368,6 +457,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         else
             error = "The movie could not be opened (" + ErrorText(ff, result) + ").";
         m_Format = nullptr;
+        CloseInput();
         m_Network = false;
         m_Opening = false;
         m_OpenDeadlinePassed = false;

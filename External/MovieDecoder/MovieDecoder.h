@@ -7,6 +7,8 @@
 #include <vector>
 
 struct AVFormatContext;
+struct AVIOContext;
+struct AVDictionary;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -92,6 +94,7 @@ private:
     void ReadOrientation();
     void OpenSound();
     void CloseSound();
+    void CloseInput();
     bool SetUpResampler(const AVFrame* frame);
     void DecodeSound(const AVPacket* packet);
     void ConvertSound(const AVFrame* frame);
@@ -102,11 +105,19 @@ private:
     void ReadFailed(int read);
     class PartListener;
     static int Interrupt(void* decoder);
+    /// Opens what the movie's demuxer opens on its own (a playlist's parts): as the movie's address is
+    /// opened.
+    static int OpenNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags,
+                          AVDictionary** options);
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
 
     const FFmpegLibraries* m_FF = nullptr;
     AVFormatContext* m_Format = nullptr;
+    // The movie's I/O context, opened and closed here rather than by the demuxer (AVFMT_FLAG_CUSTOM_IO).
+    AVIOContext* m_IO = nullptr;
+    // FFmpeg's own opener, which OpenNested hands every open to.
+    int (*m_DefaultOpen)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
     AVCodecContext* m_Codec = nullptr;
     AVFrame* m_Frame = nullptr;
     AVPacket* m_Packet = nullptr;

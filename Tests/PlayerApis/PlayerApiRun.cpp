@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <sstream>
 
 RunResult PlayFixture(const std::string& data, int frames, const TemporaryFolder& folder,
@@ -61,4 +62,24 @@ double ToneAmplitude(const WavData& wav, int channel, double frequency, int firs
     }
     // A sine of amplitude A sums to A / 2 of the weights.
     return 2.0 * std::hypot(real, imaginary) / weights;
+}
+
+bool CanMakeMountNamespace()
+{
+    return RunCommand("unshare -m true").exitCode == 0;
+}
+
+std::string TrustingTestRoot(const TemporaryFolder& folder, const std::vector<std::string>& otherRoots)
+{
+    const std::string systemRoots = "/etc/ssl/certs/ca-certificates.crt";
+    std::ofstream bundle(folder.Path() + "/roots.pem");
+    bundle << ReadFile(systemRoots)
+           << ReadFile(std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/TestRoot.pem");
+    for (const std::string& root : otherRoots)
+        bundle << ReadFile(root);
+    bundle.close();
+    std::ofstream(folder.Path() + "/trust.sh")
+        << "mount --bind '" << folder.Path() << "/roots.pem' " << systemRoots << " || exit "
+        << kTestRootNotTrusted << "\nexec \"$@\"\n";
+    return "unshare -m sh '" + folder.Path() + "/trust.sh'";
 }

@@ -22,3 +22,16 @@ size_t CountOf(const std::string& text, const std::string& needle);
 /// run wrote, over its frames first to last (frame N wrote the 1/30 s from (N - 1) / 30 s), through a Hann
 /// window, so that sounds of other frequencies stay out of it.
 double ToneAmplitude(const WavData& wav, int channel, double frequency, int first, int last);
+
+/// Whether a mount namespace of a player's own can be made here (`unshare -m`): without one a player cannot
+/// be made to trust the test root.
+bool CanMakeMountNamespace();
+
+/// The exit status of a player run with TrustingTestRoot whose bundle could not be bound.
+const int kTestRootNotTrusted = 97;
+
+/// The command prefix that runs a player trusting the standard-server fixture's test root (the issuer of its
+/// Server.pem) besides the system's roots: a bundle of both, written into the folder, bound over the
+/// system's bundle in a mount namespace of the player's own, which the system and other programs never see.
+/// The bundle takes the other roots' files too.
+std::string TrustingTestRoot(const TemporaryFolder& folder, const std::vector<std::string>& otherRoots = {});

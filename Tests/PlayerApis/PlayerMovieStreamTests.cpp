@@ -55,16 +55,22 @@ HTTPReply Stalling()
 const char* kPath = "/stream.ts";
 
 // Plays the fixture for the frames with the movie at the address, the environment prefix given (after the
-// preferences' own), every frame written to the folder's "frames".
+// preferences' own), every frame written to the folder's "frames"; trusting the test root that signed the
+// TLS server's certificate when asked (TrustingTestRoot), and the other roots given.
 RunResult PlayAddress(const TemporaryFolder& folder, const std::string& address, int frames,
-                      const std::string& environment)
+                      const std::string& environment, bool trustTestRoot = false,
+                      const std::vector<std::string>& otherRoots = {})
 {
     return RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_MOVIESTREAMS_DATA) + "' --frames " +
                          std::to_string(frames) + " --fixed-fps 30 --write-frames " + folder.Path() +
                          "/frames --frame-interval 1",
                      PreferencesIn(folder) + " " + environment + " MOVIE_STREAM_URL=" + address +
-                         " timeout 120");
+                         " timeout 120" + (trustTestRoot ? " " + TrustingTestRoot(folder, otherRoots) : ""));
 }
+
+const char* kNoMountNamespace =
+    "no mount namespace can be made here: the player cannot be made to trust the test root, and the rows "
+    "that trust it were not run";
 
 // A port of 127.0.0.1 that was free a moment ago.
 int FreePort()
@@ -182,18 +188,25 @@ private:
     bool m_Listening = false;
 };
 
-// The fixture's SecureServer.py, serving the encoded movies over TLS (with the standard-server fixture's
-// certificate) on a free port; ended at the end of the scope.
+// The standard-server fixture's certificate, which its test root signed, and one that signed itself.
+const std::string kTrustedIdentity = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server";
+const std::string kUntrustedIdentity = std::string(ZELVO_PLAYER_MOVIESTREAMS_SOURCE) + "/Untrusted";
+
+// The fixture's SecureServer.py, serving a folder's files (the encoded movies unless one is given) over TLS
+// on a free port, with the certificate (and key) whose path the identity is without ".pem" (".key"); ended
+// at the end of the scope.
 class SecureServer
 {
 public:
-    explicit SecureServer(const std::string& folder)
+    explicit SecureServer(const std::string& folder, const std::string& identity = kTrustedIdentity,
+                          std::string served = "")
     {
-        const std::string portFile = folder + "/secure-port";
+        const std::string portFile =
+            folder + "/secure-port-" + std::filesystem::path(identity).filename().string();
         const std::string script = std::string(ZELVO_PLAYER_MOVIESTREAMS_SOURCE) + "/SecureServer.py";
-        const std::string served = std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw";
-        const std::string certificate = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server.pem";
-        const std::string key = std::string(ZELVO_PLAYER_STANDARDSERVER_SOURCE) + "/Server.key";
+        if (served.empty())
+            served = std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw";
+        const std::string certificate = identity + ".pem", key = identity + ".key";
         m_Child = fork();
         if (m_Child == 0)
         {
@@ -670,11 +683,13 @@ TEST(PlayerMovieStreams, AServedMovieSoundsUntilATouchCancelsIt)
 // is asked of the proxy and one at an https address tunnels through it (CONNECT). As for a download, an https
 // movie does not take http_proxy's proxy, and an address no_proxy or NO_PROXY leaves out goes direct: the
 // proxy sees nothing of it. Either way the movie plays whole, red and then green, and the game resumes. The
-// proxy's credentials reach no line the player writes.
+// proxy's credentials reach no line the player writes. The https server's certificate is checked: the player
+// trusts its test root.
 TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
 {
     if (!HasTinyproxy())
         GTEST_SKIP() << "tinyproxy is not installed (scripts/packages.txt)";
+    const bool trusting = CanMakeMountNamespace();
     const std::string user = "mover", password = "Pa55-w0rd-7";
     const struct
     {
@@ -702,6 +717,8 @@ TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.secure && !trusting)
+            continue;
         TemporaryFolder folder;
         Proxy proxy(folder.Path(), c.credentials ? user : "", c.credentials ? password : "");
         ASSERT_TRUE(proxy.IsListening()) << proxy.Log();
@@ -715,9 +732,10 @@ TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
         std::string variables = c.others;
         for (const std::string& name : c.named)
             variables += " " + name + "=" + proxy.Address(c.credentials ? user + ":" + password : "");
-        const RunResult result = PlayAddress(folder, address, 45, ProxyEnvironment(variables));
+        const RunResult result = PlayAddress(folder, address, 45, ProxyEnvironment(variables), c.secure);
         proxy.Stop();
         const std::string log = proxy.Log();
+        ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
         ASSERT_EQ(result.exitCode, 0) << result.output;
         const std::vector<std::string> expected = {
             "stream probe: OnApplicationPause(True) at frame 3",
@@ -758,16 +776,28 @@ TEST(PlayerMovieStreams, AMovieComesThroughAProxyOverHttpAndHttps)
             EXPECT_EQ(CountOf(ReadFile(entry.path().string()), password), 0u) << entry.path();
         }
     }
+    if (!trusting)
+        GTEST_SKIP() << kNoMountNamespace;
 }
 
 // A movie refused is told with the refusal's status, as a download's is: the proxy's 407 for an address
 // without its credentials (asked of it over http, or its tunnel over https), the server's 401 for a request
-// without credentials and its 403. The preload error is logged where the platform's player logs it, and the
-// game resumes.
+// without credentials and its 403. An https server whose certificate no root of the system's signed (the
+// player not given the test root) is refused by the player, direct or through the proxy's tunnel. The
+// preload error is logged where the platform's player logs it, and the game resumes.
 TEST(PlayerMovieStreams, ARefusedMovieIsToldWithItsStatus)
 {
     if (!HasTinyproxy())
         GTEST_SKIP() << "tinyproxy is not installed (scripts/packages.txt)";
+    const bool trusting = CanMakeMountNamespace();
+    auto refused = [](int status)
+    {
+        return "The movie could not be opened (The requested URL returned error: " + std::to_string(status) +
+               ").";
+    };
+    const std::string untrusted =
+        "The movie could not be opened (the server's certificate failed its check against the system's "
+        "roots).";
     HTTPReply whole;
     whole.body = StreamMovie();
     HTTPReply asksForCredentials = whole;
@@ -777,40 +807,110 @@ TEST(PlayerMovieStreams, ARefusedMovieIsToldWithItsStatus)
     const struct
     {
         const char* name;
-        bool proxied;
+        // Through the proxy, and with its credentials.
+        bool proxied, credentials;
         bool secure;
+        // Whether the player trusts the test root that signed the TLS server's certificate.
+        bool trusted;
         HTTPReply reply;
-        int status;
+        std::string error;
     } cases[] = {
-        {"the proxy's credentials missing over http", true, false, whole, 407},
-        {"the proxy's credentials missing over https", true, true, whole, 407},
-        {"the server's credentials missing", false, false, asksForCredentials, 401},
-        {"the server forbidding", false, false, forbidden, 403},
+        {"the proxy's credentials missing over http", true, false, false, false, whole, refused(407)},
+        {"the proxy's credentials missing over https", true, false, true, true, whole, refused(407)},
+        {"the server's credentials missing", false, false, false, false, asksForCredentials, refused(401)},
+        {"the server forbidding", false, false, false, false, forbidden, refused(403)},
+        {"an https server's certificate not trusted", false, false, true, false, whole, untrusted},
+        {"an https server's certificate not trusted, through the proxy's tunnel", true, true, true, false,
+         whole, untrusted},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.trusted && !trusting)
+            continue;
         TemporaryFolder folder;
-        Proxy proxy(folder.Path(), "mover", "Pa55-w0rd-7");
+        const std::string user = "mover", password = "Pa55-w0rd-7";
+        Proxy proxy(folder.Path(), user, password);
         ASSERT_TRUE(proxy.IsListening()) << proxy.Log();
         LocalHTTPServer plain;
         plain.Serve(kPath, c.reply);
         SecureServer secure(folder.Path());
         ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
         const std::string address = c.secure ? secure.URL(kPath) : plain.URL(kPath);
-        const RunResult result = PlayAddress(
-            folder, address, 20, c.proxied ? ThroughProxy(proxy.Address()) : ProxyEnvironment(""));
+        const RunResult result =
+            PlayAddress(folder, address, 20,
+                        c.proxied ? ThroughProxy(proxy.Address(c.credentials ? user + ":" + password : ""))
+                                  : ProxyEnvironment(""),
+                        c.trusted);
+        ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
         ASSERT_EQ(result.exitCode, 0) << result.output;
-        const std::string error =
-            "The movie could not be opened (The requested URL returned error: " + std::to_string(c.status) +
-            ").";
-        ExpectOpenFailedAtFrame3(result, error);
+        ExpectOpenFailedAtFrame3(result, c.error);
         // The proxy's refusal came from the proxy, asked for the address (or its tunnel).
         proxy.Stop();
         const std::string asked = c.secure
                                       ? "CONNECT 127.0.0.1:" + std::to_string(secure.GetPort()) + " HTTP/"
                                       : "GET " + address + " HTTP/";
         EXPECT_EQ(CountOf(proxy.Log(), asked) > 0, c.proxied) << proxy.Log();
+    }
+    if (!trusting)
+        GTEST_SKIP() << kNoMountNamespace;
+}
+
+// An https playlist's part is checked as a movie's address is: the playlist from a server the player trusts
+// (given the test root) plays its part from that server, red and then green, and fails its open with the
+// preload error when the part is at a server whose certificate signed itself; the game resumes either way.
+TEST(PlayerMovieStreams, AnHttpsPlaylistsPartIsCheckedAsAMovieIs)
+{
+    if (!CanMakeMountNamespace())
+        GTEST_SKIP()
+            << "no mount namespace can be made here: the player cannot be made to trust the test root";
+    const struct
+    {
+        const char* name;
+        bool partTrusted;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"the part at the trusted server",
+         true,
+         {"stream probe: OnApplicationPause(True) at frame 3", "stream probe: movie asked for at frame 3",
+          "-> moviePreloadDidFinish()", "-> moviePlayBackDidFinish()",
+          "stream probe: OnApplicationPause(False) at frame 3", "-> applicationWillTerminate()"}},
+        {"the part at a server not trusted",
+         false,
+         {"stream probe: OnApplicationPause(True) at frame 3", "stream probe: movie asked for at frame 3",
+          "-> moviePreloadDidFinish()",
+          "The movie could not be opened (the server's certificate failed its check against the system's "
+          "roots).",
+          "stream probe: OnApplicationPause(False) at frame 3", "-> applicationWillTerminate()"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const std::string served = folder.Path() + "/served";
+        std::filesystem::create_directories(served);
+        std::filesystem::copy_file(std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw/stream.ts",
+                                   served + "/stream.ts");
+        SecureServer trusted(folder.Path(), kTrustedIdentity, served);
+        SecureServer untrusted(folder.Path(), kUntrustedIdentity);
+        ASSERT_NE(trusted.GetPort(), 0) << "the TLS server did not start";
+        ASSERT_NE(untrusted.GetPort(), 0) << "the TLS server did not start";
+        std::ofstream(served + "/list.m3u8")
+            << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n"
+            << (c.partTrusted ? trusted : untrusted).URL(kPath) << "\n#EXT-X-ENDLIST\n";
+        const RunResult result =
+            PlayAddress(folder, trusted.URL("/list.m3u8"), 45, ProxyEnvironment(""), true);
+        ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(Told(result), c.told) << result.output;
+        if (!c.partTrusted)
+            continue;
+        std::vector<std::string> shown;
+        for (const PictureRun& run : PicturesShown(folder))
+            if (run.picture != "yellow")
+                shown.push_back(run.picture);
+        EXPECT_EQ(shown, std::vector<std::string>({"game", "red", "green", "game"}))
+            << Describe(PicturesShown(folder));
     }
 }
 
@@ -859,5 +959,55 @@ TEST(PlayerMovieStreams, AMovieNeverGoesAroundAProxyItCannotTake)
         EXPECT_EQ(CountOf(result.output, password), 0u) << result.output;
         EXPECT_EQ(CountOf(proxy.Log(), "Request (file descriptor"), 0u) << proxy.Log();
         EXPECT_TRUE(plain.RequestsTo(kPath).empty());
+    }
+}
+
+// An https open that fails after its TLS connection is made, or in its handshake. The player trusts the
+// fixture's MovieRoot.pem, which signed Current.pem (valid to 2126) and Expired.pem (valid in January 2020
+// alone), both for 127.0.0.1 and localhost: a server of Current.pem that answers with no movie (100,000 zero
+// bytes), one of Expired.pem, one whose certificate signed itself, and the server of Current.pem at a name
+// its certificate is not for (127.1 reaches 127.0.0.1). The preload ends with the reason, logged where the
+// platform's player logs it, no picture of the movie shown, and the game resumes. The sanitizer build watches
+// the connection close after FFmpeg has let go of what it read through.
+TEST(PlayerMovieStreams, AFailedHttpsOpenIsToldAndTheGameResumes)
+{
+    if (!CanMakeMountNamespace())
+        GTEST_SKIP()
+            << "no mount namespace can be made here: the player cannot be made to trust the test root";
+    const std::string kFixture = ZELVO_PLAYER_MOVIESTREAMS_SOURCE;
+    const std::string failed = "The movie could not be opened (the server's certificate failed its check "
+                               "against the system's roots).";
+    const struct
+    {
+        const char* name;
+        std::string identity;
+        std::string host;
+        std::string error;
+    } cases[] = {
+        {"an answer that is no movie", kFixture + "/Current", "127.0.0.1",
+         "The movie could not be opened (Invalid data found when processing input)."},
+        {"a certificate whose time has passed", kFixture + "/Expired", "127.0.0.1", failed},
+        {"a certificate that signed itself", kUntrustedIdentity, "127.0.0.1", failed},
+        {"a host name the certificate is not for", kFixture + "/Current", "127.1",
+         "The movie could not be opened (the server's certificate is not for 127.1)."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const std::string served = folder.Path() + "/served";
+        std::filesystem::create_directories(served);
+        std::ofstream(served + "/zeros.ts", std::ios::binary) << std::string(100000, '\0');
+        SecureServer secure(folder.Path(), c.identity, served);
+        ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
+        const std::string address =
+            "https://" + c.host + ":" + std::to_string(secure.GetPort()) + "/zeros.ts";
+        const RunResult result =
+            PlayAddress(folder, address, 20, ProxyEnvironment(""), true, {kFixture + "/MovieRoot.pem"});
+        ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        ExpectOpenFailedAtFrame3(result, c.error);
+        for (const PictureRun& run : PicturesShown(folder))
+            EXPECT_TRUE(run.picture == "game" || run.picture == "yellow") << Describe(PicturesShown(folder));
     }
 }

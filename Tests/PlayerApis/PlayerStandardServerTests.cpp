@@ -188,26 +188,22 @@ TEST(PlayerStandardServer, CodedAnswersAndRedirectsBetweenSchemes)
 {
     // Without the right to make a mount namespace the test root cannot be trusted, and there is nothing to
     // see.
-    if (RunCommand("unshare -m true").exitCode != 0)
+    if (!CanMakeMountNamespace())
         GTEST_SKIP()
             << "no mount namespace can be made here: the player cannot be made to trust the test root";
     TemporaryFolder folder;
     WritePattern(folder);
     StandardServer server(folder.Path(), folder.Path() + "/record", true);
     ASSERT_NE(server.GetSecurePort(), 0) << "the servers did not start";
-    const std::string systemRoots = "/etc/ssl/certs/ca-certificates.crt";
-    std::ofstream(folder.Path() + "/roots.pem")
-        << ReadFile(systemRoots) << ReadFile(kFixture + "/TestRoot.pem");
-    std::ofstream(folder.Path() + "/trust.sh")
-        << "mount --bind '" << folder.Path() << "/roots.pem' " << systemRoots << " || exit 97\nexec \"$@\"\n";
 
-    const RunResult result = RunPlayer(
-        std::string("--headless --data '") + ZELVO_PLAYER_STANDARDSERVER_DATA +
-            "' --frames 600 --fixed-fps 30",
-        PreferencesIn(folder) + " STANDARD_SERVER=" + server.URL() + " SECURE_SERVER=" + server.SecureURL() +
-            " SERVER_PROBE=codings unshare -m sh '" + folder.Path() + "/trust.sh'");
-    ASSERT_NE(result.exitCode, 97) << "the test root could not be trusted in a mount namespace\n"
-                                   << result.output;
+    const RunResult result = RunPlayer(std::string("--headless --data '") + ZELVO_PLAYER_STANDARDSERVER_DATA +
+                                           "' --frames 600 --fixed-fps 30",
+                                       PreferencesIn(folder) + " STANDARD_SERVER=" + server.URL() +
+                                           " SECURE_SERVER=" + server.SecureURL() + " SERVER_PROBE=codings " +
+                                           TrustingTestRoot(folder));
+    ASSERT_NE(result.exitCode, kTestRootNotTrusted)
+        << "the test root could not be trusted in a mount namespace\n"
+        << result.output;
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> expected = {
         "coded: /coded.txt error null, 28500 bytes, text True, progress 1",
