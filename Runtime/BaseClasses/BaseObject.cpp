@@ -1,11 +1,16 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 #include <new>
+#include <set>
+#include <utility>
 
 namespace
 {
@@ -280,4 +285,22 @@ void SetScriptingObjectHooks(ScriptingObjectHooks* hooks)
 ScriptingObjectHooks* GetScriptingObjectHooks()
 {
     return gScriptingObjectHooks;
+}
+
+void ReportReferenceToAnotherClass(int instanceID, const Object& object, int expectedClassID)
+{
+    // Once for each object and class asked for: a reference is followed anew at every use.
+    static std::mutex mutex;
+    static std::set<std::pair<int, int>> reported;
+    const std::size_t kMaxReported = 1024;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (reported.size() >= kMaxReported || !reported.emplace(instanceID, expectedClassID).second)
+            return;
+    }
+    const std::string& name = object.GetName();
+    const std::string named = name.empty() ? std::string() : " ('" + name + "')";
+    ErrorString(Format("A reference to a %s names the object %d%s, a %s: it reads as missing",
+                       Object::ClassIDToString(expectedClassID).c_str(), instanceID, named.c_str(),
+                       object.GetClassName().c_str()));
 }
