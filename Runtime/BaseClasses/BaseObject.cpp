@@ -287,15 +287,20 @@ ScriptingObjectHooks* GetScriptingObjectHooks()
     return gScriptingObjectHooks;
 }
 
+namespace
+{
+std::mutex gReportedReferencesMutex;
+std::set<std::pair<int, int>> gReportedReferences;
+} // namespace
+
 void ReportReferenceToAnotherClass(int instanceID, const Object& object, int expectedClassID)
 {
     // Once for each object and class asked for: a reference is followed anew at every use.
-    static std::mutex mutex;
-    static std::set<std::pair<int, int>> reported;
     const std::size_t kMaxReported = 1024;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (reported.size() >= kMaxReported || !reported.emplace(instanceID, expectedClassID).second)
+        std::lock_guard<std::mutex> lock(gReportedReferencesMutex);
+        if (gReportedReferences.size() >= kMaxReported ||
+            !gReportedReferences.emplace(instanceID, expectedClassID).second)
             return;
     }
     const std::string& name = object.GetName();
@@ -303,4 +308,10 @@ void ReportReferenceToAnotherClass(int instanceID, const Object& object, int exp
     ErrorString(Format("A reference to a %s names the object %d%s, a %s: it reads as missing",
                        Object::ClassIDToString(expectedClassID).c_str(), instanceID, named.c_str(),
                        object.GetClassName().c_str()));
+}
+
+void ForgetReportedReferencesToAnotherClass()
+{
+    std::lock_guard<std::mutex> lock(gReportedReferencesMutex);
+    gReportedReferences.clear();
 }

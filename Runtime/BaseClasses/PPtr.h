@@ -37,6 +37,8 @@ T* CastObjectTo(Object* object)
 /// Says, once for each object and class asked for, that a reference to a T names an object of another
 /// class and reads as missing.
 void ReportReferenceToAnotherClass(int instanceID, const Object& object, int expectedClassID);
+/// Forgets what ReportReferenceToAnotherClass said: instance IDs are given again by a new persistent manager.
+void ForgetReportedReferencesToAnotherClass();
 
 template <class T>
 class PPtr
