@@ -305,7 +305,7 @@ void ReportReferenceToAnotherClass(int instanceID, const Object& object, int exp
     }
     const std::string& name = object.GetName();
     const std::string named = name.empty() ? std::string() : " ('" + name + "')";
-    ErrorString(Format("A reference to a %s names the object %d%s, a %s: it reads as missing",
+    ErrorString(Format("A reference to a %s names the object %d%s of class %s: it reads as missing",
                        Object::ClassIDToString(expectedClassID).c_str(), instanceID, named.c_str(),
                        object.GetClassName().c_str()));
 }

@@ -143,10 +143,11 @@ TEST_F(LevelTableFaults, AReferenceToAnObjectOfAnotherClassReadsAsMissingWithALi
     EXPECT_EQ(loaded->m_Sibling.Get(), nullptr);
     EXPECT_EQ(loaded->m_Sibling.Get(), nullptr);
     EXPECT_NE(PPtr<Object>::FromInstanceID(FileID("assets", 2)).Get(), nullptr);
-    EXPECT_EQ(LinesWith(capture.Take(), "A reference to a "),
-              std::vector<std::string>{Format("A reference to a PersistTestAsset names the object %d, a "
-                                              "PersistTestOther: it reads as missing",
-                                              FileID("assets", 2))});
+    EXPECT_EQ(
+        LinesWith(capture.Take(), "A reference to a "),
+        std::vector<std::string>{Format("A reference to a PersistTestAsset names the object %d of class "
+                                        "PersistTestOther: it reads as missing",
+                                        FileID("assets", 2))});
 }
 
 /// One damaged table: how many plain assets it holds and what is done to their entries.
