@@ -7,8 +7,8 @@
 // set (instance IDs are even); the first access resolves it and writes the pointer back.
 //
 // Serialized, both are m_FileID and m_PathID (two SInt32); the transfer visitors convert, through the
-// persistent manager, with GetInstanceID/SetInstanceID. The referenced class T is trusted: following a
-// reference does not check the class.
+// persistent manager, with GetInstanceID/SetInstanceID. Stored data may name an object of another class
+// than the reference's (a damaged or edited file): following such a reference gives null, and says so once.
 
 #include "Runtime/BaseClasses/BaseObject.h"
 
@@ -34,6 +34,12 @@ T* CastObjectTo(Object* object)
     }
 }
 
+/// Says, once for each object and class asked for, that a reference to a T names an object of another
+/// class and reads as missing.
+void ReportReferenceToAnotherClass(int instanceID, const Object& object, int expectedClassID);
+/// Forgets what ReportReferenceToAnotherClass said: instance IDs are given again by a new persistent manager.
+void ForgetReportedReferencesToAnotherClass();
+
 template <class T>
 class PPtr
 {
@@ -57,7 +63,17 @@ public:
 
     /// The object: live, else loaded from its file; null for 0 or when it cannot be loaded.
     /// A reference to an object of another class (a corrupt or edited file) reads as null.
-    T* Get() const { return CastObjectTo<T>(Object::IDToPointer(m_InstanceID)); }
+    T* Get() const
+    {
+        Object* object = Object::IDToPointer(m_InstanceID);
+        T* typed = CastObjectTo<T>(object);
+        if constexpr (!std::is_same_v<T, Object>)
+        {
+            if (typed == nullptr && object != nullptr)
+                ReportReferenceToAnotherClass(m_InstanceID, *object, T::kClassID);
+        }
+        return typed;
+    }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

@@ -1203,8 +1203,14 @@ void RepairLoadedObjectLinks(const std::vector<Object*>& objects)
     std::vector<Zelvo::GameObject*> gameObjects;
     std::vector<Zelvo::Component*> components;
     std::vector<Transform*> transforms;
+    // A file that repeats a local ID lists its object more than once. Each is repaired once: a second pass
+    // over a father's children would take each of them for an entry listed twice and drop it, leaving the
+    // child naming a father that no longer knows it, and so holding it after that father is destroyed.
+    std::unordered_set<const Object*> seen;
     for (Object* object : objects)
     {
+        if (object == nullptr || !seen.insert(object).second)
+            continue;
         if (Object::DerivesFromClass(object, ClassID(GameObject)))
             gameObjects.push_back(static_cast<Zelvo::GameObject*>(object));
         else if (Object::DerivesFromClass(object, ClassID(Component)))

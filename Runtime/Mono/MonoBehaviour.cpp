@@ -19,6 +19,7 @@
 #include "Runtime/Mono/ScriptHierarchy.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/UTF8.h"
 #include "Runtime/Utilities/Version.h"
 #include "Runtime/Web/WWW.h"
 
@@ -280,6 +281,14 @@ void MonoBehaviour::AwakeAfterLoad(int mode)
     Zelvo::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
         gameObject->SetSupportedMessagesDirty();
+    for (const auto& [field, replaced] : m_DamagedTexts)
+    {
+        const std::string what =
+            Format("The string field '%s' of the script '%s' on the object", field.c_str(),
+                   m_ScriptClass != nullptr ? mono_class_get_name(m_ScriptClass) : "");
+        ReportDamagedOutsideText(replaced, what.c_str(), GetName());
+    }
+    m_DamagedTexts.clear();
 
     if (!m_DidAwake && m_ScriptInstance != nullptr)
     {
@@ -1057,7 +1066,7 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         transfer.Align();
     if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
         SetScript(script);
-    TransferScriptFields(m_ScriptInstance, m_ScriptClass, transfer);
+    TransferScriptFields(m_ScriptInstance, m_ScriptClass, transfer, &m_DamagedTexts);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoScript.h"
 
 #include <list>
@@ -118,6 +119,8 @@ private:
     const std::vector<ScriptMethodThunk>* m_Thunks;
     const std::map<std::string, MonoMethod*>* m_MethodsByName;
     std::list<CoroutineRecord*> m_Coroutines;
+    // String fields read with bad UTF-8, said once the behaviour is woken and its game object can be named.
+    DamagedScriptTexts m_DamagedTexts;
     bool m_DidAwake;
     bool m_DidStart;
     bool m_UseGUILayout;

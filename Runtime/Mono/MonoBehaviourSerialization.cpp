@@ -12,7 +12,9 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/UTF8.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +24,8 @@
 struct ScriptFieldWalkState
 {
     bool reportedDepth = false;
+    /// Where string fields read with bad UTF-8 are counted; null when no one asked.
+    DamagedScriptTexts* damagedTexts = nullptr;
 };
 
 namespace
@@ -344,9 +348,28 @@ void TransferValueRecord(TransferFunction& transfer, char* place, const char* na
         transfer.Transfer(*reinterpret_cast<Record*>(place), name, typeTreeFlags);
 }
 
+/// A string read from a data file: what is valid is kept and each bad part reads as U+FFFD, as in the
+/// other texts of data files; the field is counted for its owner to say so.
+MonoString* CreateFieldString(const std::string& text, const char* name, ScriptFieldWalkState* state)
+{
+    std::vector<std::uint16_t> units;
+    const int replaced = ConvertUTF8ToUTF16Replacing(text, units);
+    if (replaced != 0 && state != nullptr && state->damagedTexts != nullptr)
+    {
+        DamagedScriptTexts& texts = *state->damagedTexts;
+        auto known =
+            std::find_if(texts.begin(), texts.end(), [&](const auto& text) { return text.first == name; });
+        if (known == texts.end())
+            texts.emplace_back(name, replaced);
+        else
+            known->second += replaced;
+    }
+    return CreateMonoStringFromUTF16(units);
+}
+
 template <class TransferFunction>
 void TransferStringField(TransferFunction& transfer, MonoObject* instance, MonoClassField* field,
-                         const char* name)
+                         const char* name, ScriptFieldWalkState* state)
 {
     if constexpr (kIsRemap<TransferFunction>)
         return;
@@ -355,7 +378,7 @@ void TransferStringField(TransferFunction& transfer, MonoObject* instance, MonoC
         text = MonoStringToStdString(GetFieldObject<MonoString>(instance, field));
     transfer.Transfer(text, name, kScriptFieldMetaFlags);
     if constexpr (TransferFunction::IsReading())
-        SetFieldObject(instance, field, CreateMonoStringFromStdString(text));
+        SetFieldObject(instance, field, CreateFieldString(text, name, state));
 }
 
 /// One reference as (file ID, path ID) under its own type name.
@@ -510,7 +533,8 @@ void CopyFromManagedArray(MonoArray* array, std::vector<T>& values)
 /// Fills reuse (or a new array when it is null) with values and stores it in the field.
 template <class T>
 void StoreManagedArray(MonoObject* instance, MonoClassField* field, MonoClass* elementClass,
-                       const std::vector<T>& values, MonoArray* reuse, const char* name)
+                       const std::vector<T>& values, MonoArray* reuse, const char* name,
+                       ScriptFieldWalkState* state)
 {
     MonoArray* array = reuse;
     if (array == nullptr)
@@ -520,7 +544,7 @@ void StoreManagedArray(MonoObject* instance, MonoClassField* field, MonoClass* e
     for (std::size_t i = 0; i < values.size(); ++i)
     {
         if constexpr (std::is_same_v<T, std::string>)
-            mono_array_setref(array, i, CreateMonoStringFromStdString(values[i]));
+            mono_array_setref(array, i, CreateFieldString(values[i], name, state));
         else if constexpr (std::is_same_v<T, ScriptReference>)
             mono_array_setref(array, i, ResolveReference(values[i].instanceID, elementClass, name));
         else
@@ -546,7 +570,7 @@ void DescribeReferenceArray(TransferFunction& transfer, const char* name, MonoCl
 
 template <class T, class TransferFunction>
 void TransferSimpleArray(TransferFunction& transfer, MonoObject* instance, MonoClassField* field,
-                         const char* name, MonoClass* elementClass)
+                         const char* name, MonoClass* elementClass, ScriptFieldWalkState* state)
 {
     constexpr bool kIsReference = std::is_same_v<T, ScriptReference>;
     if constexpr (!std::is_same_v<T, std::string> && !kIsReference)
@@ -579,7 +603,7 @@ void TransferSimpleArray(TransferFunction& transfer, MonoObject* instance, MonoC
         transfer.Transfer(values, name, kScriptFieldMetaFlags);
         if constexpr (kIsStreamedRead<TransferFunction>)
         {
-            StoreManagedArray(instance, field, elementClass, values.data, nullptr, name);
+            StoreManagedArray(instance, field, elementClass, values.data, nullptr, name, state);
         }
         else if constexpr (kIsSafeRead<TransferFunction>)
         {
@@ -587,11 +611,12 @@ void TransferSimpleArray(TransferFunction& transfer, MonoObject* instance, MonoC
                 return; // absent: the field keeps its value, null included
             const bool sameLength =
                 array != nullptr && ManagedArrayLength(array) == static_cast<int>(values.data.size());
-            StoreManagedArray(instance, field, elementClass, values.data, sameLength ? array : nullptr, name);
+            StoreManagedArray(instance, field, elementClass, values.data, sameLength ? array : nullptr, name,
+                              state);
         }
         else if constexpr (kIsRemap<TransferFunction>)
         {
-            StoreManagedArray(instance, field, elementClass, values.data, array, name);
+            StoreManagedArray(instance, field, elementClass, values.data, array, name, state);
         }
     }
 }
@@ -714,31 +739,34 @@ void TransferArrayField(const ScriptFieldWalkContext& context, TransferFunction&
     switch (ClassifyArrayElement(elementClass, context))
     {
     case FieldKind::kInt:
-        return TransferSimpleArray<ScriptInt>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<ScriptInt>(transfer, instance, field, name, elementClass, context.state);
     case FieldKind::kFloat:
-        return TransferSimpleArray<float>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<float>(transfer, instance, field, name, elementClass, context.state);
     case FieldKind::kByte:
-        return TransferSimpleArray<UInt8>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<UInt8>(transfer, instance, field, name, elementClass, context.state);
     case FieldKind::kString:
-        return TransferSimpleArray<std::string>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<std::string>(transfer, instance, field, name, elementClass, context.state);
     case FieldKind::kVector3:
-        return TransferSimpleArray<Vector3f>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<Vector3f>(transfer, instance, field, name, elementClass, context.state);
     case FieldKind::kVector2:
-        return TransferSimpleArray<Vector2f>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<Vector2f>(transfer, instance, field, name, elementClass, context.state);
     case FieldKind::kVector4:
-        return TransferSimpleArray<Vector4Record>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<Vector4Record>(transfer, instance, field, name, elementClass,
+                                                  context.state);
     case FieldKind::kQuaternion:
-        return TransferSimpleArray<Quaternionf>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<Quaternionf>(transfer, instance, field, name, elementClass, context.state);
     case FieldKind::kMatrix:
-        return TransferSimpleArray<Matrix4x4f>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<Matrix4x4f>(transfer, instance, field, name, elementClass, context.state);
     case FieldKind::kColor:
-        return TransferSimpleArray<ColorRGBAf>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<ColorRGBAf>(transfer, instance, field, name, elementClass, context.state);
     case FieldKind::kRect:
-        return TransferSimpleArray<Rectf>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<Rectf>(transfer, instance, field, name, elementClass, context.state);
     case FieldKind::kLayerMask:
-        return TransferSimpleArray<LayerMaskRecord>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<LayerMaskRecord>(transfer, instance, field, name, elementClass,
+                                                    context.state);
     case FieldKind::kReference:
-        return TransferSimpleArray<ScriptReference>(transfer, instance, field, name, elementClass);
+        return TransferSimpleArray<ScriptReference>(transfer, instance, field, name, elementClass,
+                                                    context.state);
     case FieldKind::kNested:
         return TransferNestedArray(context, transfer, field, name, elementClass);
     default:
@@ -771,7 +799,7 @@ void TransferField(const ScriptFieldWalkContext& context, TransferFunction& tran
     case FieldKind::kDouble:
         return TransferValueRecord<double>(transfer, place, name, kScriptFieldMetaFlags);
     case FieldKind::kString:
-        return TransferStringField(transfer, context.instance, field, name);
+        return TransferStringField(transfer, context.instance, field, name, context.state);
     case FieldKind::kVector2:
         return TransferValueRecord<Vector2f>(transfer, place, name, kScriptFieldMetaFlags);
     case FieldKind::kVector3:
@@ -851,12 +879,14 @@ void ScriptFieldSerializationWalker(const ScriptFieldWalkContext& context, Trans
 }
 
 template <class TransferFunction>
-void TransferScriptFields(MonoObject* instance, MonoClass* klass, TransferFunction& transfer)
+void TransferScriptFields(MonoObject* instance, MonoClass* klass, TransferFunction& transfer,
+                          DamagedScriptTexts* damagedTexts)
 {
     MonoManager* manager = GetMonoManagerOrNull();
     if (instance == nullptr || klass == nullptr || manager == nullptr)
         return;
     ScriptFieldWalkState state;
+    state.damagedTexts = damagedTexts;
     ScriptFieldWalkContext context;
     context.instance = instance;
     context.klass = klass;
@@ -869,7 +899,8 @@ void TransferScriptFields(MonoObject* instance, MonoClass* klass, TransferFuncti
 #define ZELVO_INSTANTIATE_SCRIPT_FIELDS(TransferFunction)                                                    \
     template void ScriptFieldSerializationWalker<TransferFunction>(const ScriptFieldWalkContext&,            \
                                                                    TransferFunction&);                       \
-    template void TransferScriptFields<TransferFunction>(MonoObject*, MonoClass*, TransferFunction&);
+    template void TransferScriptFields<TransferFunction>(MonoObject*, MonoClass*, TransferFunction&,         \
+                                                         DamagedScriptTexts*);
 
 ZELVO_INSTANTIATE_SCRIPT_FIELDS(TypeTreeTransfer)
 ZELVO_INSTANTIATE_SCRIPT_FIELDS(SafeBinaryRead)

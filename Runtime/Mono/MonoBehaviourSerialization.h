@@ -7,6 +7,10 @@
 
 #include "Runtime/Serialize/SerializationTypes.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 typedef struct _MonoObject MonoObject;
 typedef struct _MonoClass MonoClass;
 struct CommonScriptingClasses;
@@ -44,7 +48,12 @@ bool HasSerializePrivateVariables(MonoClass* klass, const CommonScriptingClasses
 template <class TransferFunction>
 void ScriptFieldSerializationWalker(const ScriptFieldWalkContext& context, TransferFunction& transfer);
 
+/// String fields read with bad UTF-8: each field's name once, with the number of parts that read as U+FFFD.
+using DamagedScriptTexts = std::vector<std::pair<std::string, int>>;
+
 /// The fields of a script instance of class klass in one visitor; nothing when either is null or no script
-/// manager exists.
+/// manager exists. A reader keeps what is valid of a string with bad UTF-8, as of every text of a data file,
+/// and adds the field to damagedTexts when given, so that the owner can say so once it can be named.
 template <class TransferFunction>
-void TransferScriptFields(MonoObject* instance, MonoClass* klass, TransferFunction& transfer);
+void TransferScriptFields(MonoObject* instance, MonoClass* klass, TransferFunction& transfer,
+                          DamagedScriptTexts* damagedTexts = nullptr);

@@ -60,6 +60,15 @@ std::string ObjectTableFault(const SerializedObjectInfo& info, SInt64 dataEnd, b
     return std::string();
 }
 
+/// The kinds of fault the table check names, each summed up in its own words past the named ones.
+enum TableFaultKind
+{
+    kFaultCannotBeCreated,
+    kFaultRepeatedLocalID,
+    kFaultOverlappingBytes,
+    kTableFaultKinds
+};
+
 /// The number of damaged entries of the file's table, each named; -1 when the file does not open. Entries of
 /// classes the player cannot make are named too when asked: every walk over the file passes them by, so
 /// they are said where the file is loaded, once.
@@ -71,10 +80,13 @@ int CheckObjectTable(const std::string& path, bool nameUnmakeable)
         return -1;
     int damagedCount = 0;
     int named = 0;
-    auto name = [&](const std::string& line)
+    int unnamed[kTableFaultKinds] = {};
+    auto name = [&](TableFaultKind kind, const std::string& line)
     {
         if (++named <= kNamedTableFaults)
             SceneLoadingError(line);
+        else
+            ++unnamed[kind];
     };
     const std::vector<SerializedObjectInfo>& table = file->GetObjectTable();
     // The reader answers a local ID with its first entry; the entries it reads, by where their bytes begin.
@@ -94,12 +106,21 @@ int CheckObjectTable(const std::string& path, bool nameUnmakeable)
             if (nameUnmakeable)
             {
                 const SerializedObjectInfo& kept = table[first->second];
-                name(Format(
-                    "The object %d of '%s' has another entry (class %d, %u bytes at %u), which is passed "
-                    "by: its first entry (class %d, %u bytes at %u) is kept",
-                    static_cast<int>(info.pathID), path.c_str(), static_cast<int>(info.classID),
-                    info.byteSize, info.byteStart, static_cast<int>(kept.classID), kept.byteSize,
-                    kept.byteStart));
+                bool keptDamaged = false;
+                // A first entry the player makes nothing of leaves the local ID without an object.
+                const bool nothingMade =
+                    kept.isDestroyed != 0 ||
+                    !ObjectTableFault(kept, file->GetMetadataOffset(), keptDamaged).empty();
+                name(
+                    kFaultRepeatedLocalID,
+                    Format(
+                        "The object %d of '%s' has another entry (class %d, %u bytes at %u), which is passed "
+                        "by: its first entry (class %d, %u bytes at %u) %s",
+                        static_cast<int>(info.pathID), path.c_str(), static_cast<int>(info.classID),
+                        info.byteSize, info.byteStart, static_cast<int>(kept.classID), kept.byteSize,
+                        kept.byteStart,
+                        nothingMade && !keptDamaged ? "stands for it, and nothing is made of either"
+                                                    : "is kept"));
             }
             continue;
         }
@@ -107,8 +128,8 @@ int CheckObjectTable(const std::string& path, bool nameUnmakeable)
             read.push_back(i);
         if (fault.empty() || (!damaged && !nameUnmakeable))
             continue;
-        name(Format("The object %d of '%s' cannot be created: %s", static_cast<int>(info.pathID),
-                    path.c_str(), fault.c_str()));
+        name(kFaultCannotBeCreated, Format("The object %d of '%s' cannot be created: %s",
+                                           static_cast<int>(info.pathID), path.c_str(), fault.c_str()));
     }
     if (nameUnmakeable)
     {
@@ -121,16 +142,25 @@ int CheckObjectTable(const std::string& path, bool nameUnmakeable)
             const SerializedObjectInfo& info = table[read[i]];
             const SerializedObjectInfo& next = table[read[i + 1]];
             if (static_cast<SInt64>(info.byteStart) + info.byteSize > next.byteStart)
-                name(Format(
-                    "The object %d of '%s' has bytes that overlap the object %d's: its %u bytes at %u run "
-                    "past %u, where that one's begin; both are read as they stand",
-                    static_cast<int>(info.pathID), path.c_str(), static_cast<int>(next.pathID), info.byteSize,
-                    info.byteStart, next.byteStart));
+                name(
+                    kFaultOverlappingBytes,
+                    Format("The object %d of '%s' has bytes that overlap the object %d's: its %u bytes at %u "
+                           "run past %u, where that one's begin; both are read as they stand",
+                           static_cast<int>(info.pathID), path.c_str(), static_cast<int>(next.pathID),
+                           info.byteSize, info.byteStart, next.byteStart));
         }
     }
-    if (named > kNamedTableFaults)
+    if (unnamed[kFaultCannotBeCreated] != 0)
+        SceneLoadingError(Format("%d more objects of '%s' cannot be created", unnamed[kFaultCannotBeCreated],
+                                 path.c_str()));
+    if (unnamed[kFaultRepeatedLocalID] != 0)
+        SceneLoadingError(Format("%d more entries of '%s' repeat a local ID and are passed by",
+                                 unnamed[kFaultRepeatedLocalID], path.c_str()));
+    if (unnamed[kFaultOverlappingBytes] != 0)
         SceneLoadingError(
-            Format("%d more objects of '%s' cannot be created", named - kNamedTableFaults, path.c_str()));
+            Format("%d more objects of '%s' have bytes that overlap the next one's; all are read "
+                   "as they stand",
+                   unnamed[kFaultOverlappingBytes], path.c_str()));
     return damagedCount;
 }
 

@@ -169,8 +169,12 @@ int ConvertUTF8ToUTF16Replacing(const std::string& utf8, std::vector<std::uint16
 void ConvertOutsideTextToUTF16(const std::string& utf8, std::vector<std::uint16_t>& utf16, const char* what,
                                const std::string& owner)
 {
-    const int replaced = ConvertUTF8ToUTF16Replacing(utf8, utf16);
-    if (replaced == 0)
+    ReportDamagedOutsideText(ConvertUTF8ToUTF16Replacing(utf8, utf16), what, owner);
+}
+
+void ReportDamagedOutsideText(int replaced, const char* what, const std::string& owner)
+{
+    if (replaced <= 0)
         return;
     // Said once for each text's owner: a damaged label drawn every frame would otherwise fill the log.
     static std::mutex mutex;

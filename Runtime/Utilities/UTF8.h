@@ -28,6 +28,9 @@ int ConvertUTF8ToUTF16Replacing(const std::string& utf8, std::vector<std::uint16
 /// ConvertUTF8ToUTF16Vector converts it.
 void ConvertOutsideTextToUTF16(const std::string& utf8, std::vector<std::uint16_t>& utf16, const char* what,
                                const std::string& owner);
+/// The warning of ConvertOutsideTextToUTF16 for a text whose conversion replaced that many parts, for
+/// owners named only after the text is read; nothing when none was replaced or the owner was named before.
+void ReportDamagedOutsideText(int replaced, const char* what, const std::string& owner);
 
 /// Converts count UTF-16 units to UTF-8. A surrogate that pairs with no neighbour becomes U+FFFD, the
 /// replacement character, so that the rest of the text survives it.

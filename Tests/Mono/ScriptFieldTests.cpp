@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -717,4 +718,37 @@ TEST_F(ScriptFieldTest, ThrowingConstructorOfANestedObjectIsLoggedAndTheObjectKe
     WriteBehaviour<BinaryWrite>(*behaviour);
     EXPECT_TRUE(log.Contains("inner constructor fails"));
     EXPECT_EQ(Int(*behaviour, "InnerValue"), 2);
+}
+
+// A string field whose stored text has one byte no UTF-8 character holds (its third, as in "ti\xFFle") keeps
+// what is valid, as every text of a data file does: the script reads "ti", U+FFFD, "le". The field, the
+// script and the object are named once the behaviour wakes, and once only, however often it is read.
+TEST_F(ScriptFieldTest, AStringFieldWithABadByteKeepsWhatIsValidAndNamesItsOwner)
+{
+    Zelvo::GameObject* holder = MakeGameObject("Holder");
+    // A name of this run's own: the warning is said once for each owner in the process.
+    holder->SetName("Holder " + std::to_string(holder->GetInstanceID()));
+    MonoBehaviour* behaviour = AddScript(*holder, "AllFields");
+    ASSERT_NE(behaviour, nullptr);
+    std::vector<UInt8> bytes = WriteBehaviour<BinaryWrite>(*behaviour);
+    // "title" as a string: its length (5) and its bytes.
+    const std::string stored("\x05\0\0\0title", 9);
+    auto at = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+    ASSERT_NE(at, bytes.end());
+    at[4 + 2] = 0xFF;
+
+    LogCapture log;
+    for (int read = 0; read < 2; ++read)
+    {
+        ReadBehaviour<BinaryRead>(*behaviour, bytes);
+        behaviour->AwakeAfterLoad(1);
+        EXPECT_EQ(MonoStringToStdString(GetField<MonoString*>(*behaviour, "title")), "ti\xEF\xBF\xBDle");
+    }
+    const std::string printed = log.Take();
+    const std::string warning = "The string field 'title' of the script 'AllFields' on the object '" +
+                                holder->GetName() +
+                                "' is not valid UTF-8: 1 damaged part reads as U+FFFD and the rest is kept";
+    EXPECT_NE(printed.find(warning), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(warning), printed.rfind(warning)) << printed;
+    EXPECT_EQ(printed.find("Invalid UTF-8"), std::string::npos) << printed;
 }

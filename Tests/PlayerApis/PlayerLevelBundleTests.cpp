@@ -475,7 +475,7 @@ TEST(PlayerLevelsAndBundles, AnAdditiveLoadWalksPastAnUnregisteredObjectBetweenM
         "The object 2 of 'level2' cannot be created: its class 999 is none the player can make",
         Format(
             "The object 2 of 'level2' has another entry (class 1, %u bytes at %u), which is passed by: its "
-            "first entry (class 999, %u bytes at %u) is kept",
+            "first entry (class 999, %u bytes at %u) stands for it, and nothing is made of either",
             EntryWord(filler, 8), EntryWord(filler, 4), EntryWord(stranger, 8), EntryWord(stranger, 4)),
         "level: additive: 0 'Start', objects StartThing ExtraThing, ambient 0.3 0.3 0.3",
         "level: loaded 1: 1 'Whole', objects FirstThing Stranger LastThing, ambient 0.1 0.2 0.3",
