@@ -51,6 +51,17 @@ struct PartsHeard
 };
 thread_local PartsHeard* tParts = nullptr;
 
+// A line FFmpeg logs, as it would write it (the arguments are left for the next listener to read).
+std::string LogLine(const char* format, va_list arguments)
+{
+    char line[256];
+    va_list copy;
+    va_copy(copy, arguments);
+    std::vsnprintf(line, sizeof(line), format, copy);
+    va_end(copy);
+    return line;
+}
+
 void NoteRefusal(void*, int, const char* format, va_list arguments)
 {
     const char kRefusal[] = "HTTP error ";
@@ -66,13 +77,9 @@ void NoteRefusal(void*, int, const char* format, va_list arguments)
     if ((tRefusedStatus == nullptr && tParts == nullptr) ||
         std::strncmp(format, kRefusal, sizeof(kRefusal) - 1) != 0)
         return;
-    char line[256];
-    va_list copy;
-    va_copy(copy, arguments);
-    std::vsnprintf(line, sizeof(line), format, copy);
-    va_end(copy);
+    const std::string line = LogLine(format, arguments);
     int status = 0;
-    if (std::sscanf(line, "HTTP error %d", &status) != 1 || status < 400 || status >= 600)
+    if (std::sscanf(line.c_str(), "HTTP error %d", &status) != 1 || status < 400 || status >= 600)
         return;
     if (tRefusedStatus != nullptr)
         *tRefusedStatus = status;
@@ -96,12 +103,7 @@ void NoteCertificateFailure(const char* format, va_list arguments)
         *tCertificateFailure = "the server's certificate failed its check against the system's roots";
         return;
     }
-    char line[256];
-    va_list copy;
-    va_copy(copy, arguments);
-    std::vsnprintf(line, sizeof(line), format, copy);
-    va_end(copy);
-    std::string text = line;
+    std::string text = LogLine(format, arguments);
     while (!text.empty() && (text.back() == '\n' || text.back() == '.'))
         text.pop_back();
     const size_t colon = text.find(": ");

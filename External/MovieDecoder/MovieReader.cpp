@@ -31,6 +31,15 @@ struct MovieReader::Shared
     // A part of the movie that could not be had, until the caller takes it.
     bool partMissing = false;
     std::string missingPartReason;
+    // Under the mutex: keeps the part the decoder could not have, if it has one to tell.
+    void TakeMissingPartOf(MovieDecoder& decoder)
+    {
+        std::string reason;
+        if (!decoder.TakeMissingPart(reason))
+            return;
+        partMissing = true;
+        missingPartReason = reason;
+    }
     // Under the let-go readers' mutex: the thread has nothing left to do but return.
     bool threadEnded = false;
 
@@ -159,14 +168,9 @@ void MovieReader::Read(Shared& s)
     decoder.SetSoundWanted(s.desc.sound);
     std::string error;
     const bool opened = decoder.Open(s.desc.address, s.desc.network, error);
-    std::string missingPart;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        if (decoder.TakeMissingPart(missingPart))
-        {
-            s.partMissing = true;
-            s.missingPartReason = missingPart;
-        }
+        s.TakeMissingPartOf(decoder);
         s.answered = true;
         s.opened = opened;
         s.openError = error;
@@ -210,11 +214,7 @@ void MovieReader::Read(Shared& s)
         double soundStart = 0.0;
         const bool gotSound = decoder.TakeSound(sound, soundStart);
         std::lock_guard<std::mutex> lock(s.mutex);
-        if (decoder.TakeMissingPart(missingPart))
-        {
-            s.partMissing = true;
-            s.missingPartReason = missingPart;
-        }
+        s.TakeMissingPartOf(decoder);
         if (gotSound)
         {
             if (s.sound.empty())
