@@ -196,7 +196,16 @@ void GUIClip::Reapply(InputEvent& event, int type)
 void GUIClip::SetMatrix(InputEvent& event, int type, const Matrix4x4f& matrix)
 {
     Matrix4x4f inverse;
-    if (!InvertMatrix4x4(matrix, inverse))
+    // A matrix with an element that is no finite number inverts to one as well: controls under it would draw
+    // nothing and take no tap.
+    auto finite = [](const Matrix4x4f& m)
+    {
+        for (int i = 0; i < 16; i++)
+            if (!std::isfinite(m.m_Data[i]))
+                return false;
+        return true;
+    };
+    if (!finite(matrix) || !InvertMatrix4x4(matrix, inverse) || !finite(inverse))
     {
         ErrorString(
             "Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you "

@@ -27,6 +27,7 @@ void Push(InputEvent& event, int type, const Rectf& screenRect, Vector2f scrollO
           bool resetOffset);
 void Pop(InputEvent& event, int type);
 void Reapply(InputEvent& event, int type);
+/// Refuses, with a line, a matrix that cannot be inverted or holds an element that is no finite number.
 void SetMatrix(InputEvent& event, int type, const Matrix4x4f& matrix);
 const Matrix4x4f& GetMatrix();
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 InputEvent MouseEvent(float x, float y, float dx = 0, float dy = 0)
@@ -132,6 +134,21 @@ TEST_F(GUIClipStack, SingularMatrixIsRefused)
     GUIClip::SetMatrix(event, event.type, flat);
     EXPECT_TRUE(log.Contains("Ignoring invalid matrix assinged to GUI.matrix"));
     EXPECT_EQ(GUIClip::GetMatrix().Get(0, 0), 2.0f);
+    // An element that is no finite number, or one whose inverse holds one, is refused the same way.
+    struct Case
+    {
+        int index;
+        float value;
+    };
+    for (const Case& c : {Case{0, std::nanf("")}, Case{13, INFINITY}, Case{3, -INFINITY}, Case{0, 1e-39f}})
+    {
+        Matrix4x4f bad = scale;
+        bad.m_Data[c.index] = c.value;
+        LogCapture refusal;
+        GUIClip::SetMatrix(event, event.type, bad);
+        EXPECT_TRUE(refusal.Contains("Ignoring invalid matrix assinged to GUI.matrix")) << c.index;
+        EXPECT_EQ(GUIClip::Unclip(Vector2f(5, 7)), Vector2f(10, 14)) << c.index;
+    }
     GUIClip::End(event.type);
 }
 } // namespace

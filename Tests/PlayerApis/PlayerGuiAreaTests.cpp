@@ -161,4 +161,32 @@ TEST(PlayerGuiAreas, ACameraRendersAgainFromItsHooksButNotFromItsRenderLoop)
     EXPECT_EQ(PixelAt(png, 80, 136), (std::vector<int>{255, 255, 0}));
     EXPECT_EQ(PixelAt(png, 240, 136), (std::vector<int>{255, 0, 0}));
 }
+
+// MatrixProbe.cs gives GUI.matrix a matrix with a NaN element and then one with an infinite element in every
+// GUI call: each is refused with the line of a matrix that cannot be inverted, the identity stays, and the
+// button (100, 200, 120, 80) under it shows and takes the tap of frames 3 and 4.
+TEST(PlayerGuiAreas, AGuiMatrixThatIsNoFiniteNumberIsRefusedAndTheControlsStay)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result =
+        PlayFixture(ZELVO_PLAYER_GUIMATRIX_DATA, 4, folder,
+                    std::string("--frame-interval 1 --write-frames ") + frames + " --input-script '" +
+                        ZELVO_PLAYER_GUIMATRIX_SOURCE + "/input.txt'");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("Exception"), std::string::npos) << result.output;
+    const std::vector<std::string> expected = {
+        "gui matrix after NaN: 1.00 1.00 0.00 0.00",
+        "gui matrix after Infinity: 1.00 1.00 0.00 0.00",
+        "gui click in frame 4",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"gui "}), expected) << result.output;
+    EXPECT_GT(CountOf(result.output,
+                      "Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be "
+                      "invertible. Did you scale by 0 on Z-axis?"),
+              0u)
+        << result.output;
+    const std::vector<int> button = {61, 64, 77};
+    ExpectSamples(frames + "/frame-00001.png", {{"the button", 160, 240, button}});
+}
 } // namespace
