@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -25,6 +26,29 @@ namespace
 constexpr int kCubemapClassID = 89;
 // Quadratic falloff that leaves 1/26 of the colour at the light's range.
 constexpr float kAttenuationTerm = 25.0f;
+// The most of a colour channel a light hands on: far beyond what a lit surface can show (the device clamps
+// what it lights to [0, 1]), and small enough that the device's sums over its lights stay finite. A colour
+// times intensity beyond a float's range would reach the device as infinity and light everything black.
+constexpr float kMaxLightColorChannel = 1.0e6f;
+
+ColorRGBAf Bounded(const ColorRGBAf& color, float scale)
+{
+    auto channel = [scale](float value)
+    { return std::clamp(value * scale, -kMaxLightColorChannel, kMaxLightColorChannel); };
+    return ColorRGBAf(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+}
+
+// The serialized values a file may hold as no finite number, with what takes their place.
+enum FileValue
+{
+    kFileColor,
+    kFileIntensity,
+    kFileRange,
+    kFileSpotAngle,
+    kFileValueCount
+};
+const char* const kFileValueNames[kFileValueCount] = {"m_Color", "m_Intensity", "m_Range", "m_SpotAngle"};
+const char* const kFileValueDefaults[kFileValueCount] = {"(1, 1, 1, 1)", "1", "10", "30"};
 
 LightEffectHooks gEffectHooks;
 // Key -> instance ID of the cached object.
@@ -155,6 +179,47 @@ void Light::Transfer(TransferFunction& transfer)
     TRANSFER(m_Flare);
     TRANSFER(m_RenderMode);
     TRANSFER(m_CullingMask);
+    if (TransferFunction::IsReading())
+        ReplaceValuesThatAreNoFiniteNumber();
+}
+
+void Light::ReplaceValuesThatAreNoFiniteNumber()
+{
+    // A NaN here would draw what the light lights black; the default takes its place, and the load names
+    // it once the light knows its game object.
+    auto replace = [this](FileValue which, float read, auto& value, const auto& fallback)
+    {
+        if (std::isfinite(read))
+            return;
+        m_ValuesReadNonFinite[which] = read;
+        m_ReplacedFileValues |= 1u << which;
+        value = fallback;
+    };
+    for (float component : {m_Color.r, m_Color.g, m_Color.b, m_Color.a})
+        if (!std::isfinite(component))
+        {
+            replace(kFileColor, component, m_Color, ColorRGBAf(1, 1, 1, 1));
+            break;
+        }
+    replace(kFileIntensity, m_Intensity, m_Intensity, 1.0f);
+    replace(kFileRange, m_Range, m_Range, 10.0f);
+    replace(kFileSpotAngle, m_SpotAngle, m_SpotAngle, 30.0f);
+}
+
+void Light::NameReplacedFileValues()
+{
+    if (m_ReplacedFileValues == 0)
+        return;
+    PersistentManager* manager = GetPersistentManager();
+    const std::string file = manager != nullptr ? manager->GetPathNameOfInstanceID(GetInstanceID()) : "";
+    for (int which = 0; which < kFileValueCount; ++which)
+        if ((m_ReplacedFileValues & (1u << which)) != 0)
+            ZELVO_LOG(Format("The light '%s' in '%s' holds %s %s, which is no finite number: the default %s "
+                             "takes its place.",
+                             GetName().c_str(), file.c_str(), kFileValueNames[which],
+                             NonFiniteText(m_ValuesReadNonFinite[which]), kFileValueDefaults[which]),
+                      kLogError, GetInstanceID());
+    m_ReplacedFileValues = 0;
 }
 
 Transform* Light::GetTransformPtr() const
@@ -166,6 +231,7 @@ Transform* Light::GetTransformPtr() const
 void Light::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    NameReplacedFileValues();
     if ((mode & 1) == 0 && GetEnabled() && IsActive())
     {
         if (RenderSettings* settings = GetRenderSettings())
@@ -373,10 +439,10 @@ ColorRGBAf Light::GetColorForPosition(const Vector3f& position) const
     switch (m_Type)
     {
     case kLightDirectional:
-        return m_Color * m_Intensity;
+        return Bounded(m_Color, m_Intensity);
     case kLightPoint:
     case kLightSpot:
-        return m_Color * (GetAttenuation(SqrMagnitude(position - GetWorldPosition())) * m_Intensity);
+        return Bounded(m_Color, GetAttenuation(SqrMagnitude(position - GetWorldPosition())) * m_Intensity);
     default:
         return ColorRGBAf(0, 0, 0, 0);
     }
@@ -402,7 +468,7 @@ void Light::SetupVertexLight(int index, float multiplier) const
     if (gGfxDevice == nullptr)
         return;
     LightDesc desc = {};
-    const ColorRGBAf color = m_Color * (multiplier * m_Intensity);
+    const ColorRGBAf color = Bounded(m_Color, multiplier * m_Intensity);
     desc.color[0] = color.r;
     desc.color[1] = color.g;
     desc.color[2] = color.b;

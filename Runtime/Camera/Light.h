@@ -69,7 +69,8 @@ public:
     /// Destroys every object of the cache and empties it.
     static void CleanupCachedObjects();
 
-    /// After loading or a run-time change: refreshes the light-set entry unless loading from a file.
+    /// After loading or a run-time change: refreshes the light-set entry unless loading from a file. Names
+    /// the values the file held as no finite number, which were read as their defaults.
     void AwakeAfterLoad(int mode) override;
     /// Drops cookies of the wrong kind, keeps range, angle and biases in range.
     void CheckConsistency() override;
@@ -143,6 +144,10 @@ public:
 private:
     Transform* GetTransformPtr() const;
     void MarkChanged();
+    /// Colour, intensity, range or spot angle read as no finite number get their defaults, remembered
+    /// for NameReplacedFileValues, which logs one line for each.
+    void ReplaceValuesThatAreNoFiniteNumber();
+    void NameReplacedFileValues();
 
     ColorRGBAf m_Color;
     float m_Intensity;
@@ -161,6 +166,8 @@ private:
     int m_ChangeCount;
     mutable Matrix4x4f m_WorldToSpotClip;
     mutable int m_WorldToSpotClipCount = -1;
+    uint32_t m_ReplacedFileValues = 0;
+    float m_ValuesReadNonFinite[4] = {};
 };
 
 /// The light's halo and flare entries live in the halo and flare managers; until those install these,

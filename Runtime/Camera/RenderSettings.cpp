@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,6 +184,9 @@ void RenderSettings::SetUseFog(bool fog)
 
 void RenderSettings::SetFogColor(const ColorRGBAf& color)
 {
+    for (float component : {color.r, color.g, color.b, color.a})
+        if (!CHECK_FINITE_SETTING(component, "RenderSettings.fogColor", GetInstanceID()))
+            return;
     m_FogColor = color;
     SetDirty();
     ApplyFogAndAmbient();
@@ -190,6 +194,8 @@ void RenderSettings::SetFogColor(const ColorRGBAf& color)
 
 void RenderSettings::SetFogDensity(float density)
 {
+    if (!CHECK_FINITE_SETTING(density, "RenderSettings.fogDensity", GetInstanceID()))
+        return;
     m_FogDensity = density;
     SetDirty();
     ApplyFogAndAmbient();
@@ -197,6 +203,9 @@ void RenderSettings::SetFogDensity(float density)
 
 void RenderSettings::SetAmbientLight(const ColorRGBAf& color)
 {
+    for (float component : {color.r, color.g, color.b, color.a})
+        if (!CHECK_FINITE_SETTING(component, "RenderSettings.ambientLight", GetInstanceID()))
+            return;
     m_AmbientLight = color;
     SetDirty();
     ApplyFogAndAmbient();
@@ -204,6 +213,8 @@ void RenderSettings::SetAmbientLight(const ColorRGBAf& color)
 
 void RenderSettings::SetHaloStrength(float strength)
 {
+    if (!CHECK_FINITE_SETTING(strength, "RenderSettings.haloStrength", GetInstanceID()))
+        return;
     m_HaloStrength = strength;
     SetDirty();
     UpdateAllLightHalosAndFlares();
@@ -211,6 +222,8 @@ void RenderSettings::SetHaloStrength(float strength)
 
 void RenderSettings::SetFlareStrength(float strength)
 {
+    if (!CHECK_FINITE_SETTING(strength, "RenderSettings.flareStrength", GetInstanceID()))
+        return;
     m_FlareStrength = strength;
     SetDirty();
     UpdateAllLightHalosAndFlares();

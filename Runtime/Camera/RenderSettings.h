@@ -63,6 +63,8 @@ public:
     Zelvo::Material* GetSkyboxMaterial() const;
     int GetSkyboxMaterialID() const { return m_SkyboxMaterial.GetInstanceID(); }
 
+    // Setters of the scripting API. Colours, density and strengths refuse a value that is no finite number
+    // with a line and keep the old one.
     void SetUseFog(bool fog);
     void SetFogColor(const ColorRGBAf& color);
     /// Not clamped.

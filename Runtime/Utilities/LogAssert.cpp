@@ -53,12 +53,16 @@ std::string Format(const char* format, ...)
     return result;
 }
 
+const char* NonFiniteText(float value)
+{
+    return std::isnan(value) ? "NaN" : (value > 0.0f ? "Infinity" : "-Infinity");
+}
+
 void LogRefusedSetting(float value, const std::string& setting, int instanceID, const char* file, int line)
 {
-    const char* text = std::isnan(value) ? "NaN" : (value > 0.0f ? "Infinity" : "-Infinity");
-    LogStdStringWithLocation(
-        Format("Setting %s to %s is refused: the value must be a finite number.", setting.c_str(), text), 0,
-        file, line, kLogError, instanceID, 0);
+    LogStdStringWithLocation(Format("Setting %s to %s is refused: the value must be a finite number.",
+                                    setting.c_str(), NonFiniteText(value)),
+                             0, file, line, kLogError, instanceID, 0);
 }
 
 void LogMessageWithLocation(const char* message, int errorNum, const char* file, int line, int mode,

@@ -45,6 +45,8 @@ void ConsoleVPrintf(const char* format, va_list args);
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VFormat(const char* format, va_list args);
 
+/// "NaN", "Infinity" or "-Infinity", as a refusal names a value that is no finite number.
+const char* NonFiniteText(float value);
 /// Logs that setting the named property to a value that is NaN or infinite is refused.
 void LogRefusedSetting(float value, const std::string& setting, int instanceID, const char* file, int line);
 /// True for a finite value; otherwise false, after the refusal is logged against the caller's file and line.

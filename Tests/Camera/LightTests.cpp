@@ -163,6 +163,22 @@ TEST(Light, ColourAtAPoint)
     EXPECT_EQ(bounds.GetExtent(), Vector3f(1000000.0f, 1000000.0f, 1000000.0f));
 }
 
+// A colour times intensity beyond a float's range would reach the device as infinity and light everything
+// black: the light hands on a bounded colour, a very bright one still far above what a surface shows.
+TEST(Light, AColourBeyondAFloatsRangeIsHandedOnBounded)
+{
+    LightTestScene scene;
+    Light& sun = scene.AddLight(Light::kLightDirectional, Vector3f::zero, 8.0f);
+    sun.SetColor(ColorRGBAf(1e38f, 1e38f, -1e38f, 1));
+    const ColorRGBAf c = sun.GetColorForPosition(Vector3f::zero);
+    for (float channel : {c.r, c.g, -c.b})
+    {
+        EXPECT_TRUE(std::isfinite(channel)) << channel;
+        EXPECT_GE(channel, 1000.0f);
+    }
+    EXPECT_EQ(c.a, 8.0f);
+}
+
 TEST(Light, ScoreFactors)
 {
     LightTestScene scene;
@@ -223,6 +239,50 @@ TEST(RenderSettings, FogAndAmbientReachTheGlobalProperties)
     const Tintvault::ShaderVector& ambient = Tintvault::GetGlobalPropertySheet(0)->GetVector(
         Tintvault::GetBuiltinVectorID(Tintvault::kBuiltinSceneAmbient));
     EXPECT_EQ(ambient.y, 0.2f);
+}
+
+// Fog colour and density, ambient light and the halo and flare strengths that are no finite number would
+// spoil every later frame: each is refused with a line naming the setting and the old value stays.
+TEST(RenderSettings, NonFiniteValuesAreRefusedAndTheOldOnesKept)
+{
+    InitializeTintvaultGlobals();
+    LightTestScene scene;
+    RenderSettings& settings = scene.Settings();
+    settings.SetAmbientLight(ColorRGBAf(0.1f, 0.2f, 0.3f, 1));
+    settings.SetFogColor(ColorRGBAf(0.4f, 0.5f, 0.6f, 1));
+    settings.SetFogDensity(0.25f);
+    settings.SetHaloStrength(0.75f);
+    settings.SetFlareStrength(0.5f);
+    for (float value : {std::nanf(""), INFINITY, -INFINITY})
+    {
+        LogCapture log;
+        settings.SetAmbientLight(ColorRGBAf(value, 0, 0, 1));
+        settings.SetAmbientLight(ColorRGBAf(1, 1, 1, value));
+        settings.SetFogColor(ColorRGBAf(1, value, 1, 1));
+        settings.SetFogDensity(value);
+        settings.SetHaloStrength(value);
+        settings.SetFlareStrength(value);
+        const std::string text = log.Take();
+        const std::string shown = std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+        for (const char* setting :
+             {"ambientLight", "fogColor", "fogDensity", "haloStrength", "flareStrength"})
+            EXPECT_NE(text.find(std::string("Setting RenderSettings.") + setting + " to " + shown +
+                                " is refused: the value must be a finite number."),
+                      std::string::npos)
+                << setting << " " << shown << "\n"
+                << text;
+    }
+    EXPECT_EQ(settings.GetAmbientLight().r, 0.1f);
+    EXPECT_EQ(settings.GetAmbientLight().a, 1.0f);
+    EXPECT_EQ(settings.GetFogColor().g, 0.5f);
+    EXPECT_EQ(settings.GetFogDensity(), 0.25f);
+    EXPECT_EQ(settings.GetHaloStrength(), 0.75f);
+    EXPECT_EQ(settings.GetFlareStrength(), 0.5f);
+    EXPECT_EQ(GlobalFloat("_FogDensity"), 0.25f);
+    EXPECT_EQ(Tintvault::GetGlobalPropertySheet(0)
+                  ->GetVector(Tintvault::GetBuiltinVectorID(Tintvault::kBuiltinSceneAmbient))
+                  .x,
+              0.1f);
 }
 
 TEST(LightmapSettings, IndicesResolveToTextureIDs)

@@ -1,20 +1,27 @@
-// A light's values that are no finite number, set by a script in the player: refused with a line, the old
-// values kept, and the lit panel still lit.
+// A light's and the render settings' values that are no finite number, set by a script in the player or
+// held by the level file: refused with a line and the old values kept, or named and read as the defaults, and
+// the lit panels still lit.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 #include "Tests/Support/PNGReader.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 namespace
 {
 // A 320 x 480 screen; the camera 10 behind a 2 x 2 panel at the origin whose material takes the diffuse light
 // in full; a white point light 1000 in front of it without attenuation, range 10000, and no ambient light.
-// LightValueProbe.cs sets NaN, then infinity, then minus infinity in the second frame.
+// LightValueProbe.cs sets NaN, then infinity, then minus infinity in the second frame, and in the third a
+// colour of 1e38 at intensity 8, which the lamp keeps and hands to the device bounded: white, not black.
 TEST(PlayerLights, ValuesThatAreNoFiniteNumberAreRefusedAndTheLightStaysLit)
 {
     TemporaryFolder folder;
     const std::string frames = folder.Path() + "/frames";
-    const RunResult result = PlayFixture(ZELVO_PLAYER_NONFINITELIGHT_DATA, 2, folder,
+    const RunResult result = PlayFixture(ZELVO_PLAYER_NONFINITELIGHT_DATA, 3, folder,
                                          "--write-frames " + frames + " --frame-interval 1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::vector<std::string> expected;
@@ -27,11 +34,97 @@ TEST(PlayerLights, ValuesThatAreNoFiniteNumberAreRefusedAndTheLightStaysLit)
             std::string("lamp after ") + value +
             ": intensity 1.00 range 10000.00 spot angle 30.00 colour (1.00, 1.00, 1.00, 1.00)");
     }
+    expected.push_back("lamp bright: intensity 8.00 colour (1.00E+038, 1.00E+038, 1.00E+038, 1.00)");
     EXPECT_EQ(LinesStartingWith(result.output, {"Setting ", "lamp "}), expected) << result.output;
 
     // The light falls on the panel straight on: its white in full.
     const int x = 160, y = 240;
     ExpectSamples(frames + "/frame-00001.png", {{"the panel lit before", x, y, {255, 255, 255}}});
     ExpectSamples(frames + "/frame-00002.png", {{"the panel lit after the refusals", x, y, {255, 255, 255}}});
+    ExpectSamples(frames + "/frame-00003.png",
+                  {{"the panel under the very bright lamp", x, y, {255, 255, 255}}});
+}
+
+// The scene above with white fog (density 0.01) and no ambient light; LookProbe.cs sets the ambient light's
+// red, the fog colour's green, the fog density and the halo and flare strengths to NaN, then infinity, then
+// minus infinity in the second frame. A NaN red in the ambient light would take the red out of the panel.
+TEST(PlayerLights, RenderSettingsThatAreNoFiniteNumberAreRefusedAndThePanelStaysLit)
+{
+    TemporaryFolder folder;
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result = PlayFixture(ZELVO_PLAYER_NONFINITERENDERSETTINGS_DATA, 2, folder,
+                                         "--write-frames " + frames + " --frame-interval 1");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::vector<std::string> expected;
+    for (const char* value : {"NaN", "Infinity", "-Infinity"})
+    {
+        for (const char* setting :
+             {"ambientLight", "fogColor", "fogDensity", "haloStrength", "flareStrength"})
+            expected.push_back(std::string("Setting RenderSettings.") + setting + " to " + value +
+                               " is refused: the value must be a finite number.");
+        expected.push_back(
+            std::string("look after ") + value +
+            ": ambient (0.00, 0.00, 0.00, 1.00) fog colour (1.00, 1.00, 1.00, 1.00) fog density "
+            "0.01 halo 0.50 flare 1.00");
+    }
+    EXPECT_EQ(LinesStartingWith(result.output, {"Setting ", "look "}), expected) << result.output;
+
+    const int x = 160, y = 240;
+    ExpectSamples(frames + "/frame-00001.png", {{"the panel lit before", x, y, {255, 255, 255}}});
+    ExpectSamples(frames + "/frame-00002.png", {{"the panel lit after the refusals", x, y, {255, 255, 255}}});
+}
+
+// Four lamps of the level, each lighting its own panel (a layer each) on a 320 x 480 screen, the camera 10
+// behind them: directional "Tinted" (top left) and "Dimmed" (top right) straight on, point "Reaching" (bottom
+// left) 5 in front of its panel at intensity 2, and spot "Spot" (bottom right) 9 in front at intensity 2, all
+// without attenuation. The test writes NaN over one value of each in the level file (the colour's red,
+// the intensity, the range, the spot angle): each is named as the level loads and read as its default, which
+// lights the panel white.
+TEST(PlayerLights, LightValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAndReadAsTheirDefaults)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    std::filesystem::copy(ZELVO_PLAYER_NONFINITELIGHTFILE_DATA, data,
+                          std::filesystem::copy_options::recursive);
+    std::string bytes = ReadFile((data / "mainData").string());
+    // The values the fixture gives the damaged fields, found in the file by their bytes.
+    for (float marker : {0.123457f, 0.234568f, 3.45679f, 45.6789f})
+    {
+        char pattern[4];
+        std::memcpy(pattern, &marker, 4);
+        const size_t at = bytes.find(std::string(pattern, 4));
+        ASSERT_NE(at, std::string::npos) << marker;
+        ASSERT_EQ(bytes.find(std::string(pattern, 4), at + 1), std::string::npos) << marker;
+        const float nan = std::nanf("");
+        std::memcpy(&bytes[at], &nan, 4);
+    }
+    std::ofstream(data / "mainData", std::ios::binary | std::ios::trunc) << bytes;
+
+    const std::string frames = folder.Path() + "/frames";
+    const RunResult result =
+        PlayFixture(data.string(), 1, folder, "--write-frames " + frames + " --frame-interval 1");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "The light 'Tinted' in 'mainData' holds m_Color NaN, which is no finite number: the default (1, 1, "
+        "1, "
+        "1) takes its place.",
+        "The light 'Dimmed' in 'mainData' holds m_Intensity NaN, which is no finite number: the default 1 "
+        "takes its place.",
+        "The light 'Reaching' in 'mainData' holds m_Range NaN, which is no finite number: the default 10 "
+        "takes its place.",
+        "The light 'Spot' in 'mainData' holds m_SpotAngle NaN, which is no finite number: the default 30 "
+        "takes its place.",
+        "lamp Tinted: colour (1.00, 1.00, 1.00, 1.00) intensity 1.00 range 10.00 spot angle 30.00",
+        "lamp Dimmed: colour (1.00, 1.00, 1.00, 1.00) intensity 1.00 range 10.00 spot angle 30.00",
+        "lamp Reaching: colour (1.00, 1.00, 1.00, 1.00) intensity 2.00 range 10.00 spot angle 30.00",
+        "lamp Spot: colour (1.00, 1.00, 1.00, 1.00) intensity 2.00 range 20.00 spot angle 30.00",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"The light ", "lamp "}), expected) << result.output;
+
+    // The panels' centres, 1.5 from the screen's middle each way.
+    ExpectSamples(frames + "/frame-00001.png", {{"Tinted's panel", 97, 177, {255, 255, 255}},
+                                                {"Dimmed's panel", 222, 177, {255, 255, 255}},
+                                                {"Reaching's panel", 97, 302, {255, 255, 255}},
+                                                {"Spot's panel", 222, 302, {255, 255, 255}}});
 }
 } // namespace
