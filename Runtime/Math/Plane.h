@@ -1,6 +1,10 @@
 #pragma once
 #include "Runtime/Math/Vector3.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 /// The plane a x + b y + c z + d = 0; a point is on the inner side when the sum is >= 0.
 struct Plane
 {
@@ -17,8 +21,18 @@ struct Plane
 /// The plane divided by the length of its normal; no zero test.
 inline Plane NormalizePlane(const Plane& p)
 {
-    float invLength = 1.0f / Magnitude(p.GetNormal());
-    return Plane(p.a * invLength, p.b * invLength, p.c * invLength, p.d * invLength);
+    Plane q = p;
+    // A normal too long or too short to be squared in a float (the side planes of a frustum of a tiny or a
+    // huge size, the clip planes of a deep one) is first divided by its largest component.
+    const float sqrLength = SqrMagnitude(p.GetNormal());
+    if (!(sqrLength >= FLT_MIN && sqrLength <= FLT_MAX))
+    {
+        const float largest = std::max({std::fabs(p.a), std::fabs(p.b), std::fabs(p.c)});
+        if (largest > 0.0f && largest <= FLT_MAX)
+            q = Plane(p.a / largest, p.b / largest, p.c / largest, p.d / largest);
+    }
+    float invLength = 1.0f / Magnitude(q.GetNormal());
+    return Plane(q.a * invLength, q.b * invLength, q.c * invLength, q.d * invLength);
 }
 
 /// Frustum planes are held in this order.

@@ -349,12 +349,20 @@ bool Material::HasProperty(int id)
     return GetOrBuildProperties().HasProperty(id);
 }
 
-int Material::GetTexture(int id) const
+int Material::GetTexture(int id)
 {
-    auto saved = m_SavedProperties.m_TexEnvs.find(NameOf(id));
-    if (saved == m_SavedProperties.m_TexEnvs.end())
-        return 0;
-    const int textureID = saved->second.m_Texture.GetInstanceID();
+    // The sheet holds what the material draws, saved or not (a built-in material saves no texture entry);
+    // a saved entry the shader does not declare is in the saved properties alone.
+    int textureID = 0;
+    if (const TexEnv* texEnv = GetOrBuildProperties().FindTexEnv(id))
+        textureID = texEnv->textureID;
+    else
+    {
+        auto saved = m_SavedProperties.m_TexEnvs.find(NameOf(id));
+        if (saved == m_SavedProperties.m_TexEnvs.end())
+            return 0;
+        textureID = saved->second.m_Texture.GetInstanceID();
+    }
     return Object::IsInstanceIDAvailable(textureID) ? textureID : 0;
 }
 
@@ -369,14 +377,18 @@ void Material::SetTexture(int id, int textureID)
     }
 }
 
-Vector2f Material::GetTextureScale(int id) const
+Vector2f Material::GetTextureScale(int id)
 {
+    if (const TexEnv* texEnv = GetOrBuildProperties().FindTexEnv(id))
+        return Vector2f(texEnv->scale[0], texEnv->scale[1]);
     auto saved = m_SavedProperties.m_TexEnvs.find(NameOf(id));
     return saved != m_SavedProperties.m_TexEnvs.end() ? saved->second.m_Scale : Vector2f(1.0f, 1.0f);
 }
 
-Vector2f Material::GetTextureOffset(int id) const
+Vector2f Material::GetTextureOffset(int id)
 {
+    if (const TexEnv* texEnv = GetOrBuildProperties().FindTexEnv(id))
+        return Vector2f(texEnv->offset[0], texEnv->offset[1]);
     auto saved = m_SavedProperties.m_TexEnvs.find(NameOf(id));
     return saved != m_SavedProperties.m_TexEnvs.end() ? saved->second.m_Offset : Vector2f(0.0f, 0.0f);
 }

@@ -74,11 +74,12 @@ public:
     Matrix4x4f GetMatrix(int id);
     void SetMatrix(int id, const Matrix4x4f& matrix);
     bool HasProperty(int id);
-    /// Instance ID of the saved texture, 0 when none or when it cannot be had.
-    int GetTexture(int id) const;
+    /// Instance ID of the texture the sheet (built when missing) holds, else of the saved one; 0 when none
+    /// or when it cannot be had. The scale and offset getters read the same way.
+    int GetTexture(int id);
     void SetTexture(int id, int textureID);
-    Vector2f GetTextureScale(int id) const;
-    Vector2f GetTextureOffset(int id) const;
+    Vector2f GetTextureScale(int id);
+    Vector2f GetTextureOffset(int id);
     void SetTextureScale(int id, const Vector2f& scale);
     void SetTextureOffset(int id, const Vector2f& offset);
     void SetTextureScaleOffsetComponent(int id, int index, float value);

@@ -337,9 +337,10 @@ TEST_F(EffectFrames, ADegenerateProjectorProjectsOnNothingAndSaysSoOnce)
     const Case cases[] = {
         {"orthographic size 0", true, 0.0f, 60, 1, 0.1f, 100},
         {"orthographic size NaN", true, nan, 60, 1, 0.1f, 100},
-        {"orthographic size 1e-20", true, 1e-20f, 60, 1, 0.1f, 100},
+        {"orthographic size 1e-39", true, 1e-39f, 60, 1, 0.1f, 100},
         {"field of view 0", false, 0.5f, 0, 1, 0.1f, 100},
         {"field of view NaN", false, 0.5f, nan, 1, 0.1f, 100},
+        {"field of view 180", false, 0.5f, 180, 1, 0.1f, 100},
         {"aspect 0", true, 0.5f, 60, 0, 0.1f, 100},
         {"near as far", true, 0.5f, 60, 1, 5, 5},
         {"perspective near 0", false, 0.5f, 60, 1, 0, 100},

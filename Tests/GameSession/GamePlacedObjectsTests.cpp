@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -149,19 +150,30 @@ struct PieceFrame
     std::string sheet;
     double vx = 0, vy = 0, vz = 0, speedFactor = 0, spinSpeed = 0;
     bool spin = false, face = false;
+    double heading = 0;
+    std::vector<std::pair<double, double>> uv;
 };
+
+// An angle in degrees taken into (-180, 180].
+double Wrapped(double degrees)
+{
+    const double turns = std::floor((degrees + 180) / 360);
+    return degrees - turns * 360;
+}
 
 // The debris moves by the level's settings: every frame by its velocity times its speed factor, whatever the
 // frame's game time (the menu's time stands still); a spinning chip turns by its spin speed times the frame's
-// game time about the world's up, so its face stays up; a chip facing the camera keeps its up on the camera's
-// backward direction. The first chip's settings are the level's: velocity (1, 0, 0), speed factor 0.25,
-// turned to the camera.
+// game time about the world's up, so its face stays up and its heading turns by as much; a chip facing the
+// camera keeps its up on the camera's backward direction. Every chip shows the debris sheet's cell 816 (32
+// pixels square on a 1024 sheet: column 16 and row 25 from the top, u 0.5 to 0.53125 and v 0.1875 to
+// 0.21875). The first chip's settings are the level's: velocity (1, 0, 0), speed factor 0.25, turned to the
+// camera.
 TEST(GamePlacedObjects, TheDebrisChipsMoveByTheirSettingsFromTheLevel)
 {
     std::map<std::string, std::map<int, PieceFrame>> pieces;
     for (const std::vector<std::string>& line : Lines(PlayedLog(), "placed watch: piece "))
     {
-        ASSERT_EQ(line.size(), 17u);
+        ASSERT_EQ(line.size(), 22u);
         PieceFrame p;
         p.frame = std::stoi(line[1]);
         p.dt = std::stod(line[2]);
@@ -179,6 +191,9 @@ TEST(GamePlacedObjects, TheDebrisChipsMoveByTheirSettingsFromTheLevel)
         p.spinSpeed = std::stod(line[14]);
         p.spin = line[15] == "1";
         p.face = line[16] == "1";
+        p.heading = std::stod(line[17]);
+        for (size_t i = 18; i < line.size(); ++i)
+            p.uv.emplace_back(std::stod(line[i]), std::stod(line[i].substr(line[i].find(',') + 1)));
         pieces[line[0]][p.frame] = p;
     }
     ASSERT_EQ(pieces.size(), 7u);
@@ -196,6 +211,13 @@ TEST(GamePlacedObjects, TheDebrisChipsMoveByTheirSettingsFromTheLevel)
         SCOPED_TRACE(name);
         const PieceFrame& start = frames.begin()->second;
         EXPECT_EQ(start.sheet, "debris_sheet");
+        const std::pair<double, double> cell[] = {
+            {0.53125, 0.1875}, {0.5, 0.1875}, {0.53125, 0.21875}, {0.5, 0.21875}};
+        for (size_t i = 0; i < start.uv.size(); ++i)
+        {
+            EXPECT_NEAR(start.uv[i].first, cell[i].first, 1e-3) << "uv " << i;
+            EXPECT_NEAR(start.uv[i].second, cell[i].second, 1e-3) << "uv " << i;
+        }
         EXPECT_GT(std::hypot(start.vx, start.vy, start.vz) * start.speedFactor, 0);
         spinners += start.spin ? 1 : 0;
         facers += start.face ? 1 : 0;
@@ -212,6 +234,7 @@ TEST(GamePlacedObjects, TheDebrisChipsMoveByTheirSettingsFromTheLevel)
             if (p.spin)
             {
                 EXPECT_NEAR(q.angle - p.angle, p.spinSpeed * q.dt, 1e-2);
+                EXPECT_NEAR(Wrapped(q.heading - p.heading - p.spinSpeed * q.dt), 0, 1e-2);
                 EXPECT_LT(q.toUp, 0.5);
             }
             else

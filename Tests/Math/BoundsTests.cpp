@@ -223,6 +223,35 @@ TEST(Frustum, PlanesOfIdentityAreTheUnitCube)
     }
 }
 
+// Side planes of a tiny or huge frustum, and the far plane of a deep one, have normals too short or too long
+// to be squared in a float: they still come out of unit length, at their own distances.
+TEST(Frustum, PlanesOfTinyHugeAndDeepFrustumsHaveUnitNormals)
+{
+    struct Case
+    {
+        float size, farClip;
+        int plane;
+        Plane expected;
+    };
+    const Case cases[] = {
+        {1e-20f, 20, kPlaneFrustumLeft, Plane(1, 0, 0, 1e-20f)},
+        {1e-20f, 20, kPlaneFrustumTop, Plane(0, -1, 0, 1e-20f)},
+        {1e30f, 20, kPlaneFrustumRight, Plane(-1, 0, 0, 1e30f)},
+        // Looking down -z: the far plane is z >= -far.
+        {1, 1e38f, kPlaneFrustumFar, Plane(0, 0, 1, 1e38f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " far " << c.farClip << " plane " << c.plane);
+        Matrix4x4f projection;
+        projection.SetOrtho(-c.size, c.size, -c.size, c.size, 1, c.farClip);
+        Plane planes[kPlaneFrustumNum];
+        ExtractProjectionPlanes(projection, planes);
+        EXPECT_TRUE(VectorNear(planes[c.plane].GetNormal(), c.expected.GetNormal(), kTolerance));
+        EXPECT_NEAR(planes[c.plane].d, c.expected.d, c.expected.d * 1e-5f);
+    }
+}
+
 TEST(Frustum, CullsBoxesAgainstAPerspectiveCamera)
 {
     // 90 degrees, aspect 1, near 1, far 100, looking down -z from a camera at (0, 0, 10).

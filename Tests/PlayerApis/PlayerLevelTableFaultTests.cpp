@@ -178,20 +178,29 @@ TEST(PlayerLevelTableFaults, ARepeatedTransformKeepsItsChildAndAFatherOfAnotherC
     EXPECT_EQ(CountOf(result.output, "Exception"), 0u) << result.output;
 }
 
-// The probe's field "label" is stored as "Gr", a byte the test makes 0xFF, and "en": the script reads what
-// is valid and U+FFFD for the bad byte, and the field, the script and the object are named once, as the start
-// level loads. The level change that follows plays on.
+// The probe's field "label" is stored as "Gr", a byte the test makes 0xFF, and "en"; its string array field
+// "labels" as "R" 0xFF "d", "Blue" and "Bl" 0xFF "ck": the script reads what is valid and U+FFFD for each bad
+// byte, and each field, the script and the object are named once, as the start level loads, the array with
+// its two damaged parts. The level change that follows plays on.
 TEST(PlayerLevelTableFaults, AScriptStringFieldWithABadByteKeepsWhatIsValid)
 {
     TemporaryFolder folder;
     const std::filesystem::path data = DamagedCopy(folder, "mainData",
                                                    [](std::string& bytes)
                                                    {
-                                                       const size_t at = bytes.find("Gr\x7F"
-                                                                                    "en");
-                                                       if (at == std::string::npos)
-                                                           return std::string("no label");
-                                                       bytes[at + 2] = '\xFF';
+                                                       for (const char* marked : {"Gr\x7F"
+                                                                                  "en",
+                                                                                  "R\x7F"
+                                                                                  "d",
+                                                                                  "Bl\x7F"
+                                                                                  "ck"})
+                                                       {
+                                                           const std::string text = marked;
+                                                           const size_t at = bytes.find(text);
+                                                           if (at == std::string::npos)
+                                                               return "no " + text;
+                                                           bytes[at + text.find('\x7F')] = '\xFF';
+                                                       }
                                                        return std::string();
                                                    });
     ASSERT_FALSE(data.empty());
@@ -202,7 +211,10 @@ TEST(PlayerLevelTableFaults, AScriptStringFieldWithABadByteKeepsWhatIsValid)
         "The string field 'label' of the script 'TableFaultProbe' on the object 'Probe' is not valid UTF-8: "
         "1 "
         "damaged part reads as U+FFFD and the rest is kept",
+        "The string field 'labels' of the script 'TableFaultProbe' on the object 'Probe' is not valid UTF-8: "
+        "2 damaged parts read as U+FFFD and the rest is kept",
         "faults: label 5: 0047 0072 FFFD 0065 006E",
+        "faults: labels 3: 0052 FFFD 0064 / 0042 006C 0075 0065 / 0042 006C FFFD 0063 006B",
     };
     EXPECT_EQ(Joined(LinesStartingWith(result.output, {"faults: label", "The string ", "Invalid UTF-8"})),
               Joined(expected))

@@ -24,7 +24,7 @@ TEST(PlayerRendererMaterials, RendererAndMaterialPropertiesReadBackAndChangeTheF
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::vector<std::string> lines = LinesStartingWith(
         result.output, {"shader ", "material ", "new materials ", "static ", "globals ", "renderer ",
-                        "Lightmap index ", "mesh ", "skin ", "visible ", "enabled ", "block "});
+                        "Lightmap index ", "mesh ", "skin ", "visible ", "enabled ", "block ", "primitive "});
     const std::vector<std::string> expected = {
         // A name no shader has gives null; the "Transparent" queue is 3000.
         "shader find Test/Tinted null supported True queue 3000",
@@ -35,7 +35,7 @@ TEST(PlayerRendererMaterials, RendererAndMaterialPropertiesReadBackAndChangeTheF
         "has True False",
         // Without the search only the first subshader's tags count: "Other" gives the empty default there.
         "material tags First '' Second none",
-        // The texture and its placement are read from the saved entry the script's setters changed.
+        // The texture and its placement are read from the sheet the script's setters changed.
         "material set queue 2500 float 0.25 texture Tile offset (0.25, 0.50) scale (2.00, 3.00) matrix 7.00",
         // A copy takes the saved properties (the float set over its saved entry) but not the render queue;
         // the
@@ -62,8 +62,16 @@ TEST(PlayerRendererMaterials, RendererAndMaterialPropertiesReadBackAndChangeTheF
         "True",
         "mesh filter Panel skin Panel",
         "skin mesh Small",
+        // A primitive's material saves no texture entry: what was set is read from its sheet. Its copy takes
+        // the saved entries alone (the shader's defaults: no texture), and then its own.
+        "primitive Default-Diffuse (Instance) Tile Tile scale (2.00, 3.00) offset (0.50, 0.25), copy null "
+        "(1.00, 1.00) then Frame Frame scale (4.00, 5.00) offset (0.00, 0.00)",
         "visible True True",
         "enabled False",
+        // Two frames on, the same.
+        "primitive later Tile Tile scale (2.00, 3.00) offset (0.50, 0.25), copy Frame Frame scale (4.00, "
+        "5.00) "
+        "offset (0.00, 0.00)",
         "mesh filter set Small",
         // The block's values stay in the material's sheet after the draw.
         "block left (0.00, 0.00, 1.00, 1.00) 0.13",

@@ -61,6 +61,21 @@ struct ProjectorContext
     bool legacy;
 };
 
+bool IsFiniteNonZero(float value)
+{
+    return std::isfinite(value) && value != 0.0f;
+}
+
+bool IsFinite(const Matrix4x4f& m)
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        if (!std::isfinite(m[i]))
+            return false;
+    }
+    return true;
+}
+
 Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f out;
@@ -220,21 +235,18 @@ Matrix4x4f Projector::GetProjectionMatrix() const
 
 bool Projector::IsDegenerate() const
 {
-    if (!(m_NearClipPlane < m_FarClipPlane) || (!m_Orthographic && !(m_NearClipPlane > 0.0f)))
+    if (!(m_NearClipPlane < m_FarClipPlane) || !IsFiniteNonZero(m_AspectRatio))
         return true;
-    // A frustum of no size divides by zero or overflows on its way to planes, and a plane that comes out
-    // without a direction lets every box through.
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1, 1, -1));
-    Plane planes[kPlaneFrustumNum];
-    ExtractProjectionPlanes(Multiply(GetProjectionMatrix(), flip), planes);
-    for (const Plane& plane : planes)
+    if (m_Orthographic)
     {
-        const float length = Magnitude(plane.GetNormal());
-        if (!(length > 0.5f && length < 2.0f) || !std::isfinite(plane.d))
+        if (!IsFiniteNonZero(m_OrthographicSize))
             return true;
     }
-    return false;
+    else if (!(m_NearClipPlane > 0.0f) || !(m_FieldOfView > 0.0f && m_FieldOfView < 180.0f))
+        return true;
+    // A setting can still take the projection out of a float's range (a size whose reciprocal overflows,
+    // an infinite far plane): such a projection has no planes to cull with.
+    return !IsFinite(GetProjectionMatrix());
 }
 
 void Projector::RenderObject(int, Shader* replacementShader, const std::string& replacementTag)
@@ -268,6 +280,24 @@ void Projector::RenderObject(int, Shader* replacementShader, const std::string& 
     Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     const Matrix4x4f worldToLocal =
         transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
+    const Matrix4x4f projection = GetProjectionMatrix();
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    const Matrix4x4f projectionFlip = Multiply(projection, flip);
+    const Matrix4x4f worldToProjector = Multiply(projectionFlip, worldToLocal);
+    // The cull takes the world's planes: made of a position or rotation that is no number, every box would
+    // pass them.
+    if (!IsFinite(worldToProjector))
+    {
+        if (!m_PlacementReported)
+            ZELVO_LOG(Format("Projector '%s' projects on nothing: its position or rotation is not a finite "
+                             "number, or too large for its frustum.",
+                             GetName().c_str()),
+                      kLogError, GetInstanceID());
+        m_PlacementReported = true;
+        return;
+    }
+    m_PlacementReported = false;
 
     ProjectorContext context;
     context.projector = this;
@@ -278,12 +308,8 @@ void Projector::RenderObject(int, Shader* replacementShader, const std::string& 
     context.nearClip = m_NearClipPlane;
     context.farClip = m_FarClipPlane;
 
-    const Matrix4x4f projection = GetProjectionMatrix();
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1, 1, -1));
-    const Matrix4x4f projectionFlip = Multiply(projection, flip);
     Plane projectorPlanes[kPlaneFrustumNum];
-    ExtractProjectionPlanes(Multiply(projectionFlip, worldToLocal), projectorPlanes);
+    ExtractProjectionPlanes(worldToProjector, projectorPlanes);
 
     ExtractProjectionPlanes(camera->GetWorldToClipMatrix(), context.cameraPlanes);
     float layerFar[32];

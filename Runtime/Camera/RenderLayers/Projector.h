@@ -34,9 +34,10 @@ public:
     void PreCullObject() override {}
 
     Matrix4x4f GetProjectionMatrix() const;
-    /// True when the clip planes are the wrong way round (as a camera's would be) or the frustum has no size
-    /// that its planes can be made of (an orthographic size, field of view or aspect of 0 or next to it, a
-    /// value that is no number): such a projector projects on nothing, and says so once.
+    /// True when the settings give no frustum: the clip planes the wrong way round (as a camera's would
+    /// be), a perspective near plane not above 0 or a field of view outside (0, 180), an orthographic size
+    /// or an aspect of 0 or no finite number, or a projection that overflows a float. Such a projector
+    /// projects on nothing, and says so once.
     bool IsDegenerate() const;
 
     float GetNearClipPlane() const { return m_NearClipPlane; }
@@ -67,4 +68,7 @@ private:
     BitField m_IgnoreLayers;
     // Set once a degenerate frustum was reported; a change to the frustum lets the next one be told.
     bool m_DegenerateReported = false;
+    // Set once a frustum placed at a position or rotation that is no number was reported; a draw in a
+    // sound place lets the next one be told.
+    bool m_PlacementReported = false;
 };

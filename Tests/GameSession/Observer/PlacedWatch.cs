@@ -7,10 +7,11 @@ using ZelvoEngine;
 // debris moves, which the game itself does not tell.
 //   "placed watch: cloud NAME SHEET UV0 UV1 UV2 UV3 WIDTH DEPTH": a FixedTileQuad's quad, once, after its start:
 //   its material's texture, its uv entries 0 to 3 and the size of its mesh's vertices across x and z.
-//   "placed watch: piece NAME FRAME DT X Y Z ANGLE TOCAMERA TOUP SHEET VX VY VZ SPEED SPINSPEED SPIN FACE": a
-//   SpinningMeshBuilder on two frames in a row of every 30 (numbers 30 n and 30 n + 1): the frame's game time, its world position, its
-//   spin angle, the angle between its up and the camera's backward direction and between its up and the world's
-//   up, its material's texture and its motion settings.
+//   "placed watch: piece NAME FRAME DT X Y Z ANGLE TOCAMERA TOUP SHEET VX VY VZ SPEED SPINSPEED SPIN FACE HEADING
+//   UV0 UV1 UV2 UV3": a SpinningMeshBuilder on two frames in a row of every 30 (numbers 30 n and 30 n + 1): the
+//   frame's game time, its world position, its spin angle, the angle between its up and the camera's backward
+//   direction and between its up and the world's up, its material's texture, its motion settings, the heading
+//   of its forward direction about the world's up (degrees from +z towards +x) and its mesh's uv entries.
 //   "placed watch: inert CLASS NAME [VALUE]": an inert script, once.
 //   "placed watch: holder NAME FIELD VALUE": each field of a FieldHolderScript, once for each holder.
 public class PlacedWatch : MonoBehaviour
@@ -76,12 +77,18 @@ public class PlacedWatch : MonoBehaviour
                 SpinningMeshBuilder piece = (SpinningMeshBuilder)found;
                 Transform own = piece.transform;
                 Vector3 up = own.rotation * Vector3.up;
+                Vector3 forward = own.rotation * Vector3.forward;
+                float heading = (float)(System.Math.Atan2(forward.x, forward.z) * 180 / System.Math.PI);
+                string uvs = "";
+                foreach (Vector2 uv in ((MeshFilter)piece.GetComponent(typeof(MeshFilter))).mesh.uv)
+                    uvs += " " + F(uv.x) + "," + F(uv.y);
                 Debug.Log("placed watch: piece " + piece.name + " " + frame + " " + F(Time.deltaTime) + " " +
                           V(own.position).Replace(',', ' ') + " " + F(piece.spinAngle) + " " +
                           F(Vector3.Angle(up, -view.forward)) + " " + F(Vector3.Angle(up, Vector3.up)) + " " +
                           SheetOf(piece.gameObject) + " " + V(piece.velocity).Replace(',', ' ') + " " +
                           F(piece.speedFactor) + " " + F(piece.spinSpeed) + " " + (piece.spin ? 1 : 0) + " " +
-                          (piece.faceCamera ? 1 : 0));
+                          (piece.faceCamera ? 1 : 0) + " " + F(heading) +
+                          uvs);
             }
         }
         foreach (Object found in FindObjectsOfType(typeof(InertScriptA)))

@@ -1,12 +1,13 @@
 using System;
 using ZelvoEngine;
 
-// Logs its string field, whose stored bytes the test damaged, then asks for a full load of the level the test
-// names (TABLE_FAULT_LEVEL), whose file it damaged too, says what the scene holds a frame later, and loads a
-// sound level. It survives every load.
+// Logs its string field and its string array field, whose stored bytes the test damaged, then asks for a full
+// load of the level the test names (TABLE_FAULT_LEVEL), whose file it damaged too, says what the scene holds a
+// frame later, and loads a sound level. It survives every load.
 public class TableFaultProbe : MonoBehaviour
 {
     public string label;
+    public string[] labels;
     int frame;
 
     void Start()
@@ -19,10 +20,11 @@ public class TableFaultProbe : MonoBehaviour
         ++frame;
         if (frame == 1)
         {
-            string units = "";
-            foreach (char c in label)
-                units += " " + ((int)c).ToString("X4");
-            Debug.Log("faults: label " + label.Length + ":" + units);
+            Debug.Log("faults: label " + label.Length + ":" + Units(label));
+            string elements = "";
+            foreach (string element in labels)
+                elements += (elements.Length > 0 ? " /" : "") + Units(element);
+            Debug.Log("faults: labels " + labels.Length + ":" + elements);
             Report("start");
             string level = Environment.GetEnvironmentVariable("TABLE_FAULT_LEVEL");
             if (level != null)
@@ -35,6 +37,14 @@ public class TableFaultProbe : MonoBehaviour
         }
         else if (frame == 5)
             Report("plain");
+    }
+
+    static string Units(string text)
+    {
+        string units = "";
+        foreach (char c in text)
+            units += " " + ((int)c).ToString("X4");
+        return units;
     }
 
     void OnLevelWasLoaded(int level)

@@ -21,6 +21,8 @@ public class RendererMaterialProbe : MonoBehaviour
     public Material globals;
 
     Material blocked;
+    Material cubeMaterial;
+    Material cubeCopy;
 
     static string F(float value)
     {
@@ -188,6 +190,28 @@ public class RendererMaterialProbe : MonoBehaviour
         Debug.Log("skin mesh " + Name(skin.sharedMesh));
 
         blocked = new Material(shader);
+
+        // A primitive's own material, an instance of the built-in diffuse material that saves no texture
+        // entry, and a copy of it (which takes the saved entries only), each given a texture: off the view.
+        GameObject cube = GameObject.CreatePrimitive(PrimitiveType.Cube);
+        cube.transform.position = new Vector3(0, -20, 0);
+        cubeMaterial = cube.renderer.material;
+        cubeMaterial.mainTexture = tile;
+        cubeMaterial.mainTextureScale = new Vector2(2, 3);
+        cubeMaterial.mainTextureOffset = new Vector2(0.5f, 0.25f);
+        cubeCopy = new Material(cubeMaterial);
+        string copied = Name(cubeCopy.mainTexture) + " " + V(cubeCopy.mainTextureScale);
+        cubeCopy.SetTexture("_MainTex", frame);
+        cubeCopy.SetTextureScale("_MainTex", new Vector2(4, 5));
+        Debug.Log("primitive " + Name(cubeMaterial) + " " + Primitive("") + ", copy " + copied + " then " +
+                  Primitive("copy"));
+    }
+
+    string Primitive(string which)
+    {
+        Material m = which == "copy" ? cubeCopy : cubeMaterial;
+        return Name(m.mainTexture) + " " + Name(m.GetTexture("_MainTex")) + " scale " + V(m.mainTextureScale) +
+               " offset " + V(m.GetTextureOffset("_MainTex"));
     }
 
     void Update()
@@ -201,6 +225,8 @@ public class RendererMaterialProbe : MonoBehaviour
             left.enabled = false;
             Debug.Log("enabled " + left.enabled);
         }
+        if (Time.frameCount == 3)
+            Debug.Log("primitive later " + Primitive("") + ", copy " + Primitive("copy"));
         if (Time.frameCount == 4)
         {
             filter.sharedMesh = small;
