@@ -4,6 +4,7 @@
 // through 64 depth lists), per-frame interpolation, the scene queries of the managed API, and the queues
 // of trigger and contact reports that become messages after each step.
 
+#include <string>
 #include <vector>
 
 #include "External/Tumble/Tumble.h"
@@ -190,6 +191,11 @@ tumble::Scene& GetInactiveNxScene();
 bool IsWritingPhysicsPoses();
 /// True while the reports of a step are sent as messages.
 bool IsInsidePhysicsCallbacks();
+/// True for a vector of finite numbers; otherwise false, after its first component that is NaN or infinite
+/// is refused with a line naming the setting. One such number would spread through every later step.
+bool CheckFiniteSetting(const Vector3f& value, const std::string& setting, int instanceID);
+/// "(x, y, z)", with NaN and infinities named as the refusals name them.
+std::string VectorText(const Vector3f& value);
 
 inline tumble::Vec3 ToKit(const Vector3f& v)
 {

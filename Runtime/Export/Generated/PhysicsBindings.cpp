@@ -585,7 +585,8 @@ void Rigidbody_WakeUp(MonoObject* self)
     }                                                                                                        \
     void ConstantForce_set_##Name(MonoObject* self, Vector3f value)                                          \
     {                                                                                                        \
-        if (ConstantForce* force = WrapperToNativeOrThrow<ConstantForce>(self))                              \
+        ConstantForce* force = WrapperToNativeOrThrow<ConstantForce>(self);                                  \
+        if (force != nullptr && CheckFiniteSetting(value, "ConstantForce." #Name, force->GetInstanceID()))   \
             force->Field = value;                                                                            \
     }
 
