@@ -1,0 +1,31 @@
+using ZelvoEngine;
+
+// Destroys a game object and invokes two methods after NaN seconds in its Start, and says in which frame each
+// happened and whether the calls were still waiting.
+public class DelayProbe : MonoBehaviour
+{
+    void Start()
+    {
+        Destroy(new GameObject("Victim"), float.NaN);
+        Invoke("Called", float.NaN);
+        InvokeRepeating("Repeated", float.NaN, 1000);
+        Debug.Log("delays: set in frame " + Time.frameCount + ", invoking " + IsInvoking("Called"));
+    }
+
+    void Update()
+    {
+        if (Time.frameCount <= 3)
+            Debug.Log("delays: frame " + Time.frameCount + " victim " + (GameObject.Find("Victim") != null) +
+                      ", invoking " + IsInvoking("Called") + " " + IsInvoking("Repeated"));
+    }
+
+    void Called()
+    {
+        Debug.Log("delays: Called in frame " + Time.frameCount);
+    }
+
+    void Repeated()
+    {
+        Debug.Log("delays: Repeated in frame " + Time.frameCount);
+    }
+}
