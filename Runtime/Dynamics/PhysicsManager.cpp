@@ -452,7 +452,7 @@ void PhysicsManager::SetDefaultMaterial(int instanceID)
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
 {
-    if (!CheckFiniteSetting(gravity, "Physics.gravity", GetInstanceID()))
+    if (!CHECK_FINITE_VECTOR_SETTING(gravity, "Physics.gravity", GetInstanceID()))
         return;
     m_Gravity = gravity;
     SetDirty();
@@ -470,11 +470,17 @@ std::string VectorText(const Vector3f& value)
     return text + ")";
 }
 
-bool CheckFiniteSetting(const Vector3f& value, const std::string& setting, int instanceID)
+bool CheckFiniteVectorSetting(const Vector3f& value, const char* setting, int instanceID, const char* file,
+                              int line)
 {
     for (float component : {value.x, value.y, value.z})
-        if (!CHECK_FINITE_SETTING(component, setting, instanceID))
+    {
+        if (!std::isfinite(component))
+        {
+            LogRefusedSetting(component, setting, instanceID, file, line);
             return false;
+        }
+    }
     return true;
 }
 

@@ -192,8 +192,12 @@ bool IsWritingPhysicsPoses();
 /// True while the reports of a step are sent as messages.
 bool IsInsidePhysicsCallbacks();
 /// True for a vector of finite numbers; otherwise false, after its first component that is NaN or infinite
-/// is refused with a line naming the setting. One such number would spread through every later step.
-bool CheckFiniteSetting(const Vector3f& value, const std::string& setting, int instanceID);
+/// is refused with a line naming the setting, at the caller's file and line. One such number would spread
+/// through every later step.
+bool CheckFiniteVectorSetting(const Vector3f& value, const char* setting, int instanceID, const char* file,
+                              int line);
+#define CHECK_FINITE_VECTOR_SETTING(value, setting, instanceID)                                              \
+    CheckFiniteVectorSetting((value), (setting), (instanceID), __FILE__, __LINE__)
 /// "(x, y, z)", with NaN and infinities named as the refusals name them.
 std::string VectorText(const Vector3f& value);
 

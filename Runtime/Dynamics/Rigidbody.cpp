@@ -457,7 +457,7 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    if (!CheckFiniteSetting(velocity, "Rigidbody.velocity", GetInstanceID()))
+    if (!CHECK_FINITE_VECTOR_SETTING(velocity, "Rigidbody.velocity", GetInstanceID()))
         return;
     if (m_Actor != nullptr)
         m_Actor->SetLinearVelocity(ToKit(velocity));
@@ -470,7 +470,7 @@ Vector3f Rigidbody::GetAngularVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
-    if (!CheckFiniteSetting(velocity, "Rigidbody.angularVelocity", GetInstanceID()))
+    if (!CHECK_FINITE_VECTOR_SETTING(velocity, "Rigidbody.angularVelocity", GetInstanceID()))
         return;
     if (m_Actor != nullptr)
         m_Actor->SetAngularVelocity(ToKit(velocity));
@@ -478,7 +478,7 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
-    if (!CheckFiniteSetting(force, "the force of Rigidbody.AddForce", GetInstanceID()))
+    if (!CHECK_FINITE_VECTOR_SETTING(force, "the force of Rigidbody.AddForce", GetInstanceID()))
         return;
     if (m_Actor != nullptr && !IsKinematicActor())
         m_Actor->AddForce(ToKit(force), mode, true);
@@ -486,7 +486,7 @@ void Rigidbody::AddForce(const Vector3f& force, int mode)
 
 void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 {
-    if (!CheckFiniteSetting(force, "the force of Rigidbody.AddRelativeForce", GetInstanceID()))
+    if (!CHECK_FINITE_VECTOR_SETTING(force, "the force of Rigidbody.AddRelativeForce", GetInstanceID()))
         return;
     if (m_Actor != nullptr && !IsKinematicActor())
         m_Actor->AddLocalForce(ToKit(force), mode, true);
@@ -494,7 +494,7 @@ void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
-    if (!CheckFiniteSetting(torque, "the torque of Rigidbody.AddTorque", GetInstanceID()))
+    if (!CHECK_FINITE_VECTOR_SETTING(torque, "the torque of Rigidbody.AddTorque", GetInstanceID()))
         return;
     if (m_Actor != nullptr && !IsKinematicActor())
         m_Actor->AddTorque(ToKit(torque), mode, true);
@@ -502,7 +502,7 @@ void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
 {
-    if (!CheckFiniteSetting(torque, "the torque of Rigidbody.AddRelativeTorque", GetInstanceID()))
+    if (!CHECK_FINITE_VECTOR_SETTING(torque, "the torque of Rigidbody.AddRelativeTorque", GetInstanceID()))
         return;
     if (m_Actor != nullptr && !IsKinematicActor())
         m_Actor->AddLocalTorque(ToKit(torque), mode, true);
@@ -510,8 +510,9 @@ void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
 {
-    if (!CheckFiniteSetting(force, "the force of Rigidbody.AddForceAtPosition", GetInstanceID()) ||
-        !CheckFiniteSetting(position, "the position of Rigidbody.AddForceAtPosition", GetInstanceID()))
+    if (!CHECK_FINITE_VECTOR_SETTING(force, "the force of Rigidbody.AddForceAtPosition", GetInstanceID()) ||
+        !CHECK_FINITE_VECTOR_SETTING(position, "the position of Rigidbody.AddForceAtPosition",
+                                     GetInstanceID()))
         return;
     if (m_Actor != nullptr && !IsKinematicActor())
         m_Actor->AddForceAtPos(ToKit(force), ToKit(position), mode, true);
@@ -560,7 +561,8 @@ void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float r
 {
     // The radius only weakens the force: one that is no finite number leaves it whole, which is finite.
     if (!CHECK_FINITE_SETTING(force, "the force of Rigidbody.AddExplosionForce", GetInstanceID()) ||
-        !CheckFiniteSetting(position, "the position of Rigidbody.AddExplosionForce", GetInstanceID()) ||
+        !CHECK_FINITE_VECTOR_SETTING(position, "the position of Rigidbody.AddExplosionForce",
+                                     GetInstanceID()) ||
         !CHECK_FINITE_SETTING(upwardsModifier, "the upwards modifier of Rigidbody.AddExplosionForce",
                               GetInstanceID()))
         return;

@@ -586,7 +586,8 @@ void Rigidbody_WakeUp(MonoObject* self)
     void ConstantForce_set_##Name(MonoObject* self, Vector3f value)                                          \
     {                                                                                                        \
         ConstantForce* force = WrapperToNativeOrThrow<ConstantForce>(self);                                  \
-        if (force != nullptr && CheckFiniteSetting(value, "ConstantForce." #Name, force->GetInstanceID()))   \
+        if (force != nullptr &&                                                                              \
+            CHECK_FINITE_VECTOR_SETTING(value, "ConstantForce." #Name, force->GetInstanceID()))              \
             force->Field = value;                                                                            \
     }
 
