@@ -36,6 +36,8 @@ TEST(PlayerCoroutineWaits, NaNDelaysOfDestroyAndInvokeComeAtOnceWithAWarningNami
         "Destroy of 'Victim' after NaN seconds in the script 'DelayProbe': it is destroyed at once",
         "Invoke of 'Called' after NaN seconds in the script 'DelayProbe': it is called at once",
         "InvokeRepeating of 'Repeated' after NaN seconds in the script 'DelayProbe': it is called at once",
+        // A rate of NaN is no rate, as one below 0.00001 is not: nothing more is scheduled.
+        "delays: a NaN rate throws Invoke repeat rate has to be larger than 0.00001F)",
         "delays: set in frame 1, invoking True",
         "delays: Called in frame 1",
         "delays: Repeated in frame 1",

@@ -1,7 +1,7 @@
 using ZelvoEngine;
 
 // Destroys a game object and invokes two methods after NaN seconds in its Start, and says in which frame each
-// happened and whether the calls were still waiting.
+// happened and whether the calls were still waiting; a repeat rate of NaN is refused as one below 0.00001.
 public class DelayProbe : MonoBehaviour
 {
     void Start()
@@ -9,6 +9,14 @@ public class DelayProbe : MonoBehaviour
         Destroy(new GameObject("Victim"), float.NaN);
         Invoke("Called", float.NaN);
         InvokeRepeating("Repeated", float.NaN, 1000);
+        try
+        {
+            InvokeRepeating("Called", 0, float.NaN);
+        }
+        catch (ZelvoException e)
+        {
+            Debug.Log("delays: a NaN rate throws " + e.Message);
+        }
         Debug.Log("delays: set in frame " + Time.frameCount + ", invoking " + IsInvoking("Called"));
     }
 
