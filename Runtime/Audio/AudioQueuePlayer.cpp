@@ -107,7 +107,11 @@ OSStatus AudioClipReadPackets(AudioClip* clip, UInt32* byteCount, AudioStreamPac
                               SInt64 startPacket, UInt32* packetCount, void* destination, UInt32 capacity)
 {
     if (clip == nullptr)
+    {
+        *packetCount = 0;
+        *byteCount = 0;
         return 1;
+    }
     const std::vector<AudioClipPacketDescription>& table = clip->GetPacketDescriptions();
     const std::vector<UInt8>& data = clip->GetCompressedData();
     const SInt64 count = static_cast<SInt64>(table.size());
@@ -454,6 +458,16 @@ void AudioQueuePlayer::OutputCallback(void* userData, AudioQueueRef queue, Audio
         if (track == nullptr)
             return;
         AudioClip* clip = track->mClip;
+        if (clip == nullptr)
+        {
+            // The clip was destroyed while its track played: nothing is left to read, and the track ends.
+            ConsolePrintf("The music track's clip is gone: the track ends\n");
+            player.ResetPosition();
+            player.mPreparedTrack = nullptr;
+            player.mEnded = true;
+            Report(AudioQueueStop(queue, false), "Error stopping queue");
+            return;
+        }
         AudioStreamPacketDescription* descriptions =
             player.mPacketDescs.empty() ? nullptr : player.mPacketDescs.data();
         UInt32 bytes = 0;

@@ -1,5 +1,9 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 
+#include <cmath>
+#include <string>
+#include <utility>
+
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -17,6 +21,25 @@ void ConstantForce::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_RelativeForce, "m_RelativeForce");
     transfer.Transfer(m_Torque, "m_Torque");
     transfer.Transfer(m_RelativeTorque, "m_RelativeTorque");
+}
+
+void ConstantForce::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    // The body would refuse such a vector again on every fixed step.
+    const std::pair<Vector3f*, const char*> fields[] = {{&m_Force, "m_Force"},
+                                                        {&m_RelativeForce, "m_RelativeForce"},
+                                                        {&m_Torque, "m_Torque"},
+                                                        {&m_RelativeTorque, "m_RelativeTorque"}};
+    for (const auto& [field, name] : fields)
+    {
+        if (std::isfinite(field->x) && std::isfinite(field->y) && std::isfinite(field->z))
+            continue;
+        ZELVO_LOG(std::string("The ConstantForce's ") + name + " " + VectorText(*field) +
+                      " is no finite vector; it gets (0, 0, 0).",
+                  kLogError, GetInstanceID());
+        *field = Vector3f::zero;
+    }
 }
 
 void ConstantForce::Reset()

@@ -13,6 +13,8 @@ class ConstantForce : public Behaviour
 public:
     explicit ConstantForce(int mode) : Super(mode) {}
 
+    /// A vector of the file that is no finite number is logged and becomes 0.
+    void AwakeAfterLoad(int mode) override;
     void Reset() override;
     void FixedUpdate() override;
     void AddToManager() override;

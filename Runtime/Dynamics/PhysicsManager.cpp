@@ -417,6 +417,13 @@ void PhysicsManager::Reset()
 void PhysicsManager::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    if (!std::isfinite(m_Gravity.x) || !std::isfinite(m_Gravity.y) || !std::isfinite(m_Gravity.z))
+    {
+        ZELVO_LOG("The physics settings' gravity " + VectorText(m_Gravity) +
+                      " is no finite vector; it gets (0, -9.81, 0).",
+                  kLogError, GetInstanceID());
+        m_Gravity = Vector3f(0.0f, -9.81f, 0.0f);
+    }
     GetNxScene().SetGravity(ToKit(m_Gravity));
     if (GetPhysicsManagerPtr() == this)
         ApplyDefaultMaterial();
@@ -445,9 +452,36 @@ void PhysicsManager::SetDefaultMaterial(int instanceID)
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
 {
+    if (!CHECK_FINITE_VECTOR_SETTING(gravity, "Physics.gravity", GetInstanceID()))
+        return;
     m_Gravity = gravity;
     SetDirty();
     GetNxScene().SetGravity(ToKit(gravity));
+}
+
+std::string VectorText(const Vector3f& value)
+{
+    std::string text;
+    for (float component : {value.x, value.y, value.z})
+        text += (text.empty() ? "(" : ", ") + (std::isnan(component) ? std::string("NaN")
+                                               : std::isinf(component)
+                                                   ? std::string(component > 0.0f ? "Infinity" : "-Infinity")
+                                                   : Format("%g", component));
+    return text + ")";
+}
+
+bool CheckFiniteVectorSetting(const Vector3f& value, const char* setting, int instanceID, const char* file,
+                              int line)
+{
+    for (float component : {value.x, value.y, value.z})
+    {
+        if (!std::isfinite(component))
+        {
+            LogRefusedSetting(component, setting, instanceID, file, line);
+            return false;
+        }
+    }
+    return true;
 }
 
 float PhysicsManager::GetMinPenetrationForPenalty() const

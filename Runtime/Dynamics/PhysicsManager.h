@@ -4,6 +4,7 @@
 // through 64 depth lists), per-frame interpolation, the scene queries of the managed API, and the queues
 // of trigger and contact reports that become messages after each step.
 
+#include <string>
 #include <vector>
 
 #include "External/Tumble/Tumble.h"
@@ -190,6 +191,15 @@ tumble::Scene& GetInactiveNxScene();
 bool IsWritingPhysicsPoses();
 /// True while the reports of a step are sent as messages.
 bool IsInsidePhysicsCallbacks();
+/// True for a vector of finite numbers; otherwise false, after its first component that is NaN or infinite
+/// is refused with a line naming the setting, at the caller's file and line. One such number would spread
+/// through every later step.
+bool CheckFiniteVectorSetting(const Vector3f& value, const char* setting, int instanceID, const char* file,
+                              int line);
+#define CHECK_FINITE_VECTOR_SETTING(value, setting, instanceID)                                              \
+    CheckFiniteVectorSetting((value), (setting), (instanceID), __FILE__, __LINE__)
+/// "(x, y, z)", with NaN and infinities named as the refusals name them.
+std::string VectorText(const Vector3f& value);
 
 inline tumble::Vec3 ToKit(const Vector3f& v)
 {

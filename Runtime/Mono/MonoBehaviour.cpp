@@ -950,6 +950,18 @@ void ScheduleInvoke(MonoBehaviour& behaviour, const std::string& name, float tim
         RaiseZelvoException("Invoke repeat rate has to be larger than 0.00001F)");
         return;
     }
+    if (std::isnan(time))
+    {
+        // NaN seconds would never fall due while IsInvoking answered true: the call comes at once, as
+        // after a negative time.
+        const MonoScript* script = behaviour.GetScript();
+        LogStdStringWithLocation(
+            Format("%s of '%s' after NaN seconds in the script '%s': it is called at once",
+                   repeatRate != 0.0f ? "InvokeRepeating" : "Invoke", name.c_str(),
+                   (script != nullptr ? script->GetScriptClassName() : behaviour.GetName()).c_str()),
+            0, "Runtime/Mono/MonoBehaviour", __LINE__, kLogWarning, behaviour.GetInstanceID(), 0);
+        time = 0.0f;
+    }
     if (DelayedCallManager* manager = GetDelayedCallManager())
         manager->AddDelayedCall(&InvokeCallback, &behaviour, time, strdup(name.c_str()), repeatRate,
                                 &FreeInvokeName,

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -85,6 +86,16 @@ void DestroyObjectDelayed(Object* object, float delay)
     DelayedCallManager* manager = GetDelayedCallManager();
     if (manager == nullptr)
         return;
+    if (std::isnan(delay))
+    {
+        // NaN seconds would never fall due and the object would stay for good: it goes at once, as after a
+        // negative delay.
+        const std::string script = CallingScriptClassName();
+        LogExportError(Format("Destroy of '%s' after NaN seconds in the script '%s': it is destroyed at once",
+                              object->GetName().c_str(), script.empty() ? "(none)" : script.c_str()),
+                       kLogWarning, object);
+        delay = 0.0f;
+    }
     const bool component = Object::DerivesFromClass(object, CLASS_Component);
     manager->AddDelayedCall(component ? &RemoveComponentCheckedDelayed : &DeleteObjectDelayed, object, delay,
                             nullptr, 0.0f, nullptr,

@@ -241,6 +241,38 @@ bool CopyAsciiUtf16(char* destination, const std::uint16_t* units, int count)
     return true;
 }
 
+std::string CallingScriptClassName()
+{
+    struct Walk
+    {
+        MonoImage* engine;
+        MonoImage* corlib;
+        MonoClass* found;
+    };
+    MonoManager* manager = GetMonoManagerOrNull();
+    Walk walk{manager != nullptr ? manager->GetEngineImage() : nullptr, mono_get_corlib(), nullptr};
+    mono_stack_walk(
+        [](MonoMethod* method, int32_t, int32_t, mono_bool managed, void* data) -> mono_bool
+        {
+            Walk& walk = *static_cast<Walk*>(data);
+            MonoClass* klass = method != nullptr && managed ? mono_method_get_class(method) : nullptr;
+            if (klass == nullptr)
+                return 0;
+            MonoImage* image = mono_class_get_image(klass);
+            if (image == walk.engine || image == walk.corlib)
+                return 0;
+            walk.found = klass;
+            return 1;
+        },
+        &walk);
+    if (walk.found == nullptr)
+        return std::string();
+    MonoClass* outer = walk.found;
+    while (MonoClass* nesting = mono_class_get_nesting_type(outer))
+        outer = nesting;
+    return mono_class_get_name(outer);
+}
+
 std::string MonoStringToStdString(MonoString* string)
 {
     if (string == nullptr)

@@ -85,6 +85,11 @@ bool IsProjectScriptPath(const std::string& path);
 /// The location a script exception is reported at: the first project frame of the trace.
 void ExtractExceptionLocation(const std::string& text, int& line, std::string& file);
 
+/// The class of the script whose code runs now: the innermost managed frame outside the system's and the
+/// engine's assemblies, named by its outermost class (a coroutine's or a lambda's class is nested in its
+/// script's); empty when no such frame runs.
+std::string CallingScriptClassName();
+
 std::string MonoStringToStdString(MonoString* string);
 /// Never null: text the runtime refuses becomes the empty string.
 MonoString* CreateMonoStringFromStdString(const std::string& text);

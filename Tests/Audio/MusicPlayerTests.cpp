@@ -340,6 +340,30 @@ TEST(MusicPlayer, RefusesClipsItCannotRead)
     }
 }
 
+// A clip destroyed while its looping track plays: the queue plays out what it holds, then one line says the
+// clip is gone and the track ends, with no empty buffer enqueued.
+TEST(MusicPlayer, ATrackWhoseClipIsGoneEndsWithOneLine)
+{
+    AudioTestScene scene;
+    AudioClip& music = scene.MakeMusicClip(kTone, 3.0f);
+    AudioSource& source = scene.AddSource(Vector3f(), &music);
+    source.SetLoop(true);
+    source.Play();
+    scene.Render(0.2f);
+    LogCapture log;
+    DeleteObject(&music);
+    // Three buffers of 481 packets of 64 frames at 22050 Hz, 1.4 s each, were enqueued at the start.
+    scene.Render(5.0f);
+    const std::string text = log.Take();
+    const std::string gone = "The music track's clip is gone: the track ends";
+    EXPECT_NE(text.find(gone), std::string::npos) << text;
+    EXPECT_EQ(text.find(gone), text.rfind(gone)) << text;
+    EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AudioClipReadPackets"), std::string::npos) << text;
+    EXPECT_FALSE(AudioQueuePlayer::IsPlaying());
+    EXPECT_LT(AudioTestScene::RMS(scene.Render(0.3f)), 1e-4f);
+}
+
 TEST(MusicPlayer, ReadsOnlyPacketsThatLieInTheClip)
 {
     AudioTestScene scene;
@@ -364,7 +388,12 @@ TEST(MusicPlayer, ReadsOnlyPacketsThatLieInTheClip)
     packets = 10;
     EXPECT_EQ(AudioClipReadPackets(&clip, &bytes, nullptr, 1000, &packets, destination.data(), 4096), 0);
     EXPECT_EQ(packets, 0u);
+    // Without a clip nothing is read, and the counts say so.
+    packets = 10;
+    bytes = 99;
     EXPECT_EQ(AudioClipReadPackets(nullptr, &bytes, nullptr, 0, &packets, destination.data(), 4096), 1);
+    EXPECT_EQ(packets, 0u);
+    EXPECT_EQ(bytes, 0u);
 
     // Loading checks the whole table: one that does not fit is dropped with a logged error.
     LogCapture log;

@@ -1,7 +1,9 @@
 // Small scenes stepped at dt 0.02: falling, resting, triggers, collisions, layers, queries, interpolation.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Dynamics/PhysicsTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -412,6 +415,62 @@ TEST_F(PhysicsScene, SettingsThatAreNoNumberAreRefused)
         }
         (manager.*c.set)(before);
     }
+}
+
+// A damaged file's gravity and constant forces that are no finite number would spoil every body at the first
+// step, and the body would refuse the forces on every step: each is named and becomes its default.
+TEST_F(PhysicsScene, VectorsOfAFileThatAreNoFiniteNumberBecomeTheDefaults)
+{
+    PhysicsManager& manager = *m_Manager;
+    // The stored gravity's bytes read back as NaN (a script's NaN is refused).
+    const float marker = 0.4321f, nan = NAN;
+    manager.SetGravity(Vector3f(0.0f, marker, 0.0f));
+    std::vector<UInt8> bytes;
+    WriteObjectToMemory(manager, bytes);
+    auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const UInt8*>(&marker),
+                          reinterpret_cast<const UInt8*>(&marker) + sizeof(float));
+    ASSERT_NE(at, bytes.end());
+    std::memcpy(&*at, &nan, sizeof(float));
+    ReadObjectFromMemory(manager, bytes);
+    ASSERT_TRUE(std::isnan(manager.GetGravity().y));
+    {
+        LogCapture log;
+        manager.AwakeAfterLoad(1);
+        EXPECT_TRUE(log.Contains("The physics settings' gravity (0, NaN, 0) is no finite vector; it gets "
+                                 "(0, -9.81, 0)."))
+            << log.Take();
+    }
+    EXPECT_EQ(manager.GetGravity(), Vector3f(0.0f, -9.81f, 0.0f));
+    EXPECT_EQ(GetNxScene().GetGravity().y, -9.81f);
+
+    Zelvo::GameObject& pushed =
+        Make("Pushed", Vector3f(0.0f, 5.0f, 0.0f), {ClassID(SphereCollider), ClassID(ConstantForce)});
+    ConstantForce& force = *pushed.QueryComponent<ConstantForce>();
+    force.m_Force = Vector3f(0.0f, 2.0f, 0.0f);
+    force.m_RelativeForce = Vector3f(INFINITY, 0.0f, 0.0f);
+    force.m_RelativeTorque = Vector3f(0.0f, 0.0f, -INFINITY);
+    {
+        LogCapture log;
+        force.AwakeAfterLoad(1);
+        const std::string text = log.Take();
+        EXPECT_NE(
+            text.find("The ConstantForce's m_RelativeForce (Infinity, 0, 0) is no finite vector; it gets "
+                      "(0, 0, 0)."),
+            std::string::npos)
+            << text;
+        EXPECT_NE(text.find("The ConstantForce's m_RelativeTorque (0, 0, -Infinity) is no finite vector"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("m_Force"), std::string::npos) << text;
+    }
+    EXPECT_EQ(force.m_Force, Vector3f(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(force.m_RelativeForce, Vector3f::zero);
+    EXPECT_EQ(force.m_RelativeTorque, Vector3f::zero);
+    LogCapture quiet;
+    force.FixedUpdate();
+    Step(1);
+    EXPECT_FALSE(quiet.Contains("refused")) << quiet.Take();
+    EXPECT_TRUE(std::isfinite(Height(pushed)));
 }
 
 TEST_F(PhysicsScene, ColliderOnChildRidesTheParentsBody)

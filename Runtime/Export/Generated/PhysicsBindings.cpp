@@ -585,7 +585,9 @@ void Rigidbody_WakeUp(MonoObject* self)
     }                                                                                                        \
     void ConstantForce_set_##Name(MonoObject* self, Vector3f value)                                          \
     {                                                                                                        \
-        if (ConstantForce* force = WrapperToNativeOrThrow<ConstantForce>(self))                              \
+        ConstantForce* force = WrapperToNativeOrThrow<ConstantForce>(self);                                  \
+        if (force != nullptr &&                                                                              \
+            CHECK_FINITE_VECTOR_SETTING(value, "ConstantForce." #Name, force->GetInstanceID()))              \
             force->Field = value;                                                                            \
     }
 
