@@ -64,8 +64,8 @@ TEST(PlayerJointRules, AcceptedWideSwingsAndFreeMotionsHoldAsSet)
     // Each body hangs level 1 beside its anchor, so gravity turns it about the world z axis: through the
     // lowest point at 90 degrees and up to level on the far side at 180, as high as it started. The limb's
     // swing axis or twist axis, or the block's secondary axis, is that z axis; every other angular motion is
-    // locked or limited to 0. A limit stops the body at its angle, a free motion lets it reach the far side
-    // but no higher, and the anchor stays where it was.
+    // locked or limited to 0. A limit stops the body at its angle and a free motion lets it reach the far
+    // side but no higher (the solver leaves each up to 2 degrees short), and the anchor stays where it was.
     const std::vector<std::string> expected = {
         "swing Swing 1 Limb 120 turned 119 rose 0.0 off its anchor 0.0",
         "swing Swing 1 Limb 170 turned 168 rose 0.0 off its anchor 0.0",
