@@ -101,6 +101,33 @@ void SetDrive(btGeneric6DofSpring2Constraint& constraint, int index, const Joint
     }
 }
 
+/// How far a D6 joint lets its frame turn about one angular axis, in radians: none when locked, the larger of
+/// its limits when limited, any angle when free.
+float AngularReach(int motion, float low, float high)
+{
+    if (motion == kD6Locked)
+        return 0.0f;
+    if (motion == kD6Limited)
+        return std::max(std::fabs(low), std::fabs(high));
+    return SIMD_INFINITY;
+}
+
+/// The order in which a D6 joint's rotation is split into angles about its axes. The middle angle of such a
+/// split only spans a quarter turn either way: past it the split flips the other two by half a turn, so a
+/// swing 1 that may go further than that would throw its body against the other two limits. Such a joint
+/// takes as its middle axis whichever of the twist and swing 2 may turn least.
+RotateOrder AngularOrder(const JointDesc& desc)
+{
+    const float swing1 = AngularReach(desc.swing1Motion, 0.0f, desc.swing1Limit.value);
+    if (swing1 < 0.5f * kLimitPi)
+        return RO_XYZ;
+    const float twist = AngularReach(desc.twistMotion, desc.twistLimit.low.value, desc.twistLimit.high.value);
+    const float swing2 = AngularReach(desc.swing2Motion, 0.0f, desc.swing2Limit.value);
+    if (swing1 <= twist && swing1 <= swing2)
+        return RO_XYZ;
+    return swing2 <= twist ? RO_XZY : RO_YXZ;
+}
+
 /// Angles about the joint's own axes that turn its frame by rotation (axis times angle).
 btVector3 RotationAngles(const Quat& rotation)
 {
@@ -230,7 +257,8 @@ void Joint::Build()
             SlotFrame(m_Desc, 0, ToBt(m_Desc.localAxis[0]), ToBt(m_Desc.localNormal[0]));
         const btTransform frameB =
             SlotFrame(m_Desc, 1, ToBt(m_Desc.localAxis[1]), ToBt(m_Desc.localNormal[1]));
-        m_Constraint = std::make_unique<btGeneric6DofSpring2Constraint>(bodyA, bodyB, frameA, frameB);
+        const RotateOrder order = m_Desc.type == kJointD6 ? AngularOrder(m_Desc) : RO_XYZ;
+        m_Constraint = std::make_unique<btGeneric6DofSpring2Constraint>(bodyA, bodyB, frameA, frameB, order);
         m_SpringHinge = m_Desc.type == kJointRevolute;
     }
     m_Feedback = std::make_unique<btJointFeedback>();

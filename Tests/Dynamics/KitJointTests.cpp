@@ -1,5 +1,5 @@
-// The kit's joints on their own: hinge limits and motor, the spring hinge, distance ranges, D6 locks,
-// breaking, refused descriptions and actors that go away.
+// The kit's joints on their own: hinge limits and motor, the spring hinge, distance ranges, D6 locks and
+// angular limits, breaking, refused descriptions and actors that go away.
 
 #include "External/Tumble/Tumble.h"
 
@@ -286,4 +286,86 @@ TEST_F(KitJoint, JointFollowsAMovedMassFrame)
     const float ay = (1.0f - 2.0f * (x * x + z * z)) * 0.5f;
     EXPECT_NEAR(pose.position.x + ax, 0.0f, 0.02f);
     EXPECT_NEAR(pose.position.y + ay, 5.5f, 0.02f);
+}
+
+TEST_F(KitJoint, D6AngularLimitsHoldAsSetPastAQuarterTurn)
+{
+    // A box hanging level 1 beside its anchor at the origin swings down about world z, through its lowest
+    // point at 90 degrees and up to level on the far side at 180. The case lays its turned axis (twist, swing
+    // 1 or swing 2) on world z and sets the three angular motions; the linear ones are locked.
+    enum Turned
+    {
+        kTwistTurned,
+        kSwing1Turned,
+        kSwing2Turned
+    };
+    struct Case
+    {
+        const char* name;
+        Turned turned;
+        int twist, swing1, swing2;       // motions
+        float low, high, limit1, limit2; // degrees
+        float largest;                   // degrees the box turns at most
+    };
+    const int L = tumble::kD6Locked, M = tumble::kD6Limited, F = tumble::kD6Free;
+    const Case cases[] = {
+        {"swing 1 limited to 120, the rest locked", kSwing1Turned, L, M, L, 0, 0, 120, 0, 120},
+        {"swing 1 limited to 170, the rest limited to 0", kSwing1Turned, M, M, M, 0, 0, 170, 0, 170},
+        {"swing 1 free, the rest locked", kSwing1Turned, L, F, L, 0, 0, 0, 0, 180},
+        {"both swings limited to 120, swing 1 turned", kSwing1Turned, M, M, M, -20, 70, 120, 120, 120},
+        {"both swings limited to 120, swing 2 turned", kSwing2Turned, M, M, M, -20, 70, 120, 120, 120},
+        {"swing 2 limited to 170", kSwing2Turned, M, M, M, 0, 0, 0, 170, 170},
+        // Gravity turns the box's twist towards its low limit, whichever the order of the split.
+        {"twist -70 to 20, swings limited to 40", kTwistTurned, M, M, M, -70, 20, 40, 40, 70},
+        {"twist -70 to 20, both swings limited to 120", kTwistTurned, M, M, M, -70, 20, 120, 120, 70},
+        {"twist -100 to 20, swing 1 limited to 120", kTwistTurned, M, M, L, -100, 20, 120, 0, 100},
+    };
+    const float toRadians = kPi / 180.0f;
+    for (const Case& c : cases)
+    {
+        tumble::Actor* box = Box(tumble::Vec3{1.0f, 0.0f, 0.0f});
+        tumble::JointDesc desc = ToWorld(box, tumble::kJointD6, tumble::Vec3{});
+        desc.xMotion = desc.yMotion = desc.zMotion = tumble::kD6Locked;
+        // Axis and normal: the twist turns about the axis, swing 1 about the normal, swing 2 about their
+        // cross.
+        const tumble::Vec3 x{1.0f, 0.0f, 0.0f}, y{0.0f, 1.0f, 0.0f}, z{0.0f, 0.0f, 1.0f};
+        const tumble::Vec3 axis = c.turned == kTwistTurned ? z : x;
+        const tumble::Vec3 normal = c.turned == kTwistTurned ? x : c.turned == kSwing1Turned ? z : y;
+        desc.localAxis[0] = desc.localAxis[1] = axis;
+        desc.localNormal[0] = desc.localNormal[1] = normal;
+        desc.twistMotion = c.twist;
+        desc.swing1Motion = c.swing1;
+        desc.swing2Motion = c.swing2;
+        desc.twistLimit.low.value = c.low * toRadians;
+        desc.twistLimit.high.value = c.high * toRadians;
+        desc.swing1Limit.value = c.limit1 * toRadians;
+        desc.swing2Limit.value = c.limit2 * toRadians;
+        tumble::Joint* joint = m_Scene.CreateJoint(desc);
+        ASSERT_NE(joint, nullptr) << c.name;
+        float turn = 0.0f, last = 0.0f, largest = 0.0f, highest = -1.0f, off = 0.0f;
+        for (int i = 0; i < 125; ++i)
+        {
+            Step(1);
+            const tumble::Pose pose = box->GetGlobalPose();
+            const float qx = pose.rotation.x, qy = pose.rotation.y, qz = pose.rotation.z,
+                        qw = pose.rotation.w;
+            // The box's own x axis, from its anchor through its centre.
+            const float rx = 1.0f - 2.0f * (qy * qy + qz * qz), ry = 2.0f * (qx * qy + qw * qz),
+                        rz = 2.0f * (qx * qz - qw * qy);
+            const float angle = std::atan2(-ry, rx) / toRadians;
+            float step = angle - last;
+            step += step > 180.0f ? -360.0f : step < -180.0f ? 360.0f : 0.0f;
+            last = angle;
+            turn += step;
+            largest = std::max(largest, turn);
+            highest = std::max(highest, pose.position.y);
+            const float ax = pose.position.x - rx, ay = pose.position.y - ry, az = pose.position.z - rz;
+            off = std::max(off, std::sqrt(ax * ax + ay * ay + az * az));
+        }
+        EXPECT_NEAR(largest, c.largest, 3.0f) << c.name;
+        EXPECT_LT(highest, 0.02f) << c.name; // never above where it started
+        EXPECT_LT(off, 0.03f) << c.name;     // and on its anchor throughout
+        m_Scene.ReleaseJoint(*joint);
+        m_Scene.ReleaseActor(*box);
+    }
 }

@@ -1,6 +1,6 @@
 // Character and configurable joints whose settings the physics kit refuses, from the file and set by a
 // script on live joints: a refused joint is not made, a live one keeps what it had, and the kit's line names
-// the rule.
+// the rule. Wide settings the kit accepts hold as set.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 
 #include <gtest/gtest.h>
@@ -54,5 +54,30 @@ TEST(PlayerJointRules, RefusedJointSettingsMakeNoJointOrLeaveTheLiveOneAsItWas)
     };
     for (const Rule& rule : rules)
         EXPECT_EQ(CountOf(result.output, rule.line), rule.count) << rule.line << "\n" << result.output;
+}
+
+TEST(PlayerJointRules, AcceptedWideSwingsAndFreeMotionsHoldAsSet)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_JOINTRULES_DATA, 90, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Each body hangs level 1 beside its anchor, so gravity turns it about the world z axis: through the
+    // lowest point at 90 degrees and up to level on the far side at 180, as high as it started. The limb's
+    // swing axis or twist axis, or the block's secondary axis, is that z axis; every other angular motion is
+    // locked or limited to 0. A limit stops the body at its angle and a free motion lets it reach the far
+    // side but no higher (the solver leaves each up to 2 degrees short), and the anchor stays where it was.
+    const std::vector<std::string> expected = {
+        "swing Swing 1 Limb 120 turned 119 rose 0.0 off its anchor 0.0",
+        "swing Swing 1 Limb 170 turned 168 rose 0.0 off its anchor 0.0",
+        "swing Swing 2 Limb 170 turned 168 rose 0.0 off its anchor 0.0",
+        "swing Twist Limb 170 turned 168 rose 0.0 off its anchor 0.0",
+        // Both swings limited past a quarter turn: the one turned holds at its limit.
+        "swing Both Swings Limb 120 turned 119 rose 0.0 off its anchor 0.0",
+        "swing Both Swings Limb 120 Turned By 2 turned 119 rose 0.0 off its anchor 0.0",
+        "swing Y Block 120 turned 119 rose 0.0 off its anchor 0.0",
+        "swing Y Block 170 turned 168 rose 0.0 off its anchor 0.0",
+        "swing Y Free Block turned 178 rose 0.0 off its anchor 0.0",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"swing "}), expected) << result.output;
 }
 } // namespace
