@@ -84,9 +84,8 @@ std::string OldTLSVersionCause(CURLcode result, const std::string& errorText)
     if (result != CURLE_SSL_CONNECT_ERROR)
         return std::string();
     // The server answers an offer of 1.2 and above with the alert for a version it does not take, or with an
-    // old version the library refuses, or its signature in the old versions' way.
-    for (const char* told : {"alert protocol version", "unsupported protocol", "wrong ssl version",
-                             "legacy sigalg disallowed or unsupported"})
+    // old version, which the library refuses.
+    for (const char* told : {"alert protocol version", "unsupported protocol"})
         if (errorText.find(told) != std::string::npos)
             return "the server offers only an old TLS version, below 1.2, the lowest taken";
     return std::string();

@@ -1051,10 +1051,11 @@ TEST(PlayerMovieStreams, AFailedHttpsOpenIsToldAndTheGameResumes)
 }
 
 // A movie's server is held to what a download's is, the lowest version of TLS among it: a server that offers
-// only TLS 1.1 (Python's ssl module at its lowest security level) is refused, direct or through the proxy's
-// tunnel, with the cause named, and a download of the same address is refused with the cause named before
-// the TLS library's own text; servers of TLS 1.2 alone and of TLS 1.3 alone (the player given the test root
-// that signed their certificate) play the movie whole, and their download comes whole.
+// only TLS 1.1 (Python's ssl module at its lowest security level, its key exchanged by RSA, which the
+// system's TLS policy alone would take) is refused, direct or through the proxy's tunnel, with the cause
+// named, and a download of the same address is refused with the cause named before the TLS library's own
+// text; servers of TLS 1.2 alone and of TLS 1.3 alone (the player given the test root that signed their
+// certificate) play the movie whole, and their download comes whole.
 TEST(PlayerMovieStreams, AServerOfAnOldTLSVersionIsRefusedAsADownloadsIs)
 {
     if (!HasTinyproxy())

@@ -23,12 +23,13 @@ server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(certificate, key)
 if version:
-    # The old versions are deprecated (and said so), and offered only at the lowest security level, whose
-    # ciphers and signatures they need.
+    # The old versions are deprecated (and said so), and offered only at the lowest security level. Their
+    # key is exchanged by RSA, which signs nothing in the old versions' weak way: a client's TLS policy that
+    # refuses those signatures would take such a server, and only its lowest version refuses it.
     warnings.simplefilter("ignore", DeprecationWarning)
     only = {"1.1": ssl.TLSVersion.TLSv1_1, "1.2": ssl.TLSVersion.TLSv1_2, "1.3": ssl.TLSVersion.TLSv1_3}[version]
     if only < ssl.TLSVersion.TLSv1_2:
-        context.set_ciphers("DEFAULT:@SECLEVEL=0")
+        context.set_ciphers("AES128-SHA:@SECLEVEL=0")
     context.minimum_version = only
     context.maximum_version = only
 server.socket = context.wrap_socket(server.socket, server_side=True)
