@@ -1054,8 +1054,8 @@ TEST(PlayerMovieStreams, AFailedHttpsOpenIsToldAndTheGameResumes)
 // only TLS 1.1 (Python's ssl module at its lowest security level, its key exchanged by RSA, which the
 // system's TLS policy alone would take) is refused, direct or through the proxy's tunnel, with the cause
 // named, and a download of the same address is refused with the cause named before the TLS library's own
-// text; servers of TLS 1.2 alone and of TLS 1.3 alone (the player given the test root that signed their
-// certificate) play the movie whole, and their download comes whole.
+// text, though the player trusts the test root that signed the server's certificate (where it can be made
+// to); servers of TLS 1.2 alone and of TLS 1.3 alone play the movie whole, and their download comes whole.
 TEST(PlayerMovieStreams, AServerOfAnOldTLSVersionIsRefusedAsADownloadsIs)
 {
     if (!HasTinyproxy())
@@ -1098,7 +1098,7 @@ TEST(PlayerMovieStreams, AServerOfAnOldTLSVersionIsRefusedAsADownloadsIs)
             PlayAddress(folder, address, 45,
                         (c.proxied ? ThroughProxy(proxy.Address()) : ProxyEnvironment("")) +
                             " DOWNLOAD_STREAM_URL=" + address,
-                        c.plays);
+                        trusting);
         ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
         ASSERT_EQ(result.exitCode, 0) << result.output;
         const std::vector<std::string> downloaded =
