@@ -370,8 +370,8 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         m_Format->flags |= AVFMT_FLAG_CUSTOM_IO;
         AVDictionary* formatOptions = nullptr;
         ff.av_dict_set(&formatOptions, "protocol_whitelist", whitelist, 0);
-        // A playlist's reader would keep a part's connection for the next part, as FFmpeg's own HTTP
-        // connection, which the decoder's are not.
+        // A playlist's reader would hand a part's connection the next part's address, as it can FFmpeg's own
+        // HTTP connection, which the decoder's are not: each part gets a connection of its own.
         if (network)
             ff.av_dict_set(&formatOptions, "http_persistent", "0", 0);
         // A context of ours is freed by a failed open.
