@@ -24,6 +24,8 @@ extern "C"
     X(avutil, av_log_set_callback)                                                                           \
     X(avutil, av_dict_set)                                                                                   \
     X(avutil, av_dict_free)                                                                                  \
+    X(avutil, av_malloc)                                                                                     \
+    X(avutil, av_freep)                                                                                      \
     X(avutil, av_frame_alloc)                                                                                \
     X(avutil, av_frame_free)                                                                                 \
     X(avutil, av_frame_unref)                                                                                \
@@ -71,7 +73,9 @@ extern "C"
     X(avformat, avformat_free_context)                                                                       \
     X(avformat, avio_open)                                                                                   \
     X(avformat, avio_open2)                                                                                  \
-    X(avformat, avio_closep)
+    X(avformat, avio_closep)                                                                                 \
+    X(avformat, avio_alloc_context)                                                                          \
+    X(avformat, avio_context_free)
 
 struct FFmpegLibraries
 {

@@ -1,6 +1,7 @@
 #include "External/MovieDecoder/MovieDecoder.h"
 
 #include "External/MovieDecoder/FFmpegLibraries.h"
+#include "External/MovieDecoder/MovieConnection.h"
 #include "External/MovieDecoder/MovieProxy.h"
 
 #include <algorithm>
@@ -35,110 +36,30 @@ std::string Seconds(double seconds)
     return text;
 }
 
-// The status the open running on this thread was refused with, as FFmpeg's HTTP reader logs it (its error
-// codes name a 400, 401, 403 and 404, but fold a proxy's 407 into any other 4xx, and every 5xx into one).
-// Null while no open listens.
-thread_local int* tRefusedStatus = nullptr;
-
 // The parts of a playlist that the open or read running on this thread could not have: the playlist's
-// reader passes over each and says so only in the log, after the refusal (if any) its HTTP reader logged.
-// Null while none listens.
+// reader passes over each and says so only in the log, after the decoder's own open of it failed (told by
+// OpenNested). Null while none listens.
 struct PartsHeard
 {
-    int lastRefusal = 0;
+    std::string lastFailure;
     bool missing = false;
-    int status = 0;
+    std::string reason;
 };
 thread_local PartsHeard* tParts = nullptr;
 
-// A line FFmpeg logs, as it would write it (the arguments are left for the next listener to read).
-std::string LogLine(const char* format, va_list arguments)
-{
-    char line[256];
-    va_list copy;
-    va_copy(copy, arguments);
-    std::vsnprintf(line, sizeof(line), format, copy);
-    va_end(copy);
-    return line;
-}
+// Why a part the movie's open opened could not be had, when it was no refusal with a status (a certificate,
+// an old TLS version): the open that fails for it tells it. Null while no open listens.
+thread_local std::string* tOpenFailure = nullptr;
 
-void NoteRefusal(void*, int, const char* format, va_list arguments)
+void NoteOpenLog(void*, int, const char* format, va_list)
 {
-    const char kRefusal[] = "HTTP error ";
     const char kPartMissing[] = "Failed to open segment ";
-    if (tParts != nullptr && std::strncmp(format, kPartMissing, sizeof(kPartMissing) - 1) == 0)
-    {
-        if (!tParts->missing)
-            tParts->status = tParts->lastRefusal;
-        tParts->missing = true;
-        tParts->lastRefusal = 0;
+    if (tParts == nullptr || std::strncmp(format, kPartMissing, sizeof(kPartMissing) - 1) != 0)
         return;
-    }
-    if ((tRefusedStatus == nullptr && tParts == nullptr) ||
-        std::strncmp(format, kRefusal, sizeof(kRefusal) - 1) != 0)
-        return;
-    const std::string line = LogLine(format, arguments);
-    int status = 0;
-    if (std::sscanf(line.c_str(), "HTTP error %d", &status) != 1 || status < 400 || status >= 600)
-        return;
-    if (tRefusedStatus != nullptr)
-        *tRefusedStatus = status;
-    if (tParts != nullptr)
-        tParts->lastRefusal = status;
-}
-
-// Why FFmpeg's TLS layer would not trust the server of the open running on this thread (its error code says
-// only "I/O error"), as it logs it. Null while no open listens.
-thread_local std::string* tCertificateFailure = nullptr;
-
-void NoteCertificateFailure(const char* format, va_list arguments)
-{
-    const bool untrusted = std::strcmp(format, "Peer certificate failed verification\n") == 0;
-    const bool otherHost = std::strncmp(format, "The certificate's owner does not match hostname", 47) == 0;
-    const bool unchecked = std::strncmp(format, "Unable to verify peer certificate", 33) == 0;
-    if (tCertificateFailure == nullptr || (!untrusted && !otherHost && !unchecked))
-        return;
-    if (untrusted)
-    {
-        *tCertificateFailure = "the server's certificate failed its check against the system's roots";
-        return;
-    }
-    std::string text = LogLine(format, arguments);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '.'))
-        text.pop_back();
-    const size_t colon = text.find(": ");
-    *tCertificateFailure = otherHost
-                               ? "the server's certificate is not for " + text.substr(text.rfind(' ') + 1)
-                               : "the server's certificate could not be checked: " +
-                                     (colon == std::string::npos ? text : text.substr(colon + 2));
-}
-
-void NoteOpenLog(void* context, int level, const char* format, va_list arguments)
-{
-    NoteRefusal(context, level, format, arguments);
-    NoteCertificateFailure(format, arguments);
-}
-
-// The refusal an open failed with, worded as the downloads word it: 0 when it was none.
-int RefusedStatus(int result, int logged)
-{
-    switch (result)
-    {
-    case AVERROR_HTTP_BAD_REQUEST:
-        return 400;
-    case AVERROR_HTTP_UNAUTHORIZED:
-        return 401;
-    case AVERROR_HTTP_FORBIDDEN:
-        return 403;
-    case AVERROR_HTTP_NOT_FOUND:
-        return 404;
-    case AVERROR_HTTP_OTHER_4XX:
-        return logged >= 400 && logged < 500 ? logged : 0;
-    case AVERROR_HTTP_SERVER_ERROR:
-        return logged >= 500 ? logged : 0;
-    default:
-        return 0;
-    }
+    if (!tParts->missing)
+        tParts->reason = tParts->lastFailure;
+    tParts->missing = true;
+    tParts->lastFailure.clear();
 }
 
 std::string ErrorText(const FFmpegLibraries& ff, int code)
@@ -207,9 +128,7 @@ public:
         if (!m_Heard.missing || m_Decoder.m_Format == nullptr || m_Decoder.m_PartMissing)
             return;
         m_Decoder.m_PartMissing = true;
-        m_Decoder.m_MissingPartReason =
-            m_Heard.status != 0 ? "The requested URL returned error: " + std::to_string(m_Heard.status)
-                                : std::string();
+        m_Decoder.m_MissingPartReason = m_Heard.reason;
     }
     PartListener(const PartListener&) = delete;
     PartListener& operator=(const PartListener&) = delete;
@@ -266,7 +185,10 @@ void MovieDecoder::CloseInput()
     // Closing the connection asks the wait's check again: by then it must not see the context being freed.
     AVIOContext* io = m_IO;
     m_IO = nullptr;
-    m_FF->avio_closep(&io);
+    if (IsMovieConnection(io))
+        CloseMovieConnection(*m_FF, &io);
+    else
+        m_FF->avio_closep(&io);
 }
 
 void MovieDecoder::CloseSound()
@@ -322,15 +244,40 @@ int MovieDecoder::OpenNested(AVFormatContext* format, AVIOContext** io, const ch
                              AVDictionary** options)
 {
     auto* decoder = static_cast<MovieDecoder*>(format->interrupt_callback.opaque);
-    // A demuxer hands its own opens only the few options it copies from the movie's (a playlist's parts get
-    // no tls_verify): the server of each is checked as the movie's is.
-    AVDictionary* own = nullptr;
-    AVDictionary** given = options != nullptr ? options : &own;
-    if (decoder->m_Network)
-        decoder->m_FF->av_dict_set(given, "tls_verify", "1", 0);
-    const int result = decoder->m_DefaultOpen(format, io, url, flags, given);
-    decoder->m_FF->av_dict_free(&own);
+    if (!decoder->m_Network)
+        return decoder->m_DefaultOpen(format, io, url, flags, options);
+    // A network movie's parts come as its address does, through the connection a download of them would
+    // take; nothing else is reached (a playlist's part on a file of this machine, or of another protocol).
+    const std::string address = url != nullptr ? url : "";
+    std::string proxy, reason;
+    MovieConnectionFailure failure;
+    int result = AVERROR(EPERM);
+    if ((flags & AVIO_FLAG_WRITE) != 0 ||
+        (address.compare(0, 7, "http://") != 0 && address.compare(0, 8, "https://") != 0))
+        failure.cause = "only http and https addresses are played";
+    else if (!ChooseMovieProxy(address, proxy, reason))
+        failure.cause = reason;
+    else
+        result = OpenMovieConnection(*decoder->m_FF, address, proxy, format->interrupt_callback, io, failure);
+    if (result >= 0 || result == AVERROR_EXIT)
+        return result;
+    const std::string told = failure.status != 0
+                                 ? "The requested URL returned error: " + std::to_string(failure.status)
+                                 : failure.cause;
+    if (tParts != nullptr)
+        tParts->lastFailure = told;
+    if (tOpenFailure != nullptr && failure.status == 0 && !failure.cause.empty())
+        *tOpenFailure = failure.cause;
     return result;
+}
+
+int MovieDecoder::CloseNested(AVFormatContext* format, AVIOContext* io)
+{
+    auto* decoder = static_cast<MovieDecoder*>(format->interrupt_callback.opaque);
+    if (!IsMovieConnection(io))
+        return decoder->m_DefaultClose(format, io);
+    CloseMovieConnection(*decoder->m_FF, &io);
+    return 0;
 }
 
 void MovieDecoder::StartWaiting()
@@ -353,8 +300,8 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         return false;
     const FFmpegLibraries& ff = *m_FF;
     ff.av_log_set_level(AV_LOG_QUIET);
-    // Nothing FFmpeg logs is shown (a proxy's address with its credentials among it): the log is read only
-    // for the status an address refused an open with, and for why a server's certificate was not trusted.
+    // Nothing FFmpeg logs is shown (an address with its credentials among it): the log is read only for the
+    // parts of a playlist its reader passed over.
     static std::once_flag listening;
     std::call_once(listening, [&ff] { ff.av_log_set_callback(&NoteOpenLog); });
     // The bounds are the caller's: a network address without them could hold the reader for ever.
@@ -364,28 +311,21 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         return false;
     }
     // Only the protocols the address's kind needs: a movie address never reaches other files or programs.
-    // Nested protocols inherit the list; an https address tunnels through a proxy with httpproxy, a plain
-    // one asks the proxy over tcp.
+    // A network movie's own opens are the decoder's (OpenNested), which go to http and https alone.
     const char* whitelist = network ? "http,https,tcp,tls,httpproxy" : "file";
     AVDictionary* options = nullptr;
     ff.av_dict_set(&options, "protocol_whitelist", whitelist, 0);
-    // FFmpeg's TLS layer trusts any server unless told to check: the server's certificate is checked against
-    // the system's roots, and the host name it is for. Nested protocols inherit it as they do the list (the
-    // tls under https, direct or over its proxy's tunnel).
-    if (network)
-        ff.av_dict_set(&options, "tls_verify", "1", 0);
-    // The proxy is chosen here as the downloads choose theirs, and always given: an empty one keeps FFmpeg
-    // from taking http_proxy from the environment by rules of its own.
+    // The proxy is chosen here as the downloads choose theirs.
+    std::string proxy;
     if (network)
     {
-        std::string proxy, reason;
+        std::string reason;
         if (!ChooseMovieProxy(address, proxy, reason))
         {
             ff.av_dict_free(&options);
             error = "The movie could not be opened (" + reason + ").";
             return false;
         }
-        ff.av_dict_set(&options, "http_proxy", proxy.c_str(), 0);
     }
     const std::string url = network ? address : "file:" + address;
     m_Network = network;
@@ -400,22 +340,28 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     m_Format->interrupt_callback.callback = &MovieDecoder::Interrupt;
     m_Format->interrupt_callback.opaque = this;
     m_DefaultOpen = m_Format->io_open;
-    if (m_DefaultOpen != nullptr)
+    m_DefaultClose = m_Format->io_close2;
+    if (m_DefaultOpen != nullptr && m_DefaultClose != nullptr)
+    {
         m_Format->io_open = &MovieDecoder::OpenNested;
+        m_Format->io_close2 = &MovieDecoder::CloseNested;
+    }
     m_Opening = network;
     m_OpenUntil =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(m_OpenDeadline));
     StartWaiting();
-    int refused = 0;
-    tRefusedStatus = &refused;
-    std::string certificateFailure;
-    tCertificateFailure = &certificateFailure;
+    MovieConnectionFailure refusal;
+    std::string partFailure;
+    tOpenFailure = &partFailure;
     // The address's I/O context is the decoder's own, not the demuxer's: a failed open frees what FFmpeg
-    // made for it before the connection under it is closed, which asks the wait's check again. The demuxer's
-    // own opens (a playlist's parts) take the list of protocols from the format context.
+    // made for it before the connection under it is closed, which asks the wait's check again. A network
+    // address's bytes come through the downloads' transfer library, held to their rules (the roots, the host
+    // check, the lowest TLS version), and so do its parts (OpenNested).
     AVIOContext* io = nullptr;
-    int result = ff.avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &m_Format->interrupt_callback, &options);
+    int result =
+        network ? OpenMovieConnection(ff, address, proxy, m_Format->interrupt_callback, &io, refusal)
+                : ff.avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &m_Format->interrupt_callback, &options);
     if (result < 0)
         ff.avformat_free_context(m_Format);
     else
@@ -424,12 +370,15 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         m_Format->flags |= AVFMT_FLAG_CUSTOM_IO;
         AVDictionary* formatOptions = nullptr;
         ff.av_dict_set(&formatOptions, "protocol_whitelist", whitelist, 0);
+        // A playlist's reader would hand a part's connection the next part's address, as it can FFmpeg's own
+        // HTTP connection, which the decoder's are not: each part gets a connection of its own.
+        if (network)
+            ff.av_dict_set(&formatOptions, "http_persistent", "0", 0);
         // A context of ours is freed by a failed open.
         result = ff.avformat_open_input(&m_Format, url.c_str(), nullptr, &formatOptions);
         ff.av_dict_free(&formatOptions);
     }
-    tRefusedStatus = nullptr;
-    tCertificateFailure = nullptr;
+    tOpenFailure = nullptr;
     ff.av_dict_free(&options);
     // An address whose answer came and then went quiet is told apart from one whose answer never came whole
     // (none at all, or a head still arriving: its bytes are not seen), and both from one that trickles.
@@ -447,15 +396,14 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     if (result < 0)
     {
         // A proxy's refusal (407) is told apart from the server's (401, 403) and from a missing file.
-        const int status = RefusedStatus(result, refused);
         if (m_DeadlinePassed || m_OpenDeadlinePassed)
             error = timedOut();
-        else if (!certificateFailure.empty())
-            error = "The movie could not be opened (" + certificateFailure + ").";
-        else if (status != 0)
-            error =
-                "The movie could not be opened (The requested URL returned error: " + std::to_string(status) +
-                ").";
+        else if (refusal.status != 0)
+            error = "The movie could not be opened (The requested URL returned error: " +
+                    std::to_string(refusal.status) + ").";
+        else if (!refusal.cause.empty() || !partFailure.empty())
+            error = "The movie could not be opened (" +
+                    (!refusal.cause.empty() ? refusal.cause : partFailure) + ").";
         else
             error = "The movie could not be opened (" + ErrorText(ff, result) + ").";
         m_Format = nullptr;

@@ -109,6 +109,8 @@ private:
     /// opened.
     static int OpenNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags,
                           AVDictionary** options);
+    /// Closes what OpenNested opened.
+    static int CloseNested(AVFormatContext* format, AVIOContext* io);
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
 
@@ -116,8 +118,9 @@ private:
     AVFormatContext* m_Format = nullptr;
     // The movie's I/O context, opened and closed here rather than by the demuxer (AVFMT_FLAG_CUSTOM_IO).
     AVIOContext* m_IO = nullptr;
-    // FFmpeg's own opener, which OpenNested hands every open to.
+    // FFmpeg's own opener and closer, which OpenNested and CloseNested hand a file movie's opens to.
     int (*m_DefaultOpen)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
+    int (*m_DefaultClose)(AVFormatContext*, AVIOContext*) = nullptr;
     AVCodecContext* m_Codec = nullptr;
     AVFrame* m_Frame = nullptr;
     AVPacket* m_Packet = nullptr;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -67,4 +68,25 @@ bool IsCurlLibraryLoaded()
 {
     std::lock_guard<std::mutex> lock(gMutex);
     return gLoaded != nullptr;
+}
+
+void SetSecureConnectionRules(const CurlLibrary& curl, CURL* handle)
+{
+    curl.curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Below 1.2 the handshake's signatures are the weak ones (MD5 and SHA-1): such a server is refused as
+    // the system's own TLS policy would refuse it, and said so, whatever the policy of the machine says.
+    curl.curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+}
+
+std::string OldTLSVersionCause(CURLcode result, const std::string& errorText)
+{
+    if (result != CURLE_SSL_CONNECT_ERROR)
+        return std::string();
+    // The server answers an offer of 1.2 and above with the alert for a version it does not take, or with an
+    // old version, which the library refuses.
+    for (const char* told : {"alert protocol version", "unsupported protocol"})
+        if (errorText.find(told) != std::string::npos)
+            return "the server offers only an old TLS version, below 1.2, the lowest taken";
+    return std::string();
 }

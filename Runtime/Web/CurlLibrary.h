@@ -8,7 +8,7 @@
 
 #include <string>
 
-// Every libcurl function the URL connection calls.
+// Every libcurl function the URL connection and the movie decoder's connections call.
 #define ZELVO_CURL_FUNCTIONS(X)                                                                              \
     X(curl_global_init)                                                                                      \
     X(curl_easy_init)                                                                                        \
@@ -16,7 +16,14 @@
     X(curl_easy_getinfo)                                                                                     \
     X(curl_easy_perform)                                                                                     \
     X(curl_easy_cleanup)                                                                                     \
-    X(curl_easy_strerror)
+    X(curl_easy_strerror)                                                                                    \
+    X(curl_multi_init)                                                                                       \
+    X(curl_multi_add_handle)                                                                                 \
+    X(curl_multi_remove_handle)                                                                              \
+    X(curl_multi_perform)                                                                                    \
+    X(curl_multi_poll)                                                                                       \
+    X(curl_multi_info_read)                                                                                  \
+    X(curl_multi_cleanup)
 
 struct CurlLibrary
 {
@@ -38,3 +45,12 @@ bool LoadCurlLibrary(const std::string& name, CurlLibrary& functions, std::strin
 
 /// Whether the library has been opened in this process.
 bool IsCurlLibraryLoaded();
+
+/// The rules every secure connection of the program keeps, a download's and a network movie's alike: the
+/// server's certificate checked against the system's roots and for the address's host, TLS 1.2 at the least.
+void SetSecureConnectionRules(const CurlLibrary& curl, CURL* handle);
+
+/// What a failed transfer's result and error text mean when they tell of a server that offers only a TLS
+/// version below the lowest the rules take (worded for the user, without the TLS library's text); empty
+/// for any other failure.
+std::string OldTLSVersionCause(CURLcode result, const std::string& errorText);

@@ -212,6 +212,7 @@ void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
     curl.curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl.curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl.curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    SetSecureConnectionRules(curl, handle);
     // What began over TLS stays on it: a redirect to a plain address would hand over in the clear what the
     // script asked for over a secure connection.
     curl.curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, transfer.secure ? "https" : "http,https");
@@ -257,6 +258,13 @@ void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
         description = kDowngradeError;
     else
         description = errorText[0] != 0 ? errorText : curl.curl_easy_strerror(result);
+    // The TLS library's own words follow the cause, which they name only by its code.
+    std::string oldVersion = OldTLSVersionCause(result, description);
+    if (!oldVersion.empty())
+    {
+        oldVersion[0] = 'T';
+        description = oldVersion + " (" + description + ")";
+    }
     curl.curl_easy_cleanup(handle);
     delegate.FailedWithError(description);
 }

@@ -193,16 +193,16 @@ const std::string kTrustedIdentity = std::string(ZELVO_PLAYER_STANDARDSERVER_SOU
 const std::string kUntrustedIdentity = std::string(ZELVO_PLAYER_MOVIESTREAMS_SOURCE) + "/Untrusted";
 
 // The fixture's SecureServer.py, serving a folder's files (the encoded movies unless one is given) over TLS
-// on a free port, with the certificate (and key) whose path the identity is without ".pem" (".key"); ended
-// at the end of the scope.
+// on a free port, with the certificate (and key) whose path the identity is without ".pem" (".key"), in the
+// one version of TLS given ("1.1", "1.2", "1.3") or any; ended at the end of the scope.
 class SecureServer
 {
 public:
     explicit SecureServer(const std::string& folder, const std::string& identity = kTrustedIdentity,
-                          std::string served = "")
+                          std::string served = "", const std::string& version = "")
     {
         const std::string portFile =
-            folder + "/secure-port-" + std::filesystem::path(identity).filename().string();
+            folder + "/secure-port-" + std::filesystem::path(identity).filename().string() + version;
         const std::string script = std::string(ZELVO_PLAYER_MOVIESTREAMS_SOURCE) + "/SecureServer.py";
         if (served.empty())
             served = std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw";
@@ -211,7 +211,7 @@ public:
         if (m_Child == 0)
         {
             execl(ZELVO_PYTHON3, ZELVO_PYTHON3, script.c_str(), served.c_str(), portFile.c_str(),
-                  certificate.c_str(), key.c_str(), static_cast<char*>(nullptr));
+                  certificate.c_str(), key.c_str(), version.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int tries = 0; m_Child > 0 && tries < 600 && m_Port == 0; ++tries)
@@ -856,32 +856,51 @@ TEST(PlayerMovieStreams, ARefusedMovieIsToldWithItsStatus)
         GTEST_SKIP() << kNoMountNamespace;
 }
 
-// An https playlist's part is checked as a movie's address is: the playlist from a server the player trusts
-// (given the test root) plays its part from that server, red and then green, and fails its open with the
-// preload error when the part is at a server whose certificate signed itself; the game resumes either way.
+// An https playlist's parts are checked as a movie's address is: the playlist from a server the player
+// trusts (given the test root) plays its part from that server, red and then green, and fails its open with
+// the preload error when its part is at a server whose certificate signed itself or that offers only TLS 1.1.
+// A second part at such a server is passed over once the first has played, and told with the same cause.
+// The game resumes either way.
 TEST(PlayerMovieStreams, AnHttpsPlaylistsPartIsCheckedAsAMovieIs)
 {
     if (!CanMakeMountNamespace())
         GTEST_SKIP()
             << "no mount namespace can be made here: the player cannot be made to trust the test root";
+    const std::string untrusted = "the server's certificate failed its check against the system's roots";
+    const std::string oldVersion = "the server offers only an old TLS version, below 1.2, the lowest taken";
+    const std::vector<std::string> opening = {"stream probe: OnApplicationPause(True) at frame 3",
+                                              "stream probe: movie asked for at frame 3",
+                                              "-> moviePreloadDidFinish()"};
+    const std::vector<std::string> closing = {"stream probe: OnApplicationPause(False) at frame 3",
+                                              "-> applicationWillTerminate()"};
+    enum Server
+    {
+        Trusted,
+        Untrusted,
+        OldVersion
+    };
     const struct
     {
         const char* name;
-        bool partTrusted;
+        std::vector<Server> parts;
+        // Told between the preload and the game's resuming.
         std::vector<std::string> told;
     } cases[] = {
-        {"the part at the trusted server",
-         true,
-         {"stream probe: OnApplicationPause(True) at frame 3", "stream probe: movie asked for at frame 3",
-          "-> moviePreloadDidFinish()", "-> moviePlayBackDidFinish()",
-          "stream probe: OnApplicationPause(False) at frame 3", "-> applicationWillTerminate()"}},
+        {"the part at the trusted server", {Trusted}, {"-> moviePlayBackDidFinish()"}},
         {"the part at a server not trusted",
-         false,
-         {"stream probe: OnApplicationPause(True) at frame 3", "stream probe: movie asked for at frame 3",
-          "-> moviePreloadDidFinish()",
-          "The movie could not be opened (the server's certificate failed its check against the system's "
-          "roots).",
-          "stream probe: OnApplicationPause(False) at frame 3", "-> applicationWillTerminate()"}},
+         {Untrusted},
+         {"The movie could not be opened (" + untrusted + ")."}},
+        {"the part at a server of TLS 1.1 alone",
+         {OldVersion},
+         {"The movie could not be opened (" + oldVersion + ")."}},
+        {"the second part at a server not trusted",
+         {Trusted, Untrusted},
+         {"The movie 'LIST' plays on without a part that could not be had (" + untrusted + ").",
+          "-> moviePlayBackDidFinish()"}},
+        {"the second part at a server of TLS 1.1 alone",
+         {Trusted, OldVersion},
+         {"The movie 'LIST' plays on without a part that could not be had (" + oldVersion + ").",
+          "-> moviePlayBackDidFinish()"}},
     };
     for (const auto& c : cases)
     {
@@ -893,17 +912,35 @@ TEST(PlayerMovieStreams, AnHttpsPlaylistsPartIsCheckedAsAMovieIs)
                                    served + "/stream.ts");
         SecureServer trusted(folder.Path(), kTrustedIdentity, served);
         SecureServer untrusted(folder.Path(), kUntrustedIdentity);
+        SecureServer old(folder.Path(), kTrustedIdentity, "", "1.1");
         ASSERT_NE(trusted.GetPort(), 0) << "the TLS server did not start";
         ASSERT_NE(untrusted.GetPort(), 0) << "the TLS server did not start";
-        std::ofstream(served + "/list.m3u8")
-            << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n"
-            << (c.partTrusted ? trusted : untrusted).URL(kPath) << "\n#EXT-X-ENDLIST\n";
-        const RunResult result =
-            PlayAddress(folder, trusted.URL("/list.m3u8"), 45, ProxyEnvironment(""), true);
+        ASSERT_NE(old.GetPort(), 0) << "the TLS server did not start";
+        std::ofstream list(served + "/list.m3u8");
+        list << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n";
+        for (const Server part : c.parts)
+            list << "#EXTINF:1.0,\n"
+                 << (part == Trusted     ? trusted
+                     : part == Untrusted ? untrusted
+                                         : old)
+                        .URL(kPath)
+                 << "\n";
+        list << "#EXT-X-ENDLIST\n";
+        list.close();
+        const std::string address = trusted.URL("/list.m3u8");
+        const RunResult result = PlayAddress(folder, address, 60, ProxyEnvironment(""), true);
         ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
         ASSERT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_EQ(Told(result), c.told) << result.output;
-        if (!c.partTrusted)
+        std::vector<std::string> expected = opening;
+        for (std::string line : c.told)
+        {
+            if (line.find("'LIST'") != std::string::npos)
+                line.replace(line.find("LIST"), 4, address);
+            expected.push_back(line);
+        }
+        expected.insert(expected.end(), closing.begin(), closing.end());
+        EXPECT_EQ(Told(result), expected) << result.output;
+        if (c.parts[0] != Trusted)
             continue;
         std::vector<std::string> shown;
         for (const PictureRun& run : PicturesShown(folder))
@@ -965,10 +1002,11 @@ TEST(PlayerMovieStreams, AMovieNeverGoesAroundAProxyItCannotTake)
 // An https open that fails after its TLS connection is made, or in its handshake. The player trusts the
 // fixture's MovieRoot.pem, which signed Current.pem (valid to 2126) and Expired.pem (valid in January 2020
 // alone), both for 127.0.0.1 and localhost: a server of Current.pem that answers with no movie (100,000 zero
-// bytes), one of Expired.pem, one whose certificate signed itself, and the server of Current.pem at a name
-// its certificate is not for (127.1 reaches 127.0.0.1). The preload ends with the reason, logged where the
-// platform's player logs it, no picture of the movie shown, and the game resumes. The sanitizer build watches
-// the connection close after FFmpeg has let go of what it read through.
+// bytes), one of Expired.pem, one whose certificate signed itself, and the server of Current.pem at an
+// address its certificate is not for (::ffff:127.0.0.1 reaches 127.0.0.1; 127.1 would be read as 127.0.0.1
+// itself). The preload ends with the reason, logged where the platform's player logs it, no picture of the
+// movie shown, and the game resumes. The sanitizer build watches the connection close after FFmpeg has let
+// go of what it read through.
 TEST(PlayerMovieStreams, AFailedHttpsOpenIsToldAndTheGameResumes)
 {
     if (!CanMakeMountNamespace())
@@ -988,8 +1026,8 @@ TEST(PlayerMovieStreams, AFailedHttpsOpenIsToldAndTheGameResumes)
          "The movie could not be opened (Invalid data found when processing input)."},
         {"a certificate whose time has passed", kFixture + "/Expired", "127.0.0.1", failed},
         {"a certificate that signed itself", kUntrustedIdentity, "127.0.0.1", failed},
-        {"a host name the certificate is not for", kFixture + "/Current", "127.1",
-         "The movie could not be opened (the server's certificate is not for 127.1)."},
+        {"an address the certificate is not for", kFixture + "/Current", "[::ffff:127.0.0.1]",
+         "The movie could not be opened (the server's certificate is not for ::ffff:127.0.0.1)."},
     };
     for (const auto& c : cases)
     {
@@ -1010,4 +1048,83 @@ TEST(PlayerMovieStreams, AFailedHttpsOpenIsToldAndTheGameResumes)
         for (const PictureRun& run : PicturesShown(folder))
             EXPECT_TRUE(run.picture == "game" || run.picture == "yellow") << Describe(PicturesShown(folder));
     }
+}
+
+// A movie's server is held to what a download's is, the lowest version of TLS among it: a server that offers
+// only TLS 1.1 (Python's ssl module at its lowest security level, its key exchanged by RSA, which the
+// system's TLS policy alone would take) is refused, direct or through the proxy's tunnel, with the cause
+// named, and a download of the same address is refused with the cause named before the TLS library's own
+// text, though the player trusts the test root that signed the server's certificate (where it can be made
+// to); servers of TLS 1.2 alone and of TLS 1.3 alone play the movie whole, and their download comes whole.
+TEST(PlayerMovieStreams, AServerOfAnOldTLSVersionIsRefusedAsADownloadsIs)
+{
+    if (!HasTinyproxy())
+        GTEST_SKIP() << "tinyproxy is not installed (scripts/packages.txt)";
+    const bool trusting = CanMakeMountNamespace();
+    const std::string oldVersion = "the server offers only an old TLS version, below 1.2, the lowest taken";
+    const std::string movieRefused = "The movie could not be opened (" + oldVersion + ").";
+    const std::string downloadRefused =
+        "The server offers only an old TLS version, below 1.2, the lowest taken (";
+    const std::vector<std::string> played = {"stream probe: OnApplicationPause(True) at frame 3",
+                                             "stream probe: movie asked for at frame 3",
+                                             "-> moviePreloadDidFinish()",
+                                             "-> moviePlayBackDidFinish()",
+                                             "stream probe: OnApplicationPause(False) at frame 3",
+                                             "-> applicationWillTerminate()"};
+    const struct
+    {
+        const char* name;
+        std::string version;
+        bool proxied;
+        bool plays;
+    } cases[] = {
+        {"TLS 1.1, direct", "1.1", false, false},
+        {"TLS 1.1, through the proxy's tunnel", "1.1", true, false},
+        {"TLS 1.2 alone", "1.2", false, true},
+        {"TLS 1.3 alone, through the proxy's tunnel", "1.3", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.plays && !trusting)
+            continue;
+        TemporaryFolder folder;
+        Proxy proxy(folder.Path());
+        ASSERT_TRUE(proxy.IsListening()) << proxy.Log();
+        SecureServer secure(folder.Path(), kTrustedIdentity, "", c.version);
+        ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
+        const std::string address = secure.URL(kPath);
+        const RunResult result =
+            PlayAddress(folder, address, 45,
+                        (c.proxied ? ThroughProxy(proxy.Address()) : ProxyEnvironment("")) +
+                            " DOWNLOAD_STREAM_URL=" + address,
+                        trusting);
+        ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::vector<std::string> downloaded =
+            LinesStartingWith(result.output, {"download probe", "The download failed"});
+        if (c.plays)
+        {
+            EXPECT_EQ(Told(result), played) << result.output;
+            EXPECT_EQ(downloaded,
+                      std::vector<std::string>(
+                          {"download probe: " + std::to_string(StreamMovie().size()) + " bytes, error none"}))
+                << result.output;
+        }
+        else
+        {
+            ExpectOpenFailedAtFrame3(result, movieRefused);
+            ASSERT_EQ(downloaded.size(), 2u) << result.output;
+            EXPECT_EQ(downloaded[0].rfind("The download failed: " + downloadRefused, 0), 0u) << downloaded[0];
+            EXPECT_EQ(downloaded[1].rfind("download probe: 0 bytes, error '" + downloadRefused, 0), 0u)
+                << downloaded[1];
+        }
+        proxy.Stop();
+        EXPECT_EQ(CountOf(proxy.Log(), "CONNECT 127.0.0.1:" + std::to_string(secure.GetPort()) + " HTTP/") >
+                      0,
+                  c.proxied)
+            << proxy.Log();
+    }
+    if (!trusting)
+        GTEST_SKIP() << kNoMountNamespace;
 }
