@@ -97,6 +97,8 @@ PersistentManager::~PersistentManager()
         SetPersistenceHooks(nullptr);
     if (gPersistentManager == this)
         gPersistentManager = nullptr;
+    // The next manager gives these instance IDs to other objects.
+    ForgetReportedReferencesToAnotherClass();
 }
 
 void PersistentManager::AddFileIndex()
@@ -261,6 +263,17 @@ int PersistentManager::GetSerializedClassID(int instanceID)
     return file->GetClassIDOfObject(key.localID);
 }
 
+int PersistentManager::GetSerializedClassIDOfOpenFile(int instanceID) const
+{
+    ObjectFileKey key;
+    if (!m_Remapper->InstanceIDToFileKey(instanceID, key) || !IsValidFileIndex(key.fileIndex))
+        return -1;
+    const SerializedFile* file = m_Streams[key.fileIndex].stream.get();
+    if (file == nullptr || !file->IsObjectAvailable(key.localID))
+        return -1;
+    return file->GetClassIDOfObject(key.localID);
+}
+
 bool PersistentManager::IsObjectAvailable(int instanceID)
 {
     const int classID = GetSerializedClassID(instanceID);
@@ -294,6 +307,7 @@ Object* PersistentManager::ReadAndWake(int fileIndex, SerializedFile& file, SInt
     Object* object;
     {
         ActiveFileScope scope(m_ActiveFileStack, fileIndex);
+        StoredReferenceHolderScope holder(instanceID);
         object = file.ReadObject(localID, instanceID, 0, nullptr, nullptr);
     }
     if (object == nullptr)
@@ -561,6 +575,16 @@ bool PersistentManager::Hooks::IsObjectAvailable(int instanceID)
 void PersistentManager::Hooks::MakeObjectUnpersistent(int instanceID, int mode)
 {
     m_Manager.MakeObjectUnpersistent(instanceID, mode);
+}
+
+int PersistentManager::Hooks::GetStoredClassID(int instanceID)
+{
+    return m_Manager.GetSerializedClassIDOfOpenFile(instanceID);
+}
+
+std::string PersistentManager::Hooks::GetPathNameOfInstanceID(int instanceID)
+{
+    return m_Manager.GetPathNameOfInstanceID(instanceID);
 }
 
 PathNamePersistentManager::PathNamePersistentManager(int loadOptions, int cacheBlockCount)

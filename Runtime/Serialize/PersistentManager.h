@@ -164,6 +164,8 @@ public:
     void GetAllLocalIDsAtPath(const std::string& path, std::vector<int>& localIDs);
     /// The class ID the file stores for the object; -1 when unknown.
     int GetSerializedClassID(int instanceID);
+    /// The same for a file already open; -1 when it is not (nothing is opened).
+    int GetSerializedClassIDOfOpenFile(int instanceID) const;
     /// True when the object's file opens, holds it, and its class can be produced.
     bool IsObjectAvailable(int instanceID);
     std::string GetPathNameOfInstanceID(int instanceID);
@@ -225,6 +227,8 @@ private:
         Object* LoadObjectByInstanceID(int instanceID) override;
         bool IsObjectAvailable(int instanceID) override;
         void MakeObjectUnpersistent(int instanceID, int mode) override;
+        int GetStoredClassID(int instanceID) override;
+        std::string GetPathNameOfInstanceID(int instanceID) override;
 
     private:
         PersistentManager& m_Manager;
