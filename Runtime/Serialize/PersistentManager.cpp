@@ -143,13 +143,20 @@ StreamEntry& PersistentManager::GetStreamEntry(int fileIndex)
         return m_Streams[fileIndex];
     const std::string absolute = RemapToAbsolutePath(path);
     if (absolute.empty() || !FileExists(absolute))
+    {
+        m_Streams[fileIndex].openFailure = "it does not exist";
         return m_Streams[fileIndex];
+    }
 
     auto file = std::make_unique<SerializedFile>();
     if (!file->InitializeRead(absolute, kCacheBlockSize, m_CacheBlockCount, true, 0))
+    {
+        m_Streams[fileIndex].openFailure = file->GetReadFailure();
         return m_Streams[fileIndex];
+    }
     file->SetInstanceIDResolver(&m_Resolver);
     m_Streams[fileIndex].stream = std::move(file);
+    m_Streams[fileIndex].openFailure.clear();
     // Registering hands out indices for the externals and so grows the table.
     RegisterFileReferences(fileIndex);
     return m_Streams[fileIndex];
@@ -175,6 +182,12 @@ void PersistentManager::RegisterFileReferences(int fileIndex)
 SerializedFile* PersistentManager::OpenSerializedFile(const std::string& path)
 {
     return GetStreamEntry(InsertPathName(path, true)).stream.get();
+}
+
+std::string PersistentManager::GetOpenFailure(const std::string& path)
+{
+    const int fileIndex = InsertPathName(path, false);
+    return IsValidFileIndex(fileIndex) ? m_Streams[fileIndex].openFailure : std::string();
 }
 
 bool PersistentManager::LoadFromMemory(const std::string& path, const UInt8* data, int size)
