@@ -1,16 +1,11 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <mutex>
 #include <new>
-#include <set>
-#include <utility>
 
 namespace
 {
@@ -211,6 +206,14 @@ bool Object::IsInstanceIDAvailable(int instanceID)
     return gPersistenceHooks != nullptr && gPersistenceHooks->IsObjectAvailable(instanceID);
 }
 
+int Object::GetKnownClassID(int instanceID)
+{
+    if (const Object* object = LookupInstanceID(instanceID))
+        return object->GetClassID();
+    return gPersistenceHooks != nullptr && instanceID != 0 ? gPersistenceHooks->GetStoredClassID(instanceID)
+                                                           : -1;
+}
+
 int Object::FindAllDerivedObjects(int classID, std::vector<int>* instanceIDs)
 {
     int count = 0;
@@ -285,33 +288,4 @@ void SetScriptingObjectHooks(ScriptingObjectHooks* hooks)
 ScriptingObjectHooks* GetScriptingObjectHooks()
 {
     return gScriptingObjectHooks;
-}
-
-namespace
-{
-std::mutex gReportedReferencesMutex;
-std::set<std::pair<int, int>> gReportedReferences;
-} // namespace
-
-void ReportReferenceToAnotherClass(int instanceID, const Object& object, int expectedClassID)
-{
-    // Once for each object and class asked for: a reference is followed anew at every use.
-    const std::size_t kMaxReported = 1024;
-    {
-        std::lock_guard<std::mutex> lock(gReportedReferencesMutex);
-        if (gReportedReferences.size() >= kMaxReported ||
-            !gReportedReferences.emplace(instanceID, expectedClassID).second)
-            return;
-    }
-    const std::string& name = object.GetName();
-    const std::string named = name.empty() ? std::string() : " ('" + name + "')";
-    ErrorString(Format("A reference to a %s names the object %d%s of class %s: it reads as missing",
-                       Object::ClassIDToString(expectedClassID).c_str(), instanceID, named.c_str(),
-                       object.GetClassName().c_str()));
-}
-
-void ForgetReportedReferencesToAnotherClass()
-{
-    std::lock_guard<std::mutex> lock(gReportedReferencesMutex);
-    gReportedReferences.clear();
 }

@@ -127,6 +127,9 @@ public:
     /// The live object with that ID, else the one the persistent manager loads, else null.
     static Object* IDToPointer(int instanceID);
     static bool IsInstanceIDAvailable(int instanceID);
+    /// The class of the object of that ID: the live object's, else the one its file stores when that file is
+    /// open; -1 when neither is known. Loads and opens nothing, so a reader may ask it while it reads.
+    static int GetKnownClassID(int instanceID);
     /// Counts the live objects of classID or a subclass, appending their IDs (or pointers) when asked.
     static int FindAllDerivedObjects(int classID, std::vector<int>* instanceIDs);
     static int FindAllDerivedObjectPointers(int classID, std::vector<Object*>* objects);
@@ -219,6 +222,10 @@ public:
     virtual bool IsObjectAvailable(int instanceID) = 0;
     /// Detaches the ID from its file (mode as the persistent manager defines it).
     virtual void MakeObjectUnpersistent(int instanceID, int mode) = 0;
+    /// The class ID the ID's file stores for it while that file is open; -1 otherwise. Opens nothing.
+    virtual int GetStoredClassID(int /*instanceID*/) { return -1; }
+    /// The path of the ID's file; empty for an ID in no file.
+    virtual std::string GetPathNameOfInstanceID(int /*instanceID*/) { return std::string(); }
 };
 void SetPersistenceHooks(PersistenceHooks* hooks);
 PersistenceHooks* GetPersistenceHooks();

@@ -45,6 +45,8 @@ void GameObject::Transfer(TransferFunction& transfer)
     TRANSFER(m_Name);
     TRANSFER(m_Tag);
     transfer.Transfer(m_IsActive, "m_IsActive", 1);
+    if constexpr (TransferFunction::IsReading())
+        DropEntriesOfAnotherClass();
     // Layers index 32-bit masks everywhere: a stored value beyond them is refused like SetLayer refuses it.
     if (TransferFunction::IsReading() && m_Layer >= (uint32_t)kNumLayers)
     {
@@ -314,7 +316,7 @@ void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
         std::unordered_set<const Component*> keptHere;
         for (int i = 0; i < (int)entries.size();)
         {
-            Component* component = GameObject::ResolveEntry(entries[i]);
+            Component* component = gameObject->ResolveEntry(entries[i]);
             if (component == nullptr)
             {
                 i++;
@@ -406,6 +408,7 @@ Component* GameObject::ResolveEntry(ComponentPair& entry)
     if (!entry.component.IsUnresolved())
         return entry.component.Get();
     // Stored data names the object and its class; a corrupt file may name another object or class.
+    const int instanceID = entry.component.GetInstanceID();
     Component* component = entry.component.Get();
     if (component == nullptr)
         return nullptr;
@@ -414,8 +417,52 @@ Component* GameObject::ResolveEntry(ComponentPair& entry)
         entry.component = nullptr;
         return nullptr;
     }
+    // The read dropped what it could tell; an object whose class only its loading showed goes here.
+    if (!Object::DerivesFromClass(component, entry.classID))
+    {
+        ReportEntryOfAnotherClass((int)(&entry - m_Component.data()), entry.classID, instanceID,
+                                  component->GetClassID());
+        entry.component = nullptr;
+        return nullptr;
+    }
     entry.classID = component->GetClassID();
     return component;
+}
+
+static std::string DescribeClass(int classID)
+{
+    const std::string& name = Object::ClassIDToString(classID);
+    return name.empty() ? std::to_string(classID) : name;
+}
+
+void GameObject::ReportEntryOfAnotherClass(int index, int listedClassID, int instanceID, int classID) const
+{
+    ErrorString(
+        Format("The game object '%s' (%d) lists its component %d as class %s, but the object %d is of "
+               "class %s: the entry is dropped",
+               m_Name.c_str(), GetInstanceID(), index, DescribeClass(listedClassID).c_str(), instanceID,
+               DescribeClass(classID).c_str()));
+}
+
+void GameObject::DropEntriesOfAnotherClass()
+{
+    int stored = 0;
+    for (int i = 0; i < (int)m_Component.size(); ++stored)
+    {
+        const ComponentPair& entry = m_Component[i];
+        const int instanceID = entry.component.GetInstanceID();
+        // Only a class the player knows can be told apart; an object of another it cannot make reads as
+        // missing anyway.
+        const int classID = Object::GetKnownClassID(instanceID);
+        if (classID == -1 || Object::FindClassInfo(classID) == nullptr ||
+            Object::IsDerivedFromClassID(classID, entry.classID))
+        {
+            i++;
+            continue;
+        }
+        ReportEntryOfAnotherClass(stored, entry.classID, instanceID, classID);
+        EraseEntry(i);
+    }
 }
 
 namespace
@@ -749,7 +796,9 @@ Component* GameObject::FindComponentByClass(int classID)
     {
         if (!Object::IsDerivedFromClassID(entry.classID, classID))
             continue;
-        if (Component* component = ResolveEntry(entry))
+        // The callers cast what this answers to the class asked for.
+        Component* component = ResolveEntry(entry);
+        if (Object::DerivesFromClass(component, classID))
             return component;
     }
     return nullptr;

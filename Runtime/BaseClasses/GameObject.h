@@ -191,8 +191,13 @@ public:
 
 private:
     /// The entry's component, resolved; an entry first resolved from stored data is checked to name a
-    /// component, and its class ID is corrected to the component's.
-    static Component* ResolveEntry(ComponentPair& entry);
+    /// component of its listed class (or derived from it), and its class ID is corrected to the component's.
+    /// One of another class reads as missing, with a line.
+    Component* ResolveEntry(ComponentPair& entry);
+    /// Drops, each with a line, the entries just read whose object is known to be of a class that is not
+    /// the listed one nor derived from it: everything that finds a component by the listed class casts it.
+    void DropEntriesOfAnotherClass();
+    void ReportEntryOfAnotherClass(int index, int listedClassID, int instanceID, int classID) const;
     /// Erases entry index and moves the running walks so that none skips the entry behind it.
     void EraseEntry(int index);
     int FindEntry(const Component* component) const;

@@ -35,10 +35,29 @@ T* CastObjectTo(Object* object)
 }
 
 /// Says, once for each object and class asked for, that a reference to a T names an object of another
-/// class and reads as missing.
+/// class and reads as missing; with the object that holds it and that object's file when the reference was
+/// read from one (see StoredReferenceHolderScope).
 void ReportReferenceToAnotherClass(int instanceID, const Object& object, int expectedClassID);
-/// Forgets what ReportReferenceToAnotherClass said: instance IDs are given again by a new persistent manager.
+/// Forgets what ReportReferenceToAnotherClass said and what the readers noted for it: instance IDs are given
+/// again by a new persistent manager.
 void ForgetReportedReferencesToAnotherClass();
+
+/// While one lives, the references a file's reader reads are taken to be held by the object of that ID (the
+/// one being read). A reference whose object is already known to be of another class than the reference's
+/// is noted with its holder, so that following it later can say where it is stored.
+class StoredReferenceHolderScope
+{
+public:
+    explicit StoredReferenceHolderScope(int holderInstanceID);
+    ~StoredReferenceHolderScope();
+    StoredReferenceHolderScope(const StoredReferenceHolderScope&) = delete;
+    StoredReferenceHolderScope& operator=(const StoredReferenceHolderScope&) = delete;
+
+private:
+    int m_Outer;
+};
+/// The readers call this for each reference to an object of class expectedClassID they read.
+void NoteStoredReference(int instanceID, int expectedClassID);
 
 template <class T>
 class PPtr
@@ -90,6 +109,13 @@ public:
     friend std::strong_ordering operator<=>(const PPtr& a, const PPtr& b)
     {
         return a.m_InstanceID <=> b.m_InstanceID;
+    }
+
+    /// Tells the reader's note keeping of a reference just read (see StoredReferenceHolderScope).
+    static void NoteRead(int instanceID)
+    {
+        if constexpr (!std::is_same_v<T, Object>)
+            NoteStoredReference(instanceID, T::kClassID);
     }
 
     /// The serialized type name, "PPtr<" + class name + ">", built once per class.
@@ -153,6 +179,7 @@ public:
     std::uintptr_t GetWord() const { return m_Word; }
 
     static const char* GetTypeString() { return PPtr<T>::GetTypeString(); }
+    static void NoteRead(int instanceID) { PPtr<T>::NoteRead(instanceID); }
 
 private:
     int UnresolvedID() const

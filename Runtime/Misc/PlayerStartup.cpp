@@ -142,7 +142,10 @@ std::string PreloadGlobalManagers(const std::string& fileName)
         if (persistent != nullptr)
             object = Object::IDToPointer(persistent->GetInstanceIDFromPathAndLocalID(fileName, slot + 1));
         if (object == nullptr || !Object::DerivesFromClass(object, table.m_ClassIDs[slot]))
+        {
+            ReportGlobalManagerFileFault(fileName, slot, table.m_ClassIDs[slot]);
             return Format("Could not preload global game manager #%i", slot);
+        }
         table.m_Managers[slot] = static_cast<GameManager*>(object);
     }
     return std::string();

@@ -97,6 +97,8 @@ PersistentManager::~PersistentManager()
         SetPersistenceHooks(nullptr);
     if (gPersistentManager == this)
         gPersistentManager = nullptr;
+    // The next manager gives these instance IDs to other objects.
+    ForgetReportedReferencesToAnotherClass();
 }
 
 void PersistentManager::AddFileIndex()
@@ -141,13 +143,20 @@ StreamEntry& PersistentManager::GetStreamEntry(int fileIndex)
         return m_Streams[fileIndex];
     const std::string absolute = RemapToAbsolutePath(path);
     if (absolute.empty() || !FileExists(absolute))
+    {
+        m_Streams[fileIndex].openFailure = "it does not exist";
         return m_Streams[fileIndex];
+    }
 
     auto file = std::make_unique<SerializedFile>();
     if (!file->InitializeRead(absolute, kCacheBlockSize, m_CacheBlockCount, true, 0))
+    {
+        m_Streams[fileIndex].openFailure = file->GetReadFailure();
         return m_Streams[fileIndex];
+    }
     file->SetInstanceIDResolver(&m_Resolver);
     m_Streams[fileIndex].stream = std::move(file);
+    m_Streams[fileIndex].openFailure.clear();
     // Registering hands out indices for the externals and so grows the table.
     RegisterFileReferences(fileIndex);
     return m_Streams[fileIndex];
@@ -173,6 +182,12 @@ void PersistentManager::RegisterFileReferences(int fileIndex)
 SerializedFile* PersistentManager::OpenSerializedFile(const std::string& path)
 {
     return GetStreamEntry(InsertPathName(path, true)).stream.get();
+}
+
+std::string PersistentManager::GetOpenFailure(const std::string& path)
+{
+    const int fileIndex = InsertPathName(path, false);
+    return IsValidFileIndex(fileIndex) ? m_Streams[fileIndex].openFailure : std::string();
 }
 
 bool PersistentManager::LoadFromMemory(const std::string& path, const UInt8* data, int size)
@@ -261,6 +276,17 @@ int PersistentManager::GetSerializedClassID(int instanceID)
     return file->GetClassIDOfObject(key.localID);
 }
 
+int PersistentManager::GetSerializedClassIDOfOpenFile(int instanceID) const
+{
+    ObjectFileKey key;
+    if (!m_Remapper->InstanceIDToFileKey(instanceID, key) || !IsValidFileIndex(key.fileIndex))
+        return -1;
+    const SerializedFile* file = m_Streams[key.fileIndex].stream.get();
+    if (file == nullptr || !file->IsObjectAvailable(key.localID))
+        return -1;
+    return file->GetClassIDOfObject(key.localID);
+}
+
 bool PersistentManager::IsObjectAvailable(int instanceID)
 {
     const int classID = GetSerializedClassID(instanceID);
@@ -294,6 +320,7 @@ Object* PersistentManager::ReadAndWake(int fileIndex, SerializedFile& file, SInt
     Object* object;
     {
         ActiveFileScope scope(m_ActiveFileStack, fileIndex);
+        StoredReferenceHolderScope holder(instanceID);
         object = file.ReadObject(localID, instanceID, 0, nullptr, nullptr);
     }
     if (object == nullptr)
@@ -561,6 +588,16 @@ bool PersistentManager::Hooks::IsObjectAvailable(int instanceID)
 void PersistentManager::Hooks::MakeObjectUnpersistent(int instanceID, int mode)
 {
     m_Manager.MakeObjectUnpersistent(instanceID, mode);
+}
+
+int PersistentManager::Hooks::GetStoredClassID(int instanceID)
+{
+    return m_Manager.GetSerializedClassIDOfOpenFile(instanceID);
+}
+
+std::string PersistentManager::Hooks::GetPathNameOfInstanceID(int instanceID)
+{
+    return m_Manager.GetPathNameOfInstanceID(instanceID);
 }
 
 PathNamePersistentManager::PathNamePersistentManager(int loadOptions, int cacheBlockCount)

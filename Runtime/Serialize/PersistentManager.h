@@ -39,6 +39,8 @@ struct StreamEntry
     std::unique_ptr<SerializedFile> stream;
     /// The highest local ID handed out in this file so far; raised to the file's own when it opens.
     SInt32 highestLocalID = 0;
+    /// Why the last attempt to open the file failed; empty once it opens.
+    std::string openFailure;
 };
 
 /// Hands out and remembers the instance IDs of file objects. The nodes of its maps come from the shared
@@ -144,6 +146,8 @@ public:
     StreamEntry& GetStreamEntry(int fileIndex);
     /// The open file of path; null when it cannot be opened.
     SerializedFile* OpenSerializedFile(const std::string& path);
+    /// Why the file of path did not open the last time it was asked for; empty when it did or never was.
+    std::string GetOpenFailure(const std::string& path);
     /// Registers a file held in memory (owned by the caller, who keeps it alive) under path.
     bool LoadFromMemory(const std::string& path, const UInt8* data, int size);
     /// Closes the file; its index, path and instance IDs stay, so it opens again on the next request.
@@ -164,6 +168,8 @@ public:
     void GetAllLocalIDsAtPath(const std::string& path, std::vector<int>& localIDs);
     /// The class ID the file stores for the object; -1 when unknown.
     int GetSerializedClassID(int instanceID);
+    /// The same for a file already open; -1 when it is not (nothing is opened).
+    int GetSerializedClassIDOfOpenFile(int instanceID) const;
     /// True when the object's file opens, holds it, and its class can be produced.
     bool IsObjectAvailable(int instanceID);
     std::string GetPathNameOfInstanceID(int instanceID);
@@ -225,6 +231,8 @@ private:
         Object* LoadObjectByInstanceID(int instanceID) override;
         bool IsObjectAvailable(int instanceID) override;
         void MakeObjectUnpersistent(int instanceID, int mode) override;
+        int GetStoredClassID(int instanceID) override;
+        std::string GetPathNameOfInstanceID(int instanceID) override;
 
     private:
         PersistentManager& m_Manager;

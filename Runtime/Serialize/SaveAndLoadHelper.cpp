@@ -217,6 +217,44 @@ int GetManagerSlotClassID(int slot)
     return classID;
 }
 
+void ReportGlobalManagerFileFault(const std::string& path, int slot, int classID)
+{
+    PersistentManager* persistent = GetPersistentManager();
+    if (persistent == nullptr)
+        return;
+    // A file that failed to open is not opened again: that would say its fault a second time.
+    std::string failure = persistent->GetOpenFailure(path);
+    const SerializedFile* file = failure.empty() ? persistent->OpenSerializedFile(path) : nullptr;
+    if (file == nullptr)
+    {
+        if (failure.empty())
+            failure = persistent->GetOpenFailure(path);
+        ErrorString(Format("The file '%s' cannot be read: %s", path.c_str(),
+                           failure.empty() ? "it does not open" : failure.c_str()));
+        return;
+    }
+    const int localID = slot + 1;
+    std::string fault;
+    // The reader answers a local ID with its first entry.
+    const std::vector<SerializedObjectInfo>& table = file->GetObjectTable();
+    const auto entry =
+        std::find_if(table.begin(), table.end(),
+                     [localID](const SerializedObjectInfo& info) { return info.pathID == localID; });
+    if (entry == table.end() || entry->isDestroyed != 0)
+        fault = "the file holds no such object";
+    else
+    {
+        bool damaged = false;
+        fault = ObjectTableFault(*entry, file->GetMetadataOffset(), damaged);
+        if (fault.empty())
+            fault = Object::IsDerivedFromClassID(entry->classID, classID)
+                        ? std::string("its bytes could not be read")
+                        : Format("it is of class %s", Object::ClassIDToString(entry->classID).c_str());
+    }
+    ErrorString(Format("The object %d of '%s', the global game manager #%i (%s), cannot be read: %s", localID,
+                       path.c_str(), slot, Object::ClassIDToString(classID).c_str(), fault.c_str()));
+}
+
 Object* CreateGameManager(int classID)
 {
     Object* manager = Object::Produce(classID, 0, 0);

@@ -128,8 +128,15 @@ bool SerializedFile::InitializeFromMemory(const std::string&, const UInt8* data,
     return ReadHeader(options);
 }
 
+bool SerializedFile::Refuse(std::string reason)
+{
+    m_ReadFailure = std::move(reason);
+    return false;
+}
+
 bool SerializedFile::ReadHeader(UInt32 options)
 {
+    m_ReadFailure.clear();
     m_Options = options;
     m_SwapEndian = (options & kTransferSwapEndian) != 0;
     m_Version = kCurrentSerializedFileVersion;
@@ -140,25 +147,29 @@ bool SerializedFile::ReadHeader(UInt32 options)
 
     CacheBase& cache = *m_Cache;
     if (cache.GetFileSize() <= 11)
-        return false;
+        return Refuse(cache.GetFileSize() == 0 ? std::string("it is empty")
+                                               : Format("its header is cut short: the file holds %d bytes",
+                                                        static_cast<int>(cache.GetFileSize())));
     UInt32 metadataSize = ReadBigEndianWord(cache, 0);
     UInt32 fileSize = ReadBigEndianWord(cache, 4);
     SInt32 version = static_cast<SInt32>(ReadBigEndianWord(cache, 8));
     SInt64 metadataOffset = static_cast<SInt64>(fileSize) - static_cast<SInt64>(metadataSize);
 
     if (metadataSize == 0xFFFFFFFF)
-        return false;
+        return Refuse("its header is invalid: it gives no size for its table");
     if (static_cast<SInt64>(cache.GetFileSize()) != static_cast<SInt64>(fileSize))
-        return false;
+        return Refuse(Format("its header is invalid: it gives a file of %u bytes, and the file holds %lld",
+                             fileSize, static_cast<long long>(cache.GetFileSize())));
     if (metadataOffset < 0 || metadataOffset > cache.GetFileSize())
-        return false;
+        return Refuse(
+            Format("its header is invalid: its table of %u bytes does not fit in the file", metadataSize));
     if (version == 1 || version > kCurrentSerializedFileVersion)
-        return false;
+        return Refuse(Format("its header is invalid: the player reads no files of version %d", version));
     // The metadata starts with its endianness byte; an empty block has none to read.
     if (metadataSize == 0)
     {
         LogInvalidMetadata();
-        return false;
+        return Refuse("its header is invalid: it gives an empty table");
     }
     m_Version = version;
     m_MetadataOffset = static_cast<int>(metadataOffset);
@@ -182,7 +193,8 @@ bool SerializedFile::ReadMetadata(int metadataSize)
 
     UInt8 endianness = metadata[0];
     if (endianness > 1)
-        return false;
+        return Refuse(
+            Format("its table is invalid: it begins with the byte %u, which is no byte order", endianness));
     m_SwapEndian = endianness != 0;
     MetadataParser parser(metadata + 1, metadata + metadataSize, m_SwapEndian);
 
@@ -191,7 +203,7 @@ bool SerializedFile::ReadMetadata(int metadataSize)
     if (!parser.Read(typeCount) || !parser.IsCountSound(typeCount, kMinStoredTypeSize))
     {
         LogInvalidMetadata();
-        return false;
+        return Refuse(Format("its table is cut short: its %u types do not fit in it", typeCount));
     }
     for (UInt32 i = 0; i < typeCount; ++i)
     {
@@ -199,18 +211,19 @@ bool SerializedFile::ReadMetadata(int metadataSize)
         if (!parser.Read(classID))
         {
             LogInvalidMetadata();
-            return false;
+            return Refuse(Format("its table is cut short in its type %u", i));
         }
         TypeTree tree;
         if (!ReadTypeTree(tree, &parser.Cursor(), parser.End(), m_Version, m_SwapEndian))
-            return false;
+            return Refuse(Format("its table is invalid: the type of class %d cannot be read", classID));
     }
 
     UInt32 objectCount = 0;
     if (!parser.Read(objectCount) || !parser.IsCountSound(objectCount, kObjectInfoSize))
     {
         LogInvalidMetadata();
-        return false;
+        return Refuse(
+            Format("its table is cut short: the entries of its %u objects do not fit in it", objectCount));
     }
     // The count was checked against the bytes left, so the entries are taken without further checks.
     m_Objects.clear();
@@ -233,7 +246,8 @@ bool SerializedFile::ReadMetadata(int metadataSize)
     if (!parser.Read(externalsCount) || !parser.IsCountSound(externalsCount, 1))
     {
         LogInvalidMetadata();
-        return false;
+        return Refuse(
+            Format("its table is cut short: its %u external files do not fit in it", externalsCount));
     }
     m_Externals.clear();
     m_Externals.resize(externalsCount);
@@ -252,14 +266,14 @@ bool SerializedFile::ReadMetadata(int metadataSize)
         if (!ok)
         {
             LogInvalidMetadata();
-            return false;
+            return Refuse("its table is cut short in its external files");
         }
     }
 
     if (m_Version >= 5 && !parser.ReadString(m_TrailingText))
     {
         LogInvalidMetadata();
-        return false;
+        return Refuse("its table is cut short before its closing text");
     }
     return true;
 }

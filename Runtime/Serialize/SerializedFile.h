@@ -83,6 +83,9 @@ public:
     bool ShouldSwapEndian() const { return m_SwapEndian; }
     bool IsDirty() const { return m_Dirty; }
     bool IsFromMemory() const { return m_FromMemory; }
+    /// Why the last initialization refused the file ("its header ...", "its table ..."); empty after one
+    /// that succeeded.
+    const std::string& GetReadFailure() const { return m_ReadFailure; }
     /// Answers the references of objects read from this file; the default resolver when not set.
     void SetInstanceIDResolver(InstanceIDResolver* resolver)
     {
@@ -93,11 +96,14 @@ public:
 private:
     bool ReadHeader(UInt32 options);
     bool ReadMetadata(int metadataSize);
+    /// Keeps the reason and answers false.
+    bool Refuse(std::string reason);
     const SerializedObjectInfo* FindObject(SInt32 localID) const;
 
     int m_Version = kCurrentSerializedFileVersion;
     int m_MetadataOffset = kSerializedFileHeaderSize;
     std::string m_TrailingText;
+    std::string m_ReadFailure;
     std::vector<SerializedObjectInfo> m_Objects;
     // Where the last lookup ended: objects are mostly read in table order, so the next one is checked first.
     mutable size_t m_FindCursor = 0;

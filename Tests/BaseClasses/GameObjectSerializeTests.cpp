@@ -210,8 +210,8 @@ TEST_F(GameObjectSerializeTest, StoredReferencesToTheWrongKindOfObjectAreNotFoll
     quiet->SetGameObject(go);
     recording->SetGameObject(go);
 
-    // The first entry names an object that is no component; the second claims a class with handlers for
-    // a component without any.
+    // The first entry names an object that is no component; the second lists as a recording component one
+    // of another class, which a search by the listed class would hand out as one. The read drops both.
     std::vector<UInt8> bytes =
         Stream()
             .GameObjectFields({{kRecordingComponentClassID, 910000},
@@ -219,14 +219,26 @@ TEST_F(GameObjectSerializeTest, StoredReferencesToTheWrongKindOfObjectAreNotFoll
                                {kRecordingComponentClassID, recording->GetInstanceID()}},
                               0, "loaded", 0, 1)
             .bytes;
+    LogCapture capture;
     ReadObjectFromMemory(*go, bytes);
+    const std::string log = capture.Take();
+    for (const std::string line :
+         {"lists its component 0 as class RecordingComponent, but the object 910000 is of class "
+          "EditorExtension: the entry is dropped",
+          "lists its component 1 as class RecordingComponent, but the object 910002 is of class "
+          "QuietComponent: the entry is dropped"})
+        EXPECT_NE(log.find("The game object 'loaded' (" + std::to_string(go->GetInstanceID()) + ") " + line),
+                  std::string::npos)
+            << log;
     CallLog().clear();
     MessageData empty;
     go->SendMessageToComponents(kLayersChanged, empty);
     EXPECT_EQ(CallLog(), (std::vector<std::string>{"recording.OnLayersChanged"}));
-    EXPECT_EQ(go->GetComponentAtIndex(0), nullptr);
-    EXPECT_EQ(go->GetComponentAtIndex(1), quiet);
-    EXPECT_EQ(go->GetComponentClassIDAtIndex(1), kQuietComponentClassID);
+    ASSERT_EQ(go->GetComponentCount(), 1);
+    EXPECT_EQ(go->GetComponentAtIndex(0), recording);
+    EXPECT_EQ(go->FindComponentByClass(kRecordingComponentClassID), recording);
+    // What the load's link repair does to a component its game object no longer lists.
+    quiet->SetGameObject(nullptr);
 
     // A component whose stored link names no game object is detached.
     std::vector<UInt8> link = Stream().Int(910000).Int(0).bytes;
@@ -237,10 +249,45 @@ TEST_F(GameObjectSerializeTest, StoredReferencesToTheWrongKindOfObjectAreNotFoll
     // Destroying the game object destroys only the components that name it as theirs.
     const int recordingID = recording->GetInstanceID();
     DeleteObject(go);
-    EXPECT_EQ(Object::LookupInstanceID(910002), nullptr);
+    EXPECT_EQ(Object::LookupInstanceID(910002), quiet);
     EXPECT_EQ(Object::LookupInstanceID(recordingID), recording);
     DeleteObject(recording);
+    DeleteObject(quiet);
     DeleteObject(notAComponent);
+}
+
+/// A "file" whose object 920000 loads as a quiet component, a class its table did not tell beforehand.
+struct FileOfAQuietComponent : PersistenceHooks
+{
+    FileOfAQuietComponent() { SetPersistenceHooks(this); }
+    ~FileOfAQuietComponent() override { SetPersistenceHooks(nullptr); }
+    Object* LoadObjectByInstanceID(int instanceID) override
+    {
+        return instanceID == 920000 ? Object::Produce(kQuietComponentClassID, instanceID, 0) : nullptr;
+    }
+    bool IsObjectAvailable(int instanceID) override { return instanceID == 920000; }
+    void MakeObjectUnpersistent(int, int) override {}
+};
+
+// A listed component whose class shows only once it is loaded: the search by the listed class finds none,
+// and the entry reads as missing from then on, said once.
+TEST_F(GameObjectSerializeTest, AComponentOfAnotherClassThanListedReadsAsMissingWhenLoaded)
+{
+    FileOfAQuietComponent file;
+    GameObject* go = NewGameObject("loaded");
+    ReadObjectFromMemory(
+        *go, Stream().GameObjectFields({{kRecordingComponentClassID, 920000}}, 0, "loaded", 0, 1).bytes);
+    ASSERT_EQ(go->GetComponentCount(), 1);
+    LogCapture capture;
+    EXPECT_EQ(go->FindComponentByClass(kRecordingComponentClassID), nullptr);
+    EXPECT_EQ(go->GetComponentAtIndex(0), nullptr);
+    EXPECT_EQ(
+        capture.Take().find("The game object 'loaded' (" + std::to_string(go->GetInstanceID()) +
+                            ") lists its component 0 as class RecordingComponent, but the object 920000 "
+                            "is of class QuietComponent: the entry is dropped"),
+        0u);
+    DeleteObject(go);
+    DeleteObject(Object::LookupInstanceID(920000));
 }
 
 TEST_F(GameObjectSerializeTest, RemappingPassesEveryLinkWithItsMetaFlags)

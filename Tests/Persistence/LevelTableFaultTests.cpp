@@ -128,7 +128,7 @@ TEST_F(LevelTableFaults, ATransformWhoseLocalIDRepeatsKeepsItsChildren)
 }
 
 // A reference to a PersistTestAsset whose stored object is a PersistTestOther reads as missing, and says so
-// once however often it is followed.
+// once however often it is followed, naming the object that holds it and that object's file.
 TEST_F(LevelTableFaults, AReferenceToAnObjectOfAnotherClassReadsAsMissingWithALine)
 {
     FileBuilder builder;
@@ -145,9 +145,10 @@ TEST_F(LevelTableFaults, AReferenceToAnObjectOfAnotherClassReadsAsMissingWithALi
     EXPECT_NE(PPtr<Object>::FromInstanceID(FileID("assets", 2)).Get(), nullptr);
     EXPECT_EQ(
         LinesWith(capture.Take(), "A reference to a "),
-        std::vector<std::string>{Format("A reference to a PersistTestAsset names the object %d of class "
+        std::vector<std::string>{Format("A reference to a PersistTestAsset held by the object %d of class "
+                                        "PersistTestAsset in 'assets' names the object %d of class "
                                         "PersistTestOther: it reads as missing",
-                                        FileID("assets", 2))});
+                                        FileID("assets", 1), FileID("assets", 2))});
 }
 
 /// One damaged table: how many plain assets it holds and what is done to their entries.

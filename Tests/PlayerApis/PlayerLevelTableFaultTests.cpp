@@ -162,7 +162,9 @@ TEST(PlayerLevelTableFaults, ARepeatedTransformKeepsItsChildAndAFatherOfAnotherC
             "The object 101 of 'level0' has another entry (class 1, %u bytes at %u), which is passed by: its "
             "first entry (class 4, %u bytes at %u) is kept",
             spareSize, spareStart, fatherSize, fatherStart),
-        "A reference to a Transform names the object N ('Stranger') of class GameObject: it reads as missing",
+        "A reference to a Transform held by the object N ('Adopted') of class Transform in 'level0' names "
+        "the "
+        "object N ('Stranger') of class GameObject: it reads as missing",
         "The transform 'Holder' (N) lists 'Adopted' (N) as a child, whose father is none: the entry is "
         "dropped",
         "faults: loaded 1: 1 'Family', ambient 0.1 0.2 0.3, things 0, Child's father Father, Adopted's "

@@ -212,6 +212,8 @@ struct ReferenceSerializeTraits
         transfer.TransferPPtrInstanceID(instanceID);
         if (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
             data.SetInstanceID(instanceID);
+        if constexpr (TransferFunction::IsReading() && requires { Reference::NoteRead(instanceID); })
+            Reference::NoteRead(instanceID);
     }
 };
 template <class T>

@@ -1,0 +1,260 @@
+// The game's built data damaged as a user's copy may be: a "level0" whose object table swaps the classes of
+// components, played through the checked-in session until the title's start button has loaded it, and a
+// "mainData" the start-up cannot take its managers from, each named with what is wrong with it.
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Tests/Support/PlayerRun.h"
+
+namespace
+{
+// The session's start button is touched at frame 60 and the title's fade then loads "level0".
+const int kFramesPastTheFirstLevel = 90;
+
+/// A file's object table as the player reads it, and where in the bytes each 20-byte entry lies (its class ID
+/// is the 16-bit number 16 bytes in).
+struct StoredTable
+{
+    std::vector<SerializedObjectInfo> entries;
+    size_t firstEntryAt = 0;
+    int metadataOffset = 0;
+};
+
+/// Empty entries when the file does not open or its entries are not found where they should be.
+StoredTable ReadStoredTable(const std::string& path, const std::string& bytes)
+{
+    StoredTable table;
+    SerializedFile file;
+    if (!file.InitializeRead(path, 1 << 16, 2, true, 0) || file.GetObjectTable().empty())
+        return table;
+    const SerializedObjectInfo& first = file.GetObjectTable().front();
+    char pattern[20];
+    std::memcpy(pattern, &first.pathID, 4);
+    std::memcpy(pattern + 4, &first.byteStart, 4);
+    std::memcpy(pattern + 8, &first.byteSize, 4);
+    std::memcpy(pattern + 12, &first.typeID, 4);
+    std::memcpy(pattern + 16, &first.classID, 2);
+    std::memcpy(pattern + 18, &first.isDestroyed, 2);
+    const size_t at = bytes.find(std::string(pattern, 20), static_cast<size_t>(file.GetMetadataOffset()));
+    if (at == std::string::npos || at + file.GetObjectTable().size() * 20 > bytes.size())
+        return table;
+    table.entries = file.GetObjectTable();
+    table.firstEntryAt = at;
+    table.metadataOffset = file.GetMetadataOffset();
+    return table;
+}
+
+char* ClassOfEntry(std::string& bytes, const StoredTable& table, size_t entry)
+{
+    return bytes.data() + table.firstEntryAt + entry * 20 + 16;
+}
+
+/// The indices of the table's entries of the class, in table order.
+std::vector<size_t> EntriesOfClass(const StoredTable& table, int classID)
+{
+    std::vector<size_t> found;
+    for (size_t i = 0; i < table.entries.size(); ++i)
+        if (table.entries[i].classID == classID)
+            found.push_back(i);
+    return found;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The built "level0" with three pairs of entries given each other's class: the first mesh renderer and the
+// first transform, the second mesh renderer and the first box collider, the third mesh renderer and the first
+// text mesh. Each of the six objects is then made of the other class, and the game object listing it under
+// its old class drops that entry, saying so, before anything finds it by that class (the mesh filters and
+// text meshes hand their meshes to what they take for their renderer as they wake). The title's start loads
+// the level, and the player plays its frames to the end.
+TEST(GameDamagedData, ALevelWhoseTableSwapsComponentClassesDropsTheEntriesAndPlaysOn)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    ASSERT_EQ(CopyFolderFiles(ZELVO_GAME_DATA, data.string()), "");
+    const std::filesystem::path level = data / "level0";
+    std::string bytes = ReadFile(level.string());
+    const StoredTable table = ReadStoredTable(level.string(), bytes);
+    ASSERT_FALSE(table.entries.empty());
+    const std::vector<size_t> renderers = EntriesOfClass(table, ClassID(MeshRenderer));
+    const std::vector<size_t> transforms = EntriesOfClass(table, ClassID(Transform));
+    const std::vector<size_t> colliders = EntriesOfClass(table, ClassID(BoxCollider));
+    const std::vector<size_t> texts = EntriesOfClass(table, ClassID(TextMesh));
+    ASSERT_TRUE(renderers.size() >= 3 && !transforms.empty() && !colliders.empty() && !texts.empty());
+    for (const auto& [a, b] : {std::pair{renderers[0], transforms[0]}, std::pair{renderers[1], colliders[0]},
+                               std::pair{renderers[2], texts[0]}})
+        std::swap_ranges(ClassOfEntry(bytes, table, a), ClassOfEntry(bytes, table, a) + 2,
+                         ClassOfEntry(bytes, table, b));
+    WriteFile(level, bytes);
+
+    const RunResult result = RunPlayer(
+        "--headless --data '" + data.string() + "' --fixed-fps 30 --random-seed 1 --frames " +
+            std::to_string(kFramesPastTheFirstLevel) + " --input-script " + ZELVO_GAME_SESSION_SCRIPT,
+        PreferencesIn(folder) + " timeout -s KILL 300");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    // The listed class and the class of the object made, once for each side of each pair.
+    const std::regex drop(
+        "The game object '[^']*' \\(-?[0-9]+\\) lists its component [0-9]+ as class ([A-Za-z]+), "
+        "but the object -?[0-9]+ is of class ([A-Za-z]+): the entry is dropped");
+    std::map<std::pair<std::string, std::string>, int> dropped;
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), drop);
+         it != std::sregex_iterator(); ++it)
+        ++dropped[{(*it)[1].str(), (*it)[2].str()}];
+    const std::map<std::pair<std::string, std::string>, int> expected = {
+        {{"MeshRenderer", "Transform"}, 1},   {{"Transform", "MeshRenderer"}, 1},
+        {{"MeshRenderer", "BoxCollider"}, 1}, {{"BoxCollider", "MeshRenderer"}, 1},
+        {{"MeshRenderer", "TextMesh"}, 1},    {{"TextMesh", "MeshRenderer"}, 1}};
+    EXPECT_EQ(dropped, expected) << result.output;
+    // "mainData", then the level: both loaded, and the player ran its frames out and ended as it ends.
+    EXPECT_EQ(CountOf(result.output, "End Load File completely"), 2) << result.output;
+    EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("runtime error"), std::string::npos) << result.output;
+}
+
+/// One damaged "mainData": what is done to it and the line that names it.
+struct MainDataDamage
+{
+    const char* name;
+    /// Returns the line expected, or empty when the damage could not be made.
+    std::string (*apply)(std::string& bytes, const StoredTable& table, const std::string& level);
+    /// The slot whose preload fails.
+    int slot;
+};
+
+std::string Emptied(std::string& bytes, const StoredTable&, const std::string&)
+{
+    bytes.clear();
+    return "The file 'mainData' cannot be read: it is empty";
+}
+
+// The game's first level holds no managers: it numbers its objects from 19 on.
+std::string ReplacedByTheLevel(std::string& bytes, const StoredTable&, const std::string& level)
+{
+    bytes = level;
+    return "The object 1 of 'mainData', the global game manager #0 (PlayerSettings), cannot be read: the "
+           "file "
+           "holds no such object";
+}
+
+// The file ends in the middle of its entries; its header says so, so that only the table is short.
+std::string TableCut(std::string& bytes, const StoredTable& table, const std::string&)
+{
+    const size_t cut = bytes.size() - (table.firstEntryAt + table.entries.size() / 2 * 20);
+    bytes.resize(bytes.size() - cut);
+    for (const int at : {0, 4})
+    {
+        uint32_t word = (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+                        (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+        word -= static_cast<uint32_t>(cut);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>(word >> (24 - 8 * i));
+    }
+    return "The file 'mainData' cannot be read: its table is cut short: the entries of its " +
+           std::to_string(table.entries.size()) + " objects do not fit in it";
+}
+
+// The format version, the header's third big-endian word.
+std::string HeaderOfAnotherVersion(std::string& bytes, const StoredTable&, const std::string&)
+{
+    bytes[11] = 99;
+    return "The file 'mainData' cannot be read: its header is invalid: the player reads no files of version "
+           "99";
+}
+
+std::string ShortOfAHeader(std::string& bytes, const StoredTable&, const std::string&)
+{
+    bytes.resize(8);
+    return "The file 'mainData' cannot be read: its header is cut short: the file holds 8 bytes";
+}
+
+// The player settings' entry names a class no one registered: nothing can be made of it.
+std::string ManagerOfAClassNoOneMakes(std::string& bytes, const StoredTable& table, const std::string&)
+{
+    if (table.entries.empty() || table.entries[0].pathID != 1)
+        return std::string();
+    const int16_t noClass = 999;
+    std::memcpy(ClassOfEntry(bytes, table, 0), &noClass, 2);
+    return "The object 1 of 'mainData', the global game manager #0 (PlayerSettings), cannot be read: its "
+           "class "
+           "999 is none the player can make";
+}
+
+// The input manager's entry (local ID 2, slot 1) names the class of the player settings: the object made is a
+// player settings, which the slot refuses; slot 0 preloaded first.
+std::string ManagerOfAnotherClass(std::string& bytes, const StoredTable& table, const std::string&)
+{
+    if (table.entries.size() < 2 || table.entries[1].pathID != 2)
+        return std::string();
+    std::memcpy(ClassOfEntry(bytes, table, 1), ClassOfEntry(bytes, table, 0), 2);
+    return "The object 2 of 'mainData', the global game manager #1 (InputManager), cannot be read: it is of "
+           "class PlayerSettings";
+}
+
+class GameDamagedMainData : public testing::TestWithParam<MainDataDamage>
+{
+};
+
+// The start-up cannot preload a global manager: it names the file and what is wrong with it, keeps its two
+// lines of the failed step after that, and exits with 1.
+TEST_P(GameDamagedMainData, NamesTheFileAndWhatIsWrongWithIt)
+{
+    const MainDataDamage& damage = GetParam();
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    ASSERT_EQ(CopyFolderFiles(ZELVO_GAME_DATA, data.string()), "");
+    const std::filesystem::path mainData = data / "mainData";
+    std::string bytes = ReadFile(mainData.string());
+    const StoredTable table = ReadStoredTable(mainData.string(), bytes);
+    ASSERT_FALSE(table.entries.empty());
+    const std::string expected = damage.apply(bytes, table, ReadFile((data / "level0").string()));
+    ASSERT_FALSE(expected.empty());
+    WriteFile(mainData, bytes);
+
+    const RunResult result = RunPlayer("--headless --data '" + data.string() + "' --frames 3 --fixed-fps 30",
+                                       PreferencesIn(folder) + " timeout -s KILL 120");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    const size_t named = result.output.find(expected);
+    const std::string failed =
+        "PlayerInitEngineNoGraphics settings: Could not preload global game manager #" +
+        std::to_string(damage.slot) + "\n   engine intialization failed\n";
+    const size_t failedAt = result.output.find(failed);
+    EXPECT_NE(named, std::string::npos) << result.output;
+    EXPECT_NE(failedAt, std::string::npos) << result.output;
+    EXPECT_LT(named, failedAt) << result.output;
+    EXPECT_EQ(CountOf(result.output, expected), 1) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameDamagedMainData,
+                         testing::Values(MainDataDamage{"Empty", Emptied, 0},
+                                         MainDataDamage{"ReplacedByTheLevel", ReplacedByTheLevel, 0},
+                                         MainDataDamage{"TableCut", TableCut, 0},
+                                         MainDataDamage{"HeaderOfAnotherVersion", HeaderOfAnotherVersion, 0},
+                                         MainDataDamage{"ShortOfAHeader", ShortOfAHeader, 0},
+                                         MainDataDamage{"ManagerOfAClassNoOneMakes",
+                                                        ManagerOfAClassNoOneMakes, 0},
+                                         MainDataDamage{"ManagerOfAnotherClass", ManagerOfAnotherClass, 1}),
+                         [](const testing::TestParamInfo<MainDataDamage>& info) { return info.param.name; });
+} // namespace
