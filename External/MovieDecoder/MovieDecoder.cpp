@@ -266,6 +266,9 @@ void MovieDecoder::CloseInput()
     // Closing the connection asks the wait's check again: by then it must not see the context being freed.
     AVIOContext* io = m_IO;
     m_IO = nullptr;
+    // The demuxer has closed its own by now (or freed them with its failed open).
+    m_Nested.clear();
+    m_ClosedProgress = 0;
     m_FF->avio_closep(&io);
 }
 
@@ -301,10 +304,10 @@ int MovieDecoder::Interrupt(void* opaque)
         decoder->m_OpenDeadlinePassed = true;
         return 1;
     }
-    // Bytes arriving are progress, however slowly they come: only a link that sends nothing runs out. The
-    // bytes of the answer's head are not counted (the reader has no I/O context while it reads them), its
-    // arrival whole is.
-    const std::int64_t bytes = decoder->m_IO != nullptr ? 1 + decoder->m_IO->bytes_read : 0;
+    // Bytes arriving are progress, however slowly they come and on whichever connection (a playlist's
+    // parts come on their own): only a link that sends nothing runs out. The bytes of an answer's head are
+    // not counted (the reader has no I/O context while it reads them), its arrival whole is.
+    const std::int64_t bytes = decoder->Progress();
     if (bytes != decoder->m_WaitBytes)
     {
         decoder->m_WaitBytes = bytes;
@@ -330,7 +333,31 @@ int MovieDecoder::OpenNested(AVFormatContext* format, AVIOContext** io, const ch
         decoder->m_FF->av_dict_set(given, "tls_verify", "1", 0);
     const int result = decoder->m_DefaultOpen(format, io, url, flags, given);
     decoder->m_FF->av_dict_free(&own);
+    if (result >= 0 && *io != nullptr)
+        decoder->m_Nested.push_back(*io);
     return result;
+}
+
+int MovieDecoder::CloseNested(AVFormatContext* format, AVIOContext* io)
+{
+    auto* decoder = static_cast<MovieDecoder*>(format->interrupt_callback.opaque);
+    // Let go of before it is closed: the close asks the wait's check again.
+    const auto kept = std::find(decoder->m_Nested.begin(), decoder->m_Nested.end(), io);
+    if (kept != decoder->m_Nested.end())
+    {
+        decoder->m_ClosedProgress += 1 + io->bytes_read;
+        decoder->m_Nested.erase(kept);
+    }
+    return decoder->m_DefaultClose(format, io);
+}
+
+std::int64_t MovieDecoder::Progress() const
+{
+    std::int64_t progress = m_IO != nullptr ? 1 + m_IO->bytes_read : 0;
+    progress += m_ClosedProgress;
+    for (const AVIOContext* io : m_Nested)
+        progress += 1 + io->bytes_read;
+    return progress;
 }
 
 void MovieDecoder::StartWaiting()
@@ -402,6 +429,9 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     m_DefaultOpen = m_Format->io_open;
     if (m_DefaultOpen != nullptr)
         m_Format->io_open = &MovieDecoder::OpenNested;
+    m_DefaultClose = m_Format->io_close2;
+    if (m_DefaultClose != nullptr)
+        m_Format->io_close2 = &MovieDecoder::CloseNested;
     m_Opening = network;
     m_OpenUntil =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

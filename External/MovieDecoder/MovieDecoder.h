@@ -109,6 +109,9 @@ private:
     /// opened.
     static int OpenNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags,
                           AVDictionary** options);
+    static int CloseNested(AVFormatContext* format, AVIOContext* io);
+    /// What has arrived on every connection the movie reads (see m_WaitBytes).
+    std::int64_t Progress() const;
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
 
@@ -118,6 +121,11 @@ private:
     AVIOContext* m_IO = nullptr;
     // FFmpeg's own opener, which OpenNested hands every open to.
     int (*m_DefaultOpen)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
+    int (*m_DefaultClose)(AVFormatContext*, AVIOContext*) = nullptr;
+    // The connections the demuxer opened through OpenNested and has not closed (a playlist's parts), and
+    // what had arrived on those it closed.
+    std::vector<AVIOContext*> m_Nested;
+    std::int64_t m_ClosedProgress = 0;
     AVCodecContext* m_Codec = nullptr;
     AVFrame* m_Frame = nullptr;
     AVPacket* m_Packet = nullptr;
@@ -147,8 +155,9 @@ private:
     bool m_MissingPartTaken = false;
     std::string m_MissingPartReason;
 
-    // The way out of a network wait: the deadline moves on whenever bytes arrive. The progress counted is
-    // 0 before the address's I/O context exists (its answer's head is still coming), then 1 + its bytes.
+    // The way out of a network wait: the deadline moves on whenever bytes arrive, on any connection. The
+    // progress counted is 0 before the address's I/O context exists (its answer's head is still coming),
+    // then 1 + its bytes, and 1 + the bytes of each connection the demuxer opened besides.
     bool m_Network = false;
     double m_NetworkDeadline = 0.0;
     const std::atomic<bool>* m_Cancel = nullptr;
