@@ -110,7 +110,9 @@ private:
     /// movie ends.
     void KeepGamePicture(int width, int height);
     void ShowGamePicture();
-    void TakeDueFrames(double elapsed, bool wait, std::chrono::steady_clock::time_point until);
+    /// Takes the frames whose time has come; holds the movie's clock (elapsed with it) while the picture
+    /// after the one shown is late.
+    void TakeDueFrames(double& elapsed, bool wait, std::chrono::steady_clock::time_point until);
     void FeedSound(double elapsed, bool wait, std::chrono::steady_clock::time_point until);
 
     std::unique_ptr<MoviePlayerStandIn> m_MoviePlayer;
