@@ -425,6 +425,12 @@ void MoviePlayerContext::TakeDueFrames(double& elapsed, bool wait,
             reader.TakeFrame(player.frame);
             player.frameTime = player.frame.seconds - player.firstTime;
             player.hasFrame = true;
+            if (player.stalled && elapsed > player.frameTime)
+            {
+                player.playStart += elapsed - player.frameTime;
+                elapsed = player.frameTime;
+            }
+            player.stalled = false;
             continue;
         }
         // After the last picture (or in a movie without pictures) the reader goes on with sound alone.
@@ -444,6 +450,7 @@ void MoviePlayerContext::TakeDueFrames(double& elapsed, bool wait,
         {
             player.playStart += elapsed - shownUntil;
             elapsed = shownUntil;
+            player.stalled = true;
         }
         if (!wait || !reader.WaitForStep(until))
             return;

@@ -67,6 +67,8 @@ struct MoviePlayerStandIn
     double frameTime = 0.0;
     bool hasFrame = false;
     double firstTime = -1.0;
+    // The clock stalled for a late picture, which shows from its own time once it comes.
+    bool stalled = false;
     MovieSound sound;
     // Sample frames still to drop from the sound's start, where it starts before the first picture.
     std::int64_t soundToDrop = 0;
