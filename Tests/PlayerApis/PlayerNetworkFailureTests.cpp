@@ -237,8 +237,7 @@ TEST(PlayerNetworkFailures, APlaylistsMissingPartIsToldOnceAndTheMoviePlaysOn)
     const std::string shown = PicturesShown(folder, lengths);
     ASSERT_EQ(shown, "grbg");
     // The red's half second and the gap's are 30 frames at 30 a second (a frame that waits for a late part
-    // holds the red longer); the blue's half second is 15, fewer when a late part's first pictures are passed
-    // over by the clock.
+    // holds the red longer); the blue's half second is 15 (the clock stalls for a late picture).
     EXPECT_GE(lengths[1], 28) << shown;
     EXPECT_GE(lengths[2], 1) << shown;
     EXPECT_LE(lengths[2], 16) << shown;
