@@ -185,6 +185,9 @@ void MovieDecoder::CloseInput()
     // Closing the connection asks the wait's check again: by then it must not see the context being freed.
     AVIOContext* io = m_IO;
     m_IO = nullptr;
+    // The demuxer has closed its own by now (or freed them with its failed open).
+    m_Nested.clear();
+    m_ClosedProgress = 0;
     if (IsMovieConnection(io))
         CloseMovieConnection(*m_FF, &io);
     else
@@ -223,10 +226,10 @@ int MovieDecoder::Interrupt(void* opaque)
         decoder->m_OpenDeadlinePassed = true;
         return 1;
     }
-    // Bytes arriving are progress, however slowly they come: only a link that sends nothing runs out. The
-    // bytes of the answer's head are not counted (the reader has no I/O context while it reads them), its
-    // arrival whole is.
-    const std::int64_t bytes = decoder->m_IO != nullptr ? 1 + decoder->m_IO->bytes_read : 0;
+    // Bytes arriving are progress, however slowly they come and on whichever connection (a playlist's
+    // parts come on their own): only a link that sends nothing runs out. The bytes of an answer's head are
+    // not counted (the reader has no I/O context while it reads them), its arrival whole is.
+    const std::int64_t bytes = decoder->Progress();
     if (bytes != decoder->m_WaitBytes)
     {
         decoder->m_WaitBytes = bytes;
@@ -259,6 +262,8 @@ int MovieDecoder::OpenNested(AVFormatContext* format, AVIOContext** io, const ch
         failure.cause = reason;
     else
         result = OpenMovieConnection(*decoder->m_FF, address, proxy, format->interrupt_callback, io, failure);
+    if (result >= 0 && *io != nullptr)
+        decoder->m_Nested.push_back(*io);
     if (result >= 0 || result == AVERROR_EXIT)
         return result;
     const std::string told = failure.status != 0
@@ -274,10 +279,26 @@ int MovieDecoder::OpenNested(AVFormatContext* format, AVIOContext** io, const ch
 int MovieDecoder::CloseNested(AVFormatContext* format, AVIOContext* io)
 {
     auto* decoder = static_cast<MovieDecoder*>(format->interrupt_callback.opaque);
+    // Let go of before it is closed: the close asks the wait's check again.
+    const auto kept = std::find(decoder->m_Nested.begin(), decoder->m_Nested.end(), io);
+    if (kept != decoder->m_Nested.end())
+    {
+        decoder->m_ClosedProgress += 1 + io->bytes_read;
+        decoder->m_Nested.erase(kept);
+    }
     if (!IsMovieConnection(io))
         return decoder->m_DefaultClose(format, io);
     CloseMovieConnection(*decoder->m_FF, &io);
     return 0;
+}
+
+std::int64_t MovieDecoder::Progress() const
+{
+    std::int64_t progress = m_IO != nullptr ? 1 + m_IO->bytes_read : 0;
+    progress += m_ClosedProgress;
+    for (const AVIOContext* io : m_Nested)
+        progress += 1 + io->bytes_read;
+    return progress;
 }
 
 void MovieDecoder::StartWaiting()

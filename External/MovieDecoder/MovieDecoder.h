@@ -111,6 +111,8 @@ private:
                           AVDictionary** options);
     /// Closes what OpenNested opened.
     static int CloseNested(AVFormatContext* format, AVIOContext* io);
+    /// What has arrived on every connection the movie reads (see m_WaitBytes).
+    std::int64_t Progress() const;
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
 
@@ -121,6 +123,10 @@ private:
     // FFmpeg's own opener and closer, which OpenNested and CloseNested hand a file movie's opens to.
     int (*m_DefaultOpen)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
     int (*m_DefaultClose)(AVFormatContext*, AVIOContext*) = nullptr;
+    // The connections the demuxer opened through OpenNested and has not closed (a playlist's parts), and
+    // what had arrived on those it closed.
+    std::vector<AVIOContext*> m_Nested;
+    std::int64_t m_ClosedProgress = 0;
     AVCodecContext* m_Codec = nullptr;
     AVFrame* m_Frame = nullptr;
     AVPacket* m_Packet = nullptr;
@@ -150,8 +156,9 @@ private:
     bool m_MissingPartTaken = false;
     std::string m_MissingPartReason;
 
-    // The way out of a network wait: the deadline moves on whenever bytes arrive. The progress counted is
-    // 0 before the address's I/O context exists (its answer's head is still coming), then 1 + its bytes.
+    // The way out of a network wait: the deadline moves on whenever bytes arrive, on any connection. The
+    // progress counted is 0 before the address's I/O context exists (its answer's head is still coming),
+    // then 1 + its bytes, and 1 + the bytes of each connection the demuxer opened besides.
     bool m_Network = false;
     double m_NetworkDeadline = 0.0;
     const std::atomic<bool>* m_Cancel = nullptr;

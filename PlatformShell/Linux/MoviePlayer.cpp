@@ -370,7 +370,7 @@ void MoviePlayerContext::Update(bool framePresented)
         player.started = true;
         player.playStart = MonotonicSeconds();
     }
-    const double elapsed = MonotonicSeconds() - player.playStart;
+    double elapsed = MonotonicSeconds() - player.playStart;
     TakeDueFrames(elapsed, wait, until);
     // Asked before the sound is taken: a reader that had finished then has handed all of it out (a frame it
     // handed out since is still waiting, below).
@@ -406,7 +406,8 @@ void MoviePlayerContext::Update(bool framePresented)
     Draw();
 }
 
-void MoviePlayerContext::TakeDueFrames(double elapsed, bool wait, std::chrono::steady_clock::time_point until)
+void MoviePlayerContext::TakeDueFrames(double& elapsed, bool wait,
+                                       std::chrono::steady_clock::time_point until)
 {
     MoviePlayerStandIn& player = *m_MoviePlayer;
     MovieReader& reader = *player.reader;
@@ -424,6 +425,12 @@ void MoviePlayerContext::TakeDueFrames(double elapsed, bool wait, std::chrono::s
             reader.TakeFrame(player.frame);
             player.frameTime = player.frame.seconds - player.firstTime;
             player.hasFrame = true;
+            if (player.stalled && elapsed > player.frameTime)
+            {
+                player.playStart += elapsed - player.frameTime;
+                elapsed = player.frameTime;
+            }
+            player.stalled = false;
             continue;
         }
         // After the last picture (or in a movie without pictures) the reader goes on with sound alone.
@@ -433,6 +440,17 @@ void MoviePlayerContext::TakeDueFrames(double elapsed, bool wait, std::chrono::s
             if (!reader.PeekFrame(next))
                 return;
             continue;
+        }
+        // A movie whose next picture has not come by the end of the one shown has fallen behind its reader
+        // (a slow address): its clock stalls there, the picture held, as a phone's player waits for its
+        // buffer, and goes on from there with the picture's arrival, so that no picture is passed over. The
+        // game's frames go on meanwhile.
+        const double shownUntil = player.frameTime + player.info.frameSeconds;
+        if (player.hasFrame && elapsed > shownUntil + kSameMomentSeconds)
+        {
+            player.playStart += elapsed - shownUntil;
+            elapsed = shownUntil;
+            player.stalled = true;
         }
         if (!wait || !reader.WaitForStep(until))
             return;

@@ -67,6 +67,8 @@ struct MoviePlayerStandIn
     double frameTime = 0.0;
     bool hasFrame = false;
     double firstTime = -1.0;
+    // The clock stalled for a late picture, which shows from its own time once it comes.
+    bool stalled = false;
     MovieSound sound;
     // Sample frames still to drop from the sound's start, where it starts before the first picture.
     std::int64_t soundToDrop = 0;
@@ -110,7 +112,9 @@ private:
     /// movie ends.
     void KeepGamePicture(int width, int height);
     void ShowGamePicture();
-    void TakeDueFrames(double elapsed, bool wait, std::chrono::steady_clock::time_point until);
+    /// Takes the frames whose time has come; holds the movie's clock (elapsed with it) while the picture
+    /// after the one shown is late.
+    void TakeDueFrames(double& elapsed, bool wait, std::chrono::steady_clock::time_point until);
     void FeedSound(double elapsed, bool wait, std::chrono::steady_clock::time_point until);
 
     std::unique_ptr<MoviePlayerStandIn> m_MoviePlayer;

@@ -594,9 +594,9 @@ TEST(PlayerMovieStreams, AStalledMovieStopsAfterTenSecondsWithoutData)
     // What came plays out in the movie's own clock before the failure is told, however few frames the 10 s
     // of the wait give a loaded machine: its 26 pictures reach 0.87 s, so the movie shows for at least the 26
     // frames to there from its first frame (its background among them while its clock starts without a
-    // picture). How many of them are green is left open: a frame waits at most 0.5 s for a picture, and a
-    // starved reader's late pictures are passed over by the clock. The frames of the wait then hold the
-    // green, as many as the machine draws in the 10 s.
+    // picture). How many of them are green is left open: a frame waits at most 0.5 s for a picture, and the
+    // clock stalls for a starved reader's late ones. The frames of the wait then hold the green, as many as
+    // the machine draws in the 10 s.
     EXPECT_GE(runs[2].last - runs[0].last, 26) << Describe(shown);
 }
 

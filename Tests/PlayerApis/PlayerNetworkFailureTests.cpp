@@ -6,9 +6,15 @@
 #include "Tests/Support/PNGReader.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +47,82 @@ bool MakePlaylist(const TemporaryFolder& folder, std::string& output)
         "-hls_time 0.5 -hls_list_size 0 -hls_segment_filename 'part%d.ts' list.m3u8 2>&1");
     output = made.output;
     return made.exitCode == 0;
+}
+
+// A playlist of parts of a fifth of a second ("list.m3u8" naming "part0.ts" on), at 64 x 48 and 10 frames a
+// second, each frame of its own colour: red, green and blue by turns, so that a picture passed over shows as
+// two of them out of turn.
+bool MakeTurnsPlaylist(const TemporaryFolder& folder, int parts, std::string& output)
+{
+    const RunResult made = RunCommand(
+        "cd '" + folder.Path() +
+        "' && ffmpeg -nostdin -v error -y -f lavfi -i \"color=c=black:s=64x48:r=10:d=" +
+        std::to_string(parts / 5.0) +
+        ",format=rgb24,geq=r='255*eq(mod(N,3),0)':g='255*eq(mod(N,3),1)':b='255*eq(mod(N,3),2)'\" -c:v "
+        "mpeg2video -g 2 -bf 0 -q:v 2 -f hls -hls_time 0.2 -hls_list_size 0 -hls_segment_filename "
+        "'part%d.ts' "
+        "list.m3u8 2>&1");
+    output = made.output;
+    return made.exitCode == 0;
+}
+
+// The parts' reply: the part's bytes, the given number at a time with the pause after each.
+HTTPReply Trickled(const std::vector<unsigned char>& body, size_t pieceSize, int pauseMilliseconds)
+{
+    HTTPReply reply = Answer(body);
+    reply.pieceSize = pieceSize;
+    reply.pauseMilliseconds = pauseMilliseconds;
+    return reply;
+}
+
+// Runs the player with the arguments and the environment's variables (each "NAME=value"; DISPLAY and
+// WAYLAND_DISPLAY left out), its log written into the folder, until the log holds the line: then it is ended
+// with SIGTERM, through the terminate event, however many frames that took. A player that never writes the
+// line runs to the frames its arguments give, and one that runs on two minutes is killed.
+RunResult RunPlayerUntil(const std::string& line, const TemporaryFolder& folder,
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment)
+{
+    const std::string player = BuildFolder() + "/Player/Dravenholt";
+    const std::string log = folder.Path() + "/player.log";
+    std::vector<std::string> words = {player};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    words.insert(words.end(), {"--log-file", log});
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        for (const std::string& variable : environment)
+            putenv(const_cast<char*>(variable.c_str()));
+        execv(player.c_str(), argv.data());
+        _exit(127);
+    }
+    const auto givesUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    bool ended = child < 0;
+    while (!ended && std::chrono::steady_clock::now() < givesUp)
+    {
+        if (waitpid(child, &status, WNOHANG) == child)
+            ended = true;
+        else if (ReadFile(log).find(line) != std::string::npos)
+            break;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended)
+    {
+        kill(child, SIGTERM);
+        status = WaitForChild(child, std::chrono::seconds(30));
+    }
+    RunResult result;
+    result.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = ReadFile(log);
+    return result;
 }
 
 // Serves the folder's playlist and its parts, but for its second part, which answers 404.
@@ -155,8 +237,7 @@ TEST(PlayerNetworkFailures, APlaylistsMissingPartIsToldOnceAndTheMoviePlaysOn)
     const std::string shown = PicturesShown(folder, lengths);
     ASSERT_EQ(shown, "grbg");
     // The red's half second and the gap's are 30 frames at 30 a second (a frame that waits for a late part
-    // holds the red longer); the blue's half second is 15, fewer when a late part's first pictures are passed
-    // over by the clock.
+    // holds the red longer); the blue's half second is 15 (the clock stalls for a late picture).
     EXPECT_GE(lengths[1], 28) << shown;
     EXPECT_GE(lengths[2], 1) << shown;
     EXPECT_LE(lengths[2], 16) << shown;
@@ -167,7 +248,8 @@ TEST(PlayerNetworkFailures, APlaylistsMissingPartIsToldOnceAndTheMoviePlaysOn)
 // is no stream and of a stream without one, a web stream is damaged, an address is opened, and movies fail
 // each way (an address of another scheme, a refusal, a port that takes no connection, a playlist's missing
 // part, a file cut short). Each is told, its address without the credentials; the password reaches no line
-// of the run, nor any file the player writes, and still reaches the server that asks for it.
+// of the run, nor any file the player writes, and still reaches the server that asks for it. The run lasts
+// until the probe is done, however many frames the downloads and the movies take.
 TEST(PlayerNetworkFailures, NoLineNamesAnAddressWithItsPassword)
 {
     const std::string password = "Pr0be-S3cret";
@@ -195,10 +277,11 @@ TEST(PlayerNetworkFailures, NoLineNamesAnAddressWithItsPassword)
 
     const std::string host = "127.0.0.1:" + std::to_string(server.GetPort());
     const RunResult result =
-        RunPlayer("--headless --data '" + std::string(ZELVO_PLAYER_ADDRESSCREDENTIALS_DATA) +
-                      "' --frames 400 --fixed-fps 30",
-                  PreferencesIn(folder) + " env -u DISPLAY -u WAYLAND_DISPLAY CREDENTIAL_PROBE_USER=prober:" +
-                      password + " CREDENTIAL_PROBE_SERVER=" + host + " timeout 120");
+        RunPlayerUntil("probe: done", folder,
+                       {"--headless", "--data", ZELVO_PLAYER_ADDRESSCREDENTIALS_DATA, "--frames", "100000",
+                        "--fixed-fps", "30"},
+                       {PreferencesIn(folder), "CREDENTIAL_PROBE_USER=prober:" + password,
+                        "CREDENTIAL_PROBE_SERVER=" + host});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::vector<std::string> told =
         LinesStartingWith(result.output, {"probe: ", "The download", "The text of the download", "The movie",
@@ -267,4 +350,102 @@ TEST(PlayerNetworkFailures, NoLineNamesAnAddressWithItsPassword)
     const std::vector<HTTPRequestSeen> asked = server.RequestsTo("/private.txt");
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back().credentials, "prober:" + password);
+}
+
+// A playlist whose parts trickle in on their own connections, the playlist itself at once. At 100 bytes a
+// second (the movie needs 3 kB) the bytes of the parts keep the link from being silent, and the open, which
+// reads the movie's first parts, runs out of its own bound of 20 s: it is told as too slow, not as silent
+// after 10 s, and the game resumes. At 9.4 kB a second it keeps up and plays, red, green and blue, to its
+// end.
+TEST(PlayerNetworkFailures, ATricklingPlaylistIsToldAsTooSlowOrPlays)
+{
+    TemporaryFolder made;
+    std::string output;
+    ASSERT_TRUE(MakePlaylist(made, output)) << output;
+    const std::vector<std::string> played = {
+        "stream probe: OnApplicationPause(True) at frame 3",
+        "stream probe: movie asked for at frame 3",
+        "-> moviePreloadDidFinish()",
+        "-> moviePlayBackDidFinish()",
+        "stream probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+    };
+    const struct
+    {
+        const char* name;
+        size_t pieceSize;
+        int pauseMilliseconds;
+        std::vector<std::string> told;
+        std::string shown;
+    } cases[] = {
+        {"100 bytes a second",
+         10,
+         100,
+         {"stream probe: OnApplicationPause(True) at frame 3", "stream probe: movie asked for at frame 3",
+          "-> moviePreloadDidFinish()",
+          "The movie could not be opened (the address sent too little to start it within 20 s).",
+          "stream probe: OnApplicationPause(False) at frame 3", "-> applicationWillTerminate()"},
+         "g"},
+        {"9.4 kB a second", 188, 20, played, "grGbg"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LocalHTTPServer server;
+        ASSERT_TRUE(server.IsListening());
+        server.Serve("/list.m3u8", Answer(Bytes(made.Path() + "/list.m3u8")));
+        for (const char* name : {"/part0.ts", "/part1.ts", "/part2.ts"})
+            server.Serve(name, Trickled(Bytes(made.Path() + name), c.pieceSize, c.pauseMilliseconds));
+        TemporaryFolder folder;
+        // The open's 20 s are 40 frames at most (each waits 0.5 s for it).
+        const RunResult result = PlayMovieAt(folder, server.URL("/list.m3u8"), 60);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(Told(result), c.told) << result.output;
+        std::vector<int> lengths;
+        EXPECT_EQ(PicturesShown(folder, lengths), c.shown);
+    }
+}
+
+// A playlist that comes too slowly to keep up: its first twelve parts come at once (the open reads them),
+// the last three each with a pause of 5 s before its last 188 bytes. The movie's clock waits for each late
+// picture, the last one held meanwhile, so that its 30 pictures show in their turns, each for at least its
+// tenth of a second (3 frames): none is passed over to catch up.
+TEST(PlayerNetworkFailures, APlaylistThatFallsBehindShowsEveryPicture)
+{
+    TemporaryFolder folder;
+    std::string made;
+    ASSERT_TRUE(MakeTurnsPlaylist(folder, 15, made)) << made;
+    LocalHTTPServer server;
+    ASSERT_TRUE(server.IsListening());
+    server.Serve("/list.m3u8", Answer(Bytes(folder.Path() + "/list.m3u8")));
+    for (int part = 0; part < 15; ++part)
+    {
+        const std::string name = "/part" + std::to_string(part) + ".ts";
+        const std::vector<unsigned char> body = Bytes(folder.Path() + name);
+        ASSERT_GT(body.size(), 188u) << name;
+        server.Serve(name, part < 12 ? Answer(body) : Trickled(body, body.size() - 188, 5000));
+    }
+    const RunResult result = PlayMovieAt(folder, server.URL("/list.m3u8"), 400);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "stream probe: OnApplicationPause(True) at frame 3",
+        "stream probe: movie asked for at frame 3",
+        "-> moviePreloadDidFinish()",
+        "-> moviePlayBackDidFinish()",
+        "stream probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+    };
+    EXPECT_EQ(Told(result), expected) << result.output;
+    std::vector<int> lengths;
+    const std::string shown = PicturesShown(folder, lengths);
+    std::string turns = "g";
+    for (int frame = 0; frame < 30; ++frame)
+        turns += "rGb"[frame % 3];
+    turns += "g";
+    std::string described;
+    for (size_t run = 0; run < lengths.size(); ++run)
+        described += std::string(1, shown[run]) + std::to_string(lengths[run]) + " ";
+    ASSERT_EQ(shown, turns) << described;
+    for (size_t run = 1; run + 1 < lengths.size(); ++run)
+        EXPECT_GE(lengths[run], 3) << "picture " << run << ": " << described;
 }
