@@ -17,17 +17,6 @@ const int kBufferSize = 32768;
 // How long one wait on the connection's sockets lasts before the interrupt is asked again.
 const int kPollMilliseconds = 100;
 
-bool StartsWithoutCase(const std::string& text, const char* prefix)
-{
-    const size_t length = std::strlen(prefix);
-    if (text.size() < length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
-
 // One transfer of the address from an offset on, pulled a wait at a time on the caller's thread.
 struct Connection
 {

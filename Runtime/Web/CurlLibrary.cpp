@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -89,4 +91,15 @@ std::string OldTLSVersionCause(CURLcode result, const std::string& errorText)
         if (errorText.find(told) != std::string::npos)
             return "the server offers only an old TLS version, below 1.2, the lowest taken";
     return std::string();
+}
+
+bool StartsWithoutCase(const std::string& text, const char* prefix)
+{
+    const size_t length = std::strlen(prefix);
+    if (text.size() < length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
 }

@@ -54,3 +54,6 @@ void SetSecureConnectionRules(const CurlLibrary& curl, CURL* handle);
 /// version below the lowest the rules take (worded for the user, without the TLS library's text); empty
 /// for any other failure.
 std::string OldTLSVersionCause(CURLcode result, const std::string& errorText);
+
+/// Whether a header line or an address begins with a lower-case prefix, whatever the case of its letters.
+bool StartsWithoutCase(const std::string& text, const char* prefix);

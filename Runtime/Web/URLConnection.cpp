@@ -61,17 +61,6 @@ size_t WriteBlock(char* block, size_t, size_t count, void* userData)
                : 0;
 }
 
-bool StartsWithoutCase(const std::string& text, const char* prefix)
-{
-    const size_t length = std::strlen(prefix);
-    if (text.size() < length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
-
 // The value of a header line, without the spaces around it.
 std::string HeaderValue(const std::string& line)
 {
