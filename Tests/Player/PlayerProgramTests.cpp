@@ -359,16 +359,26 @@ TEST(PlayerProgram, AWindowSessionsRecordingEndsItsReplayWhereTheSessionEnded)
         // --frames, or 0 for none.
         int frames;
         int lastFrame;
+        // A line added after the recording's quit: never reached, and said so.
+        bool lineAfterQuit;
     };
     // Without a frame count the replay ends at the recording's quit; a smaller count stops it first.
-    const Replay replays[] = {{"replay", 0, frames}, {"shorter", frames - 20, frames - 20}};
+    const Replay replays[] = {{"replay", 0, frames, false},
+                              {"shorter", frames - 20, frames - 20, false},
+                              {"lineAfterQuit", 0, frames, true}};
     for (const Replay& replay : replays)
     {
         SCOPED_TRACE(replay.name);
         const std::string written = folder.Path() + "/" + replay.name;
         const std::string log = written + ".log";
+        std::string script = recording;
+        if (replay.lineAfterQuit)
+        {
+            script = written + ".txt";
+            std::ofstream(script) << recorded << frames + 1 << " touch 1 began 100 100\n";
+        }
         const RunResult run = RunPlayer(
-            "--data " + BuildFolder() + "/Data --fixed-fps 30 --random-seed 1 --input-script " + recording +
+            "--data " + BuildFolder() + "/Data --fixed-fps 30 --random-seed 1 --input-script " + script +
                 (replay.frames > 0 ? " --frames " + std::to_string(replay.frames) : std::string()) +
                 " --write-frames " + written + " --frame-interval 30 --log-file " + log,
             PreferencesIn(folder) + " timeout -s KILL 300");
@@ -376,6 +386,7 @@ TEST(PlayerProgram, AWindowSessionsRecordingEndsItsReplayWhereTheSessionEnded)
         ASSERT_EQ(run.exitCode, played.exitCode) << run.output << text;
         EXPECT_EQ(LastFrameWritten(written), replay.lastFrame);
         EXPECT_EQ(CountOf(text, "-> applicationWillTerminate()"), 1u) << text;
+        EXPECT_EQ(CountOf(text, "the run ends at the quit of line"), replay.lineAfterQuit ? 1u : 0u) << text;
         const std::string name = "/frame-" + std::string(5 - std::to_string(replay.lastFrame).size(), '0') +
                                  std::to_string(replay.lastFrame) + ".png";
         EXPECT_FALSE(ReadFile(written + name).empty()) << name;
