@@ -123,11 +123,14 @@ int main(int argc, char** argv)
     std::atexit(FinishLogAtExit);
     // A bad script or a missing display ends the run before anything starts.
     PlayerInput input;
-    if (!options.inputScript.empty() && !input.LoadScript(options.inputScript, error))
+    std::string warning;
+    if (!options.inputScript.empty() && !input.LoadScript(options.inputScript, error, &warning))
     {
         std::fprintf(stderr, "Dravenholt: %s\n", error.c_str());
         return 2;
     }
+    if (!warning.empty())
+        std::fprintf(stderr, "Dravenholt: %s\n", warning.c_str());
     const WindowDesc screen;
     if (options.window && !input.OpenWindow(static_cast<int>(screen.width), static_cast<int>(screen.height),
                                             error, options.windowScale))

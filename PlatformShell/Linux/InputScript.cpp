@@ -26,7 +26,8 @@ const std::pair<const char*, ScriptedInputEvent::Kind> kBareEvents[] = {
     {"done", ScriptedInputEvent::kKeyboardDone},
     {"inactive", ScriptedInputEvent::kResignActive},
     {"active", ScriptedInputEvent::kBecomeActive},
-    {"memory-warning", ScriptedInputEvent::kMemoryWarning}};
+    {"memory-warning", ScriptedInputEvent::kMemoryWarning},
+    {"quit", ScriptedInputEvent::kQuit}};
 
 bool ParseInteger(const std::string& word, long long minimum, long long maximum, long long& value)
 {
@@ -295,18 +296,22 @@ bool ParseLine(const std::string& line, ScriptedInputEvent& event, std::string& 
                 ? "an event is missing after the frame number"
                 : "'" + kind +
                       "' is not an event (touch, accel, orientation, text, done, location, inactive, "
-                      "active, memory-warning, message)";
+                      "active, memory-warning, message, quit)";
     return false;
 }
 } // namespace
 
-bool ParseInputScript(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error)
+bool ParseInputScript(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error,
+                      std::string* warning)
 {
     events.clear();
+    if (warning != nullptr)
+        warning->clear();
     std::istringstream stream(text);
     std::string line;
     int lineNumber = 0;
     int lastFrame = 1;
+    int quitLine = 0;
     while (std::getline(stream, line))
     {
         ++lineNumber;
@@ -327,6 +332,11 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedInputEvent>& 
             return false;
         }
         lastFrame = event.frame;
+        if (quitLine != 0 && warning != nullptr && warning->empty())
+            *warning = "line " + std::to_string(lineNumber) + ": the run ends at the quit of line " +
+                       std::to_string(quitLine) + ": this line and those after it are never reached";
+        if (event.kind == ScriptedInputEvent::kQuit && quitLine == 0)
+            quitLine = lineNumber;
         events.push_back(event);
     }
     return true;
@@ -351,6 +361,7 @@ std::string FormatInputEvent(const ScriptedInputEvent& event)
     case ScriptedInputEvent::kResignActive:
     case ScriptedInputEvent::kBecomeActive:
     case ScriptedInputEvent::kMemoryWarning:
+    case ScriptedInputEvent::kQuit:
         for (const auto& [name, bareKind] : kBareEvents)
             if (bareKind == event.kind)
                 return frame + name;
@@ -480,6 +491,9 @@ void InputDelivery::Deliver(const std::vector<ScriptedInputEvent>& events, doubl
         case ScriptedInputEvent::kMemoryWarning:
             ApplicationDidReceiveMemoryWarning();
             break;
+        case ScriptedInputEvent::kQuit:
+            // The run's end is the player's (PlayerInput stops it); the terminate event follows the frame.
+            break;
         }
     }
     FlushTouches(timestamp);
@@ -493,8 +507,9 @@ bool InputScriptPlayer::HasLocations() const
     return false;
 }
 
-bool InputScriptPlayer::Load(const std::string& path, std::string& error)
+bool InputScriptPlayer::Load(const std::string& path, std::string& error, std::string& warning)
 {
+    warning.clear();
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
@@ -504,11 +519,14 @@ bool InputScriptPlayer::Load(const std::string& path, std::string& error)
     std::ostringstream text;
     text << file.rdbuf();
     std::string problem;
-    if (!ParseInputScript(text.str(), m_Events, problem))
+    std::string unreached;
+    if (!ParseInputScript(text.str(), m_Events, problem, &unreached))
     {
         error = path + ":" + problem.substr(5);
         return false;
     }
+    if (!unreached.empty())
+        warning = path + ":" + unreached.substr(5);
     m_Next = 0;
     return true;
 }
@@ -518,7 +536,15 @@ std::vector<ScriptedInputEvent> InputScriptPlayer::TakeFrame(int frame)
     std::vector<ScriptedInputEvent> events;
     // Events of frames already run (none in a well-formed script) arrive with the next frame.
     while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame)
+    {
         events.push_back(m_Events[m_Next++]);
+        // The run ends with the quit's frame: what follows is never reached.
+        if (events.back().kind == ScriptedInputEvent::kQuit)
+        {
+            m_Next = m_Events.size();
+            break;
+        }
+    }
     return events;
 }
 
@@ -541,13 +567,24 @@ void InputRecorder::Record(const std::vector<ScriptedInputEvent>& events)
     if (m_File == nullptr || events.empty())
         return;
     for (const ScriptedInputEvent& event : events)
-        std::fprintf(m_File, "%s\n", FormatInputEvent(event).c_str());
+    {
+        if (event.kind != ScriptedInputEvent::kQuit)
+            std::fprintf(m_File, "%s\n", FormatInputEvent(event).c_str());
+    }
     std::fflush(m_File);
 }
 
-void InputRecorder::Close()
+void InputRecorder::Close(int lastFrame)
 {
-    if (m_File != nullptr)
-        std::fclose(m_File);
+    if (m_File == nullptr)
+        return;
+    if (lastFrame > 0)
+    {
+        ScriptedInputEvent quit;
+        quit.frame = lastFrame;
+        quit.kind = ScriptedInputEvent::kQuit;
+        std::fprintf(m_File, "%s\n", FormatInputEvent(quit).c_str());
+    }
+    std::fclose(m_File);
     m_File = nullptr;
 }

@@ -30,6 +30,9 @@ struct ScriptedInputEvent
         kBecomeActive,
         kMemoryWarning,
         kMessage,
+        /// The session ends here: the application terminates after this frame, as the window's close makes
+        /// it; nothing after it is delivered.
+        kQuit,
     };
 
     /// The frame before which the event arrives (1 is the first frame).
@@ -54,8 +57,9 @@ struct ScriptedInputEvent
 };
 
 /// Reads a timeline; false with "line N: problem" in error for the first malformed line. Frames must not
-/// go back.
-bool ParseInputScript(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error);
+/// go back. Lines after a quit read, but are never reached: warning (when given) then names the first.
+bool ParseInputScript(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error,
+                      std::string* warning = nullptr);
 /// One event as a line of the timeline (without the line break).
 std::string FormatInputEvent(const ScriptedInputEvent& event);
 
@@ -88,9 +92,11 @@ private:
 class InputScriptPlayer
 {
 public:
-    /// False with "FILE:N: problem" in error when the file cannot be read or a line is malformed.
-    bool Load(const std::string& path, std::string& error);
-    /// The events of the frame (in file order); empty for a frame without any.
+    /// False with "FILE:N: problem" in error when the file cannot be read or a line is malformed; warning
+    /// ("FILE:N: ...") is set when lines follow a quit.
+    bool Load(const std::string& path, std::string& error, std::string& warning);
+    /// The events of the frame (in file order), up to and with a quit; empty for a frame without any and
+    /// for every frame after a quit.
     std::vector<ScriptedInputEvent> TakeFrame(int frame);
     /// Whether the timeline holds locations (the device then has a location source).
     bool HasLocations() const;
@@ -101,13 +107,16 @@ private:
 };
 
 /// Writes delivered events as a timeline; the file is written as events come, so a session that ends
-/// abruptly keeps what it delivered.
+/// abruptly keeps what it delivered. A session that ends as it should ends its timeline with a quit in its
+/// last frame, so that a replay runs as long as it did.
 class InputRecorder
 {
 public:
     bool Open(const std::string& path, std::string& error);
+    /// Quits among the events are left to Close, which writes the one that ends the timeline.
     void Record(const std::vector<ScriptedInputEvent>& events);
-    void Close();
+    /// lastFrame: the last frame the session ran (0: none ran, no quit is written).
+    void Close(int lastFrame = 0);
     bool IsOpen() const { return m_File != nullptr; }
 
 private:

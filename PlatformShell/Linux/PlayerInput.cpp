@@ -5,9 +5,12 @@
 #include "Runtime/Misc/DeviceServices.h"
 #include "Runtime/Misc/PlayerPlatform.h"
 
-bool PlayerInput::LoadScript(const std::string& path, std::string& error)
+bool PlayerInput::LoadScript(const std::string& path, std::string& error, std::string* warning)
 {
-    m_HasScript = m_Script.Load(path, error);
+    std::string unreached;
+    m_HasScript = m_Script.Load(path, error, unreached);
+    if (warning != nullptr)
+        *warning = unreached;
     if (m_HasScript && m_Script.HasLocations())
         SetLocationSourceAvailable(true);
     return m_HasScript;
@@ -38,9 +41,13 @@ bool PlayerInput::RecordTo(const std::string& path, std::string& error)
 
 void PlayerInput::BeforeFrame(int frame)
 {
+    m_LastFrame = frame;
     std::vector<ScriptedInputEvent> events;
     if (m_HasScript)
         events = m_Script.TakeFrame(frame);
+    // The script's quit ends the run after this frame, as the window's close does.
+    if (!events.empty() && events.back().kind == ScriptedInputEvent::kQuit && m_Stop != nullptr)
+        m_Stop->store(true);
     if (m_WindowEvents)
     {
         std::vector<WindowEvent> windowEvents;
@@ -78,7 +85,7 @@ void PlayerInput::AfterFrame(int)
 
 void PlayerInput::Close()
 {
-    m_Recorder.Close();
+    m_Recorder.Close(m_LastFrame);
     if (m_Window != nullptr)
         m_Window->Close();
     m_Window.reset();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "PlatformShell/Linux/PlayerInput.h"
@@ -48,8 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"FrameZero", "0 done\n", "line 1: '0' is not a frame number (1 or more)"},
         ScriptErrorCase{"UnknownEvent", "1 jump\n",
                         "line 1: 'jump' is not an event (touch, accel, orientation, text, done, location, "
-                        "inactive, active, memory-warning, message)"},
+                        "inactive, active, memory-warning, message, quit)"},
         ScriptErrorCase{"LifeCycleWithAValue", "1 inactive 3\n", "line 1: inactive takes nothing after it"},
+        ScriptErrorCase{"QuitWithAValue", "1 quit 0\n", "line 1: quit takes nothing after it"},
         ScriptErrorCase{"BadPhase", "1 touch 1 pressed 0 0\n",
                         "line 1: 'pressed' is not a phase (began, moved, stationary, ended, cancelled)"},
         ScriptErrorCase{"ShortTouch", "1 touch 1 began 0\n",
@@ -90,14 +92,16 @@ TEST(InputScript, EventsWriteBackAsTheyRead)
                              "4 message \"Old Oak/Low \\\"Branch\\\"\" Hear 3\n"
                              "5 inactive\n"
                              "5 memory-warning\n"
-                             "6 active\n";
+                             "6 active\n"
+                             "7 quit\n";
     std::vector<ScriptedInputEvent> events;
     std::string error;
     ASSERT_TRUE(ParseInputScript(text, events, error)) << error;
-    ASSERT_EQ(events.size(), 14u);
+    ASSERT_EQ(events.size(), 15u);
     EXPECT_EQ(events[11].kind, ScriptedInputEvent::kResignActive);
     EXPECT_EQ(events[12].kind, ScriptedInputEvent::kMemoryWarning);
     EXPECT_EQ(events[13].kind, ScriptedInputEvent::kBecomeActive);
+    EXPECT_EQ(events[14].kind, ScriptedInputEvent::kQuit);
     EXPECT_EQ(events[0].touchId, -3);
     EXPECT_EQ(events[1].phase, kTouchEnded);
     EXPECT_EQ(events[2].acceleration[1], -0.5f);
@@ -304,6 +308,67 @@ TEST_F(WindowSession, RecordedSessionReplaysFrameForFrame)
     // The session did what its events say: two fingers in frame 4, the typed text and Done in the end.
     EXPECT_NE(session[3], session[2]);
     EXPECT_NE(session[8].find("|ho|1|"), std::string::npos) << session[8];
+}
+
+// The recording's last line is a quit in the last frame the session ran, however it ended; a script's quit
+// stops the run with its frame, and what follows it is never delivered (the reader says so).
+TEST_F(WindowSession, TheRecordingEndsWithAQuitInTheLastFrameRun)
+{
+    struct Case
+    {
+        const char* name;
+        // The frame in which the window is closed (0: none), the frames run, a script (or none).
+        int closedIn;
+        int frames;
+        const char* script;
+        const char* recorded;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"WindowClosed", 4, 4, nullptr, "4 quit\n", ""},
+        {"FramesReached", 0, 6, nullptr, "6 quit\n", ""},
+        // Written once, at the end; the warning of its own frame's later line is not delivered.
+        {"ScriptQuit", 0, 3, "1 memory-warning\n3 quit\n3 memory-warning\n5 memory-warning\n",
+         "1 memory-warning\n3 quit\n",
+         ":3: the run ends at the quit of line 2: this line and those after it are never reached"},
+    };
+    const std::string script = m_Recording + ".script";
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        PlayerInput window;
+        std::string error;
+        std::string warning;
+        if (test.script != nullptr)
+        {
+            std::ofstream(script) << test.script;
+            ASSERT_TRUE(window.LoadScript(script, error, &warning)) << error;
+            EXPECT_EQ(warning, script + test.warning);
+        }
+        int frame = 0;
+        std::atomic<bool> stop(false);
+        window.SetStopFlag(&stop);
+        window.SetWindowEventSource(
+            [&](std::vector<WindowEvent>& events)
+            {
+                if (++frame == test.closedIn)
+                    events.push_back(Mouse(WindowEvent::kClose, 0, 0));
+            },
+            320, 480);
+        ASSERT_TRUE(window.RecordTo(m_Recording, error)) << error;
+        for (int run = 1; run <= test.frames; ++run)
+        {
+            EXPECT_FALSE(stop.load()) << "stopped before frame " << run;
+            window.BeforeFrame(run);
+        }
+        EXPECT_EQ(stop.load(), test.closedIn != 0 || test.script != nullptr);
+        window.Close();
+        std::ostringstream text;
+        text << std::ifstream(m_Recording).rdbuf();
+        const std::string recorded = text.str();
+        EXPECT_EQ(recorded.substr(recorded.find('\n') + 1), test.recorded);
+    }
+    std::remove(script.c_str());
 }
 } // namespace
 

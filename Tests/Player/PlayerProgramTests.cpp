@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -264,6 +265,136 @@ TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
         "/frame-" + std::string(5 - std::to_string(frames).size(), '0') + std::to_string(frames) + ".png";
     EXPECT_EQ(ReadFile(folder.Path() + "/replay" + name), ReadFile(folder.Path() + "/session" + name));
     EXPECT_FALSE(ReadFile(folder.Path() + "/replay" + name).empty());
+}
+
+// The last frame a run wrote: the highest number among the PNG files of the folder (0 for none).
+int LastFrameWritten(const std::string& folder)
+{
+    int last = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        int frame = 0;
+        if (std::sscanf(entry.path().filename().c_str(), "frame-%d.png", &frame) == 1)
+            last = std::max(last, frame);
+    }
+    return last;
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A session that goes on long after its last key: the keys are a small part of the recording's frames, and
+// the replay, given no frame count, must still run as many frames as the window did and end as it ended.
+TEST(PlayerProgram, AWindowSessionsRecordingEndsItsReplayWhereTheSessionEnded)
+{
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed to drive a real window";
+    TemporaryFolder folder;
+    XServer x(folder, "640x640");
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    const std::string environment = PreferencesIn(folder) + " DISPLAY=" + x.Display();
+    const std::string recording = folder.Path() + "/recorded.txt";
+    const std::string session = folder.Path() + "/session";
+
+    // Once the window has run 30 frames, the right arrow is held and let go; then, with no input, the session
+    // plays on until it has written a frame 150 frames after the key's release (its frames are written every
+    // 30th), and the window is closed. Each wait is on what it waits for, so a slow machine only makes the
+    // session take longer.
+    const std::string xdotool = environment + " xdotool search --name Dravenholt";
+    const std::string script = folder.Path() + "/driver.sh";
+    std::ofstream(script) << "until [ -e " << session << "/frame-00030.png ]; do sleep 0.1; done\n"
+                          << xdotool << " mousemove --window %1 100 100 keydown Right\n"
+                          << "sleep 0.3\n"
+                          << xdotool << " keyup Right\n"
+                          << "until [ \"$(grep -c ' accel ' " << recording
+                          << ")\" -ge 2 ]; do sleep 0.1; done\n"
+                          << "released=$(grep ' accel ' " << recording << " | tail -n 1 | cut -d ' ' -f 1)\n"
+                          << "next=$(( (released + 150) / 30 * 30 + 30 ))\n"
+                          << "until [ -e \"$(printf '" << session
+                          << "/frame-%05d.png' $next)\" ]; do sleep 0.1; done\n"
+                          << xdotool << " windowclose\n";
+    std::system(("timeout 300 sh " + script + " >/dev/null 2>&1 &").c_str());
+    // A cap far past what the driver needs, so that a driver that failed still ends the session.
+    const int cap = 3000;
+    const std::string windowLog = folder.Path() + "/window.log";
+    const RunResult played =
+        RunPlayer("--data " + BuildFolder() +
+                      "/Data --window --fixed-fps 30 --random-seed 1 "
+                      "--frames " +
+                      std::to_string(cap) + " --record-input " + recording + " --write-frames " + session +
+                      " --frame-interval 30 --log-file " + windowLog,
+                  environment + " timeout -s KILL 600");
+    const std::string windowText = ReadFile(windowLog);
+    ASSERT_EQ(played.exitCode, 0) << played.output << windowText;
+    const int frames = LastFrameWritten(session);
+    ASSERT_LT(frames, cap) << "the window was not closed";
+    const std::string recorded = ReadFile(recording);
+    int released = 0;
+    std::istringstream lines(recorded);
+    std::string line;
+    std::string last;
+    while (std::getline(lines, line))
+    {
+        int frame = 0;
+        if (std::sscanf(line.c_str(), "%d accel", &frame) == 1 && line.find(" accel ") != std::string::npos)
+            released = frame;
+        if (!line.empty())
+            last = line;
+    }
+    ASSERT_GT(released, 0) << recorded;
+    ASSERT_GE(frames, released + 150) << recorded;
+    // The recording ends in the frame the window was closed in, the last one it ran and wrote.
+    EXPECT_EQ(last, std::to_string(frames) + " quit") << recorded;
+    EXPECT_EQ(CountOf(windowText, "-> applicationWillTerminate()"), 1u) << windowText;
+
+    struct Replay
+    {
+        const char* name;
+        // --frames, or 0 for none.
+        int frames;
+        int lastFrame;
+        // A line added after the recording's quit: never reached, and said so.
+        bool lineAfterQuit;
+    };
+    // Without a frame count the replay ends at the recording's quit; a smaller count stops it first.
+    const Replay replays[] = {{"replay", 0, frames, false},
+                              {"shorter", frames - 20, frames - 20, false},
+                              {"lineAfterQuit", 0, frames, true}};
+    for (const Replay& replay : replays)
+    {
+        SCOPED_TRACE(replay.name);
+        const std::string written = folder.Path() + "/" + replay.name;
+        const std::string log = written + ".log";
+        std::string script = recording;
+        if (replay.lineAfterQuit)
+        {
+            script = written + ".txt";
+            std::ofstream(script) << recorded << frames + 1 << " touch 1 began 100 100\n";
+        }
+        const RunResult run = RunPlayer(
+            "--data " + BuildFolder() + "/Data --fixed-fps 30 --random-seed 1 --input-script " + script +
+                (replay.frames > 0 ? " --frames " + std::to_string(replay.frames) : std::string()) +
+                " --write-frames " + written + " --frame-interval 30 --log-file " + log,
+            PreferencesIn(folder) + " timeout -s KILL 300");
+        const std::string text = ReadFile(log);
+        ASSERT_EQ(run.exitCode, played.exitCode) << run.output << text;
+        EXPECT_EQ(LastFrameWritten(written), replay.lastFrame);
+        EXPECT_EQ(CountOf(text, "-> applicationWillTerminate()"), 1u) << text;
+        EXPECT_EQ(CountOf(text, "the run ends at the quit of line"), replay.lineAfterQuit ? 1u : 0u) << text;
+        const std::string name = "/frame-" + std::string(5 - std::to_string(replay.lastFrame).size(), '0') +
+                                 std::to_string(replay.lastFrame) + ".png";
+        EXPECT_FALSE(ReadFile(written + name).empty()) << name;
+        if (replay.lastFrame == frames)
+        {
+            EXPECT_EQ(ReadFile(written + name), ReadFile(session + name)) << name;
+        }
+    }
 }
 
 // The game is landscape: its window opens wider than tall and shows the title upright, so a click on the
