@@ -247,9 +247,8 @@ TEST(PlayerProgram, WindowSessionRecordsWhatReplaysToTheSameFrames)
     EXPECT_NE(recorded.find("touch 1 began 100 100"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("accel 0.5 0 -1"), std::string::npos) << recorded;
 
-    // The closed window ended the session early, in the frame its one written frame is named by (the
-    // recording's last event may come frames before); the replay runs as many frames and ends on the same
-    // one.
+    // The closed window ended the session early, in the frame its one written frame is named by; the replay
+    // runs as many frames and ends on the same one (the recording's closing quit would end it there too).
     const std::string wrote = "Wrote 1 frames to '" + folder.Path() + "/session'";
     ASSERT_NE(session.output.find(wrote), std::string::npos) << session.output;
     int frames = 0;
