@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -239,6 +240,110 @@ public:
 private:
     pid_t m_Child = -1;
     int m_Port = 0;
+};
+
+bool HasNginx()
+{
+    return RunCommand("command -v nginx").exitCode == 0;
+}
+
+// Debian's nginx serving the encoded movies over TLS on a free port of 127.0.0.1, with the certificate (and
+// key) whose path the identity is without ".pem" (".key"), in the one version of TLS given ("1.1", "1.2",
+// "1.3"): in the foreground as a single process, with a configuration, logs and temporary files of its own
+// in the folder (none of the system's sites); ended at the end of the scope.
+class NginxServer
+{
+public:
+    NginxServer(const std::string& folder, const std::string& identity, const std::string& version)
+    {
+        const std::string prefix = folder + "/nginx-" + version;
+        std::filesystem::create_directories(prefix);
+        const std::string config = prefix + "/nginx.conf";
+        m_AccessLog = prefix + "/access.log";
+        m_ErrorLog = prefix + "/error.log";
+        // A port taken between the probe and nginx's bind is tried again with another.
+        for (int attempt = 0; attempt < 5 && !m_Listening; ++attempt)
+        {
+            m_Port = FreePort();
+            std::ofstream file(config);
+            file << "daemon off;\nmaster_process off;\npid " << prefix << "/nginx.pid;\nerror_log "
+                 << m_ErrorLog << " info;\nevents { worker_connections 64; }\nhttp {\n"
+                 << "  log_format versions '$ssl_protocol $request $status';\n"
+                 << "  access_log " << m_AccessLog << " versions;\n"
+                 << "  client_body_temp_path " << prefix << "/body;\n  proxy_temp_path " << prefix
+                 << "/proxy;\n  fastcgi_temp_path " << prefix << "/fastcgi;\n  uwsgi_temp_path " << prefix
+                 << "/uwsgi;\n  scgi_temp_path " << prefix << "/scgi;\n"
+                 << "  server {\n    listen 127.0.0.1:" << m_Port << " ssl;\n    ssl_certificate " << identity
+                 << ".pem;\n    ssl_certificate_key " << identity << ".key;\n    ssl_protocols TLSv"
+                 << version
+                 << ";\n"
+                 // OpenSSL 3 offers TLS 1.1 only with a cipher of its lowest security level.
+                 << (version == "1.1" ? "    ssl_ciphers \"AES128-SHA:@SECLEVEL=0\";\n" : "") << "    root "
+                 << ZELVO_PLAYER_ENCODEDMOVIES_DATA << "/Raw;\n  }\n}\n";
+            file.close();
+            Start(prefix, config);
+        }
+    }
+    ~NginxServer() { Stop(); }
+    NginxServer(const NginxServer&) = delete;
+    NginxServer& operator=(const NginxServer&) = delete;
+
+    bool IsListening() const { return m_Listening; }
+    int GetPort() const { return m_Port; }
+    std::string URL(const std::string& path) const
+    {
+        return "https://127.0.0.1:" + std::to_string(m_Port) + path;
+    }
+    /// The access log's lines ("PROTOCOL REQUEST STATUS") and the error log, complete once it has been
+    /// stopped.
+    std::string AccessLog() const { return ReadFile(m_AccessLog); }
+    std::string ErrorLog() const { return ReadFile(m_ErrorLog); }
+    void Stop()
+    {
+        if (m_Child <= 0)
+            return;
+        kill(m_Child, SIGTERM);
+        WaitForChild(m_Child, std::chrono::seconds(10));
+        m_Child = -1;
+    }
+
+private:
+    void Start(const std::string& prefix, const std::string& config)
+    {
+        m_Child = fork();
+        if (m_Child == 0)
+        {
+            const int log = open(m_ErrorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            dup2(log, 1);
+            dup2(log, 2);
+            execlp("nginx", "nginx", "-e", m_ErrorLog.c_str(), "-p", prefix.c_str(), "-c", config.c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_Child > 0 && std::chrono::steady_clock::now() < until)
+        {
+            if (Accepts(m_Port))
+            {
+                m_Listening = true;
+                return;
+            }
+            int status = 0;
+            if (waitpid(m_Child, &status, WNOHANG) == m_Child)
+            {
+                m_Child = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Stop();
+    }
+
+    std::string m_AccessLog;
+    std::string m_ErrorLog;
+    int m_Port = 0;
+    pid_t m_Child = -1;
+    bool m_Listening = false;
 };
 
 // The environment of a player with only the proxy variables given (each "NAME=value"): whatever the
@@ -1056,11 +1161,14 @@ TEST(PlayerMovieStreams, AFailedHttpsOpenIsToldAndTheGameResumes)
 // named, and a download of the same address is refused with the cause named before the TLS library's own
 // text, though the player trusts the test root that signed the server's certificate (where it can be made
 // to); servers of TLS 1.2 alone and of TLS 1.3 alone play the movie whole, and their download comes whole.
+// Each server is both the fixture's Python one and Debian's nginx, whose access log tells the version it
+// spoke for every request (and that none came to a refused one).
 TEST(PlayerMovieStreams, AServerOfAnOldTLSVersionIsRefusedAsADownloadsIs)
 {
     if (!HasTinyproxy())
         GTEST_SKIP() << "tinyproxy is not installed (scripts/packages.txt)";
     const bool trusting = CanMakeMountNamespace();
+    const bool hasNginx = HasNginx();
     const std::string oldVersion = "the server offers only an old TLS version, below 1.2, the lowest taken";
     const std::string movieRefused = "The movie could not be opened (" + oldVersion + ").";
     const std::string downloadRefused =
@@ -1077,23 +1185,39 @@ TEST(PlayerMovieStreams, AServerOfAnOldTLSVersionIsRefusedAsADownloadsIs)
         std::string version;
         bool proxied;
         bool plays;
+        bool nginx;
     } cases[] = {
-        {"TLS 1.1, direct", "1.1", false, false},
-        {"TLS 1.1, through the proxy's tunnel", "1.1", true, false},
-        {"TLS 1.2 alone", "1.2", false, true},
-        {"TLS 1.3 alone, through the proxy's tunnel", "1.3", true, true},
+        {"TLS 1.1, direct", "1.1", false, false, false},
+        {"TLS 1.1, through the proxy's tunnel", "1.1", true, false, false},
+        {"TLS 1.2 alone", "1.2", false, true, false},
+        {"TLS 1.3 alone, through the proxy's tunnel", "1.3", true, true, false},
+        {"nginx, TLS 1.1, direct", "1.1", false, false, true},
+        {"nginx, TLS 1.1, through the proxy's tunnel", "1.1", true, false, true},
+        {"nginx, TLS 1.2 alone", "1.2", false, true, true},
+        {"nginx, TLS 1.3 alone, through the proxy's tunnel", "1.3", true, true, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        if (c.plays && !trusting)
+        if ((c.plays && !trusting) || (c.nginx && !hasNginx))
             continue;
         TemporaryFolder folder;
         Proxy proxy(folder.Path());
         ASSERT_TRUE(proxy.IsListening()) << proxy.Log();
-        SecureServer secure(folder.Path(), kTrustedIdentity, "", c.version);
-        ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
-        const std::string address = secure.URL(kPath);
+        std::optional<SecureServer> secure;
+        std::optional<NginxServer> nginx;
+        if (c.nginx)
+        {
+            nginx.emplace(folder.Path(), kTrustedIdentity, c.version);
+            ASSERT_TRUE(nginx->IsListening()) << nginx->ErrorLog();
+        }
+        else
+        {
+            secure.emplace(folder.Path(), kTrustedIdentity, "", c.version);
+            ASSERT_NE(secure->GetPort(), 0) << "the TLS server did not start";
+        }
+        const int port = c.nginx ? nginx->GetPort() : secure->GetPort();
+        const std::string address = c.nginx ? nginx->URL(kPath) : secure->URL(kPath);
         const RunResult result =
             PlayAddress(folder, address, 45,
                         (c.proxied ? ThroughProxy(proxy.Address()) : ProxyEnvironment("")) +
@@ -1120,11 +1244,23 @@ TEST(PlayerMovieStreams, AServerOfAnOldTLSVersionIsRefusedAsADownloadsIs)
                 << downloaded[1];
         }
         proxy.Stop();
-        EXPECT_EQ(CountOf(proxy.Log(), "CONNECT 127.0.0.1:" + std::to_string(secure.GetPort()) + " HTTP/") >
-                      0,
-                  c.proxied)
+        EXPECT_EQ(CountOf(proxy.Log(), "CONNECT 127.0.0.1:" + std::to_string(port) + " HTTP/") > 0, c.proxied)
             << proxy.Log();
+        if (c.nginx)
+        {
+            nginx->Stop();
+            const std::string log = nginx->AccessLog();
+            // Every request nginx answered came over the one version it was given; a refused one had none.
+            EXPECT_EQ(CountOf(log, " GET " + std::string(kPath) + " HTTP/"), c.plays ? 2 : 0) << log;
+            if (c.plays)
+            {
+                EXPECT_EQ(CountOf(log, "TLSv" + c.version + " GET " + std::string(kPath) + " HTTP/"), 2)
+                    << log;
+            }
+        }
     }
+    if (!hasNginx)
+        GTEST_SKIP() << "nginx is not installed (scripts/packages.txt): its rows were not run";
     if (!trusting)
         GTEST_SKIP() << kNoMountNamespace;
 }
