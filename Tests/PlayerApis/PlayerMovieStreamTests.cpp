@@ -1251,12 +1251,11 @@ TEST(PlayerMovieStreams, AServerOfAnOldTLSVersionIsRefusedAsADownloadsIs)
             nginx->Stop();
             const std::string log = nginx->AccessLog();
             // Every request nginx answered came over the one version it was given; a refused one had none.
-            EXPECT_EQ(CountOf(log, " GET " + std::string(kPath) + " HTTP/"), c.plays ? 2 : 0) << log;
-            if (c.plays)
-            {
-                EXPECT_EQ(CountOf(log, "TLSv" + c.version + " GET " + std::string(kPath) + " HTTP/"), 2)
-                    << log;
-            }
+            // How many requests a played movie makes (its preload, a range asked again) is the reader's own.
+            const size_t requests = CountOf(log, " GET " + std::string(kPath) + " HTTP/");
+            EXPECT_EQ(requests > 0, c.plays) << log;
+            EXPECT_EQ(CountOf(log, "TLSv" + c.version + " GET " + std::string(kPath) + " HTTP/"), requests)
+                << log;
         }
     }
     if (!hasNginx)
