@@ -22,17 +22,24 @@ namespace
 // again, clip planes 0.01 to 1e6, 0.3 to 1e7 and 1 to 1e8 (frames 9 to 11) paint the left panel only;
 // orthographic again, sizes of 1e30 (frame 12) and an aspect of 1e30 (frame 13) with a far plane of 1e38
 // reach both panels, a size of 1e-20 (frame 14) the left one. A position of NaN in frames 15 and 16 paints
-// nothing; the sound one of frame 17 the left panel again.
+// nothing; the sound one of frame 17 the left panel again. The projection holds a negative size (frame 18),
+// a negative aspect orthographic and perspective (19, 20) and an orthographic near plane behind the projector
+// (21, the box from 5 behind it to 20 in front): each mirrors or lengthens the same box about the projector's
+// axis, so the left panel is painted. A near plane beyond the far one (frame 22) bounds no volume and paints
+// nothing; frame 23 is sound again. A rotation that is no number (frames 24 and 25) paints nothing, said
+// once; the identity of frame 26 paints the left panel.
 TEST(PlayerProjectors, AProjectorWithoutSizeProjectsOnNothingAndSaysSoOnce)
 {
     TemporaryFolder folder;
     const std::string frames = folder.Path() + "/frames";
-    const RunResult result = PlayFixture(ZELVO_PLAYER_DEGENERATEPROJECTOR_DATA, 17, folder,
+    const RunResult result = PlayFixture(ZELVO_PLAYER_DEGENERATEPROJECTOR_DATA, 26, folder,
                                          "--write-frames " + frames + " --frame-interval 1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string refused =
         "Projector 'Slide' projects on nothing: its frustum has no size (orthographic "
         "size, field of view, aspect ratio or clip planes).";
+    const std::string placement = "Projector 'Slide' projects on nothing: its position or rotation is not a "
+                                  "finite number, or too large for its frustum.";
     const std::vector<std::string> expected = {
         // The values are kept as given.
         "projector 2: orthographic True size 0 field of view 30 aspect 1 clip 1 to 20 at x -2",
@@ -55,18 +62,30 @@ TEST(PlayerProjectors, AProjectorWithoutSizeProjectsOnNothingAndSaysSoOnce)
         "projector 14: orthographic True size 1E-20 field of view 30 aspect 1 clip 1 to 20 at x -2",
         "projector 15: orthographic True size 1.4 field of view 30 aspect 1 clip 1 to 20 at x NaN",
         // Frame 16 draws at the same place, and says nothing more.
-        "Projector 'Slide' projects on nothing: its position or rotation is not a finite number, or too "
-        "large "
-        "for its frustum.",
+        placement,
         "projector 17: orthographic True size 1.4 field of view 30 aspect 1 clip 1 to 20 at x -2",
+        "projector 18: orthographic True size -1.4 field of view 30 aspect 1 clip 1 to 20 at x -2",
+        "projector 19: orthographic True size 1.4 field of view 30 aspect -1 clip 1 to 20 at x -2",
+        "projector 20: orthographic False size 1.4 field of view 30 aspect -1 clip 1 to 20 at x -2",
+        "projector 21: orthographic True size 1.4 field of view 30 aspect 1 clip -5 to 20 at x -2",
+        "projector 22: orthographic True size 1.4 field of view 30 aspect 1 clip 20 to 1 at x -2",
+        refused,
+        "projector 23: orthographic True size 1.4 field of view 30 aspect 1 clip 1 to 20 at x -2",
+        "projector 24: orthographic True size 1.4 field of view 30 aspect 1 clip 1 to 20 at x -2 rotation x "
+        "NaN",
+        // Frame 25 draws with the same rotation, and says nothing more.
+        placement,
+        "projector 26: orthographic True size 1.4 field of view 30 aspect 1 clip 1 to 20 at x -2 rotation x "
+        "0",
     };
     EXPECT_EQ(LinesStartingWith(result.output, {"projector ", "Projector '"}), expected) << result.output;
 
     const int insideX = 77, outsideX = 243, y = 240;
     const std::vector<int> white = {255, 255, 255}, magenta = {255, 0, 255};
     // The frames that paint the left and the right panel.
-    const std::set<int> insidePainted = {1, 7, 9, 10, 11, 12, 13, 14, 17}, outsidePainted = {12, 13};
-    for (int frame = 1; frame <= 17; ++frame)
+    const std::set<int> insidePainted = {1, 7, 9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 23, 26},
+                        outsidePainted = {12, 13};
+    for (int frame = 1; frame <= 26; ++frame)
     {
         SCOPED_TRACE("frame " + std::to_string(frame));
         char name[32];
