@@ -60,11 +60,12 @@ protected:
             ++steps;
         return steps;
     }
-    // As the player loop steps: until the manager says no more.
+    // As the player loop steps, until the manager says no more; ten million, far more than any frame of sound
+    // settings takes, stands for a frame that would never end.
     int CountAllFixedSteps()
     {
         int steps = 0;
-        while (m_Time->StepFixedTime())
+        while (m_Time->StepFixedTime() && steps < 10000000)
             ++steps;
         return steps;
     }
