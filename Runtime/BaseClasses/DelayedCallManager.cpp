@@ -168,7 +168,10 @@ void DelayedCallManager::Update(int modeMask)
                     // The clean-up of a repeating call runs only when it is cancelled or cleared.
                     Callback again = record;
                     again.time += record.repeatRate;
-                    if (again.mode & kWaitForNextFrame)
+                    // A rate that does not move the time forward (a wait repeating backwards, or a time too
+                    // far from 0 for the rate to change the float) holds the call to the next frame, so that
+                    // it never runs twice in one.
+                    if ((again.mode & kWaitForNextFrame) || !(again.time > record.time))
                         again.frame = GetGameClockFrameCount() + 1;
                     Insert(again);
                     Remove(m_CurrentIterator);

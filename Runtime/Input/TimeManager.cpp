@@ -17,12 +17,19 @@ const float kMinimumDeltaTime = 0.00001f;
 // The step of the first frame after a pause, and the delta the clocks start with.
 const float kStartupDeltaTime = 0.02f;
 const int kSerializedFieldFlags = 2048;
-// Time scales from this one up (and NaN) are refused.
+// Time scales from this one up are refused, and so is any that is no finite number.
 const float kMaximumTimeScale = 100.0f;
+// Keeps a frame's count of fixed steps an int; the settings allow at most 100 x 1 s / 0.0001 s of them.
+const double kMostFixedSteps = 1.0e8;
 
 float Clamp(float value, float low, float high)
 {
     return std::min(std::max(value, low), high);
+}
+
+bool IsTimeScaleInRange(float scale)
+{
+    return std::isfinite(scale) && scale < kMaximumTimeScale;
 }
 
 void LogTimeScaleOutOfRange()
@@ -35,8 +42,8 @@ void LogTimeScaleOutOfRange()
 TimeManager::TimeManager(int mode)
     : Super(mode), m_FirstFrameAfterReset(false), m_PausedSinceLastFrame(false), m_FirstFixedFrame(false),
       m_FrameCount(0), m_RenderedFrameCount(0), m_CaptureFramerate(0), m_ZeroTime(0.0), m_RealZeroTime(0.0),
-      m_LevelLoadOffset(0.0), m_InFixedStep(false), m_TimeScale(1.0f),
-      m_MaximumDeltaTime(kMaximumFrameTimestep), m_SerializedTimeScale(1.0f),
+      m_LevelLoadOffset(0.0), m_InFixedStep(false), m_FixedStepsThisFrame(0), m_FrameFixedStepBudget(0),
+      m_TimeScale(1.0f), m_MaximumDeltaTime(kMaximumFrameTimestep), m_SerializedTimeScale(1.0f),
       m_FixedTimestep(kStartupDeltaTime), m_MaximumAllowedTimestep(kMaximumFrameTimestep)
 {
     m_FixedTime.deltaTime = m_FixedTime.smoothDeltaTime = m_FixedTimestep;
@@ -64,9 +71,9 @@ void TimeManager::Transfer(TransferFunction& transfer)
 void TimeManager::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
-    // A scale the setter would refuse (100 and above, NaN) is refused from a file too: the clock would run
-    // ahead of the fixed steps faster than they can follow, and a frame would never end.
-    if (!(m_SerializedTimeScale < kMaximumTimeScale))
+    // A scale the setter would refuse (100 and above, infinities, NaN) is refused from a file too: the clock
+    // would run ahead of the fixed steps faster than they can follow, or turn NaN.
+    if (!IsTimeScaleInRange(m_SerializedTimeScale))
     {
         LogTimeScaleOutOfRange();
         m_SerializedTimeScale = m_TimeScale;
@@ -105,6 +112,8 @@ void TimeManager::Update()
 {
     ++m_FrameCount;
     ++m_RenderedFrameCount;
+    m_FixedStepsThisFrame = 0;
+    m_FrameFixedStepBudget = GetFixedStepBudget();
     if (m_CaptureFramerate > 0)
     {
         SetTime(m_FrameTime.time + m_TimeScale * (1.0 / m_CaptureFramerate));
@@ -137,9 +146,26 @@ void TimeManager::Update()
         SetTime(m_FrameTime.time + m_TimeScale * static_cast<float>(elapsed));
 }
 
+int TimeManager::GetFixedStepBudget() const
+{
+    // The longest step the frame clock can take with these settings: the bound of one frame, the step after a
+    // pause, or one captured frame, times the scale.
+    double longest = std::max(m_MaximumDeltaTime, kStartupDeltaTime);
+    if (m_CaptureFramerate > 0)
+        longest = std::max(longest, 1.0 / m_CaptureFramerate);
+    const double steps = std::ceil(std::max(0.0f, m_TimeScale) * longest / m_FixedTimestep);
+    // Two more: the part of a step the fixed clock lagged by before the frame, and the first after a reset.
+    return static_cast<int>(std::min(steps, kMostFixedSteps)) + 2;
+}
+
 bool TimeManager::StepFixedTime()
 {
-    if (m_FixedTime.time + m_FixedTimestep > m_FrameTime.time && !m_FirstFixedFrame)
+    // A step is due only when it lies within the frame time, which a NaN frame time never is. A frame takes
+    // no more steps than its longest step holds (under the settings of its start or of now, whichever allow
+    // more), so no value of the clocks keeps it from ending; the fixed clock catches up in later frames.
+    const bool due = m_FixedTime.time + m_FixedTimestep <= m_FrameTime.time &&
+                     m_FixedStepsThisFrame < std::max(m_FrameFixedStepBudget, GetFixedStepBudget());
+    if (!due && !m_FirstFixedFrame)
     {
         m_ActiveClock = m_FrameTime;
         m_InFixedStep = false;
@@ -151,6 +177,7 @@ bool TimeManager::StepFixedTime()
     m_ActiveClock = m_FixedTime;
     m_FirstFixedFrame = false;
     m_InFixedStep = true;
+    ++m_FixedStepsThisFrame;
     return true;
 }
 
@@ -172,6 +199,8 @@ void TimeManager::ResetTime()
     m_ZeroTime = m_RealZeroTime = MonotonicSeconds();
     m_LevelLoadOffset = 0.0;
     m_CaptureFramerate = 0;
+    m_FixedStepsThisFrame = 0;
+    m_FrameFixedStepBudget = GetFixedStepBudget();
 }
 
 void TimeManager::DidLoadLevel()
@@ -181,7 +210,7 @@ void TimeManager::DidLoadLevel()
 
 void TimeManager::SetTimeScale(float scale)
 {
-    if (scale < kMaximumTimeScale)
+    if (IsTimeScaleInRange(scale))
     {
         m_TimeScale = scale;
         SetDirty();

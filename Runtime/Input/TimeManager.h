@@ -63,6 +63,8 @@ public:
 private:
     // Frame clock from a new time, with the delta, inverse and smoothed delta that follow.
     static void AdvanceClock(Clock& clock, double time, float delta);
+    // The most fixed steps one frame may take under the current settings.
+    int GetFixedStepBudget() const;
 
     Clock m_FixedTime;
     Clock m_FrameTime;
@@ -77,6 +79,8 @@ private:
     double m_RealZeroTime;
     double m_LevelLoadOffset;
     bool m_InFixedStep;
+    int m_FixedStepsThisFrame;
+    int m_FrameFixedStepBudget;
     float m_TimeScale;
     float m_MaximumDeltaTime;
 

@@ -943,6 +943,25 @@ static bool MatchesInvokeName(void* userData, void* name)
     return std::strcmp(static_cast<const char*>(userData), static_cast<const char*>(name)) == 0;
 }
 
+// A time is taken as given when it is a finite number and, for a repeating call, not so far back that the
+// repeat rate no longer moves it forward as a float (from 2^24 to 2^25 repeats back): from there the call
+// would be due in every pass for ever. Times ahead are taken whatever their size.
+static bool IsInvokeTimeInRange(float time, float repeatRate)
+{
+    if (!std::isfinite(time))
+        return false;
+    return time >= 0.0f || repeatRate == 0.0f || static_cast<float>(time + repeatRate) != time;
+}
+
+static std::string DescribeSeconds(float seconds)
+{
+    if (std::isnan(seconds))
+        return "NaN";
+    if (std::isinf(seconds))
+        return seconds < 0.0f ? "-Infinity" : "Infinity";
+    return Format("%g", seconds);
+}
+
 void ScheduleInvoke(MonoBehaviour& behaviour, const std::string& name, float time, float repeatRate)
 {
     if (!(repeatRate > 0.00001f) && repeatRate != 0.0f)
@@ -950,14 +969,15 @@ void ScheduleInvoke(MonoBehaviour& behaviour, const std::string& name, float tim
         RaiseZelvoException("Invoke repeat rate has to be larger than 0.00001F)");
         return;
     }
-    if (std::isnan(time))
+    if (!IsInvokeTimeInRange(time, repeatRate))
     {
-        // NaN seconds would never fall due while IsInvoking answered true: the call comes at once, as
-        // after a negative time.
+        // A time that is no finite number or lies too far back would never fall due, or be due in every pass
+        // for ever, while IsInvoking answered true: the call comes at once, as after a negative time.
         const MonoScript* script = behaviour.GetScript();
         LogStdStringWithLocation(
-            Format("%s of '%s' after NaN seconds in the script '%s': it is called at once",
+            Format("%s of '%s' after %s seconds in the script '%s': it is called at once",
                    repeatRate != 0.0f ? "InvokeRepeating" : "Invoke", name.c_str(),
+                   DescribeSeconds(time).c_str(),
                    (script != nullptr ? script->GetScriptClassName() : behaviour.GetName()).c_str()),
             0, "Runtime/Mono/MonoBehaviour", __LINE__, kLogWarning, behaviour.GetInstanceID(), 0);
         time = 0.0f;

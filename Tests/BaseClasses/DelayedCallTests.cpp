@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -269,6 +270,58 @@ TEST_F(DelayedCalls, DestroyingTheManagerCleansUpEveryCall)
     DeleteObject(m_Manager);
     m_Manager = nullptr;
     EXPECT_EQ(gCleanups, (std::vector<std::string>{"b", "a"}));
+}
+
+struct Stuck
+{
+    int runs = 0;
+    int runsThisFrame = 0;
+    int mostInAFrame = 0;
+};
+
+int gStuckRuns = 0;
+
+// Counts; past 100 runs in all it cancels every such call, so that a walk that would never end does.
+void CountStuckRun(Object* object, void* userData)
+{
+    auto* stuck = static_cast<Stuck*>(userData);
+    ++stuck->runs;
+    stuck->mostInAFrame = std::max(stuck->mostInAFrame, ++stuck->runsThisFrame);
+    if (++gStuckRuns > 100)
+        GetDelayedCallManager()->CancelDelayedCall(object->GetInstanceID(), CountStuckRun);
+}
+
+// A repeating call whose rate cannot move its time (infinitely far back, or so far from 0 that the rate is
+// below what the float can add) runs at most once a frame, whichever walks of it pass; two such calls no
+// longer run each other again and again in one walk.
+TEST_F(DelayedCalls, RepeatingCallWhoseRateCannotMoveItsTimeRunsOnceAFrame)
+{
+    GetManagerTable().m_Managers[kDelayedCallManagerSlot] = m_Manager;
+    gStuckRuns = 0;
+    // At 2^20 s (some 12 days of play) a float time moves by 0.0625 s at least: 0.01 s is lost.
+    m_Clock.time = 1048576.0;
+    Stuck first, second, far, late;
+    const float delays[] = {-INFINITY, -INFINITY, -1e30f, 0.0f};
+    Stuck* notes[] = {&first, &second, &far, &late};
+    for (int i = 0; i < 4; ++i)
+        m_Manager->AddDelayedCall(CountStuckRun, m_Target, delays[i], notes[i], i == 3 ? 0.01f : 1.0f,
+                                  nullptr, 3);
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        m_Clock.frame = frame;
+        for (Stuck* stuck : notes)
+            stuck->runsThisFrame = 0;
+        // Two fixed steps, then after Update and after LateUpdate.
+        for (int mask : {1, 1, 2, 2})
+            m_Manager->Update(mask);
+    }
+    for (Stuck* stuck : notes)
+    {
+        EXPECT_EQ(stuck->runs, 5);
+        EXPECT_EQ(stuck->mostInAFrame, 1);
+    }
+    m_Manager->CancelDelayedCall(m_Target->GetInstanceID(), CountStuckRun);
+    GetManagerTable().m_Managers[kDelayedCallManagerSlot] = nullptr;
 }
 
 TEST_F(DelayedCalls, NotANumberDelayHoldsBackOnlyItself)

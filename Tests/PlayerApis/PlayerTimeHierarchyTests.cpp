@@ -1,8 +1,13 @@
 // A transform hierarchy, one as deep as may be, and the time manager's settings, read and changed by a
-// script in the player.
+// script in the player; and clocks that are no finite number, held by the level file or set by a script.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 // The parent stands at (1, 2, 3), turned 90 degrees about y (x goes to -z) and scaled 2; its child sits at
 // (1, 0, 0) in it, scaled (1, 3, 1). The child's point (0, 1, 0) is (1, 3, 0) in the parent, (2, 6, 0)
@@ -61,5 +66,52 @@ TEST(PlayerTimeHierarchy, TransformsAndTheClockReadAndSetByAScript)
     EXPECT_EQ(
         CountOf(result.output, "would place a transform deeper than 65536 levels: the parent is not changed"),
         2u)
+        << result.output;
+}
+
+// The time manager of the fixture's "mainData" holds a time scale of minus infinity, written by the test over
+// the fixture's 0.765432: it is refused as the level loads, with the setter's line, and the player plays on
+// at the scale it had, 1. ClockGuardProbe.cs then sets the scale, the fixed and the maximum step to the
+// infinities and NaN from its fourth frame, and the capture rate to the ends of an int.
+TEST(PlayerTimeHierarchy, ClocksThatAreNoFiniteNumberFromTheFileOrAScriptKeepTheFramesGoing)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    std::filesystem::copy(ZELVO_PLAYER_DAMAGEDCLOCKS_DATA, data, std::filesystem::copy_options::recursive);
+    std::string bytes = ReadFile((data / "mainData").string());
+    const float marker = 0.765432f;
+    char pattern[4];
+    std::memcpy(pattern, &marker, 4);
+    const size_t at = bytes.find(std::string(pattern, 4));
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(std::string(pattern, 4), at + 1), std::string::npos);
+    const float minusInfinity = -INFINITY;
+    std::memcpy(&bytes[at], &minusInfinity, 4);
+    std::ofstream(data / "mainData", std::ios::binary | std::ios::trunc) << bytes;
+
+    const RunResult result = PlayFixture(data.string(), 6, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string refused = "Time.timeScale is out of range. Needs to be between 0.01 and 100.";
+    const std::vector<std::string> expected = {
+        refused,
+        // The first frame stands at 0 with the step at 0, the second moves by 0.02 (the start counts as a
+        // pause), the others by the real 1/30 s, each taking the steps of 0.02 s up to its time.
+        "clocks frame 1 scale 1.0000 time 0.0000 fixed 0.0000 steps 1",
+        "clocks frame 2 scale 1.0000 time 0.0200 fixed 0.0200 steps 2",
+        "clocks frame 3 scale 1.0000 time 0.0533 fixed 0.0400 steps 3",
+        "clocks frame 4 scale 1.0000 time 0.0867 fixed 0.0800 steps 5",
+        // From the script minus infinity, infinity and NaN are refused, each with the line; minus 1e30 is a
+        // scale as any negative one is. A fixed step is kept within 0.0001 and 10, NaN the smallest; a
+        // maximum step within the fixed step and 1/3, NaN the largest; the capture rate is taken as it is.
+        refused,
+        refused,
+        refused,
+        "clocks script scale 1.0000 1.0000 1.0000 -1000000000000000000000000000000.0000",
+        "clocks script step 0.0001 10.0000 0.0001 max 0.0200 0.3333 0.3333 capture -2147483648 2147483647",
+        "clocks frame 5 scale 1.0000 time 0.1200 fixed 0.1200 steps 7",
+        "clocks frame 6 scale 1.0000 time 0.1533 fixed 0.1400 steps 8",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"clocks ", refused}), expected) << result.output;
+    EXPECT_EQ(CountOf(result.output, refused + " (Filename: Runtime/Input/TimeManager Line: 293)"), 4u)
         << result.output;
 }

@@ -60,6 +60,15 @@ protected:
             ++steps;
         return steps;
     }
+    // As the player loop steps, until the manager says no more; ten million, far more than any frame of sound
+    // settings takes, stands for a frame that would never end.
+    int CountAllFixedSteps()
+    {
+        int steps = 0;
+        while (m_Time->StepFixedTime() && steps < 10000000)
+            ++steps;
+        return steps;
+    }
 
     struct Deleter
     {
@@ -208,8 +217,12 @@ TEST_F(TimeManagerTest, TimeScaleOf100AndAboveIsRefused)
         float expected;
         bool logged;
     };
-    const Case cases[] = {{99.9f, 99.9f, false}, {100.0f, 99.9f, true}, {NAN, 99.9f, true},
-                          {0.0f, 0.0f, false},   {-1.0f, -1.0f, false}, {1000.0f, -1.0f, true}};
+    // Below 0.01 is taken, negatives too; what is no finite number is refused, -infinity too: it would turn
+    // the frame time NaN.
+    const Case cases[] = {{99.9f, 99.9f, false},    {100.0f, 99.9f, true},   {NAN, 99.9f, true},
+                          {-INFINITY, 99.9f, true}, {INFINITY, 99.9f, true}, {0.0f, 0.0f, false},
+                          {-1.0f, -1.0f, false},    {1000.0f, -1.0f, true},  {-1e30f, -1e30f, false},
+                          {-INFINITY, -1e30f, true}};
     for (const Case& c : cases)
     {
         LogCapture capture;
@@ -317,9 +330,10 @@ TEST_F(TimeManagerTest, LoadedTimeScaleTheSetterRefusesIsRefused)
         bool logged;
     };
     // 4.36e27 is what a damaged level's bytes gave: its first frames would have run fixed steps for ever.
+    // -infinity is what another damaged level gave: its third frame turned the frame time NaN.
     const Case cases[] = {{99.9f, 99.9f, false}, {0.0f, 0.0f, false},    {-1.0f, -1.0f, false},
                           {100.0f, 1.0f, true},  {4.36e27f, 1.0f, true}, {INFINITY, 1.0f, true},
-                          {NAN, 1.0f, true}};
+                          {NAN, 1.0f, true},     {-INFINITY, 1.0f, true}};
     for (const Case& c : cases)
     {
         m_Time->SetTimeScale(1.0f);
@@ -343,10 +357,136 @@ TEST_F(TimeManagerTest, LoadedTimeScaleTheSetterRefusesIsRefused)
         float stored;
         std::memcpy(&stored, &written[8], 4);
         EXPECT_FLOAT_EQ(stored, c.expected) << c.scale;
-        // The second frame (0.02 s times the scale) takes a bounded number of fixed steps.
+        // The second frame (0.02 s times the scale) takes a bounded number of fixed steps, and so does the
+        // third, which measures real time from the second's.
         RunStartFrames();
         EXPECT_LT(CountFixedSteps(), 1000) << c.scale;
+        FrameAfter(0.05);
+        EXPECT_TRUE(std::isfinite(m_Time->GetFrameTime())) << c.scale;
+        EXPECT_LT(CountFixedSteps(), 1000) << c.scale;
     }
+}
+
+TEST_F(TimeManagerTest, LoadedStepsThatAreNoFiniteNumberAreBounded)
+{
+    struct Case
+    {
+        float fixedStep, maximumStep;
+        float expectedFixed, expectedMaximum;
+    };
+    // Infinities are clamped as any value out of range is; NaN is the smallest step and the largest cap.
+    const Case cases[] = {
+        {INFINITY, INFINITY, 10.0f, 1.0f / 3.0f}, // 1/3 wins over the raise to the fixed step
+        {-INFINITY, -INFINITY, 0.0001f, 0.0001f},
+        {NAN, -INFINITY, 0.0001f, 0.0001f},
+        {0.02f, NAN, 0.02f, 1.0f / 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const float fields[3] = {c.fixedStep, c.maximumStep, 1.0f};
+        std::vector<UInt8> bytes(12);
+        std::memcpy(bytes.data(), fields, 12);
+        ReadObjectFromMemory(*m_Time, bytes);
+        m_Time->AwakeAfterLoad(1);
+        m_Time->ResetTime();
+        EXPECT_FLOAT_EQ(m_Time->GetFixedDeltaTime(), c.expectedFixed) << c.fixedStep << " " << c.maximumStep;
+        EXPECT_FLOAT_EQ(m_Time->GetMaximumDeltaTime(), c.expectedMaximum)
+            << c.fixedStep << " " << c.maximumStep;
+    }
+    // The same values from a script.
+    const Case setters[] = {
+        {INFINITY, INFINITY, 10.0f, 1.0f / 3.0f},
+        {-INFINITY, -INFINITY, 0.0001f, 0.0001f},
+        {0.02f, INFINITY, 0.02f, 1.0f / 3.0f},
+        {0.02f, -INFINITY, 0.02f, 0.02f},
+    };
+    for (const Case& c : setters)
+    {
+        m_Time->SetFixedDeltaTime(c.fixedStep);
+        m_Time->SetMaximumDeltaTime(c.maximumStep);
+        EXPECT_FLOAT_EQ(m_Time->GetFixedDeltaTime(), c.expectedFixed) << c.fixedStep << " " << c.maximumStep;
+        EXPECT_FLOAT_EQ(m_Time->GetMaximumDeltaTime(), c.expectedMaximum)
+            << c.fixedStep << " " << c.maximumStep;
+    }
+}
+
+// However far ahead of the fixed clock the frame clock stands, and whatever it holds, one frame takes no more
+// fixed steps than its longest step holds: with the defaults 1/3 s of 0.02 s, 17, and two more.
+TEST_F(TimeManagerTest, FixedStepsOfOneFrameEndWhateverTheFrameClockHolds)
+{
+    struct Case
+    {
+        double frameTime;
+        int steps;
+    };
+    const Case cases[] = {{NAN, 0}, {INFINITY, 19}, {1e300, 19}, {-INFINITY, 0}, {1.0, 19}};
+    for (const Case& c : cases)
+    {
+        m_Time->ResetTime();
+        RunStartFrames();
+        CountFixedSteps();
+        m_Time->Update();
+        m_Time->SetTime(c.frameTime);
+        EXPECT_EQ(CountAllFixedSteps(), c.steps) << c.frameTime;
+        EXPECT_FALSE(m_Time->IsUsingFixedTimeStep()) << c.frameTime;
+    }
+    // The frame clock 1 s ahead: the fixed clock, cut short at 0.40, catches up in the frames that follow,
+    // 19 steps a frame, to the step at 1.0 (30 more steps; frames closer than 0.00001 s hardly move it).
+    EXPECT_NEAR(FrameAfter(0.0), 0.00001, 1e-9);
+    EXPECT_EQ(CountAllFixedSteps(), 19);
+    FrameAfter(0.0);
+    EXPECT_EQ(CountAllFixedSteps(), 11);
+    EXPECT_NEAR(m_Time->GetFixedTime(), 1.0, 1e-6);
+}
+
+// The bound never cuts the steps that sound settings ask for: after each frame the fixed clock stands within
+// one step behind the frame clock.
+TEST_F(TimeManagerTest, FixedStepsOfTheLongestSoundFramesAreAllTaken)
+{
+    struct Case
+    {
+        const char* name;
+        float timeScale;
+        float fixedStep;
+        int captureFramerate;
+        double realSeconds;
+    };
+    const Case cases[] = {
+        // 99.9 x 1/3 s in steps of 0.0001 s: 333,000 steps.
+        {"stall at the largest scale and smallest step", 99.9f, 0.0001f, 0, 2.0},
+        // A captured frame of 1 s at scale 99.9: 999,000 steps.
+        {"one captured frame a second", 99.9f, 0.0001f, 1, 0.0},
+        {"real time at scale 1", 1.0f, 0.02f, 0, 0.2},
+        {"a stall with the largest step", 3.0f, 10.0f, 0, 5.0},
+    };
+    for (const Case& c : cases)
+    {
+        m_Time->ResetTime();
+        RunStartFrames();
+        CountAllFixedSteps();
+        m_Time->SetTimeScale(c.timeScale);
+        m_Time->SetFixedDeltaTime(c.fixedStep);
+        m_Time->SetCaptureFramerate(c.captureFramerate);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            FrameAfter(c.realSeconds);
+            CountAllFixedSteps();
+            const double behind = m_Time->GetFrameTime() - m_Time->GetFixedTime();
+            EXPECT_GE(behind, 0.0) << c.name;
+            EXPECT_LT(behind, c.fixedStep) << c.name << " frame " << frame;
+        }
+    }
+    // A script that shortens the fixed step inside a step of a stalled frame: the frame's remaining 1/3 s is
+    // taken in the new steps, as many as they are.
+    m_Time->SetFixedDeltaTime(0.02f);
+    m_Time->ResetTime();
+    RunStartFrames();
+    CountAllFixedSteps();
+    FrameAfter(2.0);
+    ASSERT_TRUE(m_Time->StepFixedTime());
+    m_Time->SetFixedDeltaTime(0.0001f);
+    CountAllFixedSteps();
+    EXPECT_LT(m_Time->GetFrameTime() - m_Time->GetFixedTime(), 0.0001);
 }
 
 TEST(MonotonicSeconds, StartsAtZeroAndRises)
