@@ -39,6 +39,9 @@ struct Connection
     bool headDone = false;
     // The server takes ranges (it says so, or answered one).
     bool ranges = false;
+    // The address began over TLS, and an answer redirected it to a plain http address (not followed).
+    bool secure = false;
+    bool plainRedirect = false;
     bool finished = false;
     CURLcode result = CURLE_OK;
 
@@ -85,6 +88,8 @@ size_t HeaderLine(char* line, size_t, size_t count, void* userData)
         connection.ranges = true;
     else if (StartsWithoutCase(text, "content-range:"))
         connection.ranges = true;
+    else if (IsPlainRedirect(connection.secure, connection.status, text))
+        connection.plainRedirect = true;
     // The blank line that ends a final answer's head (a redirect's leads on to the next answer).
     else if ((text == "\r\n" || text == "\n") && connection.status >= 200 && connection.status < 300)
         connection.headDone = true;
@@ -98,6 +103,7 @@ bool Connection::Start(std::int64_t offset)
     heldAt = 0;
     status = 0;
     headDone = false;
+    plainRedirect = false;
     finished = false;
     result = CURLE_OK;
     errorText[0] = 0;
@@ -105,15 +111,13 @@ bool Connection::Start(std::int64_t offset)
     easy = multi != nullptr ? curl->curl_easy_init() : nullptr;
     if (easy == nullptr)
         return false;
-    const bool secure = StartsWithoutCase(url, "https:");
+    secure = StartsWithoutCase(url, "https:");
     curl->curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl->curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     curl->curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl->curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // Redirects as a download follows them: what began over TLS stays on it.
-    curl->curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl->curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl->curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    SetRedirectRules(*curl, easy, secure);
     SetSecureConnectionRules(*curl, easy);
     // The proxy is the one the decoder chose by the downloads' rules (no_proxy among them): it is given
     // as it is, and none (empty) means none, whatever the environment says.
@@ -163,6 +167,12 @@ int Connection::Pump(bool headEnough)
 
 void Connection::Describe(MovieConnectionFailure& failure) const
 {
+    // A redirect not followed is told as a download's is.
+    if (plainRedirect)
+    {
+        failure.cause = "it " + PlainAddressRefusal();
+        return;
+    }
     // A refusal is told by its status, the server's or the proxy's (its tunnel's too), as a download's is.
     long code = 0;
     if (result == CURLE_HTTP_RETURNED_ERROR &&

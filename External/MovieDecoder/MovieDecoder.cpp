@@ -3,6 +3,8 @@
 #include "External/MovieDecoder/FFmpegLibraries.h"
 #include "External/MovieDecoder/MovieConnection.h"
 #include "External/MovieDecoder/MovieProxy.h"
+#include "Runtime/Utilities/LoggedAddress.h"
+#include "Runtime/Web/CurlLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,7 @@ std::string Seconds(double seconds)
 struct PartsHeard
 {
     std::string lastFailure;
+    bool lastFailurePlain = false;
     bool missing = false;
     std::string reason;
 };
@@ -50,6 +53,28 @@ thread_local PartsHeard* tParts = nullptr;
 // Why a part the movie's open opened could not be had, when it was no refusal with a status (a certificate,
 // an old TLS version): the open that fails for it tells it. Null while no open listens.
 thread_local std::string* tOpenFailure = nullptr;
+// The cause held there is a plain address refused (KeepNestedFailure); false while none is held.
+thread_local bool tOpenFailurePlain = false;
+
+// Why a movie's playlist may not lead to the address (a part, a key, a variant's playlist): what was asked
+// for over TLS stays on it, as a download's redirect does. Empty where it may.
+std::string SchemeRefusal(bool secureMovie, const std::string& address)
+{
+    if (!secureMovie || !StartsWithoutCase(address, "http:"))
+        return std::string();
+    return "it " + PlainAddressRefusal(LoggedAddress(address));
+}
+
+// Keeps the cause of a failed open of what the demuxer opens in place of the one held, unless that one is a
+// plain address refused (plainHeld): it is kept over what failed after it for want of it (the parts a refused
+// key was to decrypt), and the first of them is named.
+void KeepNestedFailure(std::string& held, bool& plainHeld, const std::string& cause, bool plain)
+{
+    if (plainHeld)
+        return;
+    held = cause;
+    plainHeld = plain;
+}
 
 void NoteOpenLog(void*, int, const char* format, va_list)
 {
@@ -60,6 +85,7 @@ void NoteOpenLog(void*, int, const char* format, va_list)
         tParts->reason = tParts->lastFailure;
     tParts->missing = true;
     tParts->lastFailure.clear();
+    tParts->lastFailurePlain = false;
 }
 
 std::string ErrorText(const FFmpegLibraries& ff, int code)
@@ -175,6 +201,7 @@ void MovieDecoder::Close()
     m_Orientation[0] = m_Orientation[3] = 1;
     m_Orientation[1] = m_Orientation[2] = 0;
     m_Network = false;
+    m_Secure = false;
     m_DeadlinePassed = false;
     m_Opening = false;
     m_OpenDeadlinePassed = false;
@@ -250,14 +277,18 @@ int MovieDecoder::OpenNested(AVFormatContext* format, AVIOContext** io, const ch
     if (!decoder->m_Network)
         return decoder->m_DefaultOpen(format, io, url, flags, options);
     // A network movie's parts come as its address does, through the connection a download of them would
-    // take; nothing else is reached (a playlist's part on a file of this machine, or of another protocol).
+    // take; nothing else is reached (a playlist's part on a file of this machine, or of another protocol),
+    // nor, from a movie asked for over TLS, a plain http address.
     const std::string address = url != nullptr ? url : "";
+    const std::string plainRefused = SchemeRefusal(decoder->m_Secure, address);
     std::string proxy, reason;
     MovieConnectionFailure failure;
     int result = AVERROR(EPERM);
     if ((flags & AVIO_FLAG_WRITE) != 0 ||
         (address.compare(0, 7, "http://") != 0 && address.compare(0, 8, "https://") != 0))
         failure.cause = "only http and https addresses are played";
+    else if (!plainRefused.empty())
+        failure.cause = plainRefused;
     else if (!ChooseMovieProxy(address, proxy, reason))
         failure.cause = reason;
     else
@@ -269,10 +300,15 @@ int MovieDecoder::OpenNested(AVFormatContext* format, AVIOContext** io, const ch
     const std::string told = failure.status != 0
                                  ? "The requested URL returned error: " + std::to_string(failure.status)
                                  : failure.cause;
+    const bool plain = failure.cause == plainRefused && !plainRefused.empty();
     if (tParts != nullptr)
-        tParts->lastFailure = told;
+        KeepNestedFailure(tParts->lastFailure, tParts->lastFailurePlain, told, plain);
     if (tOpenFailure != nullptr && failure.status == 0 && !failure.cause.empty())
-        *tOpenFailure = failure.cause;
+    {
+        if (tOpenFailure->empty())
+            tOpenFailurePlain = false;
+        KeepNestedFailure(*tOpenFailure, tOpenFailurePlain, failure.cause, plain);
+    }
     return result;
 }
 
@@ -350,6 +386,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     }
     const std::string url = network ? address : "file:" + address;
     m_Network = network;
+    m_Secure = network && StartsWithoutCase(address, "https:");
     m_Format = ff.avformat_alloc_context();
     if (m_Format == nullptr)
     {

@@ -160,6 +160,8 @@ private:
     // progress counted is 0 before the address's I/O context exists (its answer's head is still coming),
     // then 1 + its bytes, and 1 + the bytes of each connection the demuxer opened besides.
     bool m_Network = false;
+    // The address was asked for over TLS: what its playlist names at a plain http address is not opened.
+    bool m_Secure = false;
     double m_NetworkDeadline = 0.0;
     const std::atomic<bool>* m_Cancel = nullptr;
     std::chrono::steady_clock::time_point m_WaitDeadline;

@@ -81,6 +81,30 @@ void SetSecureConnectionRules(const CurlLibrary& curl, CURL* handle)
     curl.curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
 }
 
+void SetRedirectRules(const CurlLibrary& curl, CURL* handle, bool secure)
+{
+    curl.curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    curl.curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+}
+
+bool IsPlainRedirect(bool secure, int status, const std::string& headerLine)
+{
+    if (!secure || status < 300 || status >= 400 || !StartsWithoutCase(headerLine, "location:"))
+        return false;
+    const size_t start = headerLine.find_first_not_of(" \t", headerLine.find(':') + 1);
+    return start != std::string::npos && StartsWithoutCase(headerLine.substr(start), "http:");
+}
+
+std::string PlainAddressRefusal(const std::string& plainAddress)
+{
+    const std::string began = "began over a secure connection and ";
+    const std::string unfollowed = ", which is not followed: its content would come unencrypted";
+    if (plainAddress.empty())
+        return began + "was redirected to a plain http address" + unfollowed;
+    return began + "names a plain http address, " + plainAddress + unfollowed;
+}
+
 std::string OldTLSVersionCause(CURLcode result, const std::string& errorText)
 {
     if (result != CURLE_SSL_CONNECT_ERROR)

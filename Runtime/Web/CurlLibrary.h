@@ -50,6 +50,21 @@ bool IsCurlLibraryLoaded();
 /// server's certificate checked against the system's roots and for the address's host, TLS 1.2 at the least.
 void SetSecureConnectionRules(const CurlLibrary& curl, CURL* handle);
 
+/// The redirects every transfer of the program follows, a download's and a network movie's alike: up to ten,
+/// over http and https, and over https alone for one that began over TLS (secure), so that what was asked
+/// for over a secure connection never comes in the clear.
+void SetRedirectRules(const CurlLibrary& curl, CURL* handle, bool secure);
+
+/// Whether a header line of a transfer that began over TLS (secure), in an answer of the status given, is a
+/// redirect to a plain http address, which SetRedirectRules does not follow. A relative or scheme-relative
+/// address stays on the secure scheme.
+bool IsPlainRedirect(bool secure, int status, const std::string& headerLine);
+
+/// Why a transfer that began over a secure connection does not go on to a plain http address, worded for the
+/// user after its subject ("The download ", "it "): it was redirected to one (plainAddress empty), or the
+/// answer names one (a movie's part), given as the log names it.
+std::string PlainAddressRefusal(const std::string& plainAddress = std::string());
+
 /// What a failed transfer's result and error text mean when they tell of a server that offers only a TLS
 /// version below the lowest the rules take (worded for the user, without the TLS library's text); empty
 /// for any other failure.

@@ -13,9 +13,6 @@
 namespace
 {
 const char* const kAbortedError = "The download was aborted.";
-const char* const kDowngradeError =
-    "The download began over a secure connection and was redirected to a plain http address, which is not "
-    "followed: its content would come unencrypted.";
 
 struct Transfer
 {
@@ -89,9 +86,7 @@ size_t HeaderLine(char* line, size_t, size_t count, void* userData)
     else if (StartsWithoutCase(text, "content-encoding:") && !HeaderValue(text).empty() &&
              !StartsWithoutCase(HeaderValue(text), "identity"))
         transfer.contentCoded = true;
-    // A relative or scheme-relative address stays on the secure scheme; only a plain one is refused.
-    else if (transfer.secure && transfer.status >= 300 && transfer.status < 400 &&
-             StartsWithoutCase(text, "location:") && StartsWithoutCase(HeaderValue(text), "http:"))
+    else if (IsPlainRedirect(transfer.secure, transfer.status, text))
         transfer.downgradeRefused = true;
     return count;
 }
@@ -198,13 +193,11 @@ void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
     curl.curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl.curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl.curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl.curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl.curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl.curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,file");
     SetSecureConnectionRules(curl, handle);
     // What began over TLS stays on it: a redirect to a plain address would hand over in the clear what the
     // script asked for over a secure connection.
-    curl.curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, transfer.secure ? "https" : "http,https");
+    SetRedirectRules(curl, handle, transfer.secure);
     // A server may encode the answer (gzip, deflate) whatever the request asks: the library asks for the
     // codings it undoes, and the script gets the content.
     curl.curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
@@ -244,7 +237,7 @@ void RunURLConnection(ConnectionDelegate& delegate, const std::string& url,
     if (delegate.aborted)
         description = kAbortedError;
     else if (transfer.downgradeRefused)
-        description = kDowngradeError;
+        description = "The download " + PlainAddressRefusal() + ".";
     else
         description = errorText[0] != 0 ? errorText : curl.curl_easy_strerror(result);
     // The TLS library's own words follow the cause, which they name only by its code.

@@ -1,10 +1,17 @@
 #include "Tests/PlayerApis/PlayerApiRun.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 RunResult PlayFixture(const std::string& data, int frames, const TemporaryFolder& folder,
                       const std::string& extra)
@@ -12,6 +19,52 @@ RunResult PlayFixture(const std::string& data, int frames, const TemporaryFolder
     return RunPlayer("--headless --data '" + data + "' --frames " + std::to_string(frames) +
                          " --fixed-fps 30 " + extra,
                      PreferencesIn(folder));
+}
+
+RunResult RunPlayerUntil(const std::string& line, const TemporaryFolder& folder,
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment)
+{
+    const std::string player = BuildFolder() + "/Player/Dravenholt";
+    const std::string log = folder.Path() + "/player.log";
+    std::vector<std::string> words = {player};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    words.insert(words.end(), {"--log-file", log});
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        for (const std::string& variable : environment)
+            putenv(const_cast<char*>(variable.c_str()));
+        execv(player.c_str(), argv.data());
+        _exit(127);
+    }
+    const auto givesUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    bool ended = child < 0;
+    while (!ended && std::chrono::steady_clock::now() < givesUp)
+    {
+        if (waitpid(child, &status, WNOHANG) == child)
+            ended = true;
+        else if (ReadFile(log).find(line) != std::string::npos)
+            break;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended)
+    {
+        kill(child, SIGTERM);
+        status = WaitForChild(child, std::chrono::seconds(30));
+    }
+    RunResult result;
+    result.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = ReadFile(log);
+    return result;
 }
 
 std::vector<std::string> LinesStartingWith(const std::string& output,

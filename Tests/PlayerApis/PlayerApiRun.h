@@ -11,6 +11,14 @@
 RunResult PlayFixture(const std::string& data, int frames, const TemporaryFolder& folder,
                       const std::string& extra = "");
 
+/// Runs the player with the arguments and the environment's variables (each "NAME=value"; DISPLAY and
+/// WAYLAND_DISPLAY left out), its log written into the folder, until the log holds the line: then it is ended
+/// with SIGTERM, through the terminate event, however many frames that took. A player that never writes the
+/// line runs to the frames its arguments give, and one that runs on two minutes is killed.
+RunResult RunPlayerUntil(const std::string& line, const TemporaryFolder& folder,
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment);
+
 /// The log lines that begin with one of the prefixes, in order, without their " (Filename: ...)" part.
 std::vector<std::string> LinesStartingWith(const std::string& output,
                                            const std::vector<std::string>& prefixes);

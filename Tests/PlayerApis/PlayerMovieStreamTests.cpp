@@ -1056,6 +1056,117 @@ TEST(PlayerMovieStreams, AnHttpsPlaylistsPartIsCheckedAsAMovieIs)
     }
 }
 
+// A movie asked for over https never reaches a plain http address, as a download's redirect never does: a
+// part its playlist names there is passed over and told once with its address named (without its user part),
+// and the parts around it play; a key or a variant's playlist there fails the open, and so does a playlist
+// of such parts alone, the first named; the movie's own address redirected to a plain one fails the open in
+// a download's words. The plain server is never asked, whatever it would have answered (the parts, the key,
+// a variant of the secure server's parts); a redirect within the secure server plays, and the game resumes.
+TEST(PlayerMovieStreams, AnHttpsMovieNeverReachesAPlainAddress)
+{
+    if (!CanMakeMountNamespace())
+        GTEST_SKIP()
+            << "no mount namespace can be made here: the player cannot be made to trust the test root";
+    const std::string named = "it began over a secure connection and names a plain http address, PLAIN";
+    const std::string notFollowed = ", which is not followed: its content would come unencrypted";
+    const std::string played = "-> moviePlayBackDidFinish()";
+    auto refused = [](const std::string& cause) { return "The movie could not be opened (" + cause + ")."; };
+    const std::string header = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n";
+    const std::string end = "#EXT-X-ENDLIST\n";
+    // SECURE and PLAIN stand for the two servers' addresses; a part of stream.ts lasts 1 s.
+    auto part = [](const std::string& server) { return "#EXTINF:1.0,\n" + server + "/stream.ts\n"; };
+    const struct
+    {
+        const char* name;
+        // What the secure server's list.m3u8 holds; the movie asked for is at the path.
+        std::string playlist;
+        std::string path;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"the second of three parts at a plain address",
+         header + part("SECURE") + part("http://mover:Pa55-w0rd@PLAIN_HOST") + part("SECURE") + end,
+         "/list.m3u8",
+         {"The movie 'LIST' plays on without a part that could not be had (" + named + "/stream.ts" +
+              notFollowed + ").",
+          played}},
+        {"every part at a plain address",
+         header + part("PLAIN") + part("PLAIN") + end,
+         "/list.m3u8",
+         {refused(named + "/stream.ts" + notFollowed)}},
+        {"the key at a plain address",
+         header + "#EXT-X-KEY:METHOD=AES-128,URI=\"PLAIN/key.bin\"\n" + part("SECURE") + end,
+         "/list.m3u8",
+         {refused(named + "/key.bin" + notFollowed)}},
+        {"the variant's playlist at a plain address",
+         "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=200000\nPLAIN/variant.m3u8\n",
+         "/list.m3u8",
+         {refused(named + "/variant.m3u8" + notFollowed)}},
+        {"the movie redirected to a plain address",
+         "",
+         "/moved.ts",
+         {refused("it began over a secure connection and was redirected to a plain http address" +
+                  notFollowed)}},
+        {"the movie redirected within the secure server", "", "/within.ts", {played}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const std::string served = folder.Path() + "/served";
+        std::filesystem::create_directories(served);
+        std::filesystem::copy_file(std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw/stream.ts",
+                                   served + "/stream.ts");
+        SecureServer secure(folder.Path(), kTrustedIdentity, served);
+        ASSERT_NE(secure.GetPort(), 0) << "the TLS server did not start";
+        LocalHTTPServer plain;
+        ASSERT_TRUE(plain.IsListening());
+        HTTPReply movie;
+        movie.body = StreamMovie();
+        plain.Serve("/stream.ts", movie);
+        HTTPReply key;
+        key.body.assign(16, 0x5A);
+        plain.Serve("/key.bin", key);
+        HTTPReply variant;
+        const std::string variantText = header + part(secure.URL("")) + end;
+        variant.body.assign(variantText.begin(), variantText.end());
+        plain.Serve("/variant.m3u8", variant);
+        const std::string plainAddress = plain.URL("");
+        const std::string plainHost = plainAddress.substr(std::string("http://").size());
+        auto filledIn = [&](std::string text)
+        {
+            for (const auto& [placeholder, value] :
+                 {std::pair<std::string, std::string>{"PLAIN_HOST", plainHost},
+                  {"PLAIN", plainAddress},
+                  {"SECURE", secure.URL("")}})
+                for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder))
+                    text.replace(at, placeholder.size(), value);
+            return text;
+        };
+        std::ofstream(served + "/list.m3u8") << filledIn(c.playlist);
+        std::ofstream(served + "/moved.ts.location") << plain.URL("/stream.ts");
+        std::ofstream(served + "/within.ts.location") << "/stream.ts";
+        const std::string address = secure.URL(c.path);
+        const RunResult result = PlayAddress(folder, address, 120, ProxyEnvironment(""), true);
+        ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        std::vector<std::string> expected = {"stream probe: OnApplicationPause(True) at frame 3",
+                                             "stream probe: movie asked for at frame 3",
+                                             "-> moviePreloadDidFinish()"};
+        for (std::string line : c.told)
+        {
+            if (line.find("'LIST'") != std::string::npos)
+                line.replace(line.find("LIST"), 4, address);
+            expected.push_back(filledIn(line));
+        }
+        expected.insert(expected.end(), {"stream probe: OnApplicationPause(False) at frame 3",
+                                         "-> applicationWillTerminate()"});
+        EXPECT_EQ(Told(result), expected) << result.output;
+        EXPECT_EQ(CountOf(result.output, "Pa55-w0rd"), 0u) << result.output;
+        for (const char* path : {"/stream.ts", "/key.bin", "/variant.m3u8"})
+            EXPECT_TRUE(plain.RequestsTo(path).empty()) << path;
+    }
+}
+
 // A movie whose proxy it cannot take never goes around it: a socks proxy (which downloads would use, the
 // movie reader cannot), or an http one that the movie reader's own reading of no_proxy would pass by while a
 // download keeps to it. The open fails with a line that names the proxy without its credentials, neither the

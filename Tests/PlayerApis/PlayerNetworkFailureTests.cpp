@@ -6,15 +6,9 @@
 #include "Tests/Support/PNGReader.h"
 #include "Tests/Web/LocalHTTPServer.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,56 +67,6 @@ HTTPReply Trickled(const std::vector<unsigned char>& body, size_t pieceSize, int
     reply.pieceSize = pieceSize;
     reply.pauseMilliseconds = pauseMilliseconds;
     return reply;
-}
-
-// Runs the player with the arguments and the environment's variables (each "NAME=value"; DISPLAY and
-// WAYLAND_DISPLAY left out), its log written into the folder, until the log holds the line: then it is ended
-// with SIGTERM, through the terminate event, however many frames that took. A player that never writes the
-// line runs to the frames its arguments give, and one that runs on two minutes is killed.
-RunResult RunPlayerUntil(const std::string& line, const TemporaryFolder& folder,
-                         const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment)
-{
-    const std::string player = BuildFolder() + "/Player/Dravenholt";
-    const std::string log = folder.Path() + "/player.log";
-    std::vector<std::string> words = {player};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    words.insert(words.end(), {"--log-file", log});
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        for (const std::string& variable : environment)
-            putenv(const_cast<char*>(variable.c_str()));
-        execv(player.c_str(), argv.data());
-        _exit(127);
-    }
-    const auto givesUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    int status = 0;
-    bool ended = child < 0;
-    while (!ended && std::chrono::steady_clock::now() < givesUp)
-    {
-        if (waitpid(child, &status, WNOHANG) == child)
-            ended = true;
-        else if (ReadFile(log).find(line) != std::string::npos)
-            break;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!ended)
-    {
-        kill(child, SIGTERM);
-        status = WaitForChild(child, std::chrono::seconds(30));
-    }
-    RunResult result;
-    result.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.output = ReadFile(log);
-    return result;
 }
 
 // Serves the folder's playlist and its parts, but for its second part, which answers 404.

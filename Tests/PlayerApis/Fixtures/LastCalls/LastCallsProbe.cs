@@ -3,18 +3,17 @@ using System.Text;
 using ZelvoEngine;
 
 // Downloads a body and posts a few bytes to the addresses the test serves (LAST_CALLS_URL), logging what both
-// downloads read once both are done; loads built-ins by name, one that does not exist; and in the last frame
-// (LAST_CALLS_FRAME) releases every shader and looks one up again, and reads what the release reset in a
-// shader kept by name.
+// downloads read once both are done; loads built-ins by name, one that does not exist; and in the frame after
+// the downloads were read releases every shader and looks one up again, reads what the release reset in a
+// shader kept by name, and says it is done.
 public class LastCallsProbe : MonoBehaviour
 {
     WWW body;
     WWW post;
-    int lastFrame;
+    int releaseFrame = -1;
 
     void Start()
     {
-        lastFrame = int.Parse(Environment.GetEnvironmentVariable("LAST_CALLS_FRAME"));
         string url = Environment.GetEnvironmentVariable("LAST_CALLS_URL");
         body = new WWW(url + "/body.txt");
         post = new WWW(url + "/post", Encoding.ASCII.GetBytes("posted"));
@@ -38,13 +37,15 @@ public class LastCallsProbe : MonoBehaviour
             Log("get", body);
             Log("post", post);
             body = null;
+            releaseFrame = Time.frameCount + 1;
         }
-        if (Time.frameCount == lastFrame)
+        if (Time.frameCount == releaseFrame)
         {
             Shader.ClearAll();
             Debug.Log("shader after ClearAll: " + (Shader.Find("Diffuse") != null));
             Shader levels = Shader.Find("Test/Levels");
             Debug.Log("shader levels after ClearAll: " + Name(levels) + " " + levels.maximumLOD);
+            Debug.Log("last calls probe: done");
         }
     }
 

@@ -1,6 +1,7 @@
 # SecureServer.py FOLDER PORT_FILE CERTIFICATE KEY [VERSION]: serves FOLDER's files over TLS on a free port of
 # 127.0.0.1, which it writes to PORT_FILE once it listens, until it is ended; with VERSION ("1.1", "1.2" or
-# "1.3") in that version of TLS alone.
+# "1.3") in that version of TLS alone. A path whose file is missing but for one of its name with ".location"
+# after it is redirected (302) to the address that file holds.
 import http.server
 import os
 import ssl
@@ -17,6 +18,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, format, *args):
         pass
+
+    def send_head(self):
+        moved = self.translate_path(self.path) + ".location"
+        if os.path.exists(self.translate_path(self.path)) or not os.path.isfile(moved):
+            return super().send_head()
+        with open(moved) as named:
+            location = named.read().strip()
+        self.send_response(302)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+        return None
 
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
