@@ -271,7 +271,8 @@ ActiveGameObjectLists& GetActiveGameObjectLists();
 
 /// Makes freshly loaded game objects and components agree before anything walks them: an entry of a
 /// component list stays only when its component names that game object, and only once; a component whose
-/// game object does not list it loses the link. Each cut is logged once with the names and instance IDs.
+/// game object does not list it loses the link (the loader has destroyed each such component it read, before
+/// its wake-up: see KeepLoadedComponent). Each cut is logged once with the names and instance IDs.
 void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
                                 const std::vector<Component*>& components);
 
