@@ -373,6 +373,34 @@ void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
     }
 }
 
+bool KeepLoadedComponent(Component& component)
+{
+    GameObject* named = component.ResolveGameObject();
+    if (named == nullptr)
+        return true;
+    GameObject::Container& entries = named->m_Component;
+    const int instanceID = component.GetInstanceID();
+    const uintptr_t word = reinterpret_cast<uintptr_t>(&component);
+    const size_t count = entries.size();
+    for (size_t step = 0; step < count; ++step)
+    {
+        const size_t i = (named->m_LoadedEntryCursor + step) % count;
+        const TaggedPPtr<Component>& reference = entries[i].component;
+        if (reference.IsUnresolved() ? reference.GetInstanceID() != instanceID : reference.GetWord() != word)
+            continue;
+        // An entry of another class is dropped as it resolves, with its own line: the component is unlisted.
+        if (named->ResolveEntry(entries[i]) != &component)
+            break;
+        named->m_LoadedEntryCursor = (uint32_t)(i + 1);
+        return true;
+    }
+    ErrorString(Format("The %s %d names %s as its game object, which does not list it: the component is "
+                       "dropped",
+                       component.GetClassName().c_str(), instanceID, DescribeLink(*named).c_str()));
+    component.m_GameObject = nullptr;
+    return false;
+}
+
 void GameObject::Reset()
 {
     Super::Reset();

@@ -71,6 +71,7 @@ private:
     mutable TaggedPPtr<GameObject> m_GameObject;
     friend class GameObject;
     friend void RepairLoadedComponentLinks(const std::vector<GameObject*>&, const std::vector<Component*>&);
+    friend bool KeepLoadedComponent(Component&);
 };
 
 class GameObject : public EditorExtension
@@ -205,6 +206,7 @@ private:
     void ComponentDestroyed(Component* component);
     friend class Component;
     friend void RepairLoadedComponentLinks(const std::vector<GameObject*>&, const std::vector<Component*>&);
+    friend bool KeepLoadedComponent(Component&);
     friend class SupportedMessagesBatch;
 
     Container m_Component;
@@ -216,6 +218,8 @@ private:
     bool m_SettlePending = false;
     /// The link repair that last looked at this game object (see RepairLoadedComponentLinks).
     uint32_t m_RepairPass = 0;
+    /// Just past the entry where KeepLoadedComponent last found a component: a list loads in its order.
+    uint32_t m_LoadedEntryCursor = 0;
     int m_SupportedMessages = 0;
     std::string m_Name;
     ListNode m_ListNode;
@@ -267,9 +271,16 @@ ActiveGameObjectLists& GetActiveGameObjectLists();
 
 /// Makes freshly loaded game objects and components agree before anything walks them: an entry of a
 /// component list stays only when its component names that game object, and only once; a component whose
-/// game object does not list it loses the link. Each cut is logged once with the names and instance IDs.
+/// game object does not list it loses the link (the loader has destroyed each such component it read, before
+/// its wake-up: see KeepLoadedComponent). Each cut is logged once with the names and instance IDs.
 void RepairLoadedComponentLinks(const std::vector<GameObject*>& gameObjects,
                                 const std::vector<Component*>& components);
+
+/// Whether a component just read from a file, and not yet woken, may live: it must be listed, as its class,
+/// by the game object it names (which this reads when it is not loaded yet). One that is not is dropped here,
+/// with a line, and loses its link; the loader destroys it before its wake-up could register it with any
+/// manager or anything could find it. A component that names no game object lives detached.
+bool KeepLoadedComponent(Component& component);
 
 /// While one lives, a game object whose supported messages go dirty only marks them; when the outermost one
 /// ends, each such game object still alive settles its messages once. Loading wakes a game object's

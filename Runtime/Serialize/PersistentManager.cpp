@@ -326,8 +326,23 @@ Object* PersistentManager::ReadAndWake(int fileIndex, SerializedFile& file, SInt
     if (object == nullptr)
         return nullptr;
     object->SetIsPersistent(true);
+    if (DestroyIfDropped(*object))
+        return nullptr;
     PostLoadObject(*object);
     return object;
+}
+
+bool PersistentManager::DestroyIfDropped(Object& object)
+{
+    if (!Object::DerivesFromClass(&object, ClassID(Component)) ||
+        Zelvo::KeepLoadedComponent(static_cast<Zelvo::Component&>(object)))
+        return false;
+    // Destroyed while still persistent, its links to the rest of the file are left as stored instead of
+    // followed; then its entry is marked destroyed, so that no later reference reads it again.
+    const int instanceID = object.GetInstanceID();
+    delete &object;
+    MakeObjectUnpersistent(instanceID, 1);
+    return true;
 }
 
 Object* PersistentManager::LoadObject(int instanceID)

@@ -205,6 +205,9 @@ protected:
 private:
     /// Reads one object with the file on top of the stack; marks and wakes it.
     Object* ReadAndWake(int fileIndex, SerializedFile& file, SInt32 localID, int instanceID);
+    /// Destroys, before anything wakes it, a component just read that its game object does not list (see
+    /// Zelvo::KeepLoadedComponent); true when it did.
+    bool DestroyIfDropped(Object& object);
     void PostLoadObject(Object& object);
     /// Makes the links of the objects read since the outermost load began agree (see
     /// RepairLoadedObjectLinks), also of those the repair itself reads.

@@ -84,12 +84,15 @@ int CountOf(const std::string& text, const std::string& part)
     return count;
 }
 
-// The built "level0" with three pairs of entries given each other's class: the first mesh renderer and the
+// The built "level0" with five pairs of entries given each other's class: the first mesh renderer and the
 // first transform, the second mesh renderer and the first box collider, the third mesh renderer and the first
-// text mesh. Each of the six objects is then made of the other class, and the game object listing it under
-// its old class drops that entry, saying so, before anything finds it by that class (the mesh filters and
-// text meshes hand their meshes to what they take for their renderer as they wake). The title's start loads
-// the level, and the player plays its frames to the end.
+// text mesh, and the first two rigidbodies with the last two box colliders (those of the obstacles the level
+// places in play). Each of the ten objects is then made of the other class, and the game object listing it
+// under its old class drops that entry, saying so, before anything finds it by that class (the mesh filters
+// and text meshes hand their meshes to what they take for their renderer as they wake). Each object made then
+// names a game object that no longer lists it: it is dropped whole before it wakes, so that no manager holds
+// it (a body left registered with the physics manager, its game object cut, crashed the first frame that
+// reset its interpolation). The title's start loads the level, and the player plays its frames to the end.
 TEST(GameDamagedData, ALevelWhoseTableSwapsComponentClassesDropsTheEntriesAndPlaysOn)
 {
     TemporaryFolder folder;
@@ -103,9 +106,13 @@ TEST(GameDamagedData, ALevelWhoseTableSwapsComponentClassesDropsTheEntriesAndPla
     const std::vector<size_t> transforms = EntriesOfClass(table, ClassID(Transform));
     const std::vector<size_t> colliders = EntriesOfClass(table, ClassID(BoxCollider));
     const std::vector<size_t> texts = EntriesOfClass(table, ClassID(TextMesh));
-    ASSERT_TRUE(renderers.size() >= 3 && !transforms.empty() && !colliders.empty() && !texts.empty());
-    for (const auto& [a, b] : {std::pair{renderers[0], transforms[0]}, std::pair{renderers[1], colliders[0]},
-                               std::pair{renderers[2], texts[0]}})
+    const std::vector<size_t> bodies = EntriesOfClass(table, ClassID(Rigidbody));
+    ASSERT_TRUE(renderers.size() >= 3 && !transforms.empty() && colliders.size() >= 3 && !texts.empty() &&
+                bodies.size() >= 2);
+    for (const auto& [a, b] :
+         {std::pair{renderers[0], transforms[0]}, std::pair{renderers[1], colliders[0]},
+          std::pair{renderers[2], texts[0]}, std::pair{bodies[0], colliders[colliders.size() - 1]},
+          std::pair{bodies[1], colliders[colliders.size() - 2]}})
         std::swap_ranges(ClassOfEntry(bytes, table, a), ClassOfEntry(bytes, table, a) + 2,
                          ClassOfEntry(bytes, table, b));
     WriteFile(level, bytes);
@@ -126,8 +133,20 @@ TEST(GameDamagedData, ALevelWhoseTableSwapsComponentClassesDropsTheEntriesAndPla
     const std::map<std::pair<std::string, std::string>, int> expected = {
         {{"MeshRenderer", "Transform"}, 1},   {{"Transform", "MeshRenderer"}, 1},
         {{"MeshRenderer", "BoxCollider"}, 1}, {{"BoxCollider", "MeshRenderer"}, 1},
-        {{"MeshRenderer", "TextMesh"}, 1},    {{"TextMesh", "MeshRenderer"}, 1}};
+        {{"MeshRenderer", "TextMesh"}, 1},    {{"TextMesh", "MeshRenderer"}, 1},
+        {{"Rigidbody", "BoxCollider"}, 2},    {{"BoxCollider", "Rigidbody"}, 2}};
     EXPECT_EQ(dropped, expected) << result.output;
+    // The class of each object made, all ten of them, none of which its game object lists any more.
+    const std::regex unlisted(
+        "The ([A-Za-z]+) -?[0-9]+ names '[^']*' \\(-?[0-9]+\\) as its game object, which "
+        "does not list it: the component is dropped");
+    std::map<std::string, int> destroyed;
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), unlisted);
+         it != std::sregex_iterator(); ++it)
+        ++destroyed[(*it)[1].str()];
+    const std::map<std::string, int> expectedDestroyed = {
+        {"BoxCollider", 3}, {"MeshRenderer", 3}, {"Rigidbody", 2}, {"TextMesh", 1}, {"Transform", 1}};
+    EXPECT_EQ(destroyed, expectedDestroyed) << result.output;
     // "mainData", then the level: both loaded, and the player ran its frames out and ended as it ends.
     EXPECT_EQ(CountOf(result.output, "End Load File completely"), 2) << result.output;
     EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;

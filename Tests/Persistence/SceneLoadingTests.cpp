@@ -1,3 +1,8 @@
+#include "External/Tumble/Tumble.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -7,7 +12,11 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/BaseRenderer.h"
 #include "Runtime/GfxDevice/CullNode.h"
 #include "Runtime/GfxDevice/ScreenProjectedTexture.h"
@@ -24,6 +33,7 @@
 
 #include <cstring>
 #include <map>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -745,8 +755,8 @@ struct LinkCase
     const char* name;
     std::vector<std::pair<std::string, std::string>> fields;
     const char* logged;
-    /// After loading, per a, b, c: the father's letter ('-' for a root), the child count, the component
-    /// count.
+    /// After loading, per a, b, c: the father's letter ('-' for a root), the child count ('x' for both when
+    /// the transform was dropped), the component count.
     const char* fathers;
     const char* children;
     const char* components;
@@ -779,8 +789,9 @@ TEST_P(BrokenLinks, AreLoggedAndCutWhileTheRestLoads)
     LogCapture capture;
     if (onDemand)
     {
+        // What each read kept is checked below.
         for (SInt32 localID = 100; localID < 106; ++localID)
-            EXPECT_NE(PPtr<Object>::FromInstanceID(FileID("level", localID)).Get(), nullptr);
+            PPtr<Object>::FromInstanceID(FileID("level", localID)).Get();
     }
     else
         ASSERT_EQ(m_Manager->LoadFileCompletely("level", nullptr, -1), 0);
@@ -793,11 +804,17 @@ TEST_P(BrokenLinks, AreLoggedAndCutWhileTheRestLoads)
         auto* gameObject = dynamic_cast<GameObject*>(Object::LookupInstanceID(FileID("level", localID)));
         auto* transform = dynamic_cast<Transform*>(Object::LookupInstanceID(FileID("level", localID + 1)));
         ASSERT_NE(gameObject, nullptr);
-        ASSERT_NE(transform, nullptr);
+        components += static_cast<char>('0' + gameObject->GetComponentCount());
+        // A transform its game object does not list is dropped whole as it is read.
+        if (transform == nullptr)
+        {
+            fathers += 'x';
+            children += 'x';
+            continue;
+        }
         Transform* father = transform->GetParent();
         fathers += father != nullptr ? father->GetName()[0] : '-';
         children += static_cast<char>('0' + transform->GetChildrenCount());
-        components += static_cast<char>('0' + gameObject->GetComponentCount());
         WalkEverywhere(*transform);
     }
     EXPECT_EQ(fathers, c.fathers);
@@ -867,12 +884,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "---",
                      "000",
                      "111"},
-            // c lists a's transform instead of its own, which then belongs to no list and loses c.
+            // c lists a's transform instead of its own, which then belongs to no list and is dropped.
             LinkCase{"ComponentOfAnotherGameObject",
                      {{"c", R"({"m_Component": [[4, {"ref": "a/T"}]]})"}},
                      "whose game object is 'a'",
-                     "---",
-                     "000",
+                     "--x",
+                     "00x",
                      "110"},
             LinkCase{"ComponentListedTwice",
                      {{"a", R"({"m_Component": [[4, {"ref": "a/T"}], [4, {"ref": "a/T"}]]})"}},
@@ -882,6 +899,159 @@ INSTANTIATE_TEST_SUITE_P(
                      "111"}),
         testing::Bool()),
     [](const testing::TestParamInfo<std::tuple<LinkCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "OnDemand" : "WholeFile");
+    });
+
+/// A component of a kind some manager holds once it wakes, and what that manager holds.
+struct UnlistedCase
+{
+    const char* name;
+    int classID;
+    /// Builder text of fields set before the component is written, empty for none.
+    const char* fields;
+    int (*held)();
+};
+
+int ActorsOfThePhysicsScene()
+{
+    return GetNxScene().GetActorCount();
+}
+
+int BehavioursOfTheFixedUpdateList()
+{
+    const auto& manager =
+        *static_cast<BaseBehaviourManager*>(GetManagerTable().m_Managers[kFixedBehaviourManagerSlot]);
+    return static_cast<int>(manager.GetBehaviourSet().size() + manager.GetPendingCount());
+}
+
+int RenderersFiledInTheScene()
+{
+    UpdateAllRenderers();
+    int filed = 0;
+    for (const KDTreeNode& node : GetScene()->GetTree())
+        for (const SceneNode* entry = node.nodes.first; entry != nullptr; entry = entry->listNext)
+            ++filed;
+    return filed;
+}
+
+int SourcesOfTheAudioManager()
+{
+    return static_cast<int>(GetAudioManagerPtr()->GetSources().size());
+}
+
+int ListsOfTheAnimationManagerInUse()
+{
+    AnimationManager& manager = *GetAnimationManagerPtr();
+    return (manager.GetFrameList().IsEmpty() ? 0 : 1) + (manager.GetPhysicsList().IsEmpty() ? 0 : 1);
+}
+
+int ElementsOfTheGUI()
+{
+    GUIElementSet::ApplyPendingChanges();
+    return static_cast<int>(GUIElementSet::GetElements().size());
+}
+
+/// The managers the components of the cases register with, each in its slot while a case runs.
+const std::pair<int, int> kWatchedManagers[] = {{kPhysicsManagerSlot, ClassID(PhysicsManager)},
+                                                {kFixedBehaviourManagerSlot, ClassID(FixedBehaviourManager)},
+                                                {kSceneSlot, ClassID(Scene)},
+                                                {kAudioManagerSlot, ClassID(AudioManager)},
+                                                {kAnimationManagerSlot, ClassID(AnimationManager)}};
+
+/// The case's component names the game object "a", which does not list it; the level is read by one
+/// whole-file load, or object by object on demand, the component first.
+class UnlistedComponents : public SceneLoadingTest,
+                           public testing::WithParamInterface<std::tuple<UnlistedCase, bool>>
+{
+protected:
+    void SetUp() override
+    {
+        SceneLoadingTest::SetUp();
+        for (const auto& [slot, classID] : kWatchedManagers)
+        {
+            m_Saved.push_back(Slot(slot));
+            GetManagerTable().m_Managers[slot] = static_cast<GameManager*>(Object::Produce(classID));
+        }
+    }
+    void TearDown() override
+    {
+        // The managers go with everything else, out of their slots first.
+        for (size_t i = 0; i < m_Saved.size(); ++i)
+            GetManagerTable().m_Managers[kWatchedManagers[i].first] = m_Saved[i];
+        SceneLoadingTest::TearDown();
+    }
+
+    std::vector<GameManager*> m_Saved;
+};
+
+// The component is destroyed as it is read, before its wake-up: the manager of its kind never holds it, no
+// object of its class lives, its game object and a copy of that find none, and a reference to it, followed
+// anew, reads nothing.
+TEST_P(UnlistedComponents, AreDestroyedBeforeAnyManagerHoldsThem)
+{
+    const UnlistedCase& c = std::get<0>(GetParam());
+    const bool onDemand = std::get<1>(GetParam());
+    const int heldBefore = c.held();
+    {
+        FileBuilder builder;
+        GameObject& a = AddGameObject(builder, "a", 100);
+        auto* component = static_cast<Zelvo::Component*>(Object::Produce(c.classID));
+        if (*c.fields != 0)
+            SetFields(*component, c.fields, {});
+        component->SetGameObject(&a);
+        builder.Add(*component, 102);
+        ASSERT_TRUE(builder.writer.WriteToFile(FolderPath("level")));
+        component->SetGameObject(nullptr);
+        delete component;
+        delete &a;
+    }
+
+    LogCapture capture;
+    if (onDemand)
+    {
+        EXPECT_EQ(PPtr<Object>::FromInstanceID(FileID("level", 102)).Get(), nullptr);
+        EXPECT_NE(PPtr<Object>::FromInstanceID(FileID("level", 100)).Get(), nullptr);
+        EXPECT_NE(PPtr<Object>::FromInstanceID(FileID("level", 101)).Get(), nullptr);
+    }
+    else
+        ASSERT_EQ(m_Manager->LoadFileCompletely("level", nullptr, -1), 0);
+    const std::string logged = capture.Take();
+    const std::regex line(
+        "The " + Object::ClassIDToString(c.classID) +
+        " -?[0-9]+ names 'a' \\(-?[0-9]+\\) as its game object, which does not list it: the "
+        "component is dropped");
+    EXPECT_TRUE(std::regex_search(logged, line)) << logged;
+
+    EXPECT_EQ(c.held(), heldBefore);
+    std::vector<Object*> alive;
+    Object::FindAllDerivedObjectPointers(c.classID, &alive);
+    EXPECT_TRUE(alive.empty());
+    EXPECT_EQ(PPtr<Object>::FromInstanceID(FileID("level", 102)).Get(), nullptr);
+    auto* a = dynamic_cast<GameObject*>(Object::LookupInstanceID(FileID("level", 100)));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetComponentCount(), 1);
+    EXPECT_EQ(a->FindComponentByClass(c.classID), nullptr);
+    auto* copy = dynamic_cast<GameObject*>(CloneObject(a));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponentCount(), 1);
+    EXPECT_EQ(c.held(), heldBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnlistedComponents,
+    testing::Combine(
+        testing::Values(
+            // An interpolated body is also in the physics manager's list of interpolations.
+            UnlistedCase{"Rigidbody", ClassID(Rigidbody), R"({"m_Interpolate": 1})", ActorsOfThePhysicsScene},
+            UnlistedCase{"BoxCollider", ClassID(BoxCollider), "", ActorsOfThePhysicsScene},
+            UnlistedCase{"ConstantForce", ClassID(ConstantForce), "", BehavioursOfTheFixedUpdateList},
+            UnlistedCase{"MeshRenderer", ClassID(MeshRenderer), "", RenderersFiledInTheScene},
+            UnlistedCase{"AudioSource", ClassID(AudioSource), "", SourcesOfTheAudioManager},
+            UnlistedCase{"Animation", ClassID(Animation), "", ListsOfTheAnimationManagerInUse},
+            UnlistedCase{"GUIText", ClassID(GUIText), "", ElementsOfTheGUI}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<UnlistedCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "OnDemand" : "WholeFile");
     });
