@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -71,8 +72,9 @@ enum TableFaultKind
 };
 
 /// The number of damaged entries of the file's table, each named; -1 when the file does not open, said with
-/// why. Entries of classes the player cannot make, and the files it refers to that do not open, are named
-/// too when asked: every walk over the file passes them by, so they are said where the file is loaded, once.
+/// why unless it is not there (its callers tell a missing file their own way). Entries of classes the player
+/// cannot make, and the files it refers to that do not open, are named too when asked: every walk over the
+/// file passes them by, so they are said where the file is loaded, once.
 int CheckObjectTable(const std::string& path, bool nameUnmakeable)
 {
     PersistentManager* persistent = GetPersistentManager();
@@ -82,8 +84,9 @@ int CheckObjectTable(const std::string& path, bool nameUnmakeable)
     if (file == nullptr)
     {
         const std::string failure = persistent->GetOpenFailure(path);
-        SceneLoadingError(Format("The file '%s' cannot be read: %s", path.c_str(),
-                                 failure.empty() ? "it does not open" : failure.c_str()));
+        if (FileExists(persistent->RemapToAbsolutePath(path)))
+            SceneLoadingError(Format("The file '%s' cannot be read: %s", path.c_str(),
+                                     failure.empty() ? "it does not open" : failure.c_str()));
         return -1;
     }
     if (nameUnmakeable)
