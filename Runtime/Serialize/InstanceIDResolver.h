@@ -11,6 +11,9 @@ public:
     virtual void InstanceIDToFileIDAndPathID(SInt32 instanceID, SInt32& fileID, SInt32& pathID) = 0;
     /// 0 when the reference names no object.
     virtual SInt32 FileIDAndPathIDToInstanceID(SInt32 fileID, SInt32 pathID) = 0;
+    /// True while the object being read has followed a reference into a file that does not open: what it
+    /// would have read with the object it names stays unread, and that file is named where it is loaded.
+    virtual bool ReadReachedUnreadableFile() const { return false; }
 };
 
 /// The resolver new visitors start with (the persistent manager installs itself); null by default.

@@ -318,11 +318,15 @@ void PersistentManager::PostLoadObject(Object& object)
 Object* PersistentManager::ReadAndWake(int fileIndex, SerializedFile& file, SInt32 localID, int instanceID)
 {
     Object* object;
+    // A read that others' reads interrupt keeps what it reached itself.
+    const bool outerReachedUnreadableFile = m_ReadReachedUnreadableFile;
+    m_ReadReachedUnreadableFile = false;
     {
         ActiveFileScope scope(m_ActiveFileStack, fileIndex);
         StoredReferenceHolderScope holder(instanceID);
         object = file.ReadObject(localID, instanceID, 0, nullptr, nullptr);
     }
+    m_ReadReachedUnreadableFile = outerReachedUnreadableFile;
     if (object == nullptr)
         return nullptr;
     object->SetIsPersistent(true);
@@ -355,7 +359,10 @@ Object* PersistentManager::LoadObject(int instanceID)
         return nullptr;
     SerializedFile* file = GetStreamEntry(key.fileIndex).stream.get();
     if (file == nullptr)
+    {
+        m_ReadReachedUnreadableFile = true;
         return nullptr;
+    }
     Object* object;
     // Settling the messages at the batch's end may read more: still inside this load.
     ++m_LoadDepth;

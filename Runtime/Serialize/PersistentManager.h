@@ -222,6 +222,7 @@ private:
         explicit Resolver(PersistentManager& manager) : m_Manager(manager) {}
         void InstanceIDToFileIDAndPathID(SInt32 instanceID, SInt32& fileID, SInt32& pathID) override;
         SInt32 FileIDAndPathIDToInstanceID(SInt32 fileID, SInt32 pathID) override;
+        bool ReadReachedUnreadableFile() const override { return m_Manager.m_ReadReachedUnreadableFile; }
 
     private:
         PersistentManager& m_Manager;
@@ -253,6 +254,9 @@ private:
     /// m_ReadOnDemand until the outermost one ends.
     int m_LoadDepth = 0;
     std::vector<int> m_ReadOnDemand;
+    /// Whether the object read last (the innermost read under way) asked for an object of a file that does
+    /// not open.
+    bool m_ReadReachedUnreadableFile = false;
     UInt32 m_LoadOptions;
     Resolver m_Resolver;
     Hooks m_Hooks;

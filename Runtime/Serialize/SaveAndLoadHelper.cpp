@@ -9,10 +9,12 @@
 #include "Runtime/Serialize/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 // Scene loading reports under the source file its messages have always named.
 #define SceneLoadingError(message)                                                                           \
@@ -69,15 +71,41 @@ enum TableFaultKind
     kTableFaultKinds
 };
 
-/// The number of damaged entries of the file's table, each named; -1 when the file does not open. Entries of
-/// classes the player cannot make are named too when asked: every walk over the file passes them by, so
-/// they are said where the file is loaded, once.
+/// The number of damaged entries of the file's table, each named; -1 when the file does not open, said with
+/// why unless it is not there (its callers tell a missing file their own way). Entries of classes the player
+/// cannot make, and the files it refers to that do not open, are named too when asked: every walk over the
+/// file passes them by, so they are said where the file is loaded, once.
 int CheckObjectTable(const std::string& path, bool nameUnmakeable)
 {
     PersistentManager* persistent = GetPersistentManager();
-    const SerializedFile* file = persistent != nullptr ? persistent->OpenSerializedFile(path) : nullptr;
-    if (file == nullptr)
+    if (persistent == nullptr)
         return -1;
+    const SerializedFile* file = persistent->OpenSerializedFile(path);
+    if (file == nullptr)
+    {
+        const std::string failure = persistent->GetOpenFailure(path);
+        if (FileExists(persistent->RemapToAbsolutePath(path)))
+            SceneLoadingError(Format("The file '%s' cannot be read: %s", path.c_str(),
+                                     failure.empty() ? "it does not open" : failure.c_str()));
+        return -1;
+    }
+    if (nameUnmakeable)
+    {
+        // Opening another file moves the stream table, not the files in it.
+        const std::vector<FileIdentifier> externals = file->GetExternalRefs();
+        std::set<std::string> named;
+        for (const FileIdentifier& external : externals)
+        {
+            if (persistent->OpenSerializedFile(external.pathName) != nullptr ||
+                !named.insert(external.pathName).second)
+                continue;
+            const std::string failure = persistent->GetOpenFailure(external.pathName);
+            SceneLoadingError(Format("The file '%s' refers to the file '%s', which cannot be read: %s; what "
+                                     "its objects take from it stays missing",
+                                     path.c_str(), external.pathName.c_str(),
+                                     failure.empty() ? "it does not open" : failure.c_str()));
+        }
+    }
     int damagedCount = 0;
     int named = 0;
     int unnamed[kTableFaultKinds] = {};
@@ -255,6 +283,27 @@ void ReportGlobalManagerFileFault(const std::string& path, int slot, int classID
                        path.c_str(), slot, Object::ClassIDToString(classID).c_str(), fault.c_str()));
 }
 
+namespace
+{
+/// Whether the file's entry of the local ID is present and nothing can be made of it: its class is none the
+/// player can make, or its bytes lie outside the object data.
+bool HoldsDamagedEntry(const std::string& path, int localID)
+{
+    PersistentManager* persistent = GetPersistentManager();
+    const SerializedFile* file = persistent != nullptr ? persistent->OpenSerializedFile(path) : nullptr;
+    if (file == nullptr)
+        return false;
+    // The reader answers a local ID with its first entry.
+    const std::vector<SerializedObjectInfo>& table = file->GetObjectTable();
+    const auto entry =
+        std::find_if(table.begin(), table.end(),
+                     [localID](const SerializedObjectInfo& info) { return info.pathID == localID; });
+    bool damaged = false;
+    return entry != table.end() && entry->isDestroyed == 0 &&
+           !ObjectTableFault(*entry, file->GetMetadataOffset(), damaged).empty();
+}
+} // namespace
+
 Object* CreateGameManager(int classID)
 {
     Object* manager = Object::Produce(classID, 0, 0);
@@ -288,8 +337,18 @@ std::string PlayerLoadGlobalManagers(const std::string& path)
         {
             Object* object = PPtr<Object>::FromInstanceID(instanceID).Get();
             if (!Object::DerivesFromClass(object, slotClassID))
+            {
+                ReportGlobalManagerFileFault(path, slot, slotClassID);
                 return Format("Could not load global game manager #%i\n", slot);
+            }
             table.m_Managers[slot] = AsManager(object);
+        }
+        else if (HoldsDamagedEntry(path, slot + 1))
+        {
+            // Damage at a manager's place, not a manager left out: one made empty there would run the game
+            // without what the file gives it (the script manager, its scripts).
+            ReportGlobalManagerFileFault(path, slot, slotClassID);
+            return Format("Could not load global game manager #%i\n", slot);
         }
         else
             table.m_Managers[slot] = AsManager(CreateGameManager(slotClassID));

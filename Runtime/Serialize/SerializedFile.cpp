@@ -157,6 +157,9 @@ bool SerializedFile::ReadHeader(UInt32 options)
 
     if (metadataSize == 0xFFFFFFFF)
         return Refuse("its header is invalid: it gives no size for its table");
+    if (static_cast<SInt64>(cache.GetFileSize()) < static_cast<SInt64>(fileSize))
+        return Refuse(Format("it is cut short at byte %lld of %u",
+                             static_cast<long long>(cache.GetFileSize()), fileSize));
     if (static_cast<SInt64>(cache.GetFileSize()) != static_cast<SInt64>(fileSize))
         return Refuse(Format("its header is invalid: it gives a file of %u bytes, and the file holds %lld",
                              fileSize, static_cast<long long>(cache.GetFileSize())));
@@ -316,6 +319,14 @@ SInt64 ReadObjectStream(Object& object, CacheBase& cache, const SerializedObject
     int end = reader.GetCache().End();
     return reader.GetCache().IsOutOfBounds() ? -1 : end;
 }
+
+/// An object that reached for an object of a file that does not open (a script whose file is missing) reads
+/// less than it stores: only that file is damaged, and it is named once where it is loaded. A read that ran
+/// long or past its range is told all the same.
+bool ExcusesShortRead(const InstanceIDResolver* resolver, SInt64 end, SInt64 expected)
+{
+    return end != -1 && end < expected && resolver != nullptr && resolver->ReadReachedUnreadableFile();
+}
 } // namespace
 
 Object* SerializedFile::ReadObject(SInt32 localID, int instanceID, int creationMode, TypeTree** outTypeTree,
@@ -344,13 +355,13 @@ Object* SerializedFile::ReadObject(SInt32 localID, int instanceID, int creationM
     {
         flags |= kTransferSwapEndian;
         SInt64 end = ReadObjectStream<SwappedBinaryRead>(*object, *m_Cache, *info, flags, resolver);
-        if (end != expected)
+        if (end != expected && !ExcusesShortRead(resolver, end, expected))
             ErrorString("position - info.byteStart != info.byteSize");
     }
     else
     {
         SInt64 end = ReadObjectStream<BinaryRead>(*object, *m_Cache, *info, flags, resolver);
-        if (end != expected)
+        if (end != expected && !ExcusesShortRead(resolver, end, expected))
             ErrorString("position - info.byteStart != info.byteSize");
     }
     return object;

@@ -1,11 +1,13 @@
 // The game's built data damaged as a user's copy may be: a "level0" whose object table swaps the classes of
-// components, played through the checked-in session until the title's start button has loaded it, and a
-// "mainData" the start-up cannot take its managers from, each named with what is wrong with it.
+// components, played through the checked-in session until the title's start button has loaded it, a "level0"
+// the title's start cannot load, a file the game's files refer to gone, and a "mainData" the start-up cannot
+// take its managers from, each named once with what is wrong with it.
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -161,6 +163,8 @@ struct MainDataDamage
     std::string (*apply)(std::string& bytes, const StoredTable& table, const std::string& level);
     /// The slot whose preload fails.
     int slot;
+    /// The failed step's lines when it is not the preload of the slot (a manager the start-up loads later).
+    const char* failedStep = nullptr;
 };
 
 std::string Emptied(std::string& bytes, const StoredTable&, const std::string&)
@@ -232,6 +236,18 @@ std::string ManagerOfAnotherClass(std::string& bytes, const StoredTable& table, 
            "class PlayerSettings";
 }
 
+// The script manager's entry (local ID 6, slot 5, loaded after the preloads) names a class no one registered:
+// no script manager can be made of it, and one made empty would run the game without its scripts.
+std::string ScriptManagerOfAClassNoOneMakes(std::string& bytes, const StoredTable& table, const std::string&)
+{
+    if (table.entries.size() < 6 || table.entries[5].pathID != 6)
+        return std::string();
+    const int16_t noClass = 999;
+    std::memcpy(ClassOfEntry(bytes, table, 5), &noClass, 2);
+    return "The object 6 of 'mainData', the global game manager #5 (MonoManager), cannot be read: its class "
+           "999 is none the player can make";
+}
+
 class GameDamagedMainData : public testing::TestWithParam<MainDataDamage>
 {
 };
@@ -256,24 +272,180 @@ TEST_P(GameDamagedMainData, NamesTheFileAndWhatIsWrongWithIt)
                                        PreferencesIn(folder) + " timeout -s KILL 120");
     EXPECT_EQ(result.exitCode, 1) << result.output;
     const size_t named = result.output.find(expected);
-    const std::string failed =
-        "PlayerInitEngineNoGraphics settings: Could not preload global game manager #" +
-        std::to_string(damage.slot) + "\n   engine intialization failed\n";
+    const std::string failed = damage.failedStep != nullptr
+                                   ? std::string(damage.failedStep)
+                                   : "PlayerInitEngineNoGraphics settings: Could not preload global game "
+                                     "manager #" +
+                                         std::to_string(damage.slot) + "\n   engine intialization failed\n";
     const size_t failedAt = result.output.find(failed);
     EXPECT_NE(named, std::string::npos) << result.output;
     EXPECT_NE(failedAt, std::string::npos) << result.output;
     EXPECT_LT(named, failedAt) << result.output;
     EXPECT_EQ(CountOf(result.output, expected), 1) << result.output;
+    EXPECT_EQ(result.output.find("Couldn't load the script"), std::string::npos) << result.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GameDamagedMainData,
-                         testing::Values(MainDataDamage{"Empty", Emptied, 0},
-                                         MainDataDamage{"ReplacedByTheLevel", ReplacedByTheLevel, 0},
-                                         MainDataDamage{"TableCut", TableCut, 0},
-                                         MainDataDamage{"HeaderOfAnotherVersion", HeaderOfAnotherVersion, 0},
-                                         MainDataDamage{"ShortOfAHeader", ShortOfAHeader, 0},
-                                         MainDataDamage{"ManagerOfAClassNoOneMakes",
-                                                        ManagerOfAClassNoOneMakes, 0},
-                                         MainDataDamage{"ManagerOfAnotherClass", ManagerOfAnotherClass, 1}),
-                         [](const testing::TestParamInfo<MainDataDamage>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameDamagedMainData,
+    testing::Values(MainDataDamage{"Empty", Emptied, 0},
+                    MainDataDamage{"ReplacedByTheLevel", ReplacedByTheLevel, 0},
+                    MainDataDamage{"TableCut", TableCut, 0},
+                    MainDataDamage{"HeaderOfAnotherVersion", HeaderOfAnotherVersion, 0},
+                    MainDataDamage{"ShortOfAHeader", ShortOfAHeader, 0},
+                    MainDataDamage{"ManagerOfAClassNoOneMakes", ManagerOfAClassNoOneMakes, 0},
+                    MainDataDamage{"ManagerOfAnotherClass", ManagerOfAnotherClass, 1},
+                    MainDataDamage{"ScriptManagerOfAClassNoOneMakes", ScriptManagerOfAClassNoOneMakes, 5,
+                                   "PlayerInitEngineGraphics: Could not load global game "
+                                   "manager #5\n\n   gfx intialization failed\n"}),
+    [](const testing::TestParamInfo<MainDataDamage>& info) { return info.param.name; });
+
+/// Plays the checked-in session on the game's data with one file damaged, to the frame past the title's load
+/// of "level0". The damage returns the line expected, or empty when it could not be made.
+RunResult PlayDamaged(const TemporaryFolder& folder, const std::string& file,
+                      const std::function<std::string(std::string& bytes, const StoredTable& table)>& damage,
+                      std::string& expected)
+{
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    if (const std::string copied = CopyFolderFiles(ZELVO_GAME_DATA, data.string()); !copied.empty())
+        return RunResult{-1, copied};
+    const std::filesystem::path path = data / file;
+    std::string bytes = ReadFile(path.string());
+    expected = damage(bytes, ReadStoredTable(path.string(), bytes));
+    if (expected.empty())
+        return RunResult{-1, "the damage could not be made"};
+    if (bytes.empty())
+        std::filesystem::remove(path);
+    else
+        WriteFile(path, bytes);
+    return RunPlayer("--headless --data '" + data.string() + "' --fixed-fps 30 --random-seed 1 --frames " +
+                         std::to_string(kFramesPastTheFirstLevel) + " --input-script " +
+                         ZELVO_GAME_SESSION_SCRIPT,
+                     PreferencesIn(folder) + " timeout -s KILL 300");
+}
+
+/// One damaged "level0": what is done to it, given the bytes and the table, and the line that names it.
+struct LevelDamage
+{
+    const char* name;
+    std::string (*apply)(std::string& bytes, const StoredTable& table);
+};
+
+// The first 9,000,000 bytes of the file, as a download or a copy that stopped.
+std::string LevelCutShort(std::string& bytes, const StoredTable&)
+{
+    const size_t size = bytes.size();
+    if (size <= 9000000)
+        return std::string();
+    bytes.resize(9000000);
+    return "The file 'level0' cannot be read: it is cut short at byte 9000000 of " + std::to_string(size);
+}
+
+std::string LevelHeaderOfAnotherVersion(std::string& bytes, const StoredTable&)
+{
+    bytes[11] = 99;
+    return "The file 'level0' cannot be read: its header is invalid: the player reads no files of version 99";
+}
+
+// The first object with bytes has its entry point at the table itself, past the object data.
+std::string LevelTablePointsPastTheData(std::string& bytes, const StoredTable& table)
+{
+    const auto entry = std::find_if(table.entries.begin(), table.entries.end(),
+                                    [](const SerializedObjectInfo& info) { return info.byteSize != 0; });
+    if (entry == table.entries.end())
+        return std::string();
+    const uint32_t start = static_cast<uint32_t>(table.metadataOffset);
+    std::memcpy(bytes.data() + table.firstEntryAt + (entry - table.entries.begin()) * 20 + 4, &start, 4);
+    return "The object " + std::to_string(entry->pathID) + " of 'level0' cannot be created: its " +
+           std::to_string(entry->byteSize) + " bytes at " + std::to_string(start) +
+           " lie outside the object data (bytes 12 to " + std::to_string(table.metadataOffset) + ")";
+}
+
+class GameDamagedLevel : public testing::TestWithParam<LevelDamage>
+{
+};
+
+// The title's start asks for "level0": the file is named with what is wrong with it, once, before the load is
+// refused, and the title stays (only "mainData" was loaded) until the frames run out.
+TEST_P(GameDamagedLevel, NamesTheFileAndKeepsTheTitle)
+{
+    TemporaryFolder folder;
+    std::string expected;
+    const RunResult result = PlayDamaged(folder, "level0", GetParam().apply, expected);
+    ASSERT_FALSE(expected.empty()) << result.output;
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const size_t named = result.output.find(expected);
+    const size_t refused = result.output.find("couldn't load scene: level0");
+    EXPECT_NE(named, std::string::npos) << result.output;
+    EXPECT_LT(named, refused) << result.output;
+    EXPECT_EQ(CountOf(result.output, expected), 1) << result.output;
+    EXPECT_EQ(CountOf(result.output, "The level file cannot be read; the current level is kept."), 1)
+        << result.output;
+    EXPECT_EQ(CountOf(result.output, "End Load File completely"), 1) << result.output;
+    EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameDamagedLevel,
+                         testing::Values(LevelDamage{"CutShort", LevelCutShort},
+                                         LevelDamage{"HeaderOfAnotherVersion", LevelHeaderOfAnotherVersion},
+                                         LevelDamage{"TablePointsPastTheData", LevelTablePointsPastTheData}),
+                         [](const testing::TestParamInfo<LevelDamage>& info) { return info.param.name; });
+
+/// A file of the game that refers to the game's scripts ("gamescripts") finds them gone: the file is named
+/// once, with the one it refers to, and the objects that take their scripts from it read quietly.
+struct MissingExternal
+{
+    const char* name;
+    /// The file damaged, and what is done to it (emptied: the file is removed).
+    const char* file;
+    std::string (*apply)(std::string& bytes, const StoredTable& table);
+    /// How many files are loaded whole ("mainData" and, when the title still starts it, "level0").
+    int loaded;
+};
+
+// The level's own list of the files it refers to names "gamescriptX": the scripts are there for "mainData".
+std::string LevelReferringToAFileNotThere(std::string& bytes, const StoredTable& table)
+{
+    const std::string external("gamescripts\0", 12);
+    const size_t at = bytes.rfind(external);
+    if (at == std::string::npos || at < static_cast<size_t>(table.metadataOffset))
+        return std::string();
+    bytes[at + 10] = 'X';
+    return "The file 'level0' refers to the file 'gamescriptX', which cannot be read: it does not exist; "
+           "what "
+           "its objects take from it stays missing";
+}
+
+// "gamescripts" itself is gone: "mainData" names it as it loads, and without its scripts the title never
+// starts the level.
+std::string ScriptsRemoved(std::string& bytes, const StoredTable&)
+{
+    bytes.clear();
+    return "The file 'mainData' refers to the file 'gamescripts', which cannot be read: it does not exist; "
+           "what its objects take from it stays missing";
+}
+
+class GameMissingExternal : public testing::TestWithParam<MissingExternal>
+{
+};
+
+TEST_P(GameMissingExternal, NamesTheFileOnceAndReadsOnQuietly)
+{
+    const MissingExternal& c = GetParam();
+    TemporaryFolder folder;
+    std::string expected;
+    const RunResult result = PlayDamaged(folder, c.file, c.apply, expected);
+    ASSERT_FALSE(expected.empty()) << result.output;
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(CountOf(result.output, expected), 1) << result.output;
+    EXPECT_EQ(CountOf(result.output, "position - info.byteStart != info.byteSize"), 0) << result.output;
+    EXPECT_EQ(CountOf(result.output, "End Load File completely"), c.loaded) << result.output;
+    EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("runtime error"), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameMissingExternal,
+                         testing::Values(MissingExternal{"LevelReferringToAFileNotThere", "level0",
+                                                         LevelReferringToAFileNotThere, 2},
+                                         MissingExternal{"ScriptsRemoved", "gamescripts", ScriptsRemoved, 1}),
+                         [](const testing::TestParamInfo<MissingExternal>& info) { return info.param.name; });
 } // namespace
