@@ -95,6 +95,8 @@ TEST(PlayerJointRules, JointsWhoseEveryAngularAxisTurnsAQuarterTurnHoldASwingTwi
     const std::vector<std::string> expected = {
         // The limb of swing 1 170 (twist and swing 2 0) is cut to 40 as it passes 165.
         "cone Cut Limb cut at 165",
+        // So is the block of angular y 170 (x and z locked).
+        "cone Cut Block cut at 165",
         // Twist -120 to 120, both swings 120, turned by swing 1.
         "cone Cone Limb turned 120 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
         // Twist -120 to 120, both swings free.
@@ -105,6 +107,7 @@ TEST(PlayerJointRules, JointsWhoseEveryAngularAxisTurnsAQuarterTurnHoldASwingTwi
         "cone Free Twist Cone Block turned 100 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
         // Back inside its new limit along its plane, and never again past it.
         "cone Cut Limb turned 40 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
+        "cone Cut Block turned 40 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
     };
     EXPECT_EQ(LinesStartingWith(result.output, {"cone "}), expected) << result.output;
 }
