@@ -112,21 +112,198 @@ float AngularReach(int motion, float low, float high)
     return SIMD_INFINITY;
 }
 
-/// The order in which a D6 joint's rotation is split into angles about its axes. The middle angle of such a
-/// split only spans a quarter turn either way: past it the split flips the other two by half a turn, so a
-/// swing 1 that may go further than that would throw its body against the other two limits. Such a joint
-/// takes as its middle axis whichever of the twist and swing 2 may turn least.
-RotateOrder AngularOrder(const JointDesc& desc)
+/// A turn of actor 0's joint frame against actor 1's, split into a twist about actor 0's own first axis and a
+/// swing that lays actor 1's first axis onto it along the shortest arc: angles about the joint's axes, the
+/// twist in (-pi, pi], the swing as a vector in actor 1's frame about its second and third axes.
+struct SwingTwist
 {
-    const float swing1 = AngularReach(desc.swing1Motion, 0.0f, desc.swing1Limit.value);
-    if (swing1 < 0.5f * kLimitPi)
-        return RO_XYZ;
-    const float twist = AngularReach(desc.twistMotion, desc.twistLimit.low.value, desc.twistLimit.high.value);
-    const float swing2 = AngularReach(desc.swing2Motion, 0.0f, desc.swing2Limit.value);
-    if (swing1 <= twist && swing1 <= swing2)
-        return RO_XYZ;
-    return swing2 <= twist ? RO_XZY : RO_YXZ;
+    btScalar twist = 0.0f;
+    btScalar swing1 = 0.0f, swing2 = 0.0f;
+};
+
+SwingTwist SplitSwingTwist(const btMatrix3x3& frameA, const btMatrix3x3& frameB)
+{
+    btQuaternion q;
+    (frameB.transpose() * frameA).getRotation(q);
+    SwingTwist split;
+    split.twist = 2.0f * std::atan2(q.x(), q.w());
+    if (split.twist > SIMD_PI)
+        split.twist -= SIMD_2_PI;
+    else if (split.twist <= -SIMD_PI)
+        split.twist += SIMD_2_PI;
+    btQuaternion swing = q * btQuaternion(btVector3(1, 0, 0), -split.twist);
+    if (swing.w() < 0.0f)
+        swing = -swing;
+    const btScalar sine = std::sqrt(swing.y() * swing.y() + swing.z() * swing.z());
+    if (sine > 1e-7f)
+    {
+        const btScalar angle = 2.0f * std::atan2(sine, swing.w());
+        split.swing1 = angle * swing.y() / sine;
+        split.swing2 = angle * swing.z() / sine;
+    }
+    return split;
 }
+
+/// How far a D6 joint's frame may turn, or has turned, about each angular axis: the reach of its motion, or
+/// the present angle when that is further (a limit cut below it).
+struct AngularReaches
+{
+    float twist, swing1, swing2;
+};
+
+AngularReaches Reaches(const JointDesc& desc, const SwingTwist& now)
+{
+    AngularReaches reach;
+    reach.twist =
+        std::max(AngularReach(desc.twistMotion, desc.twistLimit.low.value, desc.twistLimit.high.value),
+                 (float)std::fabs(now.twist));
+    reach.swing1 =
+        std::max(AngularReach(desc.swing1Motion, 0.0f, desc.swing1Limit.value), (float)std::fabs(now.swing1));
+    reach.swing2 =
+        std::max(AngularReach(desc.swing2Motion, 0.0f, desc.swing2Limit.value), (float)std::fabs(now.swing2));
+    return reach;
+}
+
+/// A split into angles about three axes holds only while its middle angle stays within a quarter turn: past
+/// it the split flips the other two by half a turn. A joint whose every angular axis may turn that far, but
+/// not all freely, has its angular limits held as a swing-twist limit instead.
+bool UsesSwingTwist(const JointDesc& desc, const AngularReaches& reach)
+{
+    const bool allFree =
+        desc.twistMotion == kD6Free && desc.swing1Motion == kD6Free && desc.swing2Motion == kD6Free;
+    const float quarter = 0.5f * kLimitPi;
+    return !allFree && reach.twist >= quarter && reach.swing1 >= quarter && reach.swing2 >= quarter;
+}
+
+/// The order in which a D6 joint's rotation is split into angles about its axes. A swing 1 that may go
+/// further than a quarter turn would, as the middle angle, throw its body against the other two limits: such
+/// a joint takes as its middle axis whichever of the twist and swing 2 may turn least.
+RotateOrder AngularOrder(const AngularReaches& reach)
+{
+    if (reach.swing1 < 0.5f * kLimitPi)
+        return RO_XYZ;
+    if (reach.swing1 <= reach.twist && reach.swing1 <= reach.swing2)
+        return RO_XYZ;
+    return reach.swing2 <= reach.twist ? RO_XZY : RO_YXZ;
+}
+
+// The share of its excess a limit takes back in a step (the 6-DoF constraint's own), and the fastest a body
+// beyond a limit is brought back, radians a second.
+const btScalar kStopErp = 0.2f;
+const btScalar kMaxReturn = 4.0f;
+
+/// The 6-DoF spring constraint with its angular limits held as a swing-twist limit: the twist about actor 0's
+/// own axis within its low and high limits, and the swing of that axis away from actor 1's within the
+/// ellipse through the two swing limits (a free swing leaves its side of the ellipse open). The limit rows
+/// look one step ahead, so a body stops at a limit instead of passing it first; one beyond it (a limit cut
+/// below the present angle) is brought back along the way it left. Linear motions and drives stay the 6-DoF
+/// constraint's own, its angular limits set free.
+class SwingTwistConstraint : public btGeneric6DofSpring2Constraint
+{
+public:
+    SwingTwistConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA, const btTransform& frameB,
+                         RotateOrder order)
+        : btGeneric6DofSpring2Constraint(a, b, frameA, frameB, order)
+    {
+    }
+
+    /// Limits in radians; a free axis gives SIMD_INFINITY (the twist: -/+ SIMD_INFINITY).
+    void SetSwingTwistLimits(btScalar low, btScalar high, btScalar swing1, btScalar swing2)
+    {
+        m_Low = low;
+        m_High = high;
+        m_Swing1 = swing1;
+        m_Swing2 = swing2;
+    }
+
+    void getInfo1(btConstraintInfo1* info) override
+    {
+        btGeneric6DofSpring2Constraint::getInfo1(info);
+        m_BaseRows = info->m_numConstraintRows;
+        m_RowCount = 0;
+        const btMatrix3x3 a = getCalculatedTransformA().getBasis();
+        const btMatrix3x3 b = getCalculatedTransformB().getBasis();
+        const SwingTwist now = SplitSwingTwist(a, b);
+        const btVector3 axisA = a.getColumn(0), axisB = b.getColumn(0);
+        const btScalar near = 0.5f; // radians from a limit at which its row is made
+        const btScalar along = 1.0f + axisA.dot(axisB);
+        // The twist changes at the relative angular velocity along this vector (half-way between both axes).
+        if (along > 1e-3f)
+        {
+            const btVector3 twistAxis = (axisA + axisB) / along;
+            if (m_High < SIMD_INFINITY && m_High - now.twist < near)
+                AddRow(-twistAxis, m_High - now.twist);
+            if (m_Low > -SIMD_INFINITY && now.twist - m_Low < near)
+                AddRow(twistAxis, now.twist - m_Low);
+        }
+        // The swing: how far inside the ellipse it lies, measured along its gradient.
+        const btScalar limit1 = std::max(m_Swing1, btScalar(1e-3f)),
+                       limit2 = std::max(m_Swing2, btScalar(1e-3f));
+        if (m_Swing1 < SIMD_INFINITY || m_Swing2 < SIMD_INFINITY)
+        {
+            const btScalar u = m_Swing1 < SIMD_INFINITY ? now.swing1 / limit1 : 0.0f;
+            const btScalar v = m_Swing2 < SIMD_INFINITY ? now.swing2 / limit2 : 0.0f;
+            const btScalar e = std::sqrt(u * u + v * v);
+            if (e > 1e-6f)
+            {
+                const btScalar gu = m_Swing1 < SIMD_INFINITY ? u / (limit1 * e) : 0.0f;
+                const btScalar gv = m_Swing2 < SIMD_INFINITY ? v / (limit2 * e) : 0.0f;
+                const btScalar slope = std::sqrt(gu * gu + gv * gv);
+                const btScalar inside = (1.0f - e) / slope;
+                if (inside < near)
+                {
+                    const btVector3 direction = b * btVector3(0.0f, gu / slope, gv / slope);
+                    AddRow(-direction, inside);
+                }
+            }
+        }
+        info->m_numConstraintRows += m_RowCount;
+        info->nub = std::max(0, info->nub - m_RowCount);
+    }
+
+    void getInfo2(btConstraintInfo2* info) override
+    {
+        btGeneric6DofSpring2Constraint::getInfo2(info);
+        for (int i = 0; i < m_RowCount; ++i)
+        {
+            const Row& row = m_Rows[i];
+            const int s = (m_BaseRows + i) * info->rowskip;
+            for (int k = 0; k < 3; ++k)
+            {
+                info->m_J1angularAxis[s + k] = row.axis[k];
+                if (info->m_J2angularAxis != nullptr)
+                    info->m_J2angularAxis[s + k] = -row.axis[k];
+            }
+            // Beyond the limit: back towards it at the stop rate; inside it: no further than its edge this
+            // step.
+            info->m_constraintError[s] = row.margin < 0.0f
+                                             ? std::min(-row.margin * info->fps * kStopErp, kMaxReturn)
+                                             : -row.margin * info->fps;
+            info->m_lowerLimit[s] = 0.0f;
+            info->m_upperLimit[s] = SIMD_INFINITY;
+            info->cfm[s] = 0.0f;
+        }
+    }
+
+private:
+    struct Row
+    {
+        btVector3 axis;  // the angular velocity of body A against B along it opens the margin
+        btScalar margin; // how far inside the limit, radians; below 0 beyond it
+    };
+
+    void AddRow(const btVector3& axis, btScalar margin)
+    {
+        if (m_RowCount < 3)
+            m_Rows[m_RowCount++] = Row{axis, margin};
+    }
+
+    btScalar m_Low = -SIMD_INFINITY, m_High = SIMD_INFINITY;
+    btScalar m_Swing1 = SIMD_INFINITY, m_Swing2 = SIMD_INFINITY;
+    Row m_Rows[3];
+    int m_RowCount = 0;
+    int m_BaseRows = 0;
+};
 
 /// Angles about the joint's own axes that turn its frame by rotation (axis times angle).
 btVector3 RotationAngles(const Quat& rotation)
@@ -257,8 +434,22 @@ void Joint::Build()
             SlotFrame(m_Desc, 0, ToBt(m_Desc.localAxis[0]), ToBt(m_Desc.localNormal[0]));
         const btTransform frameB =
             SlotFrame(m_Desc, 1, ToBt(m_Desc.localAxis[1]), ToBt(m_Desc.localNormal[1]));
-        const RotateOrder order = m_Desc.type == kJointD6 ? AngularOrder(m_Desc) : RO_XYZ;
-        m_Constraint = std::make_unique<btGeneric6DofSpring2Constraint>(bodyA, bodyB, frameA, frameB, order);
+        m_SwingTwist = false;
+        RotateOrder order = RO_XYZ;
+        if (m_Desc.type == kJointD6)
+        {
+            // A live joint given new limits may stand beyond them: its present angles count too.
+            const SwingTwist now = SplitSwingTwist(bodyA.getWorldTransform().getBasis() * frameA.getBasis(),
+                                                   bodyB.getWorldTransform().getBasis() * frameB.getBasis());
+            const AngularReaches reach = Reaches(m_Desc, now);
+            order = AngularOrder(reach);
+            m_SwingTwist = UsesSwingTwist(m_Desc, reach);
+        }
+        if (m_SwingTwist)
+            m_Constraint = std::make_unique<SwingTwistConstraint>(bodyA, bodyB, frameA, frameB, order);
+        else
+            m_Constraint =
+                std::make_unique<btGeneric6DofSpring2Constraint>(bodyA, bodyB, frameA, frameB, order);
         m_SpringHinge = m_Desc.type == kJointRevolute;
     }
     m_Feedback = std::make_unique<btJointFeedback>();
@@ -467,12 +658,42 @@ void Joint::PreStep(float dt)
         SetAxisMotion(*constraint, i, linear[i], -m_Desc.linearLimit.value, m_Desc.linearLimit.value);
         SetDrive(*constraint, i, *linearDrives[i], position[i], velocity[i]);
     }
-    SetAxisMotion(*constraint, kTwist, m_Desc.twistMotion, m_Desc.twistLimit.low.value,
-                  m_Desc.twistLimit.high.value);
-    SetAxisMotion(*constraint, kSwing1, m_Desc.swing1Motion, -m_Desc.swing1Limit.value,
-                  m_Desc.swing1Limit.value);
-    SetAxisMotion(*constraint, kSwing2, m_Desc.swing2Motion, -m_Desc.swing2Limit.value,
-                  m_Desc.swing2Limit.value);
+    if (m_SwingTwist)
+    {
+        for (int i = kTwist; i <= kSwing2; ++i)
+            constraint->setLimit(i, 1.0f, -1.0f);
+        const auto limit = [](int motion, float value) {
+            return motion == kD6Free ? SIMD_INFINITY : motion == kD6Locked ? 0.0f : value;
+        };
+        static_cast<SwingTwistConstraint*>(constraint)
+            ->SetSwingTwistLimits(-limit(m_Desc.twistMotion, -m_Desc.twistLimit.low.value),
+                                  limit(m_Desc.twistMotion, m_Desc.twistLimit.high.value),
+                                  limit(m_Desc.swing1Motion, m_Desc.swing1Limit.value),
+                                  limit(m_Desc.swing2Motion, m_Desc.swing2Limit.value));
+    }
+    else
+    {
+        SetAxisMotion(*constraint, kTwist, m_Desc.twistMotion, m_Desc.twistLimit.low.value,
+                      m_Desc.twistLimit.high.value);
+        SetAxisMotion(*constraint, kSwing1, m_Desc.swing1Motion, -m_Desc.swing1Limit.value,
+                      m_Desc.swing1Limit.value);
+        SetAxisMotion(*constraint, kSwing2, m_Desc.swing2Motion, -m_Desc.swing2Limit.value,
+                      m_Desc.swing2Limit.value);
+        // A body far beyond a limit (one cut below its angle) comes back no faster than the swing-twist limit
+        // brings one back, so that the linear locks hold it on its anchor meanwhile.
+        constraint->calculateTransforms();
+        for (int i = kTwist; i <= kSwing2; ++i)
+        {
+            const btRotationalLimitMotor2& limit = *constraint->getRotationalLimitMotor(i - kTwist);
+            const btScalar angle = constraint->getAngle(i - kTwist);
+            btScalar beyond = 0.0f;
+            if (limit.m_loLimit <= limit.m_hiLimit)
+                beyond = std::max(limit.m_loLimit - angle, angle - limit.m_hiLimit);
+            const btScalar erp = beyond * kStopErp > kMaxReturn * dt ? kMaxReturn * dt / beyond : kStopErp;
+            if (erp != constraint->getParam(BT_CONSTRAINT_STOP_ERP, i))
+                constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, i);
+        }
+    }
     constraint->setBounce(kTwist, m_Desc.twistLimit.low.restitution);
     constraint->setBounce(kSwing1, m_Desc.swing1Limit.restitution);
     constraint->setBounce(kSwing2, m_Desc.swing2Limit.restitution);

@@ -182,6 +182,7 @@ private:
     std::unique_ptr<btTypedConstraint> m_Constraint;
     std::unique_ptr<btJointFeedback> m_Feedback;
     bool m_SpringHinge = false; // the revolute joint runs on the 6-DoF spring constraint
+    bool m_SwingTwist = false;  // the D6 joint's angular limits are a swing-twist limit
     float m_LastForce = 0.0f;
     float m_LastTorque = 0.0f;
     float m_HandForce = 0.0f; // distance joints: the force applied by hand

@@ -369,3 +369,177 @@ TEST_F(KitJoint, D6AngularLimitsHoldAsSetPastAQuarterTurn)
         m_Scene.ReleaseActor(*box);
     }
 }
+
+namespace
+{
+/// Where a box joined as in the wide-swing rows stands: its turn about world -z from its own x axis (the
+/// way gravity turns it), degrees; how far its own z axis leaves world z, degrees (a body turned about z
+/// alone keeps it, so this is its tilt out of the plane and its spin about its own x axis); and how far the
+/// actor-frame point (-1, 0, 0) is from the anchor at the origin.
+struct Stance
+{
+    float angle, leaves, off;
+};
+
+Stance StanceOf(const tumble::Pose& pose)
+{
+    const float x = pose.rotation.x, y = pose.rotation.y, z = pose.rotation.z, w = pose.rotation.w;
+    const float rx = 1.0f - 2.0f * (y * y + z * z), ry = 2.0f * (x * y + w * z), rz = 2.0f * (x * z - w * y);
+    const float zz = 1.0f - 2.0f * (x * x + y * y);
+    const float ax = pose.position.x - rx, ay = pose.position.y - ry, az = pose.position.z - rz;
+    return Stance{std::atan2(-ry, rx) * 180.0f / kPi, std::acos(std::min(1.0f, zz)) * 180.0f / kPi,
+                  std::sqrt(ax * ax + ay * ay + az * az)};
+}
+
+/// Follows a stance step by step: the largest turn (unwrapped past half a turn), the turn now, the most the z
+/// axis and the anchor ever moved, and where the anchor is now. While a body swings fast the solver lets its
+/// anchor drift up to 0.02, as in the wide-swing rows; at rest it holds within 0.01.
+struct Track
+{
+    float last = 0.0f, turn = 0.0f, largest = -1000.0f, leaves = 0.0f, off = 0.0f, offNow = 0.0f;
+    void Add(const Stance& s)
+    {
+        offNow = s.off;
+        float step = s.angle - last;
+        step += step > 180.0f ? -360.0f : step < -180.0f ? 360.0f : 0.0f;
+        last = s.angle;
+        turn += step;
+        largest = std::max(largest, turn);
+        leaves = std::max(leaves, s.leaves);
+        off = std::max(off, s.off);
+    }
+};
+} // namespace
+
+TEST_F(KitJoint, D6SwingTwistLimitsHoldJointsWhoseEveryAngularAxisTurnsAQuarterTurn)
+{
+    // As in the wide-swing rows, the box hangs level 1 beside its anchor and swings down about world z, on
+    // which the case lays its turned axis. Every angular axis may turn a quarter turn or more, so no split
+    // into three angles can hold them; the limit is a swing-twist one. The body stops at the turned axis's
+    // limit, or, when that one is free, reaches the far side (180) and no further; it stays in its plane,
+    // neither tilting out of it nor spinning about its own axis, and on its anchor. Without the swing-twist
+    // limit the split folds: the first case spins 171 about its own axis and the third turns to 178.
+    enum Turned
+    {
+        kTwistTurned,
+        kSwing1Turned,
+        kSwing2Turned
+    };
+    struct Case
+    {
+        const char* name;
+        Turned turned;
+        int twist, swing1, swing2;       // motions
+        float low, high, limit1, limit2; // degrees
+        float largest;                   // degrees the box turns at most
+    };
+    const int M = tumble::kD6Limited, F = tumble::kD6Free;
+    const Case cases[] = {
+        {"twist -120 to 120, swings 120, swing 1 turned", kSwing1Turned, M, M, M, -120, 120, 120, 120, 120},
+        {"twist -120 to 120, swings 120, swing 2 turned", kSwing2Turned, M, M, M, -120, 120, 120, 120, 120},
+        {"twist -120 to 120, swings free, twist turned", kTwistTurned, M, F, F, -120, 120, 0, 0, 120},
+        {"all three 170, swing 1 turned", kSwing1Turned, M, M, M, -170, 170, 170, 170, 170},
+        {"all three 170, twist turned", kTwistTurned, M, M, M, -170, 170, 170, 170, 170},
+        {"twist free, swings 100, swing 1 turned", kSwing1Turned, F, M, M, 0, 0, 100, 100, 100},
+        {"twist free, swings 100, twist turned", kTwistTurned, F, M, M, 0, 0, 100, 100, 180},
+        {"swing 1 120 and swing 2 150, swing 2 turned", kSwing2Turned, M, M, M, -90, 90, 120, 150, 150},
+        // Gravity turns the twist towards its low limit, as it does with the split into three angles.
+        {"twist -120 to 10, swings 120, twist turned", kTwistTurned, M, M, M, -120, 10, 120, 120, 120},
+    };
+    const float toRadians = kPi / 180.0f;
+    for (const Case& c : cases)
+    {
+        tumble::Actor* box = Box(tumble::Vec3{1.0f, 0.0f, 0.0f});
+        tumble::JointDesc desc = ToWorld(box, tumble::kJointD6, tumble::Vec3{});
+        desc.xMotion = desc.yMotion = desc.zMotion = tumble::kD6Locked;
+        const tumble::Vec3 x{1.0f, 0.0f, 0.0f}, y{0.0f, 1.0f, 0.0f}, z{0.0f, 0.0f, 1.0f};
+        desc.localAxis[0] = desc.localAxis[1] = c.turned == kTwistTurned ? z : x;
+        desc.localNormal[0] = desc.localNormal[1] = c.turned == kTwistTurned    ? x
+                                                    : c.turned == kSwing1Turned ? z
+                                                                                : y;
+        desc.twistMotion = c.twist;
+        desc.swing1Motion = c.swing1;
+        desc.swing2Motion = c.swing2;
+        desc.twistLimit.low.value = c.low * toRadians;
+        desc.twistLimit.high.value = c.high * toRadians;
+        desc.swing1Limit.value = c.limit1 * toRadians;
+        desc.swing2Limit.value = c.limit2 * toRadians;
+        tumble::Joint* joint = m_Scene.CreateJoint(desc);
+        ASSERT_NE(joint, nullptr) << c.name;
+        Track track;
+        for (int i = 0; i < 125; ++i)
+        {
+            Step(1);
+            track.Add(StanceOf(box->GetGlobalPose()));
+        }
+        EXPECT_NEAR(track.largest, c.largest, 3.0f) << c.name;
+        EXPECT_LT(track.leaves, 3.0f) << c.name;
+        EXPECT_LT(track.off, 0.03f) << c.name;
+        EXPECT_LT(track.offNow, 0.01f) << c.name;
+        m_Scene.ReleaseJoint(*joint);
+        m_Scene.ReleaseActor(*box);
+    }
+}
+
+TEST_F(KitJoint, D6LimitCutBelowThePresentAngleBringsTheBodyBackInItsPlane)
+{
+    // Swing 1 limited to 170 (the rest to 0) lets the box swing over to 168; cut live to 40 there, it goes
+    // back along its plane to 40 and stays at most there, its z axis on world z and its anchor held. A joint
+    // whose every axis was wide (120) is cut the same way. Swing 1 is laid on world z.
+    struct Case
+    {
+        const char* name;
+        float twist, swing1, swing2; // degrees: the twist from -twist to twist
+    };
+    const Case cases[] = {
+        {"swing 1 170, the rest 0", 0, 170, 0},
+        {"all three 120, cut to 40", 120, 120, 120},
+    };
+    const float toRadians = kPi / 180.0f;
+    for (const Case& c : cases)
+    {
+        tumble::Actor* box = Box(tumble::Vec3{1.0f, 0.0f, 0.0f});
+        tumble::JointDesc desc = ToWorld(box, tumble::kJointD6, tumble::Vec3{});
+        desc.xMotion = desc.yMotion = desc.zMotion = tumble::kD6Locked;
+        desc.localAxis[0] = desc.localAxis[1] = tumble::Vec3{1.0f, 0.0f, 0.0f};
+        desc.localNormal[0] = desc.localNormal[1] = tumble::Vec3{0.0f, 0.0f, 1.0f};
+        desc.twistMotion = desc.swing1Motion = desc.swing2Motion = tumble::kD6Limited;
+        desc.twistLimit.low.value = -c.twist * toRadians;
+        desc.twistLimit.high.value = c.twist * toRadians;
+        desc.swing1Limit.value = c.swing1 * toRadians;
+        desc.swing2Limit.value = c.swing2 * toRadians;
+        tumble::Joint* joint = m_Scene.CreateJoint(desc);
+        ASSERT_NE(joint, nullptr) << c.name;
+        Track before;
+        for (int i = 0; i < 200 && before.turn < c.swing1 - 5.0f; ++i)
+        {
+            Step(1);
+            before.Add(StanceOf(box->GetGlobalPose()));
+        }
+        ASSERT_GT(before.turn, c.swing1 - 5.0f) << c.name;
+        joint->SaveToDesc(desc);
+        desc.twistLimit.low.value = -40.0f * toRadians;
+        desc.twistLimit.high.value = 40.0f * toRadians;
+        desc.swing1Limit.value = desc.swing2Limit.value = 40.0f * toRadians;
+        if (c.swing2 == 0.0f)
+            desc.twistLimit.low.value = desc.twistLimit.high.value = desc.swing2Limit.value = 0.0f;
+        ASSERT_TRUE(joint->LoadFromDesc(desc)) << c.name;
+        Track after = before;
+        after.largest = -1000.0f;
+        after.leaves = after.off = 0.0f;
+        float latest = 0.0f;
+        for (int i = 0; i < 150; ++i)
+        {
+            Step(1);
+            after.Add(StanceOf(box->GetGlobalPose()));
+            if (i >= 50)
+                latest = std::max(latest, after.turn);
+        }
+        EXPECT_NEAR(latest, 40.0f, 3.0f) << c.name; // back at the new limit, and never again above it
+        EXPECT_LT(after.leaves, 3.0f) << c.name;
+        EXPECT_LT(after.off, 0.03f) << c.name;
+        EXPECT_LT(after.offNow, 0.01f) << c.name;
+        m_Scene.ReleaseJoint(*joint);
+        m_Scene.ReleaseActor(*box);
+    }
+}

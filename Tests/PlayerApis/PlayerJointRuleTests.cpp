@@ -80,4 +80,35 @@ TEST(PlayerJointRules, AcceptedWideSwingsAndFreeMotionsHoldAsSet)
     };
     EXPECT_EQ(LinesStartingWith(result.output, {"swing "}), expected) << result.output;
 }
+
+TEST(PlayerJointRules, JointsWhoseEveryAngularAxisTurnsAQuarterTurnHoldASwingTwistLimit)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_JOINTRULES_DATA, 90, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // As in the wide-swing rows, each body hangs level 1 beside its anchor and gravity turns it about world
+    // z, on which the limb's swing axis, or the block's axis (its twist) or secondary axis (its swing 1),
+    // lies. None of their angular axes is limited below a quarter turn, so the limit is a swing-twist one:
+    // the turned axis stops at its limit (or, free, turns to the far side at 180 and no further), the body
+    // stays in its plane (its own z axis on world z), and its anchor holds: within 0.05 as it swings (the
+    // solver lets it drift up to 0.02, as in the wide-swing rows) and within 0.01 at the end.
+    const std::vector<std::string> expected = {
+        // The limb of swing 1 170 (twist and swing 2 0) is cut to 40 as it passes 165.
+        "cone Cut Limb cut at 165",
+        // So is the block of angular y 170 (x and z locked).
+        "cone Cut Block cut at 165",
+        // Twist -120 to 120, both swings 120, turned by swing 1.
+        "cone Cone Limb turned 120 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
+        // Twist -120 to 120, both swings free.
+        "cone Twist Cone Block turned 120 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
+        // All three limited to 170.
+        "cone Wide Cone Block turned 170 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
+        // Twist free, both swings 100.
+        "cone Free Twist Cone Block turned 100 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
+        // Back inside its new limit along its plane, and never again past it.
+        "cone Cut Limb turned 40 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
+        "cone Cut Block turned 40 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"cone "}), expected) << result.output;
+}
 } // namespace
