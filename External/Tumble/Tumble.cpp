@@ -1617,10 +1617,12 @@ void Scene::Simulate(float dt)
             continue;
         // Given a number that is none between steps, it goes back before it can touch anything.
         PutBackIfNotFinite(*actor);
+        // Measured by its largest component first, so that a turn whose square overflows is capped too.
         const btVector3 omega = body->getAngularVelocity();
-        if (omega.length2() > kMaxSolvedAngularSpeed * kMaxSolvedAngularSpeed &&
-            std::isfinite(omega.length2()))
-            body->setAngularVelocity(omega * (kMaxSolvedAngularSpeed / omega.length()));
+        const btScalar largest = omega.absolute()[omega.absolute().maxAxis()];
+        if (largest > kMaxSolvedAngularSpeed / 2.0f &&
+            (omega / largest).length() * largest > kMaxSolvedAngularSpeed)
+            body->setAngularVelocity((omega / largest).normalized() * kMaxSolvedAngularSpeed);
         if (body->getActivationState() == DISABLE_SIMULATION ||
             (body->isActive() && !(actor->BoundsSpanSquared(dt) < kSimulatedSpanSquared)))
         {

@@ -113,23 +113,30 @@ TEST_F(RunawayBody, ABodyTooFastToSimulateHandsNoSpeedToTheBodyItTouches)
     EXPECT_EQ(m_Given.messages.lines.size(), 1u);
 }
 
-// A turn of 1e19 a second (its square still a float) reaches the solver capped at 1e5: the box below is
-// dragged round by friction, but at a speed the world simulates, and every number stays finite.
-TEST_F(RunawayBody, ATurnTheSolverSeesIsCapped)
+// A turn of 1e19 a second (its square still a float) or of 1e38 (its square none) reaches the solver capped
+// at 1e5: the box below is dragged round by friction, but at a speed the world simulates, and every number
+// stays finite.
+TEST(RunawayTurn, ATurnTheSolverSeesIsCapped)
 {
-    m_Given.above->SetMaxAngularVelocity(1e30f);
-    m_Given.above->SetAngularVelocity(tumble::Vec3{0.0f, 1e19f, 0.0f});
-    m_Given.Step(1);
-    EXPECT_LE(m_Given.above->GetAngularVelocity().y, 1e5f);
-    for (int i = 0; i < 5; ++i)
+    for (float turn : {1e19f, 1e38f})
     {
-        m_Given.Step(1);
-        ASSERT_TRUE(Finite(m_Given.below->GetGlobalPose().position));
-        // A point 0.5 from the centre of a box turning at 1e5 moves 5e4 a second at most.
-        const tumble::Vec3 v = m_Given.below->GetLinearVelocity();
-        EXPECT_LT(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 1e6f);
+        SCOPED_TRACE(turn);
+        Stack given;
+        given.Step(50);
+        given.above->SetMaxAngularVelocity(1e30f);
+        given.above->SetAngularVelocity(tumble::Vec3{0.0f, turn, 0.0f});
+        given.Step(1);
+        EXPECT_LE(given.above->GetAngularVelocity().y, 1e5f);
+        for (int i = 0; i < 5; ++i)
+        {
+            given.Step(1);
+            ASSERT_TRUE(Finite(given.below->GetGlobalPose().position));
+            // A point 0.5 from the centre of a box turning at 1e5 moves 5e4 a second at most.
+            const tumble::Vec3 v = given.below->GetLinearVelocity();
+            EXPECT_LT(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 1e6f);
+        }
+        EXPECT_TRUE(given.messages.lines.empty());
     }
-    EXPECT_TRUE(m_Given.messages.lines.empty());
 }
 
 // Put where no number is, or given a velocity that is none, the box goes back where its last step began, at
