@@ -143,6 +143,8 @@ class Joint : public Component
     DECLARE_OBJECT_CLASS(Joint, Component)
 
 public:
+    /// Its settings go to the physics kit: the bindings make them with KIT_PROPERTY (KitPropertyBindings.h).
+    static constexpr bool kKitBound = true;
     explicit Joint(int mode);
     ~Joint() override;
 
