@@ -1617,12 +1617,16 @@ void Scene::Simulate(float dt)
             continue;
         // Given a number that is none between steps, it goes back before it can touch anything.
         PutBackIfNotFinite(*actor);
-        // Measured by its largest component first, so that a turn whose square overflows is capped too.
+        // The turn the solver sees keeps to the body's own limit (which the kit holds it to after the step
+        // too), and never passes kMaxSolvedAngularSpeed. Measured by its largest component first, so that a
+        // turn whose square overflows is capped too.
+        float limit = actor->GetMaxAngularVelocity();
+        if (!(limit >= 0.0f) || limit > kMaxSolvedAngularSpeed)
+            limit = kMaxSolvedAngularSpeed;
         const btVector3 omega = body->getAngularVelocity();
         const btScalar largest = omega.absolute()[omega.absolute().maxAxis()];
-        if (largest > kMaxSolvedAngularSpeed / 2.0f &&
-            (omega / largest).length() * largest > kMaxSolvedAngularSpeed)
-            body->setAngularVelocity((omega / largest).normalized() * kMaxSolvedAngularSpeed);
+        if (largest > 0.0f && (omega / largest).length() * largest > limit)
+            body->setAngularVelocity((omega / largest).normalized() * limit);
         if (body->getActivationState() == DISABLE_SIMULATION ||
             (body->isActive() && !(actor->BoundsSpanSquared(dt) < kSimulatedSpanSquared)))
         {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -113,27 +114,45 @@ TEST_F(RunawayBody, ABodyTooFastToSimulateHandsNoSpeedToTheBodyItTouches)
     EXPECT_EQ(m_Given.messages.lines.size(), 1u);
 }
 
-// A turn of 1e19 a second (its square still a float) or of 1e38 (its square none) reaches the solver capped
-// at 1e5: the box below is dragged round by friction, but at a speed the world simulates, and every number
-// stays finite.
+// A turn of 1e19 a second (its square still a float) or of 1e38 (its square none) reaches the solver capped:
+// at the body's own clamp (7 by default), and never above 1e5 however high that clamp is. The box below is
+// dragged round by friction, but at a speed the world simulates, and every number stays finite.
 TEST(RunawayTurn, ATurnTheSolverSeesIsCapped)
 {
-    for (float turn : {1e19f, 1e38f})
+    struct Case
     {
-        SCOPED_TRACE(turn);
+        float turn, clamp, cap, belowSpeed;
+    };
+    // A point 0.5 from the centre of a box turning at 1e5 moves 5e4 a second; at 7, 3.5.
+    const Case cases[] = {
+        {1e19f, 1e30f, 1e5f, 1e6f},
+        {1e38f, 1e30f, 1e5f, 1e6f},
+        {1e38f, 7.0f, 7.0f, 10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.turn << " clamped at " << c.clamp);
         Stack given;
         given.Step(50);
-        given.above->SetMaxAngularVelocity(1e30f);
-        given.above->SetAngularVelocity(tumble::Vec3{0.0f, turn, 0.0f});
+        given.above->SetMaxAngularVelocity(c.clamp);
+        given.above->SetAngularVelocity(tumble::Vec3{0.0f, c.turn, 0.0f});
+        const tumble::Quat start = given.above->GetGlobalPose().rotation;
         given.Step(1);
-        EXPECT_LE(given.above->GetAngularVelocity().y, 1e5f);
+        // Turned in that step at the cap: 7 x 0.02 = 0.14 radians (at 1e5 the integrator's own limit of a
+        // quarter turn would hold it first, so that is not measured).
+        if (c.cap * kDt < 0.5f)
+        {
+            const tumble::Quat q = given.above->GetGlobalPose().rotation;
+            const float dot = std::fabs(q.x * start.x + q.y * start.y + q.z * start.z + q.w * start.w);
+            EXPECT_NEAR(2.0f * std::acos(std::min(dot, 1.0f)), c.cap * kDt, 1e-3f);
+        }
         for (int i = 0; i < 5; ++i)
         {
             given.Step(1);
+            EXPECT_LE(given.above->GetAngularVelocity().y, c.cap);
             ASSERT_TRUE(Finite(given.below->GetGlobalPose().position));
-            // A point 0.5 from the centre of a box turning at 1e5 moves 5e4 a second at most.
             const tumble::Vec3 v = given.below->GetLinearVelocity();
-            EXPECT_LT(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 1e6f);
+            EXPECT_LT(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), c.belowSpeed);
         }
         EXPECT_TRUE(given.messages.lines.empty());
     }
