@@ -19,6 +19,20 @@ namespace
 {
 // Bullet holds a moving body whose bounds over a step have a diagonal of 1e6 or more.
 constexpr float kSimulatedSpanSquared = 1e12f;
+// The fastest turn the solver is handed, radians a second, whatever a body's own limit: at it a point 1e3
+// from the centre moves 1e8 a second, so no contact passes on a speed whose numbers run out.
+constexpr float kMaxSolvedAngularSpeed = 1e5f;
+
+bool FiniteVector(const btVector3& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+bool FiniteTransform(const btTransform& t)
+{
+    const btQuaternion q = t.getRotation();
+    return FiniteVector(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
+           std::isfinite(q.z()) && std::isfinite(q.w());
+}
 
 enum ObjectKind
 {
@@ -584,6 +598,7 @@ Actor::Actor(Scene& scene, const ActorDesc& desc)
     }
     m_Body->setWorldTransform(ToBt(desc.globalPose) * ToBt(m_MassLocalPose));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+    m_PoseBeforeStep = FromBt(m_Body->getWorldTransform());
     for (const ShapeDesc& shapeDesc : desc.shapes)
         m_Shapes.push_back(new Shape(*this, shapeDesc));
     ApplyMassProperties();
@@ -1538,6 +1553,36 @@ Shape* Scene::ChildShape(const btCollisionObject* object, int childIndex) const
     return first;
 }
 
+void Scene::PutBackIfNotFinite(Actor& actor)
+{
+    btRigidBody* body = actor.GetBulletBody();
+    if (!actor.IsDynamic() ||
+        (FiniteTransform(body->getWorldTransform()) && FiniteVector(body->getLinearVelocity()) &&
+         FiniteVector(body->getAngularVelocity())))
+        return;
+    body->setWorldTransform(ToBt(actor.m_PoseBeforeStep));
+    body->setInterpolationWorldTransform(body->getWorldTransform());
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    body->clearForces();
+    actor.m_VelocityBeforeStep = Vec3{};
+    actor.m_AtRestForStep = false;
+    actor.m_HeldTooLarge = false;
+    if (body->getActivationState() == DISABLE_SIMULATION)
+        body->forceActivationState(ACTIVE_TAG);
+    actor.SyncTriggerObjects();
+    // Re-adding drops its contacts, whose impulses the solver would start the next step from.
+    if (actor.m_InWorld)
+        actor.Readd();
+    if ((m_Notify == nullptr || !m_Notify->OnActorRestored(actor)) && m_Output != nullptr)
+        m_Output->ReportError(1,
+                              "The actor's pose or velocity is no finite number: it is put back where its "
+                              "last step began, at rest.",
+                              __FILE__, __LINE__);
+}
+
 void Scene::Simulate(float dt)
 {
     if (!(dt > 0.0f))
@@ -1559,10 +1604,56 @@ void Scene::Simulate(float dt)
             actor->m_HeldTooLarge = false;
         }
     }
+    // Before the solver: a body that moves too fast for the world to simulate (held over the step, as Bullet
+    // would hold it) meets the solver at rest and keeps its velocities, and every turn is capped, so that no
+    // body hands another a speed the world cannot simulate, or one whose numbers run out.
     for (Actor* actor : m_Actors)
-        actor->m_VelocityBeforeStep = actor->GetLinearVelocity();
+    {
+        btRigidBody* body = actor->GetBulletBody();
+        if (FiniteTransform(body->getWorldTransform()))
+            actor->m_PoseBeforeStep = FromBt(body->getWorldTransform());
+        actor->m_AtRestForStep = false;
+        if (!actor->IsDynamic() || actor->ReadBodyFlag(kBodyKinematic))
+            continue;
+        // Given a number that is none between steps, it goes back before it can touch anything.
+        PutBackIfNotFinite(*actor);
+        // The turn the solver sees keeps to the body's own limit (which the kit holds it to after the step
+        // too), and never passes kMaxSolvedAngularSpeed. Measured by its largest component first, so that a
+        // turn whose square overflows is capped too.
+        float limit = actor->GetMaxAngularVelocity();
+        if (!(limit >= 0.0f) || limit > kMaxSolvedAngularSpeed)
+            limit = kMaxSolvedAngularSpeed;
+        const btVector3 omega = body->getAngularVelocity();
+        const btScalar largest = omega.absolute()[omega.absolute().maxAxis()];
+        if (largest > 0.0f && (omega / largest).length() * largest > limit)
+            body->setAngularVelocity((omega / largest).normalized() * limit);
+        if (body->getActivationState() == DISABLE_SIMULATION ||
+            (body->isActive() && !(actor->BoundsSpanSquared(dt) < kSimulatedSpanSquared)))
+        {
+            actor->m_AtRestForStep = true;
+            actor->m_HeldLinearVelocity = FromBt(body->getLinearVelocity());
+            actor->m_HeldAngularVelocity = FromBt(body->getAngularVelocity());
+            body->forceActivationState(DISABLE_SIMULATION);
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+    }
+    for (Actor* actor : m_Actors)
+        actor->m_VelocityBeforeStep =
+            actor->m_AtRestForStep ? actor->m_HeldLinearVelocity : actor->GetLinearVelocity();
     StepJoints(dt);
     m_World->stepSimulation(dt, 0, dt);
+    for (Actor* actor : m_Actors)
+    {
+        btRigidBody* body = actor->GetBulletBody();
+        if (actor->m_AtRestForStep)
+        {
+            body->setLinearVelocity(ToBt(actor->m_HeldLinearVelocity));
+            body->setAngularVelocity(ToBt(actor->m_HeldAngularVelocity));
+            body->clearForces();
+        }
+        PutBackIfNotFinite(*actor);
+    }
     for (Actor* actor : m_Actors)
     {
         // The step derives a kinematic body's velocity from its move; the solver leaves it as it is.

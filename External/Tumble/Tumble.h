@@ -374,6 +374,12 @@ private:
     std::unique_ptr<btCollisionShape> m_Empty;
     bool m_InWorld = false;
     bool m_HeldTooLarge = false; // the world stopped simulating the body, and that was reported
+    // Kept by Scene::Simulate over one step: the body's mass frame as the step began (finite, since a body
+    // that left the numbers is put back), and the velocities of a body held for the step, which meets the
+    // solver at rest and keeps them.
+    Pose m_PoseBeforeStep;
+    bool m_AtRestForStep = false;
+    Vec3 m_HeldLinearVelocity, m_HeldAngularVelocity;
 };
 
 class UserTriggerReport
@@ -405,12 +411,15 @@ public:
     virtual void OnContactNotify(ContactPair& pair, uint32_t events) = 0;
 };
 
-/// Told when a joint breaks; the scene releases the joint after the call.
+/// Told when a joint breaks (the scene releases the joint after the call) and when a body is put back.
 class UserNotify
 {
 public:
     virtual ~UserNotify() = default;
     virtual void OnJointBreak(float breakingForce, Joint& joint) = 0;
+    /// A step left the body with a pose or velocity that is no finite number: the scene put it back where
+    /// the step began, at rest. True when told; otherwise the scene reports it through the output stream.
+    virtual bool OnActorRestored(Actor& /*actor*/) { return false; }
 };
 
 class UserRaycastReport
@@ -532,6 +541,9 @@ private:
     /// The actor's mass frame moved: its joints take their frames again.
     void RefreshJoints(const Actor& actor);
     void BreakJoints(float dt);
+    /// A body whose pose or velocity is no finite number goes back to its pose as its last step began, at
+    /// rest, with one line (the notification's, or the output stream's).
+    void PutBackIfNotFinite(Actor& actor);
     void GatherReports();
     void CandidateShapes(const Vec3& min, const Vec3& max, uint32_t groups, std::vector<Shape*>& out) const;
     bool TestOverlap(const Shape& shape, btCollisionShape& query, const Pose& pose) const;

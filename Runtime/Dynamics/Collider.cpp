@@ -271,7 +271,9 @@ void Collider::TransformChanged()
     Vector3f position;
     Quaternionf rotation;
     transform->GetPositionAndRotation(position, rotation);
-    m_Shape->SetGlobalPose(tumble::Pose{ToKit(rotation), ToKit(position)});
+    tumble::Pose pose;
+    if (KitPoseFromWorld(position, rotation, "Collider", GetInstanceID(), pose))
+        m_Shape->SetGlobalPose(pose);
 }
 
 void Collider::TransformChangedWithCenter(const Vector3f& center)
@@ -279,8 +281,10 @@ void Collider::TransformChangedWithCenter(const Vector3f& center)
     Transform* transform = GetTransformPtr();
     if (m_Shape == nullptr || transform == nullptr)
         return;
-    m_Shape->SetGlobalPose(
-        tumble::Pose{ToKit(transform->GetRotation()), ToKit(transform->TransformPoint(center))});
+    tumble::Pose pose;
+    if (KitPoseFromWorld(transform->TransformPoint(center), transform->GetRotation(), "Collider",
+                         GetInstanceID(), pose))
+        m_Shape->SetGlobalPose(pose);
 }
 
 void Collider::HandleTransformChanged(int mask)

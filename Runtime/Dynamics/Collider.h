@@ -20,6 +20,8 @@ class Collider : public Zelvo::Component
     DECLARE_OBJECT_SERIALIZE(Collider)
 
 public:
+    /// Its settings go to the physics kit: the bindings make them with KIT_PROPERTY (KitPropertyBindings.h).
+    static constexpr bool kKitBound = true;
     explicit Collider(int mode);
     ~Collider() override;
 

@@ -11,6 +11,8 @@ class ConstantForce : public Behaviour
     DECLARE_OBJECT_SERIALIZE(ConstantForce)
 
 public:
+    /// Its settings go to the physics kit: the bindings make them with KIT_PROPERTY (KitPropertyBindings.h).
+    static constexpr bool kKitBound = true;
     explicit ConstantForce(int mode) : Super(mode) {}
 
     /// A vector of the file that is no finite number is logged and becomes 0.

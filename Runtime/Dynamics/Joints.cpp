@@ -22,6 +22,79 @@ float Finite(float limit)
     return std::isinf(limit) && limit > 0.0f ? FLT_MAX : limit;
 }
 
+// A description bound for the kit, with a number that is not finite, is not handed over: the frames come
+// from the Transforms and the settings from files, roads the setters' gate does not see.
+bool KitDescriptionFinite(const tumble::JointDesc& desc, int instanceID)
+{
+    float bad = 0.0f;
+    bool finite = true;
+    auto visit = [&](float number)
+    {
+        if (finite && !std::isfinite(number))
+        {
+            finite = false;
+            bad = number;
+        }
+    };
+    auto vector = [&](const tumble::Vec3& v)
+    {
+        visit(v.x);
+        visit(v.y);
+        visit(v.z);
+    };
+    auto soft = [&](const tumble::JointLimitSoftDesc& limit)
+    {
+        visit(limit.value);
+        visit(limit.restitution);
+        visit(limit.spring);
+        visit(limit.damping);
+    };
+    auto drive = [&](const tumble::JointDriveDesc& d)
+    {
+        visit(d.spring);
+        visit(d.damping);
+        visit(d.forceLimit);
+    };
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        vector(desc.localAnchor[slot]);
+        vector(desc.localAxis[slot]);
+        vector(desc.localNormal[slot]);
+    }
+    visit(desc.maxForce);
+    visit(desc.maxTorque);
+    for (const tumble::JointLimitDesc& limit : {desc.limit.low, desc.limit.high})
+    {
+        visit(limit.value);
+        visit(limit.restitution);
+        visit(limit.hardness);
+    }
+    visit(desc.motor.velTarget);
+    visit(desc.motor.maxForce);
+    visit(desc.spring.spring);
+    visit(desc.spring.damper);
+    visit(desc.spring.targetValue);
+    visit(desc.minDistance);
+    visit(desc.maxDistance);
+    for (const tumble::JointLimitSoftDesc& limit :
+         {desc.linearLimit, desc.swing1Limit, desc.swing2Limit, desc.twistLimit.low, desc.twistLimit.high})
+        soft(limit);
+    for (const tumble::JointDriveDesc& d :
+         {desc.xDrive, desc.yDrive, desc.zDrive, desc.swingDrive, desc.twistDrive, desc.slerpDrive})
+        drive(d);
+    vector(desc.drivePosition);
+    visit(desc.driveOrientation.x);
+    visit(desc.driveOrientation.y);
+    visit(desc.driveOrientation.z);
+    visit(desc.driveOrientation.w);
+    vector(desc.driveLinearVelocity);
+    vector(desc.driveAngularVelocity);
+    if (!finite)
+        LogRefusedSetting(bad, "the joint's frames and settings for the physics kit", instanceID, __FILE__,
+                          __LINE__);
+    return finite;
+}
+
 tumble::Vec3 Rotate(const Quaternionf& inverse, const Vector3f& v)
 {
     return ToKit(inverse * v);
@@ -261,6 +334,8 @@ tumble::JointDesc Joint::StartDescription(tumble::JointType type) const
 
 void Joint::Commit(const tumble::JointDesc& desc)
 {
+    if (!KitDescriptionFinite(desc, GetInstanceID()))
+        return;
     if (m_Joint != nullptr)
         m_Joint->LoadFromDesc(desc);
     else
@@ -275,7 +350,8 @@ void Joint::UpdateLive(Edit edit)
     tumble::JointDesc desc;
     m_Joint->SaveToDesc(desc);
     edit(desc);
-    m_Joint->LoadFromDesc(desc);
+    if (KitDescriptionFinite(desc, GetInstanceID()))
+        m_Joint->LoadFromDesc(desc);
 }
 
 void Joint::StoreFrameVector(Vector3f& field, const Vector3f& value, int selector)
@@ -748,6 +824,8 @@ void ConfigurableJoint::FinishCreate(tumble::JointDesc& desc)
     // Frames made just now hold the own body in slot 0; in world-space mode it is actor 1.
     if (!framesBefore || m_Joint == nullptr)
         SwapSlots(desc, 3);
+    if (!KitDescriptionFinite(desc, GetInstanceID()))
+        return;
     if (m_Joint != nullptr)
     {
         m_Joint->LoadFromDesc(desc);

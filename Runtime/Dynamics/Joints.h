@@ -103,6 +103,39 @@ struct JointLimits
 };
 static_assert(sizeof(JointLimits) == 24);
 
+// The numbers of the joints' records, for the kit's gate (KitValue.h).
+template <class F>
+void ForEachKitNumber(const SoftJointLimit& value, F&& visit)
+{
+    visit(value.limit);
+    visit(value.bouncyness);
+    visit(value.spring);
+    visit(value.damper);
+}
+template <class F>
+void ForEachKitNumber(const JointDrive& value, F&& visit)
+{
+    visit(value.positionSpring);
+    visit(value.positionDamper);
+    visit(value.maximumForce);
+}
+template <class F>
+void ForEachKitNumber(const JointMotor& value, F&& visit)
+{
+    visit(value.targetVelocity);
+    visit(value.force);
+}
+template <class F>
+void ForEachKitNumber(const JointLimits& value, F&& visit)
+{
+    visit(value.min);
+    visit(value.minBounce);
+    visit(value.minHardness);
+    visit(value.max);
+    visit(value.maxBounce);
+    visit(value.maxHardness);
+}
+
 namespace Zelvo
 {
 class Joint : public Component
@@ -110,6 +143,8 @@ class Joint : public Component
     DECLARE_OBJECT_CLASS(Joint, Component)
 
 public:
+    /// Its settings go to the physics kit: the bindings make them with KIT_PROPERTY (KitPropertyBindings.h).
+    static constexpr bool kKitBound = true;
     explicit Joint(int mode);
     ~Joint() override;
 

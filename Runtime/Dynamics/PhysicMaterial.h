@@ -14,6 +14,8 @@ class PhysicMaterial : public NamedObject
     DECLARE_OBJECT_SERIALIZE(PhysicMaterial)
 
 public:
+    /// Its settings go to the physics kit: the bindings make them with KIT_PROPERTY (KitPropertyBindings.h).
+    static constexpr bool kKitBound = true;
     explicit PhysicMaterial(int mode);
     ~PhysicMaterial() override;
 

@@ -140,6 +140,18 @@ public:
             component->ForgetKitJoint();
         m_Queue.push_back(JointBreakEvent{force, component != nullptr ? component->GetInstanceID() : 0});
     }
+    bool OnActorRestored(tumble::Actor& actor) override
+    {
+        Rigidbody* body = static_cast<Rigidbody*>(actor.GetUserData());
+        if (body == nullptr)
+            return false;
+        Zelvo::GameObject* gameObject = body->GetGameObjectPtr();
+        ZELVO_LOG("The Rigidbody of \"" + (gameObject != nullptr ? gameObject->GetName() : std::string()) +
+                      "\" has a pose or velocity that is no finite number: it is put back where its "
+                      "last step began, at rest.",
+                  kLogError, body->GetInstanceID());
+        return true;
+    }
 
 private:
     std::vector<JointBreakEvent>& m_Queue;
@@ -452,36 +464,46 @@ void PhysicsManager::SetDefaultMaterial(int instanceID)
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
 {
-    if (!CHECK_FINITE_VECTOR_SETTING(gravity, "Physics.gravity", GetInstanceID()))
+    if (!CHECK_KIT_VALUE(gravity, "Physics.gravity", GetInstanceID()))
         return;
     m_Gravity = gravity;
     SetDirty();
     GetNxScene().SetGravity(ToKit(gravity));
 }
 
-std::string VectorText(const Vector3f& value)
+bool KitPoseFromWorld(const Vector3f& position, const Quaternionf& rotation, const char* component,
+                      int instanceID, tumble::Pose& pose)
 {
-    std::string text;
-    for (float component : {value.x, value.y, value.z})
-        text += (text.empty() ? "(" : ", ") + (std::isnan(component) ? std::string("NaN")
-                                               : std::isinf(component)
-                                                   ? std::string(component > 0.0f ? "Infinity" : "-Infinity")
-                                                   : Format("%g", component));
-    return text + ")";
+    const std::string name(component);
+    if (!CHECK_KIT_VALUE(position, name + ".position from its Transform", instanceID) ||
+        !CHECK_KIT_VALUE(rotation, name + ".rotation from its Transform", instanceID))
+        return false;
+    pose = tumble::Pose{ToKit(rotation), ToKit(position)};
+    return true;
 }
 
-bool CheckFiniteVectorSetting(const Vector3f& value, const char* setting, int instanceID, const char* file,
-                              int line)
+std::string VectorText(const Vector3f& value)
 {
-    for (float component : {value.x, value.y, value.z})
-    {
-        if (!std::isfinite(component))
-        {
-            LogRefusedSetting(component, setting, instanceID, file, line);
-            return false;
-        }
-    }
-    return true;
+    const float numbers[3] = {value.x, value.y, value.z};
+    return KitValueText(numbers, 3);
+}
+
+void LogOverflowingKitValue(const std::string& text, const std::string& setting, int instanceID,
+                            const char* file, int line)
+{
+    LogStdStringWithLocation("Setting " + setting + " to " + text +
+                                 " is refused: its squared length must be a finite number.",
+                             0, file, line, kLogError, instanceID, 0);
+}
+
+std::string KitValueText(const float* numbers, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text +=
+            (text.empty() ? "(" : ", ") +
+            (std::isfinite(numbers[i]) ? Format("%g", numbers[i]) : std::string(NonFiniteText(numbers[i])));
+    return text + ")";
 }
 
 float PhysicsManager::GetMinPenetrationForPenalty() const

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/KitValue.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -191,13 +192,10 @@ tumble::Scene& GetInactiveNxScene();
 bool IsWritingPhysicsPoses();
 /// True while the reports of a step are sent as messages.
 bool IsInsidePhysicsCallbacks();
-/// True for a vector of finite numbers; otherwise false, after its first component that is NaN or infinite
-/// is refused with a line naming the setting, at the caller's file and line. One such number would spread
-/// through every later step.
-bool CheckFiniteVectorSetting(const Vector3f& value, const char* setting, int instanceID, const char* file,
-                              int line);
-#define CHECK_FINITE_VECTOR_SETTING(value, setting, instanceID)                                              \
-    CheckFiniteVectorSetting((value), (setting), (instanceID), __FILE__, __LINE__)
+/// The world pose of a Transform as the kit takes it up for the named component ("Rigidbody"): false, after
+/// the refusal is logged, when its position or rotation is no value the kit can take (KitValue.h).
+bool KitPoseFromWorld(const Vector3f& position, const Quaternionf& rotation, const char* component,
+                      int instanceID, tumble::Pose& pose);
 /// "(x, y, z)", with NaN and infinities named as the refusals name them.
 std::string VectorText(const Vector3f& value);
 

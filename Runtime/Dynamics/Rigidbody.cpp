@@ -178,7 +178,9 @@ void Rigidbody::SetPoseFromTransform()
     Vector3f position;
     Quaternionf rotation;
     transform->GetPositionAndRotation(position, rotation);
-    const tumble::Pose pose{ToKit(rotation), ToKit(position)};
+    tumble::Pose pose;
+    if (!KitPoseFromWorld(position, rotation, "Rigidbody", GetInstanceID(), pose))
+        return;
     m_Actor->SetGlobalPose(pose);
     if (IsKinematicActor())
     {
@@ -457,8 +459,6 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    if (!CHECK_FINITE_VECTOR_SETTING(velocity, "Rigidbody.velocity", GetInstanceID()))
-        return;
     if (m_Actor != nullptr)
         m_Actor->SetLinearVelocity(ToKit(velocity));
 }
@@ -470,50 +470,36 @@ Vector3f Rigidbody::GetAngularVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
-    if (!CHECK_FINITE_VECTOR_SETTING(velocity, "Rigidbody.angularVelocity", GetInstanceID()))
-        return;
     if (m_Actor != nullptr)
         m_Actor->SetAngularVelocity(ToKit(velocity));
 }
 
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
-    if (!CHECK_FINITE_VECTOR_SETTING(force, "the force of Rigidbody.AddForce", GetInstanceID()))
-        return;
     if (m_Actor != nullptr && !IsKinematicActor())
         m_Actor->AddForce(ToKit(force), mode, true);
 }
 
 void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 {
-    if (!CHECK_FINITE_VECTOR_SETTING(force, "the force of Rigidbody.AddRelativeForce", GetInstanceID()))
-        return;
     if (m_Actor != nullptr && !IsKinematicActor())
         m_Actor->AddLocalForce(ToKit(force), mode, true);
 }
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
-    if (!CHECK_FINITE_VECTOR_SETTING(torque, "the torque of Rigidbody.AddTorque", GetInstanceID()))
-        return;
     if (m_Actor != nullptr && !IsKinematicActor())
         m_Actor->AddTorque(ToKit(torque), mode, true);
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
 {
-    if (!CHECK_FINITE_VECTOR_SETTING(torque, "the torque of Rigidbody.AddRelativeTorque", GetInstanceID()))
-        return;
     if (m_Actor != nullptr && !IsKinematicActor())
         m_Actor->AddLocalTorque(ToKit(torque), mode, true);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
 {
-    if (!CHECK_FINITE_VECTOR_SETTING(force, "the force of Rigidbody.AddForceAtPosition", GetInstanceID()) ||
-        !CHECK_FINITE_VECTOR_SETTING(position, "the position of Rigidbody.AddForceAtPosition",
-                                     GetInstanceID()))
-        return;
     if (m_Actor != nullptr && !IsKinematicActor())
         m_Actor->AddForceAtPos(ToKit(force), ToKit(position), mode, true);
 }
@@ -559,13 +545,6 @@ void Rigidbody::ClosestPointOnBounds(const Vector3f& position, Vector3f& point, 
 void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier,
                                   int mode)
 {
-    // The radius only weakens the force: one that is no finite number leaves it whole, which is finite.
-    if (!CHECK_FINITE_SETTING(force, "the force of Rigidbody.AddExplosionForce", GetInstanceID()) ||
-        !CHECK_FINITE_VECTOR_SETTING(position, "the position of Rigidbody.AddExplosionForce",
-                                     GetInstanceID()) ||
-        !CHECK_FINITE_SETTING(upwardsModifier, "the upwards modifier of Rigidbody.AddExplosionForce",
-                              GetInstanceID()))
-        return;
     const Vector3f source(position.x, position.y - upwardsModifier, position.z);
     Vector3f point;
     float squaredDistance;
@@ -677,7 +656,9 @@ void Rigidbody::HandleTransformChanged(int mask)
     Vector3f position;
     Quaternionf rotation;
     transform->GetPositionAndRotation(position, rotation);
-    const tumble::Pose pose{ToKit(rotation), ToKit(position)};
+    tumble::Pose pose;
+    if ((mask & 0xB) != 0 && !KitPoseFromWorld(position, rotation, "Rigidbody", GetInstanceID(), pose))
+        return;
     auto place = [&](auto set, auto move)
     {
         if (kinematic)

@@ -17,6 +17,8 @@ class Rigidbody : public Zelvo::Component
     DECLARE_OBJECT_SERIALIZE(Rigidbody)
 
 public:
+    /// Its settings go to the physics kit: the bindings make them with KIT_PROPERTY (KitPropertyBindings.h).
+    static constexpr bool kKitBound = true;
     explicit Rigidbody(int mode);
     ~Rigidbody() override;
 

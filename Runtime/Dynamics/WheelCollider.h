@@ -29,6 +29,16 @@ struct WheelFrictionCurve
     }
 };
 
+template <class F>
+void ForEachKitNumber(const WheelFrictionCurve& value, F&& visit)
+{
+    visit(value.extremumSlip);
+    visit(value.extremumValue);
+    visit(value.asymptoteSlip);
+    visit(value.asymptoteValue);
+    visit(value.stiffnessFactor);
+}
+
 /// The wheel's contact with the ground.
 struct WheelGroundHit
 {

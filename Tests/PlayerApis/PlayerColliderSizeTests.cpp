@@ -109,8 +109,9 @@ TEST(PlayerColliderSizes, AHugeSphereHoldsItsBodyStillUntilItIsSmallAgain)
 TEST(PlayerColliderSizes, ABodyFlungTooFastIsHeldUntilItIsStoppedAndTheLineNamesItsSpeed)
 {
     const std::vector<std::string> expected = {
-        // Given a velocity of 1e30 along x it is held where it was, its velocity kept.
-        "sizes flung (-60.00, 3.00, 0.00) 1.00e30",
+        // Given a velocity of 1e15 along x (one whose square overflows is refused) it is held where it was,
+        // its velocity kept.
+        "sizes flung (-60.00, 3.00, 0.00) 1.00e15",
         // Put back, stopped and woken it falls as the other body does: 0.22 in ten steps.
         "sizes flung stopped (-60.00, 2.78, 0.00)",
     };

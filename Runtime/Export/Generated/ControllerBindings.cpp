@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/MessageIDs.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/WheelCollider.h"
-#include "Runtime/Export/Generated/PropertyBindings.h"
+#include "Runtime/Export/Generated/KitPropertyBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -132,13 +132,19 @@ const GroundHitLayout& GroundHit()
 int CharacterController_Move(MonoObject* self, const Vector3f* motion)
 {
     CharacterController* controller = WrapperToNativeOrThrow<CharacterController>(self);
-    return controller != nullptr ? controller->Move(*motion) : 0;
+    if (controller == nullptr ||
+        !CHECK_KIT_VALUE(*motion, "the motion of CharacterController.Move", controller->GetInstanceID()))
+        return 0;
+    return controller->Move(*motion);
 }
 
 ScriptingBool CharacterController_SimpleMove(MonoObject* self, const Vector3f* speed)
 {
     CharacterController* controller = WrapperToNativeOrThrow<CharacterController>(self);
-    return controller != nullptr && controller->SimpleMove(*speed);
+    return controller != nullptr &&
+           CHECK_KIT_VALUE(*speed, "the speed of CharacterController.SimpleMove",
+                           controller->GetInstanceID()) &&
+           controller->SimpleMove(*speed);
 }
 
 ScriptingBool CharacterController_get_isGrounded(MonoObject* self)
@@ -171,25 +177,24 @@ void CharacterController_set_detectCollisions(MonoObject* self, ScriptingBool va
         controller->SetDetectCollisions(value != 0);
 }
 
-COMPONENT_PROPERTY(CharacterController, float, radius, GetRadius, SetRadius)
-COMPONENT_PROPERTY(CharacterController, float, height, GetHeight, SetHeight)
-COMPONENT_PROPERTY(CharacterController, Vector3f, center, GetCenter, SetCenter)
-COMPONENT_PROPERTY(CharacterController, float, slopeLimit, GetSlopeLimit, SetSlopeLimit)
-COMPONENT_PROPERTY(CharacterController, float, stepOffset, GetStepOffset, SetStepOffset)
+KIT_PROPERTY(CharacterController, float, radius, GetRadius, SetRadius)
+KIT_PROPERTY(CharacterController, float, height, GetHeight, SetHeight)
+KIT_PROPERTY(CharacterController, Vector3f, center, GetCenter, SetCenter)
+KIT_PROPERTY(CharacterController, float, slopeLimit, GetSlopeLimit, SetSlopeLimit)
+KIT_PROPERTY(CharacterController, float, stepOffset, GetStepOffset, SetStepOffset)
 
 // WheelCollider ---------------------------------------------------------------------------------------------
 
-COMPONENT_PROPERTY(WheelCollider, Vector3f, center, GetCenter, SetCenter)
-COMPONENT_PROPERTY(WheelCollider, float, radius, GetRadius, SetRadius)
-COMPONENT_PROPERTY(WheelCollider, float, suspensionDistance, GetSuspensionDistance, SetSuspensionDistance)
-COMPONENT_PROPERTY(WheelCollider, JointSpring, suspensionSpring, GetSuspensionSpring, SetSuspensionSpring)
-COMPONENT_PROPERTY(WheelCollider, float, mass, GetMass, SetMass)
-COMPONENT_PROPERTY(WheelCollider, WheelFrictionCurve, forwardFriction, GetForwardFriction, SetForwardFriction)
-COMPONENT_PROPERTY(WheelCollider, WheelFrictionCurve, sidewaysFriction, GetSidewaysFriction,
-                   SetSidewaysFriction)
-COMPONENT_PROPERTY(WheelCollider, float, motorTorque, GetMotorTorque, SetMotorTorque)
-COMPONENT_PROPERTY(WheelCollider, float, brakeTorque, GetBrakeTorque, SetBrakeTorque)
-COMPONENT_PROPERTY(WheelCollider, float, steerAngle, GetSteerAngle, SetSteerAngle)
+KIT_PROPERTY(WheelCollider, Vector3f, center, GetCenter, SetCenter)
+KIT_PROPERTY(WheelCollider, float, radius, GetRadius, SetRadius)
+KIT_PROPERTY(WheelCollider, float, suspensionDistance, GetSuspensionDistance, SetSuspensionDistance)
+KIT_PROPERTY(WheelCollider, JointSpring, suspensionSpring, GetSuspensionSpring, SetSuspensionSpring)
+KIT_PROPERTY(WheelCollider, float, mass, GetMass, SetMass)
+KIT_PROPERTY(WheelCollider, WheelFrictionCurve, forwardFriction, GetForwardFriction, SetForwardFriction)
+KIT_PROPERTY(WheelCollider, WheelFrictionCurve, sidewaysFriction, GetSidewaysFriction, SetSidewaysFriction)
+KIT_PROPERTY(WheelCollider, float, motorTorque, GetMotorTorque, SetMotorTorque)
+KIT_PROPERTY(WheelCollider, float, brakeTorque, GetBrakeTorque, SetBrakeTorque)
+KIT_PROPERTY(WheelCollider, float, steerAngle, GetSteerAngle, SetSteerAngle)
 
 float WheelCollider_get_rpm(MonoObject* self)
 {

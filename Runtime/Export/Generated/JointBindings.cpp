@@ -7,7 +7,7 @@
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Rigidbody.h"
-#include "Runtime/Export/Generated/PropertyBindings.h"
+#include "Runtime/Export/Generated/KitPropertyBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -42,10 +42,25 @@ void Joint_set_connectedBody(MonoObject* self, MonoObject* body)
         joint->SetConnectedBody(body != nullptr ? GetWrapperInstanceID(body) : 0);
 }
 
-COMPONENT_PROPERTY(Joint, Vector3f, axis, GetAxis, SetAxis)
-COMPONENT_PROPERTY(Joint, Vector3f, anchor, GetAnchor, SetAnchor)
-COMPONENT_PROPERTY(Joint, float, breakForce, GetBreakForce, SetBreakForce)
-COMPONENT_PROPERTY(Joint, float, breakTorque, GetBreakTorque, SetBreakTorque)
+KIT_PROPERTY(Joint, Vector3f, axis, GetAxis, SetAxis)
+KIT_PROPERTY(Joint, Vector3f, anchor, GetAnchor, SetAnchor)
+// A break limit may be +Infinity: unbreakable.
+#define BREAK_LIMIT(Name, Getter, Setter)                                                                    \
+    float Joint_get_##Name(MonoObject* self)                                                                 \
+    {                                                                                                        \
+        Joint* joint = WrapperToNativeOrThrow<Joint>(self);                                                  \
+        return joint != nullptr ? joint->Getter() : 0.0f;                                                    \
+    }                                                                                                        \
+    void Joint_set_##Name(MonoObject* self, float value)                                                     \
+    {                                                                                                        \
+        Joint* joint = WrapperToNativeOrThrow<Joint>(self);                                                  \
+        if (joint != nullptr && CHECK_KIT_LIMIT(value, "Joint." #Name, joint->GetInstanceID()))              \
+            joint->Setter(value);                                                                            \
+    }
+
+BREAK_LIMIT(breakForce, GetBreakForce, SetBreakForce)
+BREAK_LIMIT(breakTorque, GetBreakTorque, SetBreakTorque)
+#undef BREAK_LIMIT
 
 // HingeJoint -------------------------------------------------------------------------------------------
 
@@ -60,12 +75,14 @@ ManagedJointMotor HingeJoint_get_motor(MonoObject* self)
 
 void HingeJoint_set_motor(MonoObject* self, ManagedJointMotor value)
 {
-    if (HingeJoint* hinge = WrapperToNativeOrThrow<HingeJoint>(self))
-        hinge->SetMotor(JointMotor{value.targetVelocity, value.force, (int)value.freeSpin});
+    HingeJoint* hinge = WrapperToNativeOrThrow<HingeJoint>(self);
+    const JointMotor motor{value.targetVelocity, value.force, (int)value.freeSpin};
+    if (hinge != nullptr && CHECK_KIT_VALUE(motor, "HingeJoint.motor", hinge->GetInstanceID()))
+        hinge->SetMotor(motor);
 }
 
-COMPONENT_PROPERTY(HingeJoint, JointLimits, limits, GetLimits, SetLimits)
-COMPONENT_PROPERTY(HingeJoint, JointSpring, spring, GetSpring, SetSpring)
+KIT_PROPERTY(HingeJoint, JointLimits, limits, GetLimits, SetLimits)
+KIT_PROPERTY(HingeJoint, JointSpring, spring, GetSpring, SetSpring)
 COMPONENT_BOOL_PROPERTY(HingeJoint, useMotor, GetUseMotor, SetUseMotor)
 COMPONENT_BOOL_PROPERTY(HingeJoint, useLimits, GetUseLimits, SetUseLimits)
 COMPONENT_BOOL_PROPERTY(HingeJoint, useSpring, GetUseSpring, SetUseSpring)
@@ -84,20 +101,20 @@ float HingeJoint_get_velocity(MonoObject* self)
 
 // SpringJoint and CharacterJoint ------------------------------------------------------------------------
 
-COMPONENT_PROPERTY(SpringJoint, float, spring, GetSpring, SetSpring)
-COMPONENT_PROPERTY(SpringJoint, float, damper, GetDamper, SetDamper)
-COMPONENT_PROPERTY(SpringJoint, float, minDistance, GetMinDistance, SetMinDistance)
-COMPONENT_PROPERTY(SpringJoint, float, maxDistance, GetMaxDistance, SetMaxDistance)
+KIT_PROPERTY(SpringJoint, float, spring, GetSpring, SetSpring)
+KIT_PROPERTY(SpringJoint, float, damper, GetDamper, SetDamper)
+KIT_PROPERTY(SpringJoint, float, minDistance, GetMinDistance, SetMinDistance)
+KIT_PROPERTY(SpringJoint, float, maxDistance, GetMaxDistance, SetMaxDistance)
 
-COMPONENT_PROPERTY(CharacterJoint, Vector3f, swingAxis, GetSwingAxis, SetSwingAxis)
-COMPONENT_PROPERTY(CharacterJoint, SoftJointLimit, lowTwistLimit, GetLowTwistLimit, SetLowTwistLimit)
-COMPONENT_PROPERTY(CharacterJoint, SoftJointLimit, highTwistLimit, GetHighTwistLimit, SetHighTwistLimit)
-COMPONENT_PROPERTY(CharacterJoint, SoftJointLimit, swing1Limit, GetSwing1Limit, SetSwing1Limit)
-COMPONENT_PROPERTY(CharacterJoint, SoftJointLimit, swing2Limit, GetSwing2Limit, SetSwing2Limit)
-COMPONENT_PROPERTY(CharacterJoint, Quaternionf, targetRotation, GetTargetRotation, SetTargetRotation)
-COMPONENT_PROPERTY(CharacterJoint, Vector3f, targetAngularVelocity, GetTargetAngularVelocity,
-                   SetTargetAngularVelocity)
-COMPONENT_PROPERTY(CharacterJoint, JointDrive, rotationDrive, GetRotationDrive, SetRotationDrive)
+KIT_PROPERTY(CharacterJoint, Vector3f, swingAxis, GetSwingAxis, SetSwingAxis)
+KIT_PROPERTY(CharacterJoint, SoftJointLimit, lowTwistLimit, GetLowTwistLimit, SetLowTwistLimit)
+KIT_PROPERTY(CharacterJoint, SoftJointLimit, highTwistLimit, GetHighTwistLimit, SetHighTwistLimit)
+KIT_PROPERTY(CharacterJoint, SoftJointLimit, swing1Limit, GetSwing1Limit, SetSwing1Limit)
+KIT_PROPERTY(CharacterJoint, SoftJointLimit, swing2Limit, GetSwing2Limit, SetSwing2Limit)
+KIT_PROPERTY(CharacterJoint, Quaternionf, targetRotation, GetTargetRotation, SetTargetRotation)
+KIT_PROPERTY(CharacterJoint, Vector3f, targetAngularVelocity, GetTargetAngularVelocity,
+             SetTargetAngularVelocity)
+KIT_PROPERTY(CharacterJoint, JointDrive, rotationDrive, GetRotationDrive, SetRotationDrive)
 
 // ConfigurableJoint --------------------------------------------------------------------------------------
 
@@ -110,7 +127,8 @@ COMPONENT_PROPERTY(CharacterJoint, JointDrive, rotationDrive, GetRotationDrive, 
     }                                                                                                        \
     void ConfigurableJoint_set_##Name(MonoObject* self, Type value)                                          \
     {                                                                                                        \
-        if (ConfigurableJoint* joint = WrapperToNativeOrThrow<ConfigurableJoint>(self))                      \
+        ConfigurableJoint* joint = WrapperToNativeOrThrow<ConfigurableJoint>(self);                          \
+        if (joint != nullptr && CHECK_KIT_VALUE(value, "ConfigurableJoint." #Name, joint->GetInstanceID()))  \
             joint->SetSetting(joint->Field, value);                                                          \
     }
 
@@ -146,7 +164,8 @@ CONFIGURABLE_SETTING(float, projectionAngle, m_ProjectionAngle)
     }                                                                                                        \
     void ConfigurableJoint_set_##Name(MonoObject* self, Type value)                                          \
     {                                                                                                        \
-        if (ConfigurableJoint* joint = WrapperToNativeOrThrow<ConfigurableJoint>(self))                      \
+        ConfigurableJoint* joint = WrapperToNativeOrThrow<ConfigurableJoint>(self);                          \
+        if (joint != nullptr && CHECK_KIT_VALUE(value, "ConfigurableJoint." #Name, joint->GetInstanceID()))  \
             joint->Setter(value);                                                                            \
     }
 
@@ -156,20 +175,20 @@ CONFIGURABLE_TARGET(Vector3f, targetVelocity, m_TargetVelocity, SetTargetVelocit
 CONFIGURABLE_TARGET(Vector3f, targetAngularVelocity, m_TargetAngularVelocity, SetTargetAngularVelocity)
 #undef CONFIGURABLE_TARGET
 
-COMPONENT_PROPERTY(ConfigurableJoint, Vector3f, secondaryAxis, GetSecondaryAxis, SetSecondaryAxis)
+KIT_PROPERTY(ConfigurableJoint, Vector3f, secondaryAxis, GetSecondaryAxis, SetSecondaryAxis)
 COMPONENT_BOOL_PROPERTY(ConfigurableJoint, configuredInWorldSpace, GetConfiguredInWorldSpace,
                         SetConfiguredInWorldSpace)
 
 // PhysicMaterial ---------------------------------------------------------------------------------------
 
-COMPONENT_PROPERTY(PhysicMaterial, float, dynamicFriction, GetDynamicFriction, SetDynamicFriction)
-COMPONENT_PROPERTY(PhysicMaterial, float, staticFriction, GetStaticFriction, SetStaticFriction)
-COMPONENT_PROPERTY(PhysicMaterial, float, bouncyness, GetBouncyness, SetBouncyness)
-COMPONENT_PROPERTY(PhysicMaterial, Vector3f, frictionDirection2, GetFrictionDirection2, SetFrictionDirection2)
-COMPONENT_PROPERTY(PhysicMaterial, float, dynamicFriction2, GetDynamicFriction2, SetDynamicFriction2)
-COMPONENT_PROPERTY(PhysicMaterial, float, staticFriction2, GetStaticFriction2, SetStaticFriction2)
-COMPONENT_PROPERTY(PhysicMaterial, int, frictionCombine, GetFrictionCombine, SetFrictionCombine)
-COMPONENT_PROPERTY(PhysicMaterial, int, bounceCombine, GetBounceCombine, SetBounceCombine)
+KIT_PROPERTY(PhysicMaterial, float, dynamicFriction, GetDynamicFriction, SetDynamicFriction)
+KIT_PROPERTY(PhysicMaterial, float, staticFriction, GetStaticFriction, SetStaticFriction)
+KIT_PROPERTY(PhysicMaterial, float, bouncyness, GetBouncyness, SetBouncyness)
+KIT_PROPERTY(PhysicMaterial, Vector3f, frictionDirection2, GetFrictionDirection2, SetFrictionDirection2)
+KIT_PROPERTY(PhysicMaterial, float, dynamicFriction2, GetDynamicFriction2, SetDynamicFriction2)
+KIT_PROPERTY(PhysicMaterial, float, staticFriction2, GetStaticFriction2, SetStaticFriction2)
+KIT_PROPERTY(PhysicMaterial, int, frictionCombine, GetFrictionCombine, SetFrictionCombine)
+KIT_PROPERTY(PhysicMaterial, int, bounceCombine, GetBounceCombine, SetBounceCombine)
 
 void PhysicMaterial_CreateDynamicsMaterial(MonoObject* wrapper, MonoString* name)
 {

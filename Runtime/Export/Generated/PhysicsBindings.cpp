@@ -13,7 +13,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
-#include "Runtime/Export/Generated/PropertyBindings.h"
+#include "Runtime/Export/Generated/KitPropertyBindings.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -348,16 +348,16 @@ Vector3f Collider_ClosestPointOnBounds(MonoObject* self, const Vector3f* positio
     return closest;
 }
 
-COMPONENT_PROPERTY(BoxCollider, Vector3f, center, GetCenter, SetCenter)
-COMPONENT_PROPERTY(BoxCollider, Vector3f, size, GetSize, SetSize)
-COMPONENT_PROPERTY(SphereCollider, Vector3f, center, GetCenter, SetCenter)
-COMPONENT_PROPERTY(SphereCollider, float, radius, GetRadius, SetRadius)
-COMPONENT_PROPERTY(CapsuleCollider, Vector3f, center, GetCenter, SetCenter)
-COMPONENT_PROPERTY(CapsuleCollider, float, radius, GetRadius, SetRadius)
-COMPONENT_PROPERTY(CapsuleCollider, float, height, GetHeight, SetHeight)
-COMPONENT_PROPERTY(CapsuleCollider, int, direction, GetDirection, SetDirection)
-COMPONENT_PROPERTY(RaycastCollider, Vector3f, center, GetCenter, SetCenter)
-COMPONENT_PROPERTY(RaycastCollider, float, length, GetLength, SetLength)
+KIT_PROPERTY(BoxCollider, Vector3f, center, GetCenter, SetCenter)
+KIT_PROPERTY(BoxCollider, Vector3f, size, GetSize, SetSize)
+KIT_PROPERTY(SphereCollider, Vector3f, center, GetCenter, SetCenter)
+KIT_PROPERTY(SphereCollider, float, radius, GetRadius, SetRadius)
+KIT_PROPERTY(CapsuleCollider, Vector3f, center, GetCenter, SetCenter)
+KIT_PROPERTY(CapsuleCollider, float, radius, GetRadius, SetRadius)
+KIT_PROPERTY(CapsuleCollider, float, height, GetHeight, SetHeight)
+KIT_PROPERTY(CapsuleCollider, int, direction, GetDirection, SetDirection)
+KIT_PROPERTY(RaycastCollider, Vector3f, center, GetCenter, SetCenter)
+KIT_PROPERTY(RaycastCollider, float, length, GetLength, SetLength)
 
 int InstanceIDOf(MonoObject* wrapper)
 {
@@ -431,18 +431,18 @@ void RaycastHit_CalculateRaycastTexCoord(Vector2f* result, MonoObject* colliderW
 
 // Rigidbody -------------------------------------------------------------------------------------------------
 
-COMPONENT_PROPERTY(Rigidbody, Vector3f, velocity, GetVelocity, SetVelocity)
-COMPONENT_PROPERTY(Rigidbody, Vector3f, angularVelocity, GetAngularVelocity, SetAngularVelocity)
-COMPONENT_PROPERTY(Rigidbody, Vector3f, centerOfMass, GetCenterOfMass, SetCenterOfMass)
-COMPONENT_PROPERTY(Rigidbody, Vector3f, inertiaTensor, GetInertiaTensor, SetInertiaTensor)
-COMPONENT_PROPERTY(Rigidbody, Vector3f, position, GetPosition, SetPosition)
-COMPONENT_PROPERTY(Rigidbody, Quaternionf, rotation, GetRotation, SetRotation)
-COMPONENT_PROPERTY(Rigidbody, float, drag, GetDrag, SetDrag)
-COMPONENT_PROPERTY(Rigidbody, float, angularDrag, GetAngularDrag, SetAngularDrag)
-COMPONENT_PROPERTY(Rigidbody, float, mass, GetMass, SetMass)
-COMPONENT_PROPERTY(Rigidbody, int, interpolation, GetInterpolation, SetInterpolation)
-COMPONENT_PROPERTY(Rigidbody, Quaternionf, inertiaTensorRotation, GetInertiaTensorRotation,
-                   SetInertiaTensorRotation)
+KIT_PROPERTY(Rigidbody, Vector3f, velocity, GetVelocity, SetVelocity)
+KIT_PROPERTY(Rigidbody, Vector3f, angularVelocity, GetAngularVelocity, SetAngularVelocity)
+KIT_PROPERTY(Rigidbody, Vector3f, centerOfMass, GetCenterOfMass, SetCenterOfMass)
+KIT_PROPERTY(Rigidbody, Vector3f, inertiaTensor, GetInertiaTensor, SetInertiaTensor)
+KIT_PROPERTY(Rigidbody, Vector3f, position, GetPosition, SetPosition)
+KIT_PROPERTY(Rigidbody, Quaternionf, rotation, GetRotation, SetRotation)
+KIT_PROPERTY(Rigidbody, float, drag, GetDrag, SetDrag)
+KIT_PROPERTY(Rigidbody, float, angularDrag, GetAngularDrag, SetAngularDrag)
+KIT_PROPERTY(Rigidbody, float, mass, GetMass, SetMass)
+KIT_PROPERTY(Rigidbody, int, interpolation, GetInterpolation, SetInterpolation)
+KIT_PROPERTY(Rigidbody, Quaternionf, inertiaTensorRotation, GetInertiaTensorRotation,
+             SetInertiaTensorRotation)
 
 COMPONENT_BOOL_PROPERTY(Rigidbody, useGravity, GetUseGravity, SetUseGravity)
 COMPONENT_BOOL_PROPERTY(Rigidbody, isKinematic, GetIsKinematic, SetIsKinematic)
@@ -460,7 +460,8 @@ COMPONENT_BOOL_PROPERTY(Rigidbody, useConeFriction, GetUseConeFriction, SetUseCo
     void Rigidbody_set_##Name(MonoObject* self, float value)                                                 \
     {                                                                                                        \
         Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);                                           \
-        if (body != nullptr && body->GetActor() != nullptr)                                                  \
+        if (body != nullptr && body->GetActor() != nullptr &&                                                \
+            CHECK_KIT_VALUE(value, "Rigidbody." #Name, body->GetInstanceID()))                               \
             body->GetActor()->Setter(value);                                                                 \
     }
 
@@ -490,29 +491,40 @@ Vector3f Rigidbody_get_worldCenterOfMass(MonoObject* self)
                : Vector3f::zero;
 }
 
-#define BODY_FORCE(Name)                                                                                     \
+#define BODY_FORCE(Name, Noun)                                                                               \
     void Rigidbody_##Name(MonoObject* self, const Vector3f* value, int mode)                                 \
     {                                                                                                        \
-        if (Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self))                                       \
+        Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);                                           \
+        if (body != nullptr &&                                                                               \
+            CHECK_KIT_VALUE(*value, "the " Noun " of Rigidbody." #Name, body->GetInstanceID()))              \
             body->Name(*value, mode);                                                                        \
     }
 
-BODY_FORCE(AddForce)
-BODY_FORCE(AddRelativeForce)
-BODY_FORCE(AddTorque)
-BODY_FORCE(AddRelativeTorque)
+BODY_FORCE(AddForce, "force")
+BODY_FORCE(AddRelativeForce, "force")
+BODY_FORCE(AddTorque, "torque")
+BODY_FORCE(AddRelativeTorque, "torque")
 #undef BODY_FORCE
 
 void Rigidbody_AddForceAtPosition(MonoObject* self, const Vector3f* force, const Vector3f* position, int mode)
 {
-    if (Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self))
+    Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);
+    if (body != nullptr &&
+        CHECK_KIT_VALUE(*force, "the force of Rigidbody.AddForceAtPosition", body->GetInstanceID()) &&
+        CHECK_KIT_VALUE(*position, "the position of Rigidbody.AddForceAtPosition", body->GetInstanceID()))
         body->AddForceAtPosition(*force, *position, mode);
 }
 
+// The radius only weakens the force: one that is no finite number leaves it whole, which is finite.
 void Rigidbody_AddExplosionForce(MonoObject* self, float force, const Vector3f* position, float radius,
                                  float upwardsModifier, int mode)
 {
-    if (Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self))
+    Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);
+    if (body != nullptr &&
+        CHECK_KIT_VALUE(force, "the force of Rigidbody.AddExplosionForce", body->GetInstanceID()) &&
+        CHECK_KIT_VALUE(*position, "the position of Rigidbody.AddExplosionForce", body->GetInstanceID()) &&
+        CHECK_KIT_VALUE(upwardsModifier, "the upwards modifier of Rigidbody.AddExplosionForce",
+                        body->GetInstanceID()))
         body->AddExplosionForce(force, *position, radius, upwardsModifier, mode);
 }
 
@@ -541,19 +553,22 @@ Vector3f Rigidbody_GetRelativePointVelocity(MonoObject* self, const Vector3f* po
 
 void Rigidbody_MovePosition(MonoObject* self, const Vector3f* position)
 {
-    if (Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self))
+    Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);
+    if (body != nullptr && CHECK_KIT_VALUE(*position, "Rigidbody.MovePosition", body->GetInstanceID()))
         body->MovePosition(*position);
 }
 
 void Rigidbody_MoveRotation(MonoObject* self, const Quaternionf* rotation)
 {
-    if (Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self))
+    Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);
+    if (body != nullptr && CHECK_KIT_VALUE(*rotation, "Rigidbody.MoveRotation", body->GetInstanceID()))
         body->MoveRotation(*rotation);
 }
 
 void Rigidbody_SetDensity(MonoObject* self, float density)
 {
-    if (Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self))
+    Rigidbody* body = WrapperToNativeOrThrow<Rigidbody>(self);
+    if (body != nullptr && CHECK_KIT_VALUE(density, "Rigidbody.SetDensity", body->GetInstanceID()))
         body->SetDensity(density);
 }
 
@@ -586,8 +601,7 @@ void Rigidbody_WakeUp(MonoObject* self)
     void ConstantForce_set_##Name(MonoObject* self, Vector3f value)                                          \
     {                                                                                                        \
         ConstantForce* force = WrapperToNativeOrThrow<ConstantForce>(self);                                  \
-        if (force != nullptr &&                                                                              \
-            CHECK_FINITE_VECTOR_SETTING(value, "ConstantForce." #Name, force->GetInstanceID()))              \
+        if (force != nullptr && CHECK_KIT_VALUE(value, "ConstantForce." #Name, force->GetInstanceID()))      \
             force->Field = value;                                                                            \
     }
 

@@ -6,6 +6,13 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoUtility.h"
 
+/// A class whose settings go to the physics kit (it declares kKitBound) binds them through the kit's gate.
+template <class T>
+concept KitBound = requires
+{
+    T::kKitBound;
+};
+
 #define COMPONENT_PROPERTY(Class, Type, Name, Getter, Setter)                                                \
     Type Class##_get_##Name(MonoObject* self)                                                                \
     {                                                                                                        \
@@ -14,6 +21,8 @@
     }                                                                                                        \
     void Class##_set_##Name(MonoObject* self, Type value)                                                    \
     {                                                                                                        \
+        static_assert(!KitBound<Class>,                                                                      \
+                      #Class "'s settings go to the physics kit: bind them with KIT_PROPERTY");              \
         if (Class* object = WrapperToNativeOrThrow<Class>(self))                                             \
             object->Setter(value);                                                                           \
     }

@@ -84,11 +84,11 @@ public class SizeProbe : MonoBehaviour
         if (steps == 1)
         {
             sphere.radius = 1e30f;
-            flung.velocity = new Vector3(1e30f, 0, 0);
+            flung.velocity = new Vector3(1e15f, 0, 0);
         }
         if (steps == 6)
         {
-            Say("flung " + V(flung.position) + " " + (flung.velocity.x / 1e30f).ToString("F2") + "e30");
+            Say("flung " + V(flung.position) + " " + (flung.velocity.x / 1e15f).ToString("F2") + "e15");
             flung.position = new Vector3(-60, 3, 0);
             flung.velocity = Vector3.zero;
             flung.WakeUp();

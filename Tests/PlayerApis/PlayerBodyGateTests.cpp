@@ -1,0 +1,87 @@
+// Values a script gives one box that the physics cannot take (no finite number, or a vector whose squared
+// length overflows), by the setters of bodies, colliders, materials and joints and through the Transform:
+// each is refused with a line, and the box beneath it and the box joined to it rest exactly as the control's
+// do.
+#include "Tests/PlayerApis/PlayerApiRun.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string Refused(const std::string& setting, const char* value)
+{
+    return "Setting " + setting + " to " + value + " is refused: the value must be a finite number.";
+}
+
+std::string Overflows(const std::string& setting, const char* value)
+{
+    return "Setting " + setting + " to " + value + " is refused: its squared length must be a finite number.";
+}
+
+// GateProbe.cs gives each value in the first fixed step to a box B resting on a box A and to a box JB held by
+// a fixed joint to a box JA beside it (or to JB's joint), and reads A and JA after a hundred steps.
+TEST(PlayerBodyGate, AValueThePhysicsCannotTakeIsRefusedAndNoNeighbourMoves)
+{
+    TemporaryFolder folder;
+    // A hundred fixed steps of 0.02 s take 67 frames of 1/30 s.
+    const RunResult result = PlayFixture(ZELVO_PLAYER_BODYGATE_DATA, 70, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> bodySettings = {
+        "Rigidbody.drag",
+        "Rigidbody.angularDrag",
+        "Rigidbody.inertiaTensor",
+        "Rigidbody.inertiaTensorRotation",
+        "Rigidbody.centerOfMass",
+        "Rigidbody.position",
+        "Rigidbody.rotation",
+        "Rigidbody.MovePosition",
+        "Rigidbody.MoveRotation",
+        "Rigidbody.position from its Transform",
+        "Rigidbody.mass",
+        "Rigidbody.maxAngularVelocity",
+        "Rigidbody.sleepVelocity",
+        "BoxCollider.center",
+        "PhysicMaterial.dynamicFriction",
+    };
+    // B's refusal, then JB's.
+    std::vector<std::string> expected;
+    for (const std::string& setting : bodySettings)
+        expected.insert(expected.end(), 2, Refused(setting, "NaN"));
+    // The squares of 3e38 and 1e38 overflow a float.
+    expected.insert(expected.end(), 2, Overflows("Rigidbody.velocity", "(3e+38, 0, 0)"));
+    expected.insert(expected.end(), 2, Overflows("the force of Rigidbody.AddForce", "(1e+38, 0, 0)"));
+    expected.insert(expected.end(), 2, Overflows("the torque of Rigidbody.AddTorque", "(0, 1e+38, 0)"));
+    for (const char* setting : {"Joint.anchor", "Joint.axis", "Joint.breakForce"})
+        expected.push_back(Refused(setting, "NaN"));
+    // A unit box resting on the ground, and one held by a fixed joint to another resting there, stay where
+    // they were put: (0, 0, 0) from their start to the centimetre, as the control's.
+    const char* rests = " beneath (0.00, 0.00, 0.00) joined (0.00, 0.00, 0.00)";
+    for (const char* name : {"control",
+                             "drag",
+                             "angularDrag",
+                             "inertiaTensor",
+                             "inertiaTensorRotation",
+                             "centerOfMass",
+                             "position",
+                             "rotation",
+                             "MovePosition",
+                             "MoveRotation",
+                             "transform.position",
+                             "mass",
+                             "maxAngularVelocity",
+                             "sleepVelocity",
+                             "BoxCollider.center",
+                             "PhysicMaterial.dynamicFriction",
+                             "velocity 3e38",
+                             "AddForce 1e38",
+                             "AddTorque 1e38",
+                             "Joint.anchor",
+                             "Joint.axis",
+                             "Joint.breakForce"})
+        expected.push_back(std::string("gate ") + name + rests);
+    EXPECT_EQ(LinesStartingWith(result.output, {"Setting ", "gate "}), expected) << result.output;
+    // Nothing went past the gate for the kit to hold or put back.
+    EXPECT_EQ(CountOf(result.output, "too fast to simulate"), 0u) << result.output;
+    EXPECT_EQ(CountOf(result.output, "is put back where its last step began"), 0u) << result.output;
+}
+} // namespace
