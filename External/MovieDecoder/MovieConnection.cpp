@@ -105,7 +105,11 @@ size_t HeaderLine(char* line, size_t, size_t count, void* userData)
     const std::string text(line, count);
     int status = 0;
     if (text.compare(0, 5, "HTTP/") == 0 && std::sscanf(text.c_str(), "HTTP/%*s %d", &status) == 1)
+    {
         connection.status = status;
+        // A redirect's range is not the final answer's.
+        connection.rangeStart = -1;
+    }
     else if (StartsWithoutCase(text, "accept-ranges:") && text.find("bytes") != std::string::npos)
         connection.ranges = true;
     else if (StartsWithoutCase(text, "content-range:"))
@@ -366,8 +370,10 @@ std::int64_t SeekBody(void* opaque, std::int64_t offset, int whence)
         return AVERROR(EINVAL);
     if (target < 0)
         return AVERROR(EINVAL);
+    // A seek that gets through lets go of an earlier one's failure, which the demuxer got over.
     if (target == connection.position || connection.fromWhole)
     {
+        connection.seekFailed = false;
         connection.position = target;
         return target;
     }
@@ -379,6 +385,7 @@ std::int64_t SeekBody(void* opaque, std::int64_t offset, int whence)
         connection.heldAt = 0;
         connection.finished = true;
         connection.result = CURLE_OK;
+        connection.seekFailed = false;
         connection.position = target;
         return target;
     }
@@ -403,6 +410,7 @@ std::int64_t SeekBody(void* opaque, std::int64_t offset, int whence)
     }
     else
         connection.ranges = true;
+    connection.seekFailed = false;
     connection.position = target;
     return target;
 }

@@ -929,7 +929,7 @@ void MovieDecoder::ReadFailed(int read)
     if (m_DeadlinePassed)
         m_ReadError = "The movie's file cannot be read on (the address sent nothing for " +
                       Seconds(m_NetworkDeadline) + " s).";
-    else if (SeekFailure(seekFailure))
+    else if (read != AVERROR_EOF && SeekFailure(seekFailure))
         m_ReadError = "The movie's file cannot be read on (" + seekFailure + ").";
     else if (read != AVERROR_EOF)
         m_ReadError = "The movie's file cannot be read on (" + ErrorText(ff, read) + ").";

@@ -227,6 +227,33 @@ TEST(MovieRange, ASmallMovieWhoseIndexComesLastIsReadWholeFromAServerThatGivesNo
     }
 }
 
+// The body read whole comes in pieces of 64 kB a tenth of a second apart, some 1.4 s for its 909 kB, five
+// times the deadline of 0.3 s without a byte: its bytes are progress though none is read through the
+// movie's context while they come, and the movie plays.
+TEST(MovieRange, ABodyReadWholeIsProgressWhileItComes)
+{
+    TemporaryFolder folder;
+    const std::string movie = IndexLastMovie(folder, "320x240", 1);
+    ASSERT_FALSE(movie.empty());
+    LocalHTTPServer server;
+    ASSERT_TRUE(server.IsListening());
+    HTTPReply reply = Serving(movie, kNoRanges);
+    reply.pauseMilliseconds = 100;
+    server.Serve("/movie.mp4", reply);
+    MovieDecoder decoder;
+    decoder.SetNetworkDeadline(0.3);
+    decoder.SetOpenDeadline(20.0);
+    std::string error;
+    ASSERT_TRUE(decoder.Open(server.URL("/movie.mp4"), true, error)) << error;
+    std::vector<std::uint8_t> rgba;
+    double seconds = 0.0;
+    int frames = 0;
+    while (decoder.NextFrame(rgba, seconds, error))
+        ++frames;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(frames, 10);
+}
+
 // A movie of 18 MB, past the bound of 16 MiB, is not read whole: from a server that gives no range it is told
 // by the server's fault (whatever the demuxer made of the bytes left), and from one that takes ranges it
 // plays its 50 pictures.
