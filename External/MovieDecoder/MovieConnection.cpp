@@ -282,7 +282,13 @@ int Connection::ReadWhole(const char* cause)
     {
         const int waited = Pump(false);
         if (waited < 0)
+        {
+            // Given up: nothing more is read, from the body or from what came of it.
+            Stop();
+            whole.clear();
+            whole.shrink_to_fit();
             return waited;
+        }
         if (heldAt < held.size())
         {
             whole.append(held, heldAt, std::string::npos);
