@@ -19,8 +19,9 @@ struct MovieConnectionFailure
 
 /// Opens the http or https address through the proxy (empty: none) and waits, asking interrupt, until its
 /// answer's head has come: a context for its body in io, or an FFmpeg error code (AVERROR_EXIT when the
-/// interrupt gave up the wait) with the failure told. The context reads on (and seeks by ranges) asking
-/// the same interrupt; it is closed with CloseMovieConnection alone.
+/// interrupt gave up the wait) with the failure told; a transfer that failed once some of its body had come
+/// opens, and hands that out first. The context reads on (and seeks by ranges, or by the body read whole
+/// where its server gives none) asking the same interrupt; it is closed with CloseMovieConnection alone.
 int OpenMovieConnection(const FFmpegLibraries& ff, const std::string& url, const std::string& proxy,
                         const AVIOInterruptCB& interrupt, AVIOContext** io, MovieConnectionFailure& failure);
 
