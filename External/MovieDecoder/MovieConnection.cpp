@@ -16,6 +16,10 @@ namespace
 const int kBufferSize = 32768;
 // How long one wait on the connection's sockets lasts before the interrupt is asked again.
 const int kPollMilliseconds = 100;
+// The largest body read whole into memory when a seek needs a range its server does not give.
+const std::int64_t kWholeBodyBound = kMovieWholeBodyBound;
+const char kNoRanges[] = "the server does not take the ranges this movie needs";
+const char kWrongRange[] = "the server answered a range with the wrong bytes";
 
 // One transfer of the address from an offset on, pulled a wait at a time on the caller's thread.
 struct Connection
@@ -42,8 +46,22 @@ struct Connection
     // The address began over TLS, and an answer redirected it to a plain http address (not followed).
     bool secure = false;
     bool plainRedirect = false;
+    // Where the answer's "Content-Range" says its bytes begin (-1: it gave none).
+    std::int64_t rangeStart = -1;
     bool finished = false;
     CURLcode result = CURLE_OK;
+    // The offset the transfer's next byte of body is at; a transfer that ended before the length its server
+    // announced (what came is the movie).
+    std::int64_t reached = 0;
+    bool cutShort = false;
+    // The body read whole (a seek its server gave no range for), handed out from here once fromWhole; and
+    // the bytes that came without being handed out, which are progress all the same.
+    std::string whole;
+    bool fromWhole = false;
+    std::int64_t passedOver = 0;
+    // Why a seek failed, kept for the open or read it fails to tell.
+    bool seekFailed = false;
+    MovieConnectionFailure seekFailure;
 
     ~Connection() { Stop(); }
 
@@ -67,6 +85,12 @@ struct Connection
     // 0, or AVERROR_EXIT when the interrupt gave up the wait.
     int Pump(bool headEnough);
     void Describe(MovieConnectionFailure& failure) const;
+    // Whether the answer now coming holds the body from offset on.
+    bool AnswersFrom(std::int64_t offset) const;
+    // Takes the body whole, from a request without a range, while it stays within kWholeBodyBound: 0, a
+    // failure told in seekFailure (AVERROR(EIO)), or AVERROR_EXIT when the interrupt gave up the wait.
+    int ReadWhole(const char* cause);
+    int SeekFailed(const std::string& cause);
 };
 
 size_t WriteBody(char* block, size_t, size_t count, void* userData)
@@ -74,6 +98,7 @@ size_t WriteBody(char* block, size_t, size_t count, void* userData)
     Connection& connection = *static_cast<Connection*>(userData);
     connection.headDone = true;
     connection.held.append(block, count);
+    connection.reached += static_cast<std::int64_t>(count);
     return count;
 }
 
@@ -83,11 +108,23 @@ size_t HeaderLine(char* line, size_t, size_t count, void* userData)
     const std::string text(line, count);
     int status = 0;
     if (text.compare(0, 5, "HTTP/") == 0 && std::sscanf(text.c_str(), "HTTP/%*s %d", &status) == 1)
+    {
         connection.status = status;
+        // A redirect's range is not the final answer's.
+        connection.rangeStart = -1;
+    }
     else if (StartsWithoutCase(text, "accept-ranges:") && text.find("bytes") != std::string::npos)
         connection.ranges = true;
     else if (StartsWithoutCase(text, "content-range:"))
+    {
         connection.ranges = true;
+        // "Content-Range: bytes 100-999/1000" (a "*/1000" gives no start).
+        const size_t digit = text.find_first_of("0123456789*", 14);
+        long long start = -1;
+        if (digit != std::string::npos && text[digit] != '*' &&
+            std::sscanf(text.c_str() + digit, "%lld", &start) == 1)
+            connection.rangeStart = start;
+    }
     else if (IsPlainRedirect(connection.secure, connection.status, text))
         connection.plainRedirect = true;
     // The blank line that ends a final answer's head (a redirect's leads on to the next answer).
@@ -102,6 +139,8 @@ bool Connection::Start(std::int64_t offset)
     held.clear();
     heldAt = 0;
     status = 0;
+    rangeStart = -1;
+    reached = offset;
     headDone = false;
     plainRedirect = false;
     finished = false;
@@ -158,6 +197,7 @@ int Connection::Pump(bool headEnough)
             {
                 finished = true;
                 result = message->data.result;
+                cutShort = cutShort || result == CURLE_PARTIAL_FILE;
             }
         if (heldAt < held.size() || finished || (headEnough && headDone))
             return 0;
@@ -217,9 +257,93 @@ void Connection::Describe(MovieConnectionFailure& failure) const
     failure.cause = text;
 }
 
+bool Connection::AnswersFrom(std::int64_t offset) const
+{
+    if (finished && result != CURLE_OK && held.empty())
+        return false;
+    if (status < 200 || status >= 300)
+        return false;
+    if (status == 206)
+        return rangeStart == offset;
+    // A whole body is the bytes from the start alone.
+    return offset == 0;
+}
+
+int Connection::SeekFailed(const std::string& cause)
+{
+    Stop();
+    whole.clear();
+    whole.shrink_to_fit();
+    seekFailed = true;
+    seekFailure = MovieConnectionFailure();
+    seekFailure.cause = cause;
+    return AVERROR(EIO);
+}
+
+int Connection::ReadWhole(const char* cause)
+{
+    // A server that announced a length past the bound is not asked again.
+    if (length > kWholeBodyBound)
+        return SeekFailed(cause);
+    if (!Start(0))
+        return AVERROR(ENOMEM);
+    whole.clear();
+    for (;;)
+    {
+        const int waited = Pump(false);
+        if (waited < 0)
+        {
+            // Given up: nothing more is read, from the body or from what came of it.
+            Stop();
+            whole.clear();
+            whole.shrink_to_fit();
+            return waited;
+        }
+        if (heldAt < held.size())
+        {
+            whole.append(held, heldAt, std::string::npos);
+            passedOver += static_cast<std::int64_t>(held.size() - heldAt);
+            held.clear();
+            heldAt = 0;
+            if (static_cast<std::int64_t>(whole.size()) > kWholeBodyBound)
+                return SeekFailed(cause);
+        }
+        if (!finished)
+            continue;
+        // Its answer must be the body from the start, and end as a body does (cut short: what came).
+        const bool fromStart = status == 200 || (status == 206 && rangeStart == 0);
+        if ((result != CURLE_OK && result != CURLE_PARTIAL_FILE) || !fromStart)
+        {
+            MovieConnectionFailure failure;
+            if (result != CURLE_OK)
+                Describe(failure);
+            else
+                failure.cause = cause;
+            SeekFailed(failure.cause);
+            seekFailure = failure;
+            return AVERROR(EIO);
+        }
+        Stop();
+        fromWhole = true;
+        if (!cutShort)
+            length = static_cast<std::int64_t>(whole.size());
+        return 0;
+    }
+}
+
 int ReadBody(void* opaque, std::uint8_t* buffer, int size)
 {
     Connection& connection = *static_cast<Connection*>(opaque);
+    if (connection.fromWhole)
+    {
+        const std::int64_t left = static_cast<std::int64_t>(connection.whole.size()) - connection.position;
+        if (left <= 0)
+            return AVERROR_EOF;
+        const int count = static_cast<int>(std::min<std::int64_t>(size, left));
+        std::memcpy(buffer, connection.whole.data() + connection.position, static_cast<size_t>(count));
+        connection.position += count;
+        return count;
+    }
     if (connection.heldAt == connection.held.size())
     {
         connection.held.clear();
@@ -238,7 +362,9 @@ int ReadBody(void* opaque, std::uint8_t* buffer, int size)
         connection.position += static_cast<std::int64_t>(count);
         return static_cast<int>(count);
     }
-    return connection.result == CURLE_OK ? AVERROR_EOF : AVERROR(EIO);
+    // A body cut short of its length ends where it was cut, as a file cut there does.
+    return connection.result == CURLE_OK || connection.result == CURLE_PARTIAL_FILE ? AVERROR_EOF
+                                                                                    : AVERROR(EIO);
 }
 
 std::int64_t SeekBody(void* opaque, std::int64_t offset, int whence)
@@ -260,8 +386,13 @@ std::int64_t SeekBody(void* opaque, std::int64_t offset, int whence)
         return AVERROR(EINVAL);
     if (target < 0)
         return AVERROR(EINVAL);
-    if (target == connection.position)
+    // A seek that gets through lets go of an earlier one's failure, which the demuxer got over.
+    if (target == connection.position || connection.fromWhole)
+    {
+        connection.seekFailed = false;
+        connection.position = target;
         return target;
+    }
     // At the end there is nothing to ask for: a range there is refused.
     if (connection.length >= 0 && target >= connection.length)
     {
@@ -270,18 +401,32 @@ std::int64_t SeekBody(void* opaque, std::int64_t offset, int whence)
         connection.heldAt = 0;
         connection.finished = true;
         connection.result = CURLE_OK;
+        connection.seekFailed = false;
         connection.position = target;
         return target;
     }
-    // Anywhere else the body is asked for again from there (a server that takes no range refuses it).
+    // Anywhere else the body is asked for again from there. A server that gives no range (it answers with
+    // the whole body, or with bytes from elsewhere) has the body taken whole, when it is small enough.
     if (!connection.Start(target))
         return AVERROR(ENOMEM);
-    const int waited = connection.Pump(true);
+    int waited = connection.Pump(true);
     if (waited < 0)
         return waited;
-    if (connection.finished && connection.result != CURLE_OK)
-        return AVERROR(EIO);
-    connection.ranges = true;
+    if (!connection.AnswersFrom(target))
+    {
+        const bool wrong = connection.rangeStart >= 0 && connection.rangeStart != target;
+        if (connection.finished && connection.result != CURLE_OK && connection.result != CURLE_RANGE_ERROR)
+        {
+            connection.seekFailed = true;
+            connection.Describe(connection.seekFailure);
+            return AVERROR(EIO);
+        }
+        if ((waited = connection.ReadWhole(wrong ? kWrongRange : kNoRanges)) < 0)
+            return waited;
+    }
+    else
+        connection.ranges = true;
+    connection.seekFailed = false;
     connection.position = target;
     return target;
 }
@@ -312,7 +457,8 @@ int OpenMovieConnection(const FFmpegLibraries& ff, const std::string& url, const
     const int waited = connection->Pump(true);
     if (waited < 0)
         return waited;
-    if (connection->finished && connection->result != CURLE_OK)
+    // A transfer that failed once some of its body had come (cut short of its length) hands that out first.
+    if (connection->finished && connection->result != CURLE_OK && connection->held.empty())
     {
         connection->Describe(failure);
         return AVERROR(EIO);
@@ -340,6 +486,36 @@ int OpenMovieConnection(const FFmpegLibraries& ff, const std::string& url, const
 bool IsMovieConnection(const AVIOContext* io)
 {
     return io != nullptr && io->read_packet == &ReadBody;
+}
+
+bool GetMovieSeekFailure(const AVIOContext* io, MovieConnectionFailure& failure)
+{
+    if (!IsMovieConnection(io))
+        return false;
+    const Connection& connection = *static_cast<const Connection*>(io->opaque);
+    if (!connection.seekFailed)
+        return false;
+    failure = connection.seekFailure;
+    return true;
+}
+
+bool IsMovieBodyCutShort(const AVIOContext* io, std::int64_t& came, std::int64_t& announced)
+{
+    if (!IsMovieConnection(io))
+        return false;
+    const Connection& connection = *static_cast<const Connection*>(io->opaque);
+    if (!connection.cutShort || connection.length < 0)
+        return false;
+    came = connection.reached;
+    announced = connection.length;
+    return came < announced;
+}
+
+std::int64_t MovieConnectionProgress(const AVIOContext* io)
+{
+    if (!IsMovieConnection(io))
+        return io->bytes_read;
+    return io->bytes_read + static_cast<const Connection*>(io->opaque)->passedOver;
 }
 
 void CloseMovieConnection(const FFmpegLibraries& ff, AVIOContext** io)

@@ -2,6 +2,7 @@
 // A network movie's bytes, read through the downloads' transfer library (libcurl) as an FFmpeg I/O context:
 // a movie's server is held to the rules a download's is (the same roots, host check and lowest TLS version),
 // and refused in the same words.
+#include <cstdint>
 #include <string>
 
 struct AVIOContext;
@@ -18,10 +19,26 @@ struct MovieConnectionFailure
 
 /// Opens the http or https address through the proxy (empty: none) and waits, asking interrupt, until its
 /// answer's head has come: a context for its body in io, or an FFmpeg error code (AVERROR_EXIT when the
-/// interrupt gave up the wait) with the failure told. The context reads on (and seeks by ranges) asking
-/// the same interrupt; it is closed with CloseMovieConnection alone.
+/// interrupt gave up the wait) with the failure told; a transfer that failed once some of its body had come
+/// opens, and hands that out first. The context reads on (and seeks by ranges, or by the body read whole
+/// where its server gives none) asking the same interrupt; it is closed with CloseMovieConnection alone.
 int OpenMovieConnection(const FFmpegLibraries& ff, const std::string& url, const std::string& proxy,
                         const AVIOInterruptCB& interrupt, AVIOContext** io, MovieConnectionFailure& failure);
+
+/// The largest movie read whole into memory when the demuxer seeks where its server gives no range (one that
+/// takes none, or answers a range with the whole body or with bytes from elsewhere): 16 MiB.
+constexpr std::int64_t kMovieWholeBodyBound = 16 << 20;
+
+/// Why a seek on the context failed, when one did: the server does not take the ranges the movie needs (and
+/// the movie is larger than kMovieWholeBodyBound), it answered a range with the wrong bytes, or its status
+/// or cause as an open's failure is told.
+bool GetMovieSeekFailure(const AVIOContext* io, MovieConnectionFailure& failure);
+
+/// Whether the body ended before the length its server announced: then what came of it, and that length.
+bool IsMovieBodyCutShort(const AVIOContext* io, std::int64_t& came, std::int64_t& announced);
+
+/// What has arrived on the context: the bytes read through it, and those a seek took in (a body read whole).
+std::int64_t MovieConnectionProgress(const AVIOContext* io);
 
 /// Whether the context is one OpenMovieConnection made.
 bool IsMovieConnection(const AVIOContext* io);

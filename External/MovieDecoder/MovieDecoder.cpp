@@ -319,7 +319,7 @@ int MovieDecoder::CloseNested(AVFormatContext* format, AVIOContext* io)
     const auto kept = std::find(decoder->m_Nested.begin(), decoder->m_Nested.end(), io);
     if (kept != decoder->m_Nested.end())
     {
-        decoder->m_ClosedProgress += 1 + io->bytes_read;
+        decoder->m_ClosedProgress += 1 + MovieConnectionProgress(io);
         decoder->m_Nested.erase(kept);
     }
     if (!IsMovieConnection(io))
@@ -330,11 +330,31 @@ int MovieDecoder::CloseNested(AVFormatContext* format, AVIOContext* io)
 
 std::int64_t MovieDecoder::Progress() const
 {
-    std::int64_t progress = m_IO != nullptr ? 1 + m_IO->bytes_read : 0;
+    std::int64_t progress = m_IO != nullptr ? 1 + MovieConnectionProgress(m_IO) : 0;
     progress += m_ClosedProgress;
     for (const AVIOContext* io : m_Nested)
-        progress += 1 + io->bytes_read;
+        progress += 1 + MovieConnectionProgress(io);
     return progress;
+}
+
+bool MovieDecoder::SeekFailure(std::string& cause) const
+{
+    MovieConnectionFailure failure;
+    if (!GetMovieSeekFailure(m_IO, failure))
+        return false;
+    cause = failure.status != 0 ? "The requested URL returned error: " + std::to_string(failure.status)
+                                : failure.cause;
+    return true;
+}
+
+std::string MovieDecoder::OpenFailure(const std::string& otherwise) const
+{
+    // What the demuxer made of a movie whose seek failed is no more than the bytes it was left with: the
+    // seek's failure is why the movie did not open.
+    std::string cause;
+    if (SeekFailure(cause))
+        return "The movie could not be opened (" + cause + ").";
+    return otherwise;
 }
 
 void MovieDecoder::StartWaiting()
@@ -463,7 +483,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
             error = "The movie could not be opened (" +
                     (!refusal.cause.empty() ? refusal.cause : partFailure) + ").";
         else
-            error = "The movie could not be opened (" + ErrorText(ff, result) + ").";
+            error = OpenFailure("The movie could not be opened (" + ErrorText(ff, result) + ").");
         m_Format = nullptr;
         CloseInput();
         m_Network = false;
@@ -477,7 +497,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     {
         error = m_DeadlinePassed || m_OpenDeadlinePassed
                     ? timedOut()
-                    : "The movie's streams could not be read (" + ErrorText(ff, result) + ").";
+                    : OpenFailure("The movie's streams could not be read (" + ErrorText(ff, result) + ").");
         Close();
         return false;
     }
@@ -495,7 +515,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
         if (m_Packet == nullptr)
         {
             error = HasSound() ? "The movie could not be opened (out of memory)."
-                               : "The movie has no video this player can decode.";
+                               : OpenFailure("The movie has no video this player can decode.");
             Close();
             return false;
         }
@@ -509,7 +529,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     if (m_Codec == nullptr || ff.avcodec_parameters_to_context(m_Codec, stream->codecpar) < 0 ||
         (result = ff.avcodec_open2(m_Codec, codec, nullptr)) < 0)
     {
-        error = "The movie's video decoder could not be started.";
+        error = OpenFailure("The movie's video decoder could not be started.");
         Close();
         return false;
     }
@@ -517,7 +537,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     m_Height = m_Codec->height;
     if (m_Width <= 0 || m_Height <= 0 || m_Width > kMaxFrameSide || m_Height > kMaxFrameSide)
     {
-        error = "The movie's frame size is not valid.";
+        error = OpenFailure("The movie's frame size is not valid.");
         Close();
         return false;
     }
@@ -938,15 +958,24 @@ void MovieDecoder::ReadFailed(int read)
     // The end of the file, or a file that cannot be read on: the decoder hands out what it still holds, then
     // the failure is told. A file cut short ends as a whole one does, but with fewer frames than its index
     // lists, or with its last packet incomplete.
+    // A network body cut short of its length ends as a file cut there does, told by its frames where its
+    // index lists them, else by its bytes.
     const std::int64_t listed = m_Stream >= 0 ? m_Format->streams[m_Stream]->nb_frames : 0;
+    std::string seekFailure;
+    std::int64_t came = 0, announced = 0;
     if (m_DeadlinePassed)
         m_ReadError = "The movie's file cannot be read on (the address sent nothing for " +
                       Seconds(m_NetworkDeadline) + " s).";
+    else if (read != AVERROR_EOF && SeekFailure(seekFailure))
+        m_ReadError = "The movie's file cannot be read on (" + seekFailure + ").";
     else if (read != AVERROR_EOF)
         m_ReadError = "The movie's file cannot be read on (" + ErrorText(ff, read) + ").";
     else if (listed > 0 && m_VideoPackets < listed)
         m_ReadError = "The movie's file is cut short: it ends after " + std::to_string(m_VideoPackets) +
                       " of its " + std::to_string(listed) + " frames.";
+    else if (IsMovieBodyCutShort(m_IO, came, announced))
+        m_ReadError = "The movie's file is cut short: it ends after " + std::to_string(came) + " of its " +
+                      std::to_string(announced) + " bytes.";
     else if (m_IncompletePacket)
         m_ReadError = "The movie's file is cut short or damaged: a packet of it is incomplete.";
     m_Draining = true;

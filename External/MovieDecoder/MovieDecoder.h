@@ -113,6 +113,11 @@ private:
     static int CloseNested(AVFormatContext* format, AVIOContext* io);
     /// What has arrived on every connection the movie reads (see m_WaitBytes).
     std::int64_t Progress() const;
+    /// Why the movie's connection could not seek where the demuxer asked, when it could not: its cause
+    /// worded as an open's failure is.
+    bool SeekFailure(std::string& cause) const;
+    /// The open's error: the failed seek's, when one failed, else otherwise.
+    std::string OpenFailure(const std::string& otherwise) const;
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
 

@@ -1,8 +1,12 @@
 // A network movie whose index comes after its pictures (an MP4 as Debian's ffmpeg writes one) plays from a
 // server that takes ranges: its connection seeks by asking for the body from an offset, as the demuxer jumps
-// to the index and back.
+// to the index and back. From a server that gives no range (it takes none, sends chunks, or answers a range
+// with the whole body or from byte 0) a movie within the bound is read whole and plays; a larger one is told
+// by the server's fault. A body cut short of its length plays what came and is told as cut.
+#include "External/MovieDecoder/MovieConnection.h"
 #include "External/MovieDecoder/MovieDecoder.h"
 #include "Tests/Support/PlayerRun.h"
+#include "Tests/Web/LocalHTTPServer.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -99,6 +103,79 @@ private:
     std::atomic<int> m_Ranges{0};
     std::thread m_Thread;
 };
+
+// A movie of pictures of noise of the size at 10 a second for the seconds in MPEG-4 video, as Debian's ffmpeg
+// writes it with the options into the folder's file of the name (an MP4 has its index after its pictures,
+// unless the options move it); empty when it could not be written.
+std::string NoiseMovie(const TemporaryFolder& folder, const std::string& size, int seconds,
+                       const std::string& options, const std::string& name)
+{
+    const RunResult made = RunCommand(
+        "cd '" + folder.Path() + "' && ffmpeg -nostdin -v error -y -f lavfi -i 'nullsrc=s=" + size +
+        ":r=10:d=" + std::to_string(seconds) + ",geq=lum=random(1)*255:cb=128:cr=128' -c:v mpeg4 -q:v 2 " +
+        options + " " + name + " 2>&1");
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    return made.exitCode == 0 ? ReadFile(folder.Path() + "/" + name) : std::string();
+}
+
+std::string IndexLastMovie(const TemporaryFolder& folder, const std::string& size, int seconds)
+{
+    return NoiseMovie(folder, size, seconds, "-f mp4", "movie.mp4");
+}
+
+// The servers a movie's index is sought from.
+struct RangeServerKind
+{
+    const char* name;
+    bool chunked;
+    std::vector<std::string> headers;
+    HTTPReply::Ranges ranges;
+};
+
+const RangeServerKind kNoRanges = {"takes no ranges", false, {}, HTTPReply::Ranges::Ignored};
+const RangeServerKind kChunked = {"sends chunks", true, {}, HTTPReply::Ranges::Ignored};
+const RangeServerKind kWholeToARange = {"claims ranges and answers one with the whole body",
+                                        false,
+                                        {"Accept-Ranges: bytes"},
+                                        HTTPReply::Ranges::Ignored};
+const RangeServerKind kFromTheStart = {
+    "claims ranges and answers one from byte 0", false, {}, HTTPReply::Ranges::FromStart};
+const RangeServerKind kTakesRanges = {"takes ranges", false, {}, HTTPReply::Ranges::Taken};
+
+HTTPReply Serving(const std::string& movie, const RangeServerKind& kind)
+{
+    HTTPReply reply;
+    reply.body.assign(movie.begin(), movie.end());
+    reply.chunked = kind.chunked;
+    reply.headers = kind.headers;
+    reply.ranges = kind.ranges;
+    return reply;
+}
+
+// Opens the address and decodes it to its end: the frames, and the open's error or else the last frame's.
+int PlayToTheEnd(const std::string& address, std::string& error)
+{
+    MovieDecoder decoder;
+    decoder.SetNetworkDeadline(10.0);
+    decoder.SetOpenDeadline(20.0);
+    error.clear();
+    if (!decoder.Open(address, true, error))
+        return -1;
+    std::vector<std::uint8_t> rgba;
+    double seconds = 0.0;
+    int frames = 0;
+    while (decoder.NextFrame(rgba, seconds, error))
+        ++frames;
+    return frames;
+}
+
+int RangesAskedOf(LocalHTTPServer& server, const std::string& path)
+{
+    int ranges = 0;
+    for (const HTTPRequestSeen& request : server.RequestsTo(path))
+        ranges += request.range.empty() ? 0 : 1;
+    return ranges;
+}
 } // namespace
 
 TEST(MovieRange, AMovieWhoseIndexComesLastPlaysFromAServerThatTakesRanges)
@@ -127,4 +204,137 @@ TEST(MovieRange, AMovieWhoseIndexComesLastPlaysFromAServerThatTakesRanges)
     EXPECT_EQ(error, "");
     EXPECT_EQ(frames, 10);
     EXPECT_GE(server.RangesAsked(), 1);
+}
+
+// The movie of 909 kB, within the bound, from each server that gives no range where its demuxer seeks: the
+// range asked for is refused or answered wrongly, the body is read whole, and all ten pictures play.
+TEST(MovieRange, ASmallMovieWhoseIndexComesLastIsReadWholeFromAServerThatGivesNoRange)
+{
+    TemporaryFolder folder;
+    const std::string movie = IndexLastMovie(folder, "320x240", 1);
+    ASSERT_GT(movie.find("moov"), movie.find("mdat") + 65536) << "the index does not come last";
+    ASSERT_LT(static_cast<std::int64_t>(movie.size()), kMovieWholeBodyBound);
+    for (const RangeServerKind& kind : {kNoRanges, kChunked, kWholeToARange, kFromTheStart})
+    {
+        SCOPED_TRACE(kind.name);
+        LocalHTTPServer server;
+        ASSERT_TRUE(server.IsListening());
+        server.Serve("/movie.mp4", Serving(movie, kind));
+        std::string error;
+        EXPECT_EQ(PlayToTheEnd(server.URL("/movie.mp4"), error), 10);
+        EXPECT_EQ(error, "");
+        EXPECT_GE(RangesAskedOf(server, "/movie.mp4"), 1);
+    }
+}
+
+// The body read whole comes in pieces of 64 kB a tenth of a second apart, some 1.4 s for its 909 kB, five
+// times the deadline of 0.3 s without a byte: its bytes are progress though none is read through the
+// movie's context while they come, and the movie plays.
+TEST(MovieRange, ABodyReadWholeIsProgressWhileItComes)
+{
+    TemporaryFolder folder;
+    const std::string movie = IndexLastMovie(folder, "320x240", 1);
+    ASSERT_FALSE(movie.empty());
+    LocalHTTPServer server;
+    ASSERT_TRUE(server.IsListening());
+    HTTPReply reply = Serving(movie, kNoRanges);
+    reply.pauseMilliseconds = 100;
+    server.Serve("/movie.mp4", reply);
+    MovieDecoder decoder;
+    decoder.SetNetworkDeadline(0.3);
+    decoder.SetOpenDeadline(20.0);
+    std::string error;
+    ASSERT_TRUE(decoder.Open(server.URL("/movie.mp4"), true, error)) << error;
+    std::vector<std::uint8_t> rgba;
+    double seconds = 0.0;
+    int frames = 0;
+    while (decoder.NextFrame(rgba, seconds, error))
+        ++frames;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(frames, 10);
+}
+
+// A movie of 18 MB, past the bound of 16 MiB, is not read whole: from a server that gives no range it is told
+// by the server's fault (whatever the demuxer made of the bytes left), and from one that takes ranges it
+// plays its 50 pictures.
+TEST(MovieRange, ALargeMovieFromAServerThatGivesNoRangeIsToldByTheServersFault)
+{
+    TemporaryFolder folder;
+    const std::string movie = IndexLastMovie(folder, "640x480", 5);
+    ASSERT_GT(static_cast<std::int64_t>(movie.size()), kMovieWholeBodyBound);
+    ASSERT_GT(movie.find("moov"), movie.find("mdat") + 65536) << "the index does not come last";
+    const std::string noRanges =
+        "The movie could not be opened (the server does not take the ranges this movie needs).";
+    const struct
+    {
+        RangeServerKind kind;
+        int frames;
+        std::string error;
+    } cases[] = {
+        {kNoRanges, -1, noRanges},
+        {kChunked, -1, noRanges},
+        {kWholeToARange, -1, noRanges},
+        {kFromTheStart, -1,
+         "The movie could not be opened (the server answered a range with the wrong bytes)."},
+        {kTakesRanges, 50, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind.name);
+        LocalHTTPServer server;
+        ASSERT_TRUE(server.IsListening());
+        server.Serve("/movie.mp4", Serving(movie, c.kind));
+        std::string error;
+        EXPECT_EQ(PlayToTheEnd(server.URL("/movie.mp4"), error), c.frames);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// A body whose server announced its length and closed the connection part-way: the open takes what came,
+// its pictures play, and the end is told as a file cut there is, by the frames its index lists, or by its
+// bytes where it lists none (MPEG-TS). The pictures are those the same bytes play from a file.
+TEST(MovieRange, ABodyCutShortOfItsLengthPlaysWhatCame)
+{
+    TemporaryFolder folder;
+    for (const char* name : {"first.mp4", "first.ts"})
+    {
+        SCOPED_TRACE(name);
+        const bool mp4 = std::string(name) == "first.mp4";
+        const std::string movie =
+            NoiseMovie(folder, "64x48", 1, mp4 ? "-movflags +faststart -f mp4" : "-f mpegts", name);
+        ASSERT_FALSE(movie.empty());
+        const size_t sent = movie.size() / 2;
+        const std::string cut = folder.Path() + "/cut-" + name;
+        {
+            std::FILE* file = std::fopen(cut.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(movie.data(), 1, sent, file);
+            std::fclose(file);
+        }
+        MovieDecoder fromFile;
+        std::string fileError;
+        ASSERT_TRUE(fromFile.Open(cut, false, fileError)) << fileError;
+        std::vector<std::uint8_t> rgba;
+        double seconds = 0.0;
+        int fileFrames = 0;
+        while (fromFile.NextFrame(rgba, seconds, fileError))
+            ++fileFrames;
+        ASSERT_GT(fileFrames, 0);
+
+        LocalHTTPServer server;
+        ASSERT_TRUE(server.IsListening());
+        HTTPReply reply;
+        reply.body.assign(movie.begin(), movie.end());
+        reply.stopAfter = static_cast<long>(sent);
+        server.Serve("/movie", reply);
+        std::string error;
+        EXPECT_EQ(PlayToTheEnd(server.URL("/movie"), error), fileFrames);
+        // The index-first MP4 lists its 30 frames, as the file does; the stream lists none.
+        const std::string expected = mp4 ? fileError
+                                         : "The movie's file is cut short: it ends after " +
+                                               std::to_string(sent) + " of its " +
+                                               std::to_string(movie.size()) + " bytes.";
+        EXPECT_EQ(error, expected);
+        EXPECT_NE(error, "");
+    }
 }

@@ -40,3 +40,8 @@ if(TARGET MovieDecoderTests)
   add_dependencies(MovieDecoderTests MovieDecoderChangingSound)
   target_compile_definitions(MovieDecoderTests PRIVATE "ZELVO_CHANGING_SOUND=\"${changing_sound}\"")
 endif()
+
+# The range tests serve their movies from the downloads tests' server too.
+if(TARGET MovieDecoderTests)
+  target_sources(MovieDecoderTests PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Web/LocalHTTPServer.cpp")
+endif()

@@ -393,3 +393,130 @@ TEST(PlayerNetworkFailures, APlaylistThatFallsBehindShowsEveryPicture)
     for (size_t run = 1; run + 1 < lengths.size(); ++run)
         EXPECT_GE(lengths[run], 3) << "picture " << run << ": " << described;
 }
+
+// A movie whose index comes after its pictures, as Debian's ffmpeg writes an MP4: a second at 10 pictures a
+// second, 320 x 240, red below its top quarter, which is noise (so that far more than a read's buffer lies
+// between the pictures' start and the index). From servers that give no range where the demuxer seeks back
+// to the pictures (one that takes none, one that sends chunks, and two that claim ranges and answer one with
+// the whole body or from byte 0) it is read whole and plays, its red shown. A movie of the same kind past
+// the bound of 16 MiB (18 MB, 640 x 480 of noise for 5 s) is told by the server's fault, and the game
+// resumes.
+TEST(PlayerNetworkFailures, AMovieWhoseIndexComesLastPlaysOrIsToldByTheServersFault)
+{
+    TemporaryFolder made;
+    const RunResult written = RunCommand(
+        "cd '" + made.Path() +
+        "' && ffmpeg -nostdin -v error -y -f lavfi -i "
+        "\"nullsrc=s=320x240:r=10:d=1,geq=lum='if(lt(Y,60),random(1)*255,81)':cb=90:cr=240\" -c:v mpeg4 "
+        "-q:v 2 -f mp4 small.mp4 2>&1 && ffmpeg -nostdin -v error -y -f lavfi -i "
+        "'nullsrc=s=640x480:r=10:d=5,geq=lum=random(1)*255:cb=128:cr=128' -c:v mpeg4 -q:v 2 -f mp4 large.mp4 "
+        "2>&1");
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    const std::vector<unsigned char> small = Bytes(made.Path() + "/small.mp4");
+    const std::vector<unsigned char> large = Bytes(made.Path() + "/large.mp4");
+    ASSERT_GT(large.size(), 16u << 20);
+    for (const std::vector<unsigned char>* movie : {&small, &large})
+    {
+        const std::string text(movie->begin(), movie->end());
+        ASSERT_GT(text.find("moov"), text.find("mdat") + 65536) << "the index does not come last";
+    }
+    auto told = [](const std::string& error)
+    {
+        std::vector<std::string> lines = {"stream probe: OnApplicationPause(True) at frame 3",
+                                          "stream probe: movie asked for at frame 3",
+                                          "-> moviePreloadDidFinish()"};
+        lines.push_back(error.empty() ? "-> moviePlayBackDidFinish()" : error);
+        lines.push_back("stream probe: OnApplicationPause(False) at frame 3");
+        lines.push_back("-> applicationWillTerminate()");
+        return lines;
+    };
+    const struct
+    {
+        const char* name;
+        const std::vector<unsigned char>* movie;
+        bool chunked;
+        std::vector<std::string> headers;
+        HTTPReply::Ranges ranges;
+        std::string error;
+        std::string shown;
+    } cases[] = {
+        {"takes no ranges", &small, false, {}, HTTPReply::Ranges::Ignored, "", "grg"},
+        {"sends chunks", &small, true, {}, HTTPReply::Ranges::Ignored, "", "grg"},
+        {"answers a range with the whole body",
+         &small,
+         false,
+         {"Accept-Ranges: bytes"},
+         HTTPReply::Ranges::Ignored,
+         "",
+         "grg"},
+        {"answers a range from byte 0", &small, false, {}, HTTPReply::Ranges::FromStart, "", "grg"},
+        {"takes no ranges, past the bound",
+         &large,
+         false,
+         {},
+         HTTPReply::Ranges::Ignored,
+         "The movie could not be opened (the server does not take the ranges this movie needs).",
+         "g"},
+        {"answers a range from byte 0, past the bound",
+         &large,
+         false,
+         {},
+         HTTPReply::Ranges::FromStart,
+         "The movie could not be opened (the server answered a range with the wrong bytes).",
+         "g"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LocalHTTPServer server;
+        ASSERT_TRUE(server.IsListening());
+        HTTPReply reply = Answer(*c.movie);
+        reply.chunked = c.chunked;
+        reply.headers = c.headers;
+        reply.ranges = c.ranges;
+        server.Serve("/movie.mp4", reply);
+        TemporaryFolder folder;
+        // The movie's second is 30 frames at 30 a second.
+        const RunResult result = PlayMovieAt(folder, server.URL("/movie.mp4"), 50);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(Told(result), told(c.error)) << result.output;
+        std::vector<int> lengths;
+        EXPECT_EQ(PicturesShown(folder, lengths), c.shown);
+        // The demuxer sought back to the pictures with a range, which none of them gave.
+        std::size_t ranges = 0;
+        for (const HTTPRequestSeen& request : server.RequestsTo("/movie.mp4"))
+            ranges += request.range.empty() ? 0 : 1;
+        EXPECT_GE(ranges, 1u);
+    }
+}
+
+// The fixture's movie cut half way (its index first, its 30 frames listed), served as the first half of a
+// body of twice its length: the server closes the connection when half of what it announced is sent. What
+// came plays, as the file cut half way plays when it is served whole, and its end is told as that file's is:
+// cut short after 12 of its 30 frames.
+TEST(PlayerNetworkFailures, ABodyCutShortOfItsLengthPlaysWhatCameAndIsToldAsCut)
+{
+    const std::vector<unsigned char> cut =
+        Bytes(std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw/cut.mp4");
+    ASSERT_FALSE(cut.empty());
+    HTTPReply reply = Answer(cut);
+    reply.body.resize(cut.size() * 2, 0);
+    reply.stopAfter = static_cast<long>(cut.size());
+    LocalHTTPServer server;
+    ASSERT_TRUE(server.IsListening());
+    server.Serve("/cut.mp4", reply);
+    TemporaryFolder folder;
+    const RunResult result = PlayMovieAt(folder, server.URL("/cut.mp4"), 30);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> expected = {
+        "stream probe: OnApplicationPause(True) at frame 3",
+        "stream probe: movie asked for at frame 3",
+        "-> moviePreloadDidFinish()",
+        "The movie '" + server.URL("/cut.mp4") +
+            "' stopped: The movie's file is cut short: it ends after 12 of its 30 frames.",
+        "-> moviePlayBackDidFinish()",
+        "stream probe: OnApplicationPause(False) at frame 3",
+        "-> applicationWillTerminate()",
+    };
+    EXPECT_EQ(Told(result), expected) << result.output;
+}

@@ -34,6 +34,8 @@ const char* ReasonOf(int status)
     {
     case 200:
         return "OK";
+    case 206:
+        return "Partial Content";
     case 301:
         return "Moved Permanently";
     case 302:
@@ -244,6 +246,7 @@ void LocalHTTPServer::Answer(int connection)
                 seen.credentials = Base64Decode(authorization.substr(6));
         }
         FindHeader(head, "Accept-Encoding", seen.acceptEncoding);
+        FindHeader(head, "Range", seen.range);
         m_Requests[path].push_back(seen);
     }
 
@@ -298,6 +301,30 @@ void LocalHTTPServer::Answer(int connection)
         reply.body.assign(text.begin(), text.end());
     }
 
+    std::string range;
+    if (reply.ranges != HTTPReply::Ranges::Ignored && reply.status == 200)
+    {
+        extraHeaders += "Accept-Ranges: bytes\r\n";
+        if (FindHeader(head, "Range", range) && range.compare(0, 6, "bytes=") == 0)
+        {
+            const size_t size = reply.body.size();
+            const size_t from =
+                reply.ranges == HTTPReply::Ranges::Taken ? std::stoul(range.substr(6)) : size_t(0);
+            if (from >= size)
+            {
+                reply.status = 416;
+                reply.body.clear();
+                extraHeaders += "Content-Range: bytes */" + std::to_string(size) + "\r\n";
+            }
+            else
+            {
+                reply.status = 206;
+                reply.body.erase(reply.body.begin(), reply.body.begin() + std::ptrdiff_t(from));
+                extraHeaders += "Content-Range: bytes " + std::to_string(from) + "-" +
+                                std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
+            }
+        }
+    }
     for (const std::string& header : reply.headers)
         extraHeaders += header + "\r\n";
     const std::string answer =

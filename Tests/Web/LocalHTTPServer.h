@@ -37,6 +37,16 @@ struct HTTPReply
     std::vector<std::string> headers;
     /// The body goes as HTTP/1.1 chunks of pieceSize, with no length announced.
     bool chunked = false;
+    /// How a request asking "Range: bytes=N-" is answered: as one for the whole body (a server that takes no
+    /// ranges), with the body from N (206, "Content-Range"), or with 206 and the body from byte 0 whatever N
+    /// was (a server that lies). The last two say "Accept-Ranges: bytes" in every answer.
+    enum class Ranges
+    {
+        Ignored,
+        Taken,
+        FromStart
+    };
+    Ranges ranges = Ranges::Ignored;
     /// The request body is read this many bytes at a time, with this pause after each read.
     size_t readPieceSize = 1 << 16;
     int readPauseMilliseconds = 0;
@@ -52,6 +62,8 @@ struct HTTPRequestSeen
     bool continued = false;
     /// Its "Accept-Encoding" header; empty when it sent none.
     std::string acceptEncoding;
+    /// Its "Range" header ("bytes=100-"); empty when it sent none.
+    std::string range;
 };
 
 class LocalHTTPServer
