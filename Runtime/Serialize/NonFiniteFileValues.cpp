@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-void NonFiniteFileValues::ReplaceComponents(float* values, const float* fallback, int count, const char* field)
+void NonFiniteFileValues::ReplaceComponents(float* values, const float* fallback, int count,
+                                            const char* field)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -68,15 +69,18 @@ void NonFiniteFileValues::Name(const Object& object, const char* kind)
     if (m_Replaced.empty())
         return;
     PersistentManager* manager = GetPersistentManager();
-    const std::string file = manager != nullptr ? manager->GetPathNameOfInstanceID(object.GetInstanceID()) : "";
+    const std::string file =
+        manager != nullptr ? manager->GetPathNameOfInstanceID(object.GetInstanceID()) : "";
     // A manager's name is its class's, which the kind already says.
     const std::string& name = object.GetName();
-    const std::string what = name.empty() || name == object.GetClassName() ? std::string(kind)
-                                                                           : Format("%s '%s'", kind, name.c_str());
+    const std::string what = name.empty() || name == object.GetClassName()
+                                 ? std::string(kind)
+                                 : Format("%s '%s'", kind, name.c_str());
     for (const Replaced& replaced : m_Replaced)
-        ZELVO_LOG(Format("The %s in '%s' holds %s %s, which is no finite number: the default %s takes its place.",
-                         what.c_str(), file.c_str(), replaced.field, NonFiniteText(replaced.read),
-                         replaced.fallback.c_str()),
-                  kLogError, object.GetInstanceID());
+        ZELVO_LOG(
+            Format("The %s in '%s' holds %s %s, which is no finite number: the default %s takes its place.",
+                   what.c_str(), file.c_str(), replaced.field, NonFiniteText(replaced.read),
+                   replaced.fallback.c_str()),
+            kLogError, object.GetInstanceID());
     m_Replaced.clear();
 }

@@ -22,8 +22,8 @@ TEST(PlayerCameras, ValuesThatAreNoFiniteNumberAreRefusedAndTheCameraKeepsDrawin
     std::vector<std::string> expected;
     for (const char* value : {"NaN", "Infinity", "-Infinity"})
     {
-        for (const char* setting : {"fieldOfView", "rect", "nearClipPlane", "farClipPlane", "orthographicSize",
-                                    "depth", "aspect", "backgroundColor", "pixelRect"})
+        for (const char* setting : {"fieldOfView", "rect", "nearClipPlane", "farClipPlane",
+                                    "orthographicSize", "depth", "aspect", "backgroundColor", "pixelRect"})
             expected.push_back(std::string("Setting Camera.") + setting + " to " + value +
                                " is refused: the value must be a finite number.");
         // The aspect is the screen's, 320 / 480.
@@ -32,16 +32,19 @@ TEST(PlayerCameras, ValuesThatAreNoFiniteNumberAreRefusedAndTheCameraKeepsDrawin
                            "orthographic size 100.00 depth 0.00 aspect 0.67 background (0.00, 0.00, 0.00, "
                            "1.00) pixel rect (0.00, 0.00, 320.00, 480.00)");
     }
-    const std::string kept = "The camera 'Main' stands at a position or rotation that is no finite number: it "
-                             "keeps its last finite view until its transform is finite again.";
+    const std::string kept =
+        "The camera 'Main' stands at a position or rotation that is no finite number: it "
+        "keeps its last finite view until its transform is finite again.";
     // The panel's centre stays in the middle of the screen, 10 in front of the camera.
     for (int frame = 3; frame <= 6; ++frame)
     {
         if (frame == 3 || frame == 5)
             expected.push_back(kept);
-        expected.push_back("view in frame " + std::to_string(frame) + ": the panel at (160.00, 240.00, 10.00)");
+        expected.push_back("view in frame " + std::to_string(frame) +
+                           ": the panel at (160.00, 240.00, 10.00)");
     }
-    EXPECT_EQ(LinesStartingWith(result.output, {"Setting ", "view ", "The camera "}), expected) << result.output;
+    EXPECT_EQ(LinesStartingWith(result.output, {"Setting ", "view ", "The camera "}), expected)
+        << result.output;
 
     // The light falls on the panel straight on: its white in full, in every frame.
     for (int frame = 1; frame <= 6; ++frame)
