@@ -315,6 +315,9 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 {
+    for (float value : matrix.m_Data)
+        if (!CHECK_FINITE_SETTING(value, "Camera.worldToCameraMatrix", GetInstanceID()))
+            return;
     m_WorldToCameraMatrix = matrix;
     m_ImplicitWorldToCameraMatrix = false;
     m_DirtyWorldToClipMatrix = true;
@@ -322,6 +325,9 @@ void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
+    for (float value : matrix.m_Data)
+        if (!CHECK_FINITE_SETTING(value, "Camera.projectionMatrix", GetInstanceID()))
+            return;
     m_ProjectionMatrix = matrix;
     m_ImplicitProjectionMatrix = false;
     m_DirtyWorldToClipMatrix = true;

@@ -22,8 +22,9 @@ TEST(PlayerCameras, ValuesThatAreNoFiniteNumberAreRefusedAndTheCameraKeepsDrawin
     std::vector<std::string> expected;
     for (const char* value : {"NaN", "Infinity", "-Infinity"})
     {
-        for (const char* setting : {"fieldOfView", "rect", "nearClipPlane", "farClipPlane",
-                                    "orthographicSize", "depth", "aspect", "backgroundColor", "pixelRect"})
+        for (const char* setting :
+             {"fieldOfView", "rect", "nearClipPlane", "farClipPlane", "orthographicSize", "depth", "aspect",
+              "backgroundColor", "pixelRect", "worldToCameraMatrix", "projectionMatrix"})
             expected.push_back(std::string("Setting Camera.") + setting + " to " + value +
                                " is refused: the value must be a finite number.");
         // The aspect is the screen's, 320 / 480.

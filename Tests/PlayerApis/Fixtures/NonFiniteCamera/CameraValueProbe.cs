@@ -38,6 +38,10 @@ public class CameraValueProbe : MonoBehaviour
                 view.aspect = value;
                 view.backgroundColor = new Color(value, 0, 0, 1);
                 view.pixelRect = new Rect(0, value, 320, 480);
+                Matrix4x4 matrix = Matrix4x4.identity;
+                matrix.m03 = value;
+                view.worldToCameraMatrix = matrix;
+                view.projectionMatrix = matrix;
                 Debug.Log("view after " + value + ": field of view " + F(view.fieldOfView) + " rect " + F(view.rect) +
                           " near " + F(view.nearClipPlane) + " far " + F(view.farClipPlane) + " orthographic size " +
                           F(view.orthographicSize) + " depth " + F(view.depth) + " aspect " + F(view.aspect) +
