@@ -129,9 +129,9 @@ TEST(PlayerLights, LightValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAndRead
 }
 // The render settings' scene from above, and beside the lamp and the panel an audio source "Hum", a GUI text
 // "Caption", the particle emitter, animator and renderer "Sparks", a trail "Comet", and out of sight a line
-// "Line", a GUI texture "Badge" and a lens flare and halo "Glint". The test writes NaN over one float of each
-// in the level file, and over every float of the render settings and the camera: each is named as the level
-// loads and read as its default.
+// "Line", a GUI texture "Badge", a lens flare and halo "Glint" and a text mesh "Sign". The test writes NaN
+// over one float of each in the level file, and over every float of the render settings and the camera: each
+// is named as the level loads and read as its default.
 TEST(PlayerLights, LookValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAndReadAsTheirDefaults)
 {
     TemporaryFolder folder;
@@ -141,10 +141,10 @@ TEST(PlayerLights, LookValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAndReadA
     std::string bytes = ReadFile((data / "mainData").string());
     // The values the fixture gives the damaged fields, found in the file by their bytes: the render
     // settings', the camera's, then one of each other component's.
-    for (float marker :
-         {0.987654f, 0.00456789f, 0.0123457f, 0.456789f,  0.876543f,  0.0234567f, 0.999876f,  0.298765f,
-          998.765f,  59.8765f,    98.7654f,   0.0345678f, 0.567891f,  1.23457f,   1.34568f,   0.678912f,
-          0.789123f, 0.278912f,   4.56789f,   0.0912345f, 0.0891234f, 0.0567891f, 0.0678912f, 5.67891f})
+    for (float marker : {0.987654f,  0.00456789f, 0.0123457f, 0.456789f, 0.876543f,  0.0234567f, 0.999876f,
+                         0.298765f,  998.765f,    59.8765f,   98.7654f,  0.0345678f, 0.567891f,  1.23457f,
+                         1.34568f,   0.678912f,   0.789123f,  0.278912f, 4.56789f,   0.0912345f, 0.0891234f,
+                         0.0567891f, 0.0678912f,  5.67891f,   0.0789123f})
     {
         char pattern[4];
         std::memcpy(pattern, &marker, 4);
@@ -191,6 +191,7 @@ TEST(PlayerLights, LookValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAndReadA
         named("GUI texture 'Badge'", "m_Color", "(0.5, 0.5, 0.5, 0.5)"),
         named("lens flare 'Glint'", "m_Brightness", "1"),
         named("halo 'Glint'", "m_Size", "5"),
+        named("text mesh 'Sign'", "m_CharacterSize", "1"),
         "look: ambient (0.200, 0.200, 0.200, 1.000) fog colour (0.500, 0.500, 0.500, 1.000) fog density "
         "0.010 "
         "halo 0.500 flare 1.000",
