@@ -103,6 +103,15 @@ void AudioSource::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_MaxVolume, "m_MaxVolume");
     transfer.Transfer(m_RolloffFactor, "m_RolloffFactor");
     transfer.Transfer(m_Loop, "Loop");
+    if (TransferFunction::IsReading())
+    {
+        // The channel takes these as they are: a NaN would silence the source or the mix.
+        m_FileValues.Replace(m_Volume, 1.0f, "m_Volume");
+        m_FileValues.Replace(m_Pitch, 1.0f, "m_Pitch");
+        m_FileValues.Replace(m_MinVolume, 0.0f, "m_MinVolume");
+        m_FileValues.Replace(m_MaxVolume, 1.0f, "m_MaxVolume");
+        m_FileValues.Replace(m_RolloffFactor, 0.1f, "m_RolloffFactor");
+    }
 }
 
 IMPLEMENT_OBJECT_CLASS(AudioSource);
@@ -450,6 +459,7 @@ void AudioSource::DeleteOneShots()
 void AudioSource::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "audio source");
     if ((mode & 1) == 0 && m_Channel.GetSource() != 0)
         ApplySettings(m_Channel, m_Volume, m_Loop);
     DeleteOneShots();

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 class AudioSource : public Behaviour
 {
@@ -93,6 +94,7 @@ private:
     float m_MinVolume;
     float m_MaxVolume;
     float m_RolloffFactor;
+    NonFiniteFileValues m_FileValues;
     bool m_Loop;
     bool m_IgnoreListenerVolume;
     bool m_PlayOnAwake;

@@ -156,6 +156,7 @@ void Camera::Transfer(TransferFunction& transfer)
         m_FieldOfView = viewport.fov;
         m_OrthographicSize = viewport.orthographicSize;
         m_Orthographic = viewport.isOrthographic;
+        ReplaceValuesThatAreNoFiniteNumber();
         return;
     }
     transfer.Transfer(m_ClearFlags, "m_ClearFlags", 2048);
@@ -170,11 +171,28 @@ void Camera::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Depth, "m_Depth");
     transfer.Transfer(m_CullingMask, "m_CullingMask");
     transfer.Transfer(m_TargetTexture, "m_TargetTexture");
+    if (TransferFunction::IsReading())
+        ReplaceValuesThatAreNoFiniteNumber();
+}
+
+void Camera::ReplaceValuesThatAreNoFiniteNumber()
+{
+    // A NaN here would draw every frame of the camera black.
+    m_FileValues.Replace(m_BackGroundColor,
+                         ColorRGBAf(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f),
+                         "m_BackGroundColor");
+    m_FileValues.Replace(m_NormalizedViewPortRect, Rectf(0.0f, 0.0f, 1.0f, 1.0f), "m_NormalizedViewPortRect");
+    m_FileValues.Replace(m_NearClip, 0.3f, "near clip plane");
+    m_FileValues.Replace(m_FarClip, 1000.0f, "far clip plane");
+    m_FileValues.Replace(m_FieldOfView, 60.0f, "field of view");
+    m_FileValues.Replace(m_OrthographicSize, 100.0f, "orthographic size");
+    m_FileValues.Replace(m_Depth, 0.0f, "m_Depth");
 }
 
 void Camera::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "camera");
     if ((mode & 1) == 0 && IsAddedToManager())
     {
         if (RenderManager* manager = GetRenderManagerPtr())
@@ -253,10 +271,7 @@ const Matrix4x4f& Camera::GetWorldToCameraMatrix() const
     {
         Matrix4x4f flipZ;
         flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-        Transform* transform = CameraTransform(*this);
-        const Matrix4x4f worldToLocal =
-            transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
-        MultiplyMatrices4x4(flipZ, worldToLocal, m_WorldToCameraMatrix);
+        MultiplyMatrices4x4(flipZ, TakeUpPose().worldToLocal, m_WorldToCameraMatrix);
         m_DirtyWorldToCameraMatrix = false;
     }
     return m_WorldToCameraMatrix;
@@ -300,6 +315,9 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 {
+    for (float value : matrix.m_Data)
+        if (!CHECK_FINITE_SETTING(value, "Camera.worldToCameraMatrix", GetInstanceID()))
+            return;
     m_WorldToCameraMatrix = matrix;
     m_ImplicitWorldToCameraMatrix = false;
     m_DirtyWorldToClipMatrix = true;
@@ -307,6 +325,9 @@ void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
+    for (float value : matrix.m_Data)
+        if (!CHECK_FINITE_SETTING(value, "Camera.projectionMatrix", GetInstanceID()))
+            return;
     m_ProjectionMatrix = matrix;
     m_ImplicitProjectionMatrix = false;
     m_DirtyWorldToClipMatrix = true;
@@ -339,16 +360,22 @@ void SetProjectionValue(T& field, T value, bool& dirtyProjection, bool& dirtyWor
 
 void Camera::SetNear(float value)
 {
+    if (!CHECK_FINITE_SETTING(value, "Camera.nearClipPlane", GetInstanceID()))
+        return;
     SetProjectionValue(m_NearClip, value, m_DirtyProjectionMatrix, m_DirtyWorldToClipMatrix);
 }
 
 void Camera::SetFar(float value)
 {
+    if (!CHECK_FINITE_SETTING(value, "Camera.farClipPlane", GetInstanceID()))
+        return;
     SetProjectionValue(m_FarClip, value, m_DirtyProjectionMatrix, m_DirtyWorldToClipMatrix);
 }
 
 void Camera::SetFov(float value)
 {
+    if (!CHECK_FINITE_SETTING(value, "Camera.fieldOfView", GetInstanceID()))
+        return;
     SetProjectionValue(m_FieldOfView, value, m_DirtyProjectionMatrix, m_DirtyWorldToClipMatrix);
 }
 
@@ -359,11 +386,15 @@ void Camera::SetOrthographic(bool value)
 
 void Camera::SetOrthographicSize(float value)
 {
+    if (!CHECK_FINITE_SETTING(value, "Camera.orthographicSize", GetInstanceID()))
+        return;
     SetProjectionValue(m_OrthographicSize, value, m_DirtyProjectionMatrix, m_DirtyWorldToClipMatrix);
 }
 
 void Camera::SetAspect(float aspect)
 {
+    if (!CHECK_FINITE_SETTING(aspect, "Camera.aspect", GetInstanceID()))
+        return;
     m_Aspect = aspect;
     m_ImplicitAspect = false;
     m_DirtyProjectionMatrix = true;
@@ -387,11 +418,21 @@ void Camera::OnWindowSizeChanged()
         ResetAspect();
 }
 
+void Camera::SetBackgroundColor(const ColorRGBAf& color)
+{
+    for (float value : {color.r, color.g, color.b, color.a})
+        if (!CHECK_FINITE_SETTING(value, "Camera.backgroundColor", GetInstanceID()))
+            return;
+    m_BackGroundColor = color;
+}
+
 // Registration-affecting setters
 // ------------------------------------------------------------------------------------------
 
 void Camera::SetDepth(float depth)
 {
+    if (!CHECK_FINITE_SETTING(depth, "Camera.depth", GetInstanceID()))
+        return;
     m_Depth = depth;
     if (IsActive() && GetEnabled())
     {
@@ -458,6 +499,9 @@ Rectf Camera::GetScreenViewportRect() const
 
 void Camera::SetNormalizedViewportRect(const Rectf& rect)
 {
+    for (float value : {rect.x, rect.y, rect.width, rect.height})
+        if (!CHECK_FINITE_SETTING(value, "Camera.rect", GetInstanceID()))
+            return;
     Rectf clipped;
     clipped.x = std::max(rect.x, 0.0f);
     clipped.y = std::max(rect.y, 0.0f);
@@ -469,6 +513,9 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect)
 
 void Camera::SetScreenViewportRect(const Rectf& pixelRect)
 {
+    for (float value : {pixelRect.x, pixelRect.y, pixelRect.width, pixelRect.height})
+        if (!CHECK_FINITE_SETTING(value, "Camera.pixelRect", GetInstanceID()))
+            return;
     const Vector2f size = GetTargetSize();
     // A target without area has no normalised form; the rectangle is left as it was.
     if (size.x == 0.0f || size.y == 0.0f)
@@ -492,8 +539,39 @@ Rectf Camera::GetRenderRectangle() const
 
 Vector3f Camera::GetPosition() const
 {
+    return TakeUpPose().position;
+}
+
+const Camera::Pose& Camera::TakeUpPose() const
+{
     Transform* transform = CameraTransform(*this);
-    return transform != nullptr ? transform->GetPosition() : Vector3f::zero;
+    if (transform == nullptr)
+    {
+        m_Pose = Pose();
+        m_PoseNonFinite = false;
+        return m_Pose;
+    }
+    Pose pose{transform->GetWorldToLocalMatrixNoScale(), transform->GetLocalToWorldMatrixNoScale(),
+              transform->GetPosition()};
+    const bool finite = pose.worldToLocal.IsFinite() && pose.localToWorld.IsFinite() &&
+                        std::isfinite(pose.position.x) && std::isfinite(pose.position.y) &&
+                        std::isfinite(pose.position.z);
+    if (finite)
+    {
+        m_Pose = pose;
+        m_PoseNonFinite = false;
+    }
+    else if (!m_PoseNonFinite)
+    {
+        // A NaN pose would make every frame black until the transform is put right; the last view holds.
+        ZELVO_LOG(
+            Format("The camera '%s' stands at a position or rotation that is no finite number: it keeps "
+                   "its last finite view until its transform is finite again.",
+                   GetName().c_str()),
+            kLogError, GetInstanceID());
+        m_PoseNonFinite = true;
+    }
+    return m_Pose;
 }
 
 Vector3f Camera::WorldToScreenPoint(const Vector3f& point, bool* canProject) const
@@ -756,12 +834,10 @@ void Camera::SetCameraShaderProps()
     static const FastPropertyName kProjectionParams("_ProjectionParams");
     static const FastPropertyName kZBufferParams("_ZBufferParams");
 
-    Transform* transform = CameraTransform(*this);
-    Matrix4x4f worldToCamera =
-        transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
+    const Pose& pose = TakeUpPose();
+    Matrix4x4f worldToCamera = pose.worldToLocal;
     worldToCamera.SetPosition(Vector3f::zero);
-    Matrix4x4f cameraToWorld =
-        transform != nullptr ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f();
+    Matrix4x4f cameraToWorld = pose.localToWorld;
     cameraToWorld.SetPosition(Vector3f::zero);
     cameraToWorld.Scale(Vector3f(1.0f, -1.0f, 1.0f));
     gCameraRenderHooks.setGlobalMatrix(kWorldToCameraProperty.index, worldToCamera);

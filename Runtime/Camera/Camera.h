@@ -19,6 +19,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Viewport.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 #include <memory>
 #include <string>
@@ -136,7 +137,7 @@ public:
     int GetClearFlags() const { return m_ClearFlags; }
     void SetClearFlags(int flags) { m_ClearFlags = flags; }
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
-    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    void SetBackgroundColor(const ColorRGBAf& color);
     BitField GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(BitField mask) { m_CullingMask = mask; }
     float GetDepth() const { return m_Depth; }
@@ -195,6 +196,17 @@ public:
 
 private:
     void ConvertLegacyClearFlags();
+    /// Values read as no finite number get their defaults, named after load.
+    void ReplaceValuesThatAreNoFiniteNumber();
+    /// The camera's pose as its transform holds it, or the last finite one while the transform holds a NaN
+    /// or an infinity (logged once as it turns so): every road a pose takes to the camera ends here.
+    struct Pose
+    {
+        Matrix4x4f worldToLocal;
+        Matrix4x4f localToWorld;
+        Vector3f position = Vector3f::zero;
+    };
+    const Pose& TakeUpPose() const;
     /// Renders the masked faces into target (a cube render texture, or the square that each face of copyInto
     /// is read back from).
     void RenderCubeFaces(RenderTexture& target, Cubemap* copyInto, int faceMask);
@@ -213,6 +225,9 @@ private:
     float m_Depth;
     BitField m_CullingMask;
     RenderTexturePPtr m_TargetTexture;
+    NonFiniteFileValues m_FileValues;
+    mutable Pose m_Pose;
+    mutable bool m_PoseNonFinite = false;
 
     std::vector<CameraRenderable*> m_RenderLayers;
     ImageFilters m_ImageFilters;

@@ -38,18 +38,6 @@ ColorRGBAf Bounded(const ColorRGBAf& color, float scale)
     return ColorRGBAf(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
 }
 
-// The serialized values a file may hold as no finite number, with what takes their place.
-enum FileValue
-{
-    kFileColor,
-    kFileIntensity,
-    kFileRange,
-    kFileSpotAngle,
-    kFileValueCount
-};
-const char* const kFileValueNames[kFileValueCount] = {"m_Color", "m_Intensity", "m_Range", "m_SpotAngle"};
-const char* const kFileValueDefaults[kFileValueCount] = {"(1, 1, 1, 1)", "1", "10", "30"};
-
 LightEffectHooks gEffectHooks;
 // Key -> instance ID of the cached object.
 std::map<int, int> gCachedObjects;
@@ -185,41 +173,11 @@ void Light::Transfer(TransferFunction& transfer)
 
 void Light::ReplaceValuesThatAreNoFiniteNumber()
 {
-    // A NaN here would draw what the light lights black; the default takes its place, and the load names
-    // it once the light knows its game object.
-    auto replace = [this](FileValue which, float read, auto& value, const auto& fallback)
-    {
-        if (std::isfinite(read))
-            return;
-        m_ValuesReadNonFinite[which] = read;
-        m_ReplacedFileValues |= 1u << which;
-        value = fallback;
-    };
-    for (float component : {m_Color.r, m_Color.g, m_Color.b, m_Color.a})
-        if (!std::isfinite(component))
-        {
-            replace(kFileColor, component, m_Color, ColorRGBAf(1, 1, 1, 1));
-            break;
-        }
-    replace(kFileIntensity, m_Intensity, m_Intensity, 1.0f);
-    replace(kFileRange, m_Range, m_Range, 10.0f);
-    replace(kFileSpotAngle, m_SpotAngle, m_SpotAngle, 30.0f);
-}
-
-void Light::NameReplacedFileValues()
-{
-    if (m_ReplacedFileValues == 0)
-        return;
-    PersistentManager* manager = GetPersistentManager();
-    const std::string file = manager != nullptr ? manager->GetPathNameOfInstanceID(GetInstanceID()) : "";
-    for (int which = 0; which < kFileValueCount; ++which)
-        if ((m_ReplacedFileValues & (1u << which)) != 0)
-            ZELVO_LOG(Format("The light '%s' in '%s' holds %s %s, which is no finite number: the default %s "
-                             "takes its place.",
-                             GetName().c_str(), file.c_str(), kFileValueNames[which],
-                             NonFiniteText(m_ValuesReadNonFinite[which]), kFileValueDefaults[which]),
-                      kLogError, GetInstanceID());
-    m_ReplacedFileValues = 0;
+    // A NaN here would draw what the light lights black.
+    m_FileValues.Replace(m_Color, ColorRGBAf(1, 1, 1, 1), "m_Color");
+    m_FileValues.Replace(m_Intensity, 1.0f, "m_Intensity");
+    m_FileValues.Replace(m_Range, 10.0f, "m_Range");
+    m_FileValues.Replace(m_SpotAngle, 30.0f, "m_SpotAngle");
 }
 
 Transform* Light::GetTransformPtr() const
@@ -231,7 +189,7 @@ Transform* Light::GetTransformPtr() const
 void Light::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
-    NameReplacedFileValues();
+    m_FileValues.Name(*this, "light");
     if ((mode & 1) == 0 && GetEnabled() && IsActive())
     {
         if (RenderSettings* settings = GetRenderSettings())

@@ -8,6 +8,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 class Texture;
 class Transform;
@@ -144,10 +145,8 @@ public:
 private:
     Transform* GetTransformPtr() const;
     void MarkChanged();
-    /// Colour, intensity, range or spot angle read as no finite number get their defaults, remembered
-    /// for NameReplacedFileValues, which logs one line for each.
+    /// Colour, intensity, range or spot angle read as no finite number get their defaults, named after load.
     void ReplaceValuesThatAreNoFiniteNumber();
-    void NameReplacedFileValues();
 
     ColorRGBAf m_Color;
     float m_Intensity;
@@ -166,8 +165,7 @@ private:
     int m_ChangeCount;
     mutable Matrix4x4f m_WorldToSpotClip;
     mutable int m_WorldToSpotClipCount = -1;
-    uint32_t m_ReplacedFileValues = 0;
-    float m_ValuesReadNonFinite[4] = {};
+    NonFiniteFileValues m_FileValues;
 };
 
 /// The light's halo and flare entries live in the halo and flare managers; until those install these,

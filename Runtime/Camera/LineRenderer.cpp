@@ -69,6 +69,14 @@ void LineRenderer::Transfer(TransferFunction& transfer)
     m_Parameters.startColor = stored.m_StartColor;
     m_Parameters.endColor = stored.m_EndColor;
     transfer.Transfer(m_UseWorldSpace, "m_UseWorldSpace");
+    if (TransferFunction::IsReading())
+    {
+        // One NaN point or width would spoil the whole strip.
+        for (Vector3f& position : m_Positions)
+            m_FileValues.Replace(position, Vector3f::zero, "m_Positions");
+        m_FileValues.Replace(m_Parameters.startWidth, 1.0f, "startWidth");
+        m_FileValues.Replace(m_Parameters.endWidth, 1.0f, "endWidth");
+    }
 }
 
 void LineRenderer::Reset()
@@ -83,6 +91,7 @@ void LineRenderer::Reset()
 void LineRenderer::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "line renderer");
     SetVisible(m_Positions.size() > 1);
     if ((mode & 1) == 0)
         m_GeometryDirty = true;

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/LineBuilder.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 #include <vector>
 
@@ -43,4 +44,5 @@ private:
     bool m_UseWorldSpace = false;
     LineStripParams m_Parameters;
     std::vector<Vector3f> m_Positions;
+    NonFiniteFileValues m_FileValues;
 };

@@ -90,12 +90,21 @@ void RenderSettings::Transfer(TransferFunction& transfer)
     TRANSFER(m_HaloTexture);
     TRANSFER(m_SpotCookie);
     if (TransferFunction::IsReading())
+    {
         m_FogMode = m_Fog ? kFogExp2 : 0;
+        // A NaN ambient or fog would reach every lit object drawn in the level.
+        m_FileValues.Replace(m_FogColor, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), "m_FogColor");
+        m_FileValues.Replace(m_FogDensity, 0.01f, "m_FogDensity");
+        m_FileValues.Replace(m_AmbientLight, ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f), "m_AmbientLight");
+        m_FileValues.Replace(m_HaloStrength, 0.5f, "m_HaloStrength");
+        m_FileValues.Replace(m_FlareStrength, 1.0f, "m_FlareStrength");
+    }
 }
 
 void RenderSettings::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "render settings");
     ApplyFogAndAmbient();
     ApplyHaloTexture();
     if (Texture2D* white = BuiltinTextures::GetWhiteTexture())

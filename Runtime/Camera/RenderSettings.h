@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 #include <map>
 
@@ -88,6 +89,7 @@ private:
     PPtr<Texture2D> m_SpotCookie;
     PPtr<Texture2D> m_HaloTexture;
     PPtr<Zelvo::Material> m_SkyboxMaterial;
+    NonFiniteFileValues m_FileValues;
 };
 
 /// The render settings of the loaded level, or null.

@@ -74,6 +74,20 @@ void TrailRenderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(autodestruct, "m_Autodestruct");
     if (transfer.IsReading())
         m_AutodestructState = autodestruct ? std::max(m_AutodestructState, 1) : 0;
+    if (TransferFunction::IsReading())
+    {
+        // The trail's length and widths shape every vertex it draws.
+        m_FileValues.Replace(m_Time, 5.0f, "m_Time");
+        m_FileValues.Replace(m_Parameters.startWidth, 1.0f, "m_StartWidth");
+        m_FileValues.Replace(m_Parameters.endWidth, 1.0f, "m_EndWidth");
+        m_FileValues.Replace(m_MinVertexDistance, 0.1f, "m_MinVertexDistance");
+    }
+}
+
+void TrailRenderer::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "trail renderer");
 }
 
 void TrailRenderer::Reset()

@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/LineBuilder.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 #include <deque>
 
@@ -20,6 +21,7 @@ public:
     static void CleanupClass() {}
 
     void Reset() override;
+    void AwakeAfterLoad(int mode) override;
     AABB GetWorldAABB() override;
     /// The trail's per-frame step: ages and records points, then queues itself for the next frame.
     void UpdateSceneRegistration() override;
@@ -54,6 +56,7 @@ private:
     float m_Time = 0.0f;
     float m_MinVertexDistance = 0.0f;
     ColorRGBA32 m_Colors[5];
+    NonFiniteFileValues m_FileValues;
     AABB m_Bounds{Vector3f::zero, Vector3f::zero};
     // 0 off, 1 armed, 2 armed and the trail has been visible.
     int m_AutodestructState = 0;

@@ -23,6 +23,11 @@ void EllipsoidParticleEmitter::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Ellipsoid, "m_Ellipsoid", 0x800);
     transfer.Transfer(m_MinEmitterRange, "m_MinEmitterRange");
+    if (TransferFunction::IsReading())
+    {
+        m_FileValues.Replace(m_Ellipsoid, Vector3f(1.0f, 1.0f, 1.0f), "m_Ellipsoid");
+        m_FileValues.Replace(m_MinEmitterRange, 0.0f, "m_MinEmitterRange");
+    }
 }
 
 void EllipsoidParticleEmitter::InitNewParticles(ParticlePositions& positions, ParticleArray& particles,

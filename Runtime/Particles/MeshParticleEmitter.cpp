@@ -81,6 +81,11 @@ void MeshParticleEmitter::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_MinNormalVelocity, "m_MinNormalVelocity");
     transfer.Transfer(m_MaxNormalVelocity, "m_MaxNormalVelocity");
     transfer.Transfer(m_Mesh, "m_Mesh");
+    if (TransferFunction::IsReading())
+    {
+        m_FileValues.Replace(m_MinNormalVelocity, 0.0f, "m_MinNormalVelocity");
+        m_FileValues.Replace(m_MaxNormalVelocity, 0.0f, "m_MaxNormalVelocity");
+    }
 }
 
 void MeshParticleEmitter::Reset()

@@ -49,6 +49,22 @@ void ParticleAnimator::Transfer(TransferFunction& transfer)
     transfer.Transfer(autodestruct, "autodestruct");
     if (transfer.IsReading())
         m_AutodestructState = !autodestruct ? 0 : (m_AutodestructState != 0 ? m_AutodestructState : 1);
+    if (TransferFunction::IsReading())
+    {
+        // Forces, growth and damping move every particle: a NaN would take them all off the screen.
+        m_FileValues.Replace(m_WorldRotationAxis, Vector3f::zero, "worldRotationAxis");
+        m_FileValues.Replace(m_LocalRotationAxis, Vector3f::zero, "localRotationAxis");
+        m_FileValues.Replace(m_SizeGrow, 0.0f, "sizeGrow");
+        m_FileValues.Replace(m_RndForce, Vector3f::zero, "rndForce");
+        m_FileValues.Replace(m_Force, Vector3f::zero, "force");
+        m_FileValues.Replace(m_Damping, 1.0f, "damping");
+    }
+}
+
+void ParticleAnimator::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "particle animator");
 }
 
 bool ParticleAnimator::WillAutoDestruct(const ParticleSystemState& state) const

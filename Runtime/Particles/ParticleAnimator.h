@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Particles/ParticleStruct.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 class ParticleAnimator : public Zelvo::Component
 {
@@ -33,7 +34,10 @@ public:
     bool m_DoesAnimateColor = true;
     bool m_StopSimulation = false;
 
+    void AwakeAfterLoad(int mode) override;
+
 private:
+    NonFiniteFileValues m_FileValues;
     int m_AutodestructState = 0;
     float m_EnergyCarry = 0.0f;
 };

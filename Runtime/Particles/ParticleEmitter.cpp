@@ -105,6 +105,21 @@ void ParticleEmitter::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_OneShot, "m_OneShot");
     if (transfer.IsVersion(1))
         m_EmitterVelocityScale /= 40.0f;
+    if (TransferFunction::IsReading())
+    {
+        // Sizes, energies and velocities reach the particles and the renderer's vertices as they are.
+        m_FileValues.Replace(m_MinSize, 0.1f, "minSize");
+        m_FileValues.Replace(m_MaxSize, 0.1f, "maxSize");
+        m_FileValues.Replace(m_MinEnergy, 3.0f, "minEnergy");
+        m_FileValues.Replace(m_MaxEnergy, 3.0f, "maxEnergy");
+        m_FileValues.Replace(m_MinEmission, 50.0f, "minEmission");
+        m_FileValues.Replace(m_MaxEmission, 50.0f, "maxEmission");
+        m_FileValues.Replace(m_WorldVelocity, Vector3f::zero, "worldVelocity");
+        m_FileValues.Replace(m_LocalVelocity, Vector3f::zero, "localVelocity");
+        m_FileValues.Replace(m_RndVelocity, Vector3f::zero, "rndVelocity");
+        m_FileValues.Replace(m_EmitterVelocityScale, 0.05f, "emitterVelocityScale");
+        m_FileValues.Replace(m_TangentVelocity, Vector3f::zero, "tangentVelocity");
+    }
 }
 
 float ParticleEmitter::DeltaTime()
@@ -163,6 +178,7 @@ void ParticleEmitter::SyncUpdateListMembership()
 void ParticleEmitter::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "particle emitter");
     SnapEmitterPosition();
     if (mode & 1)
         m_State.hasEmitted = false;

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Particles/ParticleStruct.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 class Transform;
 
@@ -84,6 +85,8 @@ public:
     bool m_OneShot = false;
 
 protected:
+    /// Floats of this emitter and of the emitter kinds built on it read as no finite number.
+    NonFiniteFileValues m_FileValues;
     /// The frame's delta time (0 without a time manager).
     static float DeltaTime();
 

@@ -72,6 +72,15 @@ void ParticleRenderer::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_UVAnimation, "UV Animation");
     else
         transfer.Transfer(m_UVAnimation.xTile, "m_AnimatedTextureCount");
+    if (TransferFunction::IsReading())
+    {
+        // Each scales every particle's quad: a NaN would draw none of them.
+        m_FileValues.Replace(m_CameraVelocityScale, 0.0f, "m_CameraVelocityScale");
+        m_FileValues.Replace(m_LengthScale, 2.0f, "m_LengthScale");
+        m_FileValues.Replace(m_VelocityScale, 0.0f, "m_VelocityScale");
+        m_FileValues.Replace(m_MaxParticleSize, 0.25f, "m_MaxParticleSize");
+        m_FileValues.Replace(m_UVAnimation.cycles, 1.0f, "cycles");
+    }
 }
 
 void ParticleRenderer::Reset()
@@ -101,6 +110,7 @@ void ParticleRenderer::CheckConsistency()
 void ParticleRenderer::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "particle renderer");
     RebuildUVTiles();
 }
 

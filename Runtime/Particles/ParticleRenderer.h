@@ -9,6 +9,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Particles/ParticleStruct.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 class Camera;
 class ParticleEmitter;
@@ -108,6 +109,7 @@ public:
 
 private:
     ParticleEmitter* FindEmitter();
+    NonFiniteFileValues m_FileValues;
 
     int m_UVTileCount = 0;
     std::vector<Rectf> m_UVTiles;

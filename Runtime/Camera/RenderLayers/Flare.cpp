@@ -245,6 +245,11 @@ void LensFlare::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Color, "m_Color", 0x800);
     TRANSFER(m_Brightness);
     TRANSFER(m_Directional);
+    if (TransferFunction::IsReading())
+    {
+        m_FileValues.Replace(m_Color, ColorRGBAf(1, 1, 1, 0), "m_Color");
+        m_FileValues.Replace(m_Brightness, 1.0f, "m_Brightness");
+    }
 }
 
 void LensFlare::InitializeClass()
@@ -269,6 +274,7 @@ void LensFlare::Reset()
 void LensFlare::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "lens flare");
     if ((mode & 1) == 0 && m_Handle != 0)
         UpdateFlare();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLayers/RenderLayer.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 #include <map>
 #include <string>
@@ -114,6 +115,7 @@ private:
     PPtr<Flare> m_Flare;
     ColorRGBAf m_Color = ColorRGBAf(1, 1, 1, 0);
     float m_Brightness = 1.0f;
+    NonFiniteFileValues m_FileValues;
     bool m_Directional = false;
     int m_Handle = 0;
 };

@@ -72,6 +72,19 @@ void GUIText::Transfer(TransferFunction& transfer)
                 m_LineSpacing = (f + m_LineSpacing) / f;
         }
     }
+    if (TransferFunction::IsReading())
+    {
+        // The offset and spacings place every glyph: a NaN would draw no text.
+        m_FileValues.Replace(m_PixelOffset, Vector2f(0.0f, 0.0f), "m_PixelOffset");
+        m_FileValues.Replace(m_LineSpacing, 1.0f, "m_LineSpacing");
+        m_FileValues.Replace(m_TabSize, 4.0f, "m_TabSize");
+    }
+}
+
+void GUIText::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "GUI text");
 }
 
 Font* GUIText::GetFont() const

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 
 #include <string>
@@ -24,6 +25,7 @@ public:
     explicit GUIText(int mode);
 
     void Reset() override;
+    void AwakeAfterLoad(int mode) override;
 
     const std::string& GetText() const { return m_Text; }
     void SetText(const std::string& text) { m_Text = text; }
@@ -43,6 +45,7 @@ public:
     Vector2f m_PixelOffset;
     float m_LineSpacing;
     float m_TabSize;
+    NonFiniteFileValues m_FileValues;
     bool m_PixelCorrect;
 
 private:

@@ -200,11 +200,17 @@ void GUITexture::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_RightBorder, "m_RightBorder");
     transfer.Transfer(m_TopBorder, "m_TopBorder");
     transfer.Transfer(m_BottomBorder, "m_BottomBorder");
+    if (TransferFunction::IsReading())
+    {
+        m_FileValues.Replace(m_Color, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), "m_Color");
+        m_FileValues.Replace(m_PixelInset, Rectf(), "m_PixelInset");
+    }
 }
 
 void GUITexture::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "GUI texture");
     UpdatePropertySheet();
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 #include <memory>
 
@@ -54,6 +55,7 @@ private:
 
     PPtr<Texture> m_Texture;
     ColorRGBAf m_Color;
+    NonFiniteFileValues m_FileValues;
     std::unique_ptr<Tintvault::PropertySheet> m_Sheet;
     int m_CachedWidth = 0;
     int m_CachedHeight = 0;

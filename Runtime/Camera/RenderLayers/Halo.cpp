@@ -78,6 +78,8 @@ void Halo::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_Color, "m_Color", 0x800);
     transfer.Transfer(m_Size, "m_Size", 0x800);
+    if (TransferFunction::IsReading())
+        m_FileValues.Replace(m_Size, 5.0f, "m_Size");
 }
 
 void Halo::InitializeClass()
@@ -100,6 +102,7 @@ void Halo::Reset()
 void Halo::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "halo");
     if ((mode & 1) == 0 && m_Handle != 0)
         UpdateHalo();
 }

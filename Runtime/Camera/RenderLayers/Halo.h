@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
 private:
     StoredVertexColor m_Color = ColorRGBA32(128, 128, 128, 255);
     float m_Size = 5.0f;
+    NonFiniteFileValues m_FileValues;
     int m_Handle = 0;
 };
 

@@ -90,11 +90,20 @@ void TextMesh::Transfer(TransferFunction& transfer)
                 m_LineSpacing = (f + m_LineSpacing) / f;
         }
     }
+    if (TransferFunction::IsReading())
+    {
+        // The offset, size and spacings place every glyph's vertices: a NaN would draw no text.
+        m_FileValues.Replace(m_OffsetZ, 0.0f, "m_OffsetZ");
+        m_FileValues.Replace(m_CharacterSize, 1.0f, "m_CharacterSize");
+        m_FileValues.Replace(m_LineSpacing, 1.0f, "m_LineSpacing");
+        m_FileValues.Replace(m_TabSize, 4.0f, "m_TabSize");
+    }
 }
 
 void TextMesh::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "text mesh");
     SetupMeshRenderer();
     ApplyToMesh();
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 
 #include <string>
@@ -41,6 +42,7 @@ public:
     SInt16 m_Anchor;
     SInt16 m_Alignment;
     float m_TabSize;
+    NonFiniteFileValues m_FileValues;
 
 private:
     /// Hands the text mesh to the game object's mesh renderer, when it has one.
