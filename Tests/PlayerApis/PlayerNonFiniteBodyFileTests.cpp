@@ -20,8 +20,8 @@ struct Damage
 };
 
 // A box "Damaged" on the ground with a box "Resting" on it, beside the control's pair; apart from them a
-// sphere, a capsule, a ray, a wheel on a kinematic body, a character controller and a constant force. The test
-// writes NaN over the floats below in the level file.
+// sphere, a capsule, a ray, a wheel on a kinematic body, a character controller and a constant force. The
+// test writes NaN over the floats below in the level file.
 TEST(PlayerBodyFile, PhysicsValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAndNoNeighbourMoves)
 {
     const Damage damages[] = {
@@ -57,7 +57,8 @@ TEST(PlayerBodyFile, PhysicsValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAnd
     };
     TemporaryFolder folder;
     const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
-    std::filesystem::copy(ZELVO_PLAYER_NONFINITEBODYFILE_DATA, data, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(ZELVO_PLAYER_NONFINITEBODYFILE_DATA, data,
+                          std::filesystem::copy_options::recursive);
     std::string bytes = ReadFile((data / "mainData").string());
     std::vector<std::string> expected;
     for (const Damage& damage : damages)
