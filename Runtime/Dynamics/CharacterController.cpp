@@ -125,6 +125,17 @@ void CharacterController::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SkinWidth, "m_SkinWidth", 0x800);
     transfer.Transfer(m_MinMoveDistance, "m_MinMoveDistance");
     transfer.Transfer(m_Center, "m_Center");
+    if constexpr (TransferFunction::IsReading())
+    {
+        // The defaults are Reset's; the skin width's is the constructed one.
+        m_FileValues.Replace(m_Height, 2.0f, "m_Height");
+        m_FileValues.Replace(m_Radius, 0.3f, "m_Radius");
+        m_FileValues.Replace(m_SlopeLimit, 90.0f, "m_SlopeLimit");
+        m_FileValues.Replace(m_StepOffset, 0.3f, "m_StepOffset");
+        m_FileValues.Replace(m_SkinWidth, 0.08f, "m_SkinWidth");
+        m_FileValues.Replace(m_MinMoveDistance, 0.0f, "m_MinMoveDistance");
+        m_FileValues.Replace(m_Center, Vector3f::zero, "m_Center");
+    }
 }
 
 void CharacterController::Reset()

@@ -86,6 +86,7 @@ public:
     tumble::Controller* GetController() const { return m_Controller; }
 
 private:
+    const char* GetFileKind() const override { return "character controller"; }
     void ResizeController();
 
     tumble::Controller* m_Controller = nullptr;

@@ -88,6 +88,7 @@ void Collider::Transfer(TransferFunction& transfer)
 void Collider::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, GetFileKind());
     if (IsActive())
         Create();
     else

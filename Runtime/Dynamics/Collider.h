@@ -8,6 +8,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 class PhysicMaterial;
 class Rigidbody;
@@ -68,6 +69,11 @@ public:
     tumble::Shape* GetShape() const { return m_Shape; }
 
 protected:
+    /// What the lines naming a value read from a file that is no finite number call this collider.
+    virtual const char* GetFileKind() const { return "collider"; }
+    /// The concrete classes replace such values as they are read; AwakeAfterLoad names them.
+    NonFiniteFileValues m_FileValues;
+
     /// keepMaterialIndex: the description already carries its own material index.
     void FinalizeCreate(tumble::ShapeDesc& desc, bool keepMaterialIndex = false);
     /// The pose of a shape of the given world position and rotation on the body's actor; false (logged with

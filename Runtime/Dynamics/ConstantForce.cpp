@@ -21,11 +21,19 @@ void ConstantForce::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_RelativeForce, "m_RelativeForce");
     transfer.Transfer(m_Torque, "m_Torque");
     transfer.Transfer(m_RelativeTorque, "m_RelativeTorque");
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_FileValues.Replace(m_Force, Vector3f::zero, "m_Force");
+        m_FileValues.Replace(m_RelativeForce, Vector3f::zero, "m_RelativeForce");
+        m_FileValues.Replace(m_Torque, Vector3f::zero, "m_Torque");
+        m_FileValues.Replace(m_RelativeTorque, Vector3f::zero, "m_RelativeTorque");
+    }
 }
 
 void ConstantForce::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "constant force");
     // The body would refuse such a vector again on every fixed step.
     const std::pair<Vector3f*, const char*> fields[] = {{&m_Force, "m_Force"},
                                                         {&m_RelativeForce, "m_RelativeForce"},

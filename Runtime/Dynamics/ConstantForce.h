@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 class ConstantForce : public Behaviour
 {
@@ -28,5 +29,6 @@ public:
     Vector3f m_RelativeTorque;
 
 private:
+    NonFiniteFileValues m_FileValues;
     bool m_ReportedMissingBody = false;
 };

@@ -67,6 +67,13 @@ void PhysicMaterial::Transfer(TransferFunction& transfer)
     transfer.Transfer(desc.staticFrictionV, "staticFriction2");
     if constexpr (TransferFunction::IsReading())
     {
+        // The defaults are a new material's. A NaN friction or bounce would reach every contact it is in.
+        m_FileValues.Replace(desc.dynamicFriction, 0.4f, "dynamicFriction");
+        m_FileValues.Replace(desc.staticFriction, 0.4f, "staticFriction");
+        m_FileValues.Replace(desc.restitution, 0.0f, "bouncyness");
+        m_FileValues.Replace(m_FrictionDirection2, Vector3f::zero, "frictionDirection2");
+        m_FileValues.Replace(desc.dynamicFrictionV, 0.0f, "dynamicFriction2");
+        m_FileValues.Replace(desc.staticFrictionV, 0.0f, "staticFriction2");
         desc.frictionCombineMode = frictionCombine;
         desc.restitutionCombineMode = bounceCombine;
         SetDesc(desc);
@@ -87,6 +94,7 @@ void PhysicMaterial::Reset()
 void PhysicMaterial::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "physic material");
     UpdateAnisotropy();
     RefreshDefault();
 }

@@ -7,6 +7,7 @@
 #include "External/Tumble/Tumble.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 class PhysicMaterial : public NamedObject
 {
@@ -62,6 +63,7 @@ private:
     void Edit(Change change, bool refresh);
     void RefreshDefault();
 
+    NonFiniteFileValues m_FileValues;
     Vector3f m_FrictionDirection2;
     uint16_t m_MaterialIndex = 0;
     bool m_HasKitMaterial = false;

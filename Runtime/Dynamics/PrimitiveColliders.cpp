@@ -41,6 +41,12 @@ void BoxCollider::Transfer(TransferFunction& transfer)
     else
         transfer.Transfer(m_Size, "m_Size", 0x800);
     transfer.Transfer(m_Center, "m_Center");
+    if constexpr (TransferFunction::IsReading())
+    {
+        // A NaN size or centre would hand the kit a shape no contact can be solved against.
+        m_FileValues.Replace(m_Size, Vector3f(1.0f, 1.0f, 1.0f), "m_Size");
+        m_FileValues.Replace(m_Center, Vector3f::zero, "m_Center");
+    }
 }
 
 void BoxCollider::Reset()
@@ -115,6 +121,11 @@ void SphereCollider::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     transfer.Transfer(m_Radius, "m_Radius", 0x800);
     transfer.Transfer(m_Center, "m_Center");
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_FileValues.Replace(m_Radius, 0.5f, "m_Radius");
+        m_FileValues.Replace(m_Center, Vector3f::zero, "m_Center");
+    }
 }
 
 void SphereCollider::Reset()
@@ -183,6 +194,12 @@ void CapsuleCollider::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Height, "m_Height", 0x800);
     TransferInt(transfer, m_Direction, "m_Direction");
     transfer.Transfer(m_Center, "m_Center");
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_FileValues.Replace(m_Radius, 0.5f, "m_Radius");
+        m_FileValues.Replace(m_Height, 1.0f, "m_Height");
+        m_FileValues.Replace(m_Center, Vector3f::zero, "m_Center");
+    }
 }
 
 void CapsuleCollider::Reset()

@@ -16,6 +16,7 @@ class BoxCollider : public Collider
     Vector3f GetScaledHalfExtents();
 
 private:
+    const char* GetFileKind() const override { return "box collider"; }
     Vector3f m_Center;
     Vector3f m_Size{1.0f, 1.0f, 1.0f};
 };
@@ -31,6 +32,7 @@ class SphereCollider : public Collider
     float GetScaledRadius();
 
 private:
+    const char* GetFileKind() const override { return "sphere collider"; }
     float m_Radius = 0.5f;
     Vector3f m_Center;
 };
@@ -51,6 +53,7 @@ class CapsuleCollider : public Collider
     void GetScaledDimensions(float& radius, float& height);
 
 private:
+    const char* GetFileKind() const override { return "capsule collider"; }
     Quaternionf GetWorldRotation();
     float m_Radius = 0.5f;
     float m_Height = 1.0f;

@@ -21,6 +21,11 @@ void RaycastCollider::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Center, "m_Center", 0x800);
     transfer.Transfer(m_Length, "m_Length", 0x800);
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_FileValues.Replace(m_Center, Vector3f::zero, "m_Center");
+        m_FileValues.Replace(m_Length, 1.0f, "m_Length");
+    }
 }
 
 float RaycastCollider::GetScaledLength()

@@ -16,6 +16,7 @@ class RaycastCollider : public Collider
     float GetScaledLength();
 
 private:
+    const char* GetFileKind() const override { return "raycast collider"; }
     /// The capsule's world position and rotation.
     void GetWorldPose(Transform& transform, Vector3f& position, Quaternionf& rotation) const;
 

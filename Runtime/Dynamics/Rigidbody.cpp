@@ -50,6 +50,13 @@ void Rigidbody::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_IsKinematic, "m_IsKinematic");
     transfer.Transfer(m_Interpolate, "m_Interpolate");
     transfer.Transfer(m_FreezeRotation, "m_FreezeRotation");
+    if constexpr (TransferFunction::IsReading())
+    {
+        // A NaN here would reach the actor, and through its contacts every body it touches.
+        m_FileValues.Replace(m_Mass, 1.0f, "m_Mass");
+        m_FileValues.Replace(m_Drag, 0.0f, "m_Drag");
+        m_FileValues.Replace(m_AngularDrag, 0.05f, "m_AngularDrag");
+    }
 }
 
 Transform* Rigidbody::GetTransformPtr()
@@ -192,6 +199,7 @@ void Rigidbody::SetPoseFromTransform()
 void Rigidbody::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_FileValues.Name(*this, "rigidbody");
     const bool active = IsActive();
     Create(active);
     // A body made at run time, copied or added may already have had its actor: it takes the fields again.

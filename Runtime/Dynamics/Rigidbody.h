@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/NonFiniteFileValues.h"
 
 class Transform;
 
@@ -108,6 +109,7 @@ private:
     }
     Transform* GetTransformPtr();
 
+    NonFiniteFileValues m_FileValues;
     BodyListNode m_BodyListNode;
     tumble::Actor* m_Actor = nullptr;
     float m_Mass = 1.0f;

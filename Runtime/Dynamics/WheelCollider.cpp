@@ -35,6 +35,17 @@ tumble::TireFunctionDesc ToKit(const WheelFrictionCurve& curve)
     return desc;
 }
 
+void ReplaceValuesThatAreNoFiniteNumber(NonFiniteFileValues& values, WheelFrictionCurve& curve,
+                                        const char* const (&fields)[5])
+{
+    const WheelFrictionCurve fallback{1.0f, 20000.0f, 2.0f, 10000.0f, 1.0f};
+    values.Replace(curve.extremumSlip, fallback.extremumSlip, fields[0]);
+    values.Replace(curve.extremumValue, fallback.extremumValue, fields[1]);
+    values.Replace(curve.asymptoteSlip, fallback.asymptoteSlip, fields[2]);
+    values.Replace(curve.asymptoteValue, fallback.asymptoteValue, fields[3]);
+    values.Replace(curve.stiffnessFactor, fallback.stiffnessFactor, fields[4]);
+}
+
 tumble::SpringDesc ToKit(const JointSpring& spring)
 {
     return tumble::SpringDesc{spring.spring, spring.damper, spring.targetPosition};
@@ -62,6 +73,27 @@ void WheelCollider::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Mass, "m_Mass", 0x800);
     transfer.Transfer(m_ForwardFriction, "m_ForwardFriction");
     transfer.Transfer(m_SidewaysFriction, "m_SidewaysFriction");
+    if constexpr (TransferFunction::IsReading())
+    {
+        // The defaults are what Reset gives a wheel without bounds.
+        m_FileValues.Replace(m_Center, Vector3f::zero, "m_Center");
+        m_FileValues.Replace(m_Radius, 1.0f, "m_Radius");
+        m_FileValues.Replace(m_SuspensionDistance, 0.1f, "m_SuspensionDistance");
+        m_FileValues.Replace(m_SuspensionSpring.spring, 1.0f, "m_SuspensionSpring.spring");
+        m_FileValues.Replace(m_SuspensionSpring.damper, 0.0f, "m_SuspensionSpring.damper");
+        m_FileValues.Replace(m_SuspensionSpring.targetPosition, 0.0f, "m_SuspensionSpring.targetPosition");
+        m_FileValues.Replace(m_Mass, 1.0f, "m_Mass");
+        static const char* const kForward[] = {
+            "m_ForwardFriction.extremumSlip", "m_ForwardFriction.extremumValue",
+            "m_ForwardFriction.asymptoteSlip", "m_ForwardFriction.asymptoteValue",
+            "m_ForwardFriction.stiffnessFactor"};
+        static const char* const kSideways[] = {
+            "m_SidewaysFriction.extremumSlip", "m_SidewaysFriction.extremumValue",
+            "m_SidewaysFriction.asymptoteSlip", "m_SidewaysFriction.asymptoteValue",
+            "m_SidewaysFriction.stiffnessFactor"};
+        ReplaceValuesThatAreNoFiniteNumber(m_FileValues, m_ForwardFriction, kForward);
+        ReplaceValuesThatAreNoFiniteNumber(m_FileValues, m_SidewaysFriction, kSideways);
+    }
 }
 
 void WheelCollider::Reset()

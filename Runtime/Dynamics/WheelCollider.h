@@ -102,6 +102,7 @@ public:
     tumble::WheelShape* GetWheel() const { return m_Shape != nullptr ? m_Shape->GetWheel() : nullptr; }
 
 private:
+    const char* GetFileKind() const override { return "wheel collider"; }
     void Wake();
 
     Vector3f m_Center;

@@ -339,7 +339,9 @@ TEST_F(CharacterControllerScene, UncreatableControllerIsLoggedAndInert)
         Make("Broken", Vector3f(0.0f, 2.0f, 0.0f), {ClassID(CharacterController)});
     CharacterController& controller = *gameObject.QueryComponent<CharacterController>();
     gameObject.Deactivate(0);
-    // A damaged file's radius: the stored radius's bytes read back as NaN (a script's NaN is refused).
+    // A damaged file's radius: the stored radius's bytes read back as NaN (a script's NaN is refused). The
+    // reader puts the default in its place; a scale whose height overflows is what is left to make a
+    // controller the kit cannot build.
     const float marker = 0.4321f;
     controller.SetRadius(marker);
     std::vector<UInt8> bytes;
@@ -349,8 +351,15 @@ TEST_F(CharacterControllerScene, UncreatableControllerIsLoggedAndInert)
                           reinterpret_cast<const UInt8*>(&marker) + sizeof(float));
     ASSERT_NE(at, bytes.end());
     std::memcpy(&*at, &nan, sizeof(float));
-    ReadObjectFromMemory(controller, bytes);
-    ASSERT_TRUE(std::isnan(controller.GetRadius()));
+    {
+        LogCapture read;
+        ReadObjectFromMemory(controller, bytes);
+        controller.AwakeAfterLoad(1);
+        EXPECT_TRUE(read.Contains("holds m_Radius NaN, which is no finite number: the default 0.3 takes its "
+                                  "place."));
+    }
+    EXPECT_FLOAT_EQ(controller.GetRadius(), 0.3f);
+    gameObject.QueryComponent<Transform>()->SetLocalScale(Vector3f(1.0f, 3e38f, 1.0f));
     LogCapture log;
     gameObject.Activate();
     EXPECT_TRUE(log.Contains("character controller could not be created"));
