@@ -32,7 +32,8 @@ const char kFileHeader[] = "ZelvoPreferences 2\n";
 const char kEndMark[] = "end ";
 const size_t kChecksumLength = 8;
 
-uint32_t Checksum(const char* data, size_t size)
+// CRC-32 (as zlib's crc32 gives it), continuing from the CRC of what came before.
+uint32_t Checksum(const char* data, size_t size, uint32_t before)
 {
     static const auto table = []
     {
@@ -46,23 +47,27 @@ uint32_t Checksum(const char* data, size_t size)
         }
         return entries;
     }();
-    uint32_t crc = 0xFFFFFFFFu;
+    uint32_t crc = before ^ 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i)
         crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
 // Every entry is "<type> <key bytes> <value bytes>\n<key><value>\n": lengths, not escapes, so keys and
-// values may hold any byte. Since the second version of the file each entry begins with the checksum of the
-// rest of it (eight lowercase hex digits and a space), and the entries are followed by "end <count>\n": a
-// changed byte, a length that lands on another line's end or a file cut at an entry's end is found.
-std::string SerializeEntry(char type, const std::string& key, const std::string& text)
+// values may hold any byte. Since the second version of the file each entry begins with a checksum (eight
+// lowercase hex digits and a space): the CRC-32 of the entries so far, its own included, without their
+// checksums. The entries are followed by "end <count>\n". A changed byte, a length that lands on another
+// line's end or a file cut at an entry's end is found; and since each checksum continues the one before it,
+// an entry written inside a value (a value may hold a preference file) is not taken for one of the file's
+// when the reading goes on past a damaged entry.
+std::string SerializeEntry(char type, const std::string& key, const std::string& text, uint32_t& checksum)
 {
     std::string entry = Format("%c %zu %zu\n", type, key.size(), text.size());
     entry += key;
     entry += text;
     entry += '\n';
-    return Format("%08x ", Checksum(entry.data(), entry.size())) + entry;
+    checksum = Checksum(entry.data(), entry.size(), checksum);
+    return Format("%08x ", checksum) + entry;
 }
 
 bool ParseLength(const std::string& data, size_t& position, char terminator, size_t& length)
@@ -102,16 +107,20 @@ bool IsValueType(char type)
 }
 
 // One entry from position: true with the entry and position past it when it is whole (and its checksum, when
-// the file has them, matches). The key is set whenever the entry's lengths fit in the file, whole or not, so
-// that a damaged entry can be named.
-bool ParseEntry(const std::string& data, size_t& position, bool withChecksum, std::string& key,
-                PreferenceValue& value, bool& keyKnown)
+// the file has them, continues chain as it should; chain is then the entry's). The key is set whenever the
+// entry's lengths fit in the file, whole or not, so that a damaged entry can be named; stored is the
+// checksum the entry holds, when it could be read.
+bool ParseEntry(const std::string& data, size_t& position, bool withChecksum, uint32_t& chain,
+                std::string& key, PreferenceValue& value, bool& keyKnown, bool& haveStored, uint32_t& stored)
 {
     keyKnown = false;
+    haveStored = false;
     size_t at = position;
     uint32_t checksum = 0;
     if (withChecksum && !ParseChecksum(data, at, checksum))
         return false;
+    haveStored = withChecksum;
+    stored = checksum;
     const size_t entryStart = at;
     if (data.size() - at < 2 || !IsValueType(data[at]) || data[at + 1] != ' ')
         return false;
@@ -129,8 +138,9 @@ bool ParseEntry(const std::string& data, size_t& position, bool withChecksum, st
     if (left - keyLength - textLength < 1 || data[at + keyLength + textLength] != '\n')
         return false;
     const size_t end = at + keyLength + textLength + 1;
-    if (withChecksum && Checksum(data.data() + entryStart, end - entryStart) != checksum)
+    if (withChecksum && Checksum(data.data() + entryStart, end - entryStart, chain) != checksum)
         return false;
+    chain = checksum;
     value.type = static_cast<PreferenceValue::Type>(type);
     value.text = data.substr(at + keyLength, textLength);
     position = end;
@@ -171,8 +181,9 @@ template <typename Values>
 std::string SerializeValues(const Values& values)
 {
     std::string data = kFileHeader;
+    uint32_t checksum = 0;
     for (const auto& [key, value] : values)
-        data += SerializeEntry(static_cast<char>(value.type), key, value.text);
+        data += SerializeEntry(static_cast<char>(value.type), key, value.text, checksum);
     data += Format("%s%zu\n", kEndMark, values.size());
     return data;
 }
@@ -369,7 +380,10 @@ PreferenceStore::PreferenceStore(const std::string& folder)
                            ? std::string("an empty one")
                            : Format("the %zu entries that could be read", contents.entriesRead);
     if (contents.haveWrittenCount)
-        what += Format(" of the %zu it was written with", contents.writtenCount);
+        what +=
+            Format(contents.entriesRead == 0 ? " (none of the %zu entries it was written with could be read)"
+                                             : " of the %zu it was written with",
+                   contents.writtenCount);
     const std::string unread = "; could not be read: " + UnreadParts(contents.unread);
     const std::string kept = KeepDamagedFile(m_Folder, path, why);
     if (kept.empty())
@@ -412,6 +426,7 @@ PreferenceFileContents ReadPreferenceFileContents(const std::string& data)
     }
     // A file of the first version has no end mark.
     bool ended = !withChecksums;
+    uint32_t chain = 0;
     while (position < data.size())
     {
         if (withChecksums && data.compare(position, sizeof(kEndMark) - 1, kEndMark) == 0)
@@ -424,8 +439,9 @@ PreferenceFileContents ReadPreferenceFileContents(const std::string& data)
         }
         std::string key;
         PreferenceValue value;
-        bool keyKnown = false;
-        if (ParseEntry(data, position, withChecksums, key, value, keyKnown))
+        bool keyKnown = false, haveStored = false;
+        uint32_t stored = 0;
+        if (ParseEntry(data, position, withChecksums, chain, key, value, keyKnown, haveStored, stored))
         {
             contents.values[key] = std::move(value);
             ++contents.entriesRead;
@@ -434,21 +450,26 @@ PreferenceFileContents ReadPreferenceFileContents(const std::string& data)
         contents.damaged = true;
         contents.unread.push_back(keyKnown ? "the entry " + ShownKey(key) + Format(" at byte %zu", position)
                                            : Format("the entry at byte %zu", position));
-        // Without checksums nothing tells a whole entry after the damage from a piece of the damaged one.
-        if (!withChecksums)
+        // Without checksums nothing tells a whole entry after the damage from a piece of the damaged one; nor
+        // without the damaged entry's own checksum, which the next one continues.
+        if (!haveStored)
             break;
-        // The next line that begins a whole entry, or the end mark: a damaged length loses its own entry, not
-        // the ones it ran over.
+        // The next line that begins a whole entry continuing the damaged one's checksum, or the end mark: a
+        // damaged length loses its own entry, not the ones it ran over.
+        const uint32_t damagedChain = stored;
         size_t next = position;
         bool found = false;
         while (!found && (next = data.find('\n', next)) != std::string::npos)
         {
             ++next;
             size_t at = next, count = 0;
-            found = ParseEndMark(data, next, count) || ParseEntry(data, at, true, key, value, keyKnown);
+            uint32_t candidateChain = damagedChain;
+            found = ParseEndMark(data, next, count) ||
+                    ParseEntry(data, at, true, candidateChain, key, value, keyKnown, haveStored, stored);
         }
         if (!found)
             break;
+        chain = damagedChain;
         position = next;
     }
     if (!ended)

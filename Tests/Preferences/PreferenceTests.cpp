@@ -474,6 +474,11 @@ struct DamageCase
     const char* unread;
 };
 
+void PrintTo(const DamageCase& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
 class DamagedEntries : public Preferences, public testing::WithParamInterface<DamageCase>
 {
 };
@@ -569,9 +574,10 @@ TEST_F(Preferences, AFileWithoutChecksumsReadsAsItAlwaysHas)
     EXPECT_EQ(PlayerPrefsGetString("name", ""), "Ada");
     EXPECT_TRUE(capture.Take().empty());
     PlayerPrefsSave();
-    // Each entry begins with the CRC-32 of the rest of it, newline included (as zlib's crc32 gives it).
+    // Each entry begins with the CRC-32 of the entries so far without their checksums (zlib's crc32 of
+    // "i 5 1\nlevel3\n", then of that and "s 4 3\nnameAda\n").
     EXPECT_EQ(ReadFile(FilePath()),
-              "ZelvoPreferences 2\n1bff7557 i 5 1\nlevel3\n8ecf6b98 s 4 3\nnameAda\nend 2\n");
+              "ZelvoPreferences 2\n1bff7557 i 5 1\nlevel3\nd01cf7b8 s 4 3\nnameAda\nend 2\n");
     EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
 }
 
@@ -611,36 +617,51 @@ TEST_F(Preferences, EachDamagedFileIsKeptUnderANameOfItsOwn)
             << removed << log;
 }
 
-// Any one changed byte of a file is found, and no value is taken that the file was not written with; any cut
-// is found, and every entry that ends before the cut is kept.
+// Any one changed byte of a file is found, and no value is taken that the file was not written with, not even
+// one of a preference file held in a value (a blob of values a game keeps as one text); any cut is found, and
+// every entry that ends before the cut is kept.
 TEST(PreferenceFile, EveryChangedByteAndEveryCutIsFoundAndNoValueMisread)
 {
-    const std::string file = PilotFile();
-    const std::map<std::string, std::string> pilot(std::begin(kPilot), std::end(kPilot));
-    for (size_t at = 0; at < file.size(); ++at)
-        for (const int change : {0x01, 0x20, 0x80, 0xFF})
-        {
-            std::string damaged = file;
-            damaged[at] = static_cast<char>(damaged[at] ^ change);
-            const PreferenceFileContents contents = ReadPreferenceFileContents(damaged);
-            EXPECT_TRUE(contents.damaged) << "byte " << at << " changed by " << change;
-            EXPECT_FALSE(contents.unread.empty());
-            for (const auto& [key, value] : contents.values)
-                EXPECT_TRUE(pilot.count(key) && pilot.at(key) == value.text) << "byte " << at << ": " << key;
-        }
-    for (size_t size = 0; size < file.size(); ++size)
+    std::map<std::string, PreferenceValue> pilot;
+    for (const auto& [key, text] : kPilot)
+        pilot[key] = PreferenceValue{PreferenceValue::kString, text};
+    std::map<std::string, PreferenceValue> holding = pilot;
+    // A file of other values for the same keys, in the value that comes first.
+    holding["Blob_0"] = PreferenceValue{
+        PreferenceValue::kString, WritePreferenceFileContents({{"Level_0", {PreferenceValue::kInt, "9"}},
+                                                               {"Stage_0", {PreferenceValue::kInt, "7"}}})};
+    for (const auto* values : {&pilot, &holding})
     {
-        const PreferenceFileContents contents = ReadPreferenceFileContents(file.substr(0, size));
-        EXPECT_TRUE(contents.damaged) << size;
-        for (const auto& [key, text] : kPilot)
+        const std::string file = WritePreferenceFileContents(*values);
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(ReadPreferenceFileContents(file).damaged);
+        for (size_t at = 0; at < file.size(); ++at)
+            for (const int change : {0x01, 0x20, 0x80, 0xFF})
+            {
+                std::string damaged = file;
+                damaged[at] = static_cast<char>(damaged[at] ^ change);
+                const PreferenceFileContents contents = ReadPreferenceFileContents(damaged);
+                EXPECT_TRUE(contents.damaged) << "byte " << at << " changed by " << change;
+                EXPECT_FALSE(contents.unread.empty());
+                for (const auto& [key, value] : contents.values)
+                    EXPECT_TRUE(values->count(key) && values->at(key).text == value.text)
+                        << "byte " << at << " changed by " << change << ": " << key << " = " << value.text;
+            }
+        for (size_t size = 0; size < file.size(); ++size)
         {
-            // The entry's own bytes end with the newline after its value.
-            const size_t end =
-                file.find(std::string(key) + text + "\n") + std::strlen(key) + std::strlen(text) + 1;
-            EXPECT_EQ(contents.values.count(key) != 0, end <= size) << "cut at " << size << ": " << key;
+            const PreferenceFileContents contents = ReadPreferenceFileContents(file.substr(0, size));
+            EXPECT_TRUE(contents.damaged) << size;
+            // The header, then each entry: its checksum and a space, the line of its type and lengths, its
+            // key, value and newline.
+            size_t end = std::strlen("ZelvoPreferences 2\n");
+            for (const auto& [key, value] : *values)
+            {
+                end += 9 + Format("s %zu %zu\n", key.size(), value.text.size()).size() + key.size() +
+                       value.text.size() + 1;
+                EXPECT_EQ(contents.values.count(key) != 0, end <= size) << "cut at " << size << ": " << key;
+            }
         }
     }
-    EXPECT_FALSE(ReadPreferenceFileContents(file).damaged);
 }
 
 struct UnreadableCase
