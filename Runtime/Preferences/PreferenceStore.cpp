@@ -389,10 +389,8 @@ PreferenceStore::PreferenceStore(const std::string& folder)
     if (kept.empty())
     {
         ErrorString("The preference file '" + path + "' is damaged and cannot be kept aside (" + why +
-                    "); it is left as it is, and " + what +
-                    " and the preferences of this run are kept in "
-                    "memory only" +
-                    unread);
+                    "); it is left as it is, and the preferences of this run are kept in memory only" +
+                    Format(", with the %zu entries that could be read", contents.entriesRead) + unread);
         m_InMemoryOnly = true;
         return;
     }
