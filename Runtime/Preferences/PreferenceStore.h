@@ -15,9 +15,13 @@
 // The file is replaced atomically (written beside it under a name of its own, then renamed over it), so a
 // crash while writing leaves the previous file intact and two players on one folder never lose each
 // other's file. Only a regular file is read, without blocking. One that cannot be read is left as it is
-// and the store lives in memory for the run; one that was read and found damaged is kept aside as
-// "preferences.damaged" and replaced by an empty store. A store in the player's data folder writes nothing
-// when that folder cannot be written (CanWritePreferenceFolder, which says so once for the run).
+// and the store lives in memory for the run. Each entry of the file carries a checksum, and its end the
+// number of entries, so that a changed byte or a cut is found (a file written before the checksums reads as
+// it always has). A file that was read and found damaged is replaced by the entries of it that are whole,
+// and kept aside whole under a name of its own ("preferences.damaged.1", .2, ...; the oldest beyond a few is
+// removed), with one line that names where it is kept and what could not be read. A store in the player's
+// data folder writes nothing when that folder cannot be written (CanWritePreferenceFolder, which says so
+// once for the run).
 #include "Runtime/Utilities/File.h"
 
 #include <condition_variable>
@@ -43,6 +47,25 @@ struct PreferenceValue
     /// The value's text: decimal for numbers.
     std::string text;
 };
+
+/// What the bytes of a preference file hold: the entries that are whole, and what could not be read.
+struct PreferenceFileContents
+{
+    /// By key; the last entry of a key the file holds twice.
+    std::map<std::string, PreferenceValue> values;
+    /// Whether any part could not be read, or the file was cut short.
+    bool damaged = false;
+    /// Each part that could not be read, as a log line names it.
+    std::vector<std::string> unread;
+    size_t entriesRead = 0;
+    /// The number of entries the file was written with, when its end says so.
+    bool haveWrittenCount = false;
+    size_t writtenCount = 0;
+};
+/// Reads a preference file's bytes, of either version: every whole entry, whatever damage lies between.
+PreferenceFileContents ReadPreferenceFileContents(const std::string& data);
+/// The bytes of a preference file holding the values (the version with checksums).
+std::string WritePreferenceFileContents(const std::map<std::string, PreferenceValue>& values);
 
 class PreferenceStore
 {
@@ -144,8 +167,6 @@ private:
     /// Writes the file; false with the reason in why.
     bool Write(const std::string& data, FileDurability durability, std::string& why) const;
     void Notify(const std::string& key);
-    /// Reads the file's text into the values; false when it is damaged.
-    bool Parse(const std::string& data);
 
     std::string m_Folder;
     std::map<std::string, Value> m_Values;

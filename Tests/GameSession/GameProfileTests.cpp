@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -121,7 +122,9 @@ TEST(GameProfile, ADamagedPilotOpensTheMenuAndFliesAMission)
             << key << "\n"
             << log;
     }
-    EXPECT_NE(log.find("The profile could not be read"), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "The profile could not be read"), 1u) << log;
+    EXPECT_EQ(Count(log, "The profile could not be read: the stored value TotalE_1 = \"lots\" of slot 1"), 1u)
+        << log;
 
     // The mission ran and ended: its result was submitted and the pilot saved with usable values.
     EXPECT_NE(log.find("OpenFeint: SubmitHighScore|"), std::string::npos) << log;
@@ -140,6 +143,128 @@ TEST(GameProfile, ADamagedPilotOpensTheMenuAndFliesAMission)
     ASSERT_TRUE(store.GetText("Stage_0", text));
     EXPECT_GE(std::stoi(text), 1);
     EXPECT_LE(std::stoi(text), 30);
+}
+
+// Values the game cannot read at all, one in each slot the menus load again and again (a count beyond the int
+// range, a number beyond any double; text in a number: kDamagedPilot's slot 1): each slot fails its load, and
+// the line that says so names the key, the text and the slot, once in the run.
+TEST(GameProfile, AnUnreadableValueIsNamedOnceWithItsKeyItsTextAndItsSlot)
+{
+    const StoredValue unreadable[] = {
+        {"SlotUsed_0", "1", "1"}, {"Level_0", "1", nullptr},
+        {"SlotUsed_1", "1", "1"}, {"TotalA_1", "2147483648", "2147483648"},
+        {"SlotUsed_2", "1", "1"}, {"Experience_2", "1e400", "1e400"},
+    };
+    TemporaryFolder folder;
+    const auto [result, log] = PlayWithStoredValues(folder, unreadable);
+    ASSERT_EQ(result.exitCode, 0) << result.output << log;
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "The profile could not be read"), 2u) << log;
+    EXPECT_EQ(
+        Count(log, "The profile could not be read: the stored value TotalA_1 = \"2147483648\" of slot 1"), 1u)
+        << log;
+    EXPECT_EQ(
+        Count(log, "The profile could not be read: the stored value Experience_2 = \"1e400\" of slot 2"), 1u)
+        << log;
+    // Slot 0 loaded and flew; the slots that could not be read are kept as they are.
+    PreferenceStore store(AppendPathComponent(folder.Path(), "Dravenholt"));
+    std::string text;
+    ASSERT_TRUE(store.GetText("SessionsEnded_0", text));
+    EXPECT_EQ(text, "1");
+    for (const StoredValue& value : unreadable)
+        if (value.savedBack != nullptr)
+        {
+            ASSERT_TRUE(store.GetText(value.key, text)) << value.key;
+            EXPECT_EQ(text, value.savedBack) << value.key;
+        }
+}
+
+// The preference file the game wrote for a level-3 pilot is damaged twice in a row, as a disk or an editor
+// damages one: first the name's length is made one that lands on a later newline (the name would swallow the
+// next entries, the slot's used flag among them), then the file the first run wrote back loses its last byte.
+// Each run says once that the file is damaged, what could not be read and where the whole file is kept; both
+// damaged files are kept, each under its own name; the pilot keeps its level, codes and the missions of both
+// runs.
+TEST(GameProfile, AnEarnedPilotOutlivesTwoDamagedPreferenceFilesInARow)
+{
+    TemporaryFolder folder;
+    const std::string preferences = AppendPathComponent(folder.Path(), "Dravenholt");
+    const std::string file = AppendPathComponent(preferences, "preferences");
+    {
+        PreferenceStore store(preferences);
+        for (const auto& [key, text] :
+             std::vector<std::pair<const char*, const char*>>{{"SlotUsed_0", "1"},
+                                                              {"PilotName_0", "Aria"},
+                                                              {"Level_0", "3"},
+                                                              {"Experience_0", "50"},
+                                                              {"NextLevelExperience_0", "80"},
+                                                              {"UnlockCodes_0", "ab"}})
+            store.SetString(key, text);
+        ASSERT_TRUE(store.Synchronize());
+    }
+    // The first length past the name's own 4 whose end is a newline, and which runs over the used flag.
+    std::string first = ReadFile(file);
+    const std::string nameHeader = "s 11 4\nPilotName_0";
+    const size_t header = first.find(nameHeader);
+    ASSERT_NE(header, std::string::npos) << first;
+    const size_t value = header + nameHeader.size();
+    size_t length = 5;
+    while (value + length < first.size() &&
+           (first[value + length] != '\n' ||
+            first.substr(value, length).find("SlotUsed_0") == std::string::npos))
+        ++length;
+    ASSERT_LT(value + length, first.size()) << first;
+    first.replace(header, nameHeader.size(), "s 11 " + std::to_string(length) + "\nPilotName_0");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << first;
+
+    const auto play = [&]
+    {
+        const std::string logFile = folder.Path() + "/player.log";
+        const RunResult result =
+            RunPlayer("--headless --data " + std::string(ZELVO_GAME_DATA) +
+                          " --fixed-fps 30 --random-seed 1 --frames 900 --input-script " +
+                          ZELVO_GAME_SESSION_FIXTURES + "/damaged-profile.txt --log-file " + logFile,
+                      PreferencesIn(folder));
+        return std::make_pair(result, ReadFile(logFile));
+    };
+    const auto [firstResult, firstLog] = play();
+    ASSERT_EQ(firstResult.exitCode, 0) << firstResult.output << firstLog;
+
+    std::string second = ReadFile(file);
+    ASSERT_FALSE(second.empty());
+    second.pop_back();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << second;
+    const auto [secondResult, secondLog] = play();
+    ASSERT_EQ(secondResult.exitCode, 0) << secondResult.output << secondLog;
+
+    const std::string damaged = "The preference file '" + file + "' is damaged and was replaced by the ";
+    for (const auto& [run, log, unread] : {std::make_tuple(1, firstLog, "the entry \"PilotName_0\" at byte"),
+                                           std::make_tuple(2, secondLog, "the end mark at byte")})
+    {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Count(log, "is damaged"), 1u) << log;
+        EXPECT_EQ(Count(log, damaged), 1u) << log;
+        const std::string kept =
+            AppendPathComponent(preferences, "preferences.damaged." + std::to_string(run));
+        EXPECT_EQ(Count(log, "; it is kept whole as '" + kept + "'; could not be read: " + unread), 1u)
+            << log;
+        EXPECT_EQ(log.find("The profile could not be read"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    }
+    EXPECT_EQ(ReadFile(AppendPathComponent(preferences, "preferences.damaged.1")), first);
+    EXPECT_EQ(ReadFile(AppendPathComponent(preferences, "preferences.damaged.2")), second);
+
+    PreferenceStore store(preferences);
+    std::string text;
+    ASSERT_TRUE(store.GetText("SlotUsed_0", text));
+    EXPECT_EQ(text, "1");
+    ASSERT_TRUE(store.GetText("Level_0", text));
+    EXPECT_GE(std::stoi(text), 3);
+    ASSERT_TRUE(store.GetText("UnlockCodes_0", text));
+    EXPECT_EQ(text, "ab");
+    // The mission of each run is counted: the first run's save outlived the cut.
+    ASSERT_TRUE(store.GetText("SessionsEnded_0", text));
+    EXPECT_EQ(text, "2");
 }
 
 // Slot 0, flown, stands at the highest level (29 in the level data) with an experience beyond what the row

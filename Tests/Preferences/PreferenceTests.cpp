@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include "Tests/Support/LogCapture.h"
 
@@ -22,6 +23,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <map>
 #include <thread>
 
 // The syncs this program asks of the disk, counted in front of the C library's.
@@ -421,9 +424,9 @@ TEST_P(DamagedFile, IsReportedAndReplacedByAnEmptyStore)
     LogCapture capture;
     Reopen();
     EXPECT_FALSE(PlayerPrefsHasKey("key"));
-    EXPECT_TRUE(capture.Contains("is damaged and was replaced"));
-    EXPECT_EQ(ReadFile(FilePath()), "ZelvoPreferences 1\n");
-    EXPECT_EQ(ReadFile(m_Folder / "preferences.damaged"), GetParam()) << "the damaged file is kept aside";
+    EXPECT_TRUE(capture.Contains("is damaged and was replaced by an empty one"));
+    EXPECT_EQ(ReadFile(FilePath()), "ZelvoPreferences 2\nend 0\n");
+    EXPECT_EQ(ReadFile(m_Folder / "preferences.damaged.1"), GetParam()) << "the damaged file is kept aside";
 
     // The replaced store works as a new one.
     PlayerPrefsSetInt("key", 1);
@@ -440,6 +443,226 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("ZelvoPreferences 1\nx 3 1\nkey1\n"),           // unknown kind
                     std::string("ZelvoPreferences 1\ni 3 1\nkey12"),            // no end mark
                     std::string("ZelvoPreferences 1\ni -3 1\nkey1\n"), std::string("\0\0\0\0", 4)));
+
+// A pilot as the game stores one, in the order the file holds its keys.
+const std::pair<const char*, const char*> kPilot[] = {
+    {"Level_0", "3"}, {"PilotName_0", "Aria"}, {"SlotUsed_0", "1"}, {"Stage_0", "4"}, {"UnlockCodes_0", "ab"},
+};
+
+/// The file a store writes for the pilot.
+std::string PilotFile()
+{
+    std::map<std::string, PreferenceValue> values;
+    for (const auto& [key, text] : kPilot)
+        values[key] = PreferenceValue{PreferenceValue::kString, text};
+    return WritePreferenceFileContents(values);
+}
+
+/// The file with the first occurrence of part replaced.
+std::string Replaced(std::string data, const std::string& part, const std::string& by)
+{
+    const size_t at = data.find(part);
+    return at == std::string::npos ? std::string() : data.replace(at, part.size(), by);
+}
+
+struct DamageCase
+{
+    const char* name;
+    std::string (*damage)();
+    /// The pilot's keys that are whole, and what the line names as not read.
+    std::vector<std::string> kept;
+    const char* unread;
+};
+
+void PrintTo(const DamageCase& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
+class DamagedEntries : public Preferences, public testing::WithParamInterface<DamageCase>
+{
+};
+
+// Every entry that is whole is kept in use and written back; the damaged file is kept aside whole, and one
+// line says how many entries were read, where the file is and what could not be read.
+TEST_P(DamagedEntries, KeepEveryWholeEntryAndNameWhatCouldNotBeRead)
+{
+    const std::string damaged = GetParam().damage();
+    ASSERT_FALSE(damaged.empty());
+    std::filesystem::create_directories(m_Folder);
+    WriteFile(FilePath(), damaged);
+    LogCapture capture;
+    Reopen();
+    GetPreferenceStore();
+    const std::string log = capture.Take();
+    std::vector<std::string> kept;
+    for (const auto& [key, text] : kPilot)
+        if (PlayerPrefsHasKey(key))
+        {
+            kept.push_back(key);
+            EXPECT_EQ(PlayerPrefsGetString(key, ""), text) << key;
+        }
+    EXPECT_EQ(kept, GetParam().kept);
+    const std::string line =
+        Format("The preference file '%s' is damaged and was replaced by the %zu entries that could be read",
+               FilePath().c_str(), kept.size());
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_NE(log.find("; it is kept whole as '" + (m_Folder / "preferences.damaged.1").string() +
+                       "'; could not be read: " + GetParam().unread),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFile(m_Folder / "preferences.damaged.1"), damaged);
+
+    // What was kept is on disk, whole: the next run reads it without a word.
+    LogCapture next;
+    Reopen();
+    GetPreferenceStore();
+    EXPECT_FALSE(next.Contains("damaged")) << next.Take();
+    for (const std::string& key : kept)
+        EXPECT_TRUE(PlayerPrefsHasKey(key)) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedEntries,
+    testing::Values(
+        // Missing only its last newline: every entry is whole, the end mark is not.
+        DamageCase{"CutByOneByte",
+                   [] { return PilotFile().substr(0, PilotFile().size() - 1); },
+                   {"Level_0", "PilotName_0", "SlotUsed_0", "Stage_0", "UnlockCodes_0"},
+                   "the end mark at byte"},
+        // Cut at an entry's end, the end mark gone with the last entry.
+        DamageCase{"CutAtAnEntrysEnd",
+                   [] { return PilotFile().substr(0, PilotFile().find(" s 13 2\nUnlockCodes_0") - 8); },
+                   {"Level_0", "PilotName_0", "SlotUsed_0", "Stage_0"},
+                   "the end of the file, which was cut short"},
+        // The name's length of 4 made 56 lands on the newline after "Stage_04": without the checksums the
+        // name would swallow two entries, the used flag among them, without a word.
+        DamageCase{"ALengthThatLandsOnANewline",
+                   [] { return Replaced(PilotFile(), "s 11 4\nPilotName_0", "s 11 56\nPilotName_0"); },
+                   {"Level_0", "SlotUsed_0", "Stage_0", "UnlockCodes_0"},
+                   "the entry \"PilotName_0\" at byte"},
+        // A key length of one digit more: the key would run 10 bytes into the value.
+        DamageCase{"AKeyLengthOneDigitLonger",
+                   [] { return Replaced(PilotFile(), "s 10 1\nSlotUsed_0", "s 20 1\nSlotUsed_0"); },
+                   {"Level_0", "PilotName_0", "Stage_0", "UnlockCodes_0"},
+                   "the entry \"SlotUsed_01\\x0A"},
+        // One changed byte of a value: neither the old level nor the new one is taken.
+        DamageCase{"AChangedValue",
+                   [] { return Replaced(PilotFile(), "Level_03", "Level_09"); },
+                   {"PilotName_0", "SlotUsed_0", "Stage_0", "UnlockCodes_0"},
+                   "the entry \"Level_0\" at byte 19"},
+        // A file written before the checksums, missing its last newline: what is whole up to the damage.
+        DamageCase{"CutByOneByteWithoutChecksums",
+                   []
+                   {
+                       return std::string(
+                           "ZelvoPreferences 1\ns 7 1\nLevel_03\ns 11 4\nPilotName_0Aria\ns 10 1\n"
+                           "SlotUsed_01\ns 7 1\nStage_04\ns 13 2\nUnlockCodes_0ab");
+                   },
+                   {"Level_0", "PilotName_0", "SlotUsed_0", "Stage_0"},
+                   "the entry \"UnlockCodes_0\" at byte"}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+// A file written before the checksums reads as it always has, and the next save writes them.
+TEST_F(Preferences, AFileWithoutChecksumsReadsAsItAlwaysHas)
+{
+    std::filesystem::create_directories(m_Folder);
+    WriteFile(FilePath(), "ZelvoPreferences 1\ni 5 1\nlevel3\ns 4 3\nnameAda\n");
+    LogCapture capture;
+    Reopen();
+    EXPECT_EQ(PlayerPrefsGetInt("level", 0), 3);
+    EXPECT_EQ(PlayerPrefsGetString("name", ""), "Ada");
+    EXPECT_TRUE(capture.Take().empty());
+    PlayerPrefsSave();
+    // Each entry begins with the CRC-32 of the entries so far without their checksums (zlib's crc32 of
+    // "i 5 1\nlevel3\n", then of that and "s 4 3\nnameAda\n").
+    EXPECT_EQ(ReadFile(FilePath()),
+              "ZelvoPreferences 2\n1bff7557 i 5 1\nlevel3\nd01cf7b8 s 4 3\nnameAda\nend 2\n");
+    EXPECT_EQ(FolderEntries(m_Folder), (std::vector<std::string>{"preferences"}));
+}
+
+// Damaged again and again, a player keeps each file under a number of its own (the one a player kept before
+// under the name without a number counting as the oldest), never over another; beyond five the oldest goes,
+// with a line.
+TEST_F(Preferences, EachDamagedFileIsKeptUnderANameOfItsOwn)
+{
+    std::filesystem::create_directories(m_Folder);
+    WriteFile(m_Folder / "preferences.damaged", "kept by an earlier player");
+    LogCapture capture;
+    for (int run = 1; run <= 6; ++run)
+    {
+        WriteFile(FilePath(), "damaged " + std::to_string(run));
+        Reopen();
+        GetPreferenceStore();
+    }
+    const std::string log = capture.Take();
+    for (int run = 1; run <= 6; ++run)
+        EXPECT_NE(log.find("it is kept whole as '" +
+                           (m_Folder / ("preferences.damaged." + std::to_string(run))).string() + "'"),
+                  std::string::npos)
+            << run << log;
+    EXPECT_EQ(FolderEntries(m_Folder),
+              (std::vector<std::string>{"preferences", "preferences.damaged.2", "preferences.damaged.3",
+                                        "preferences.damaged.4", "preferences.damaged.5",
+                                        "preferences.damaged.6"}));
+    for (int run = 2; run <= 6; ++run)
+        EXPECT_EQ(ReadFile(m_Folder / ("preferences.damaged." + std::to_string(run))),
+                  "damaged " + std::to_string(run));
+    // Two removed: the earlier player's copy, then the first of this player's.
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 8) << log;
+    for (const char* removed : {"preferences.damaged", "preferences.damaged.1"})
+        EXPECT_NE(log.find("The oldest kept damaged preference file '" + (m_Folder / removed).string() +
+                           "' was removed: no more than 5 are kept"),
+                  std::string::npos)
+            << removed << log;
+}
+
+// Any one changed byte of a file is found, and no value is taken that the file was not written with, not even
+// one of a preference file held in a value (a blob of values a game keeps as one text); any cut is found, and
+// every entry that ends before the cut is kept.
+TEST(PreferenceFile, EveryChangedByteAndEveryCutIsFoundAndNoValueMisread)
+{
+    std::map<std::string, PreferenceValue> pilot;
+    for (const auto& [key, text] : kPilot)
+        pilot[key] = PreferenceValue{PreferenceValue::kString, text};
+    std::map<std::string, PreferenceValue> holding = pilot;
+    // A file of other values for the same keys, in the value that comes first.
+    holding["Blob_0"] = PreferenceValue{
+        PreferenceValue::kString, WritePreferenceFileContents({{"Level_0", {PreferenceValue::kInt, "9"}},
+                                                               {"Stage_0", {PreferenceValue::kInt, "7"}}})};
+    for (const auto* values : {&pilot, &holding})
+    {
+        const std::string file = WritePreferenceFileContents(*values);
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(ReadPreferenceFileContents(file).damaged);
+        for (size_t at = 0; at < file.size(); ++at)
+            for (const int change : {0x01, 0x20, 0x80, 0xFF})
+            {
+                std::string damaged = file;
+                damaged[at] = static_cast<char>(damaged[at] ^ change);
+                const PreferenceFileContents contents = ReadPreferenceFileContents(damaged);
+                EXPECT_TRUE(contents.damaged) << "byte " << at << " changed by " << change;
+                EXPECT_FALSE(contents.unread.empty());
+                for (const auto& [key, value] : contents.values)
+                    EXPECT_TRUE(values->count(key) && values->at(key).text == value.text)
+                        << "byte " << at << " changed by " << change << ": " << key << " = " << value.text;
+            }
+        for (size_t size = 0; size < file.size(); ++size)
+        {
+            const PreferenceFileContents contents = ReadPreferenceFileContents(file.substr(0, size));
+            EXPECT_TRUE(contents.damaged) << size;
+            // The header, then each entry: its checksum and a space, the line of its type and lengths, its
+            // key, value and newline.
+            size_t end = std::strlen("ZelvoPreferences 2\n");
+            for (const auto& [key, value] : *values)
+            {
+                end += 9 + Format("s %zu %zu\n", key.size(), value.text.size()).size() + key.size() +
+                       value.text.size() + 1;
+                EXPECT_EQ(contents.values.count(key) != 0, end <= size) << "cut at " << size << ": " << key;
+            }
+        }
+    }
+}
 
 struct UnreadableCase
 {
@@ -523,7 +746,7 @@ TEST_F(Preferences, TwoWritersOnOneFolderNeverLoseAWriteOrShowAPart)
             while (!done.load())
             {
                 const std::string text = ReadFile(FilePath());
-                if (!text.empty() && text.rfind("ZelvoPreferences 1\n", 0) != 0)
+                if (!text.empty() && ReadPreferenceFileContents(text).damaged)
                     partialReads++;
             }
         });

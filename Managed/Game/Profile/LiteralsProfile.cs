@@ -62,6 +62,8 @@ public static partial class Literals
     public const char LiteralReplacementCharacter = '\uFFFD';
 
     public const string TextProfileLoadFailed = "The profile could not be read";
+    public const string TextProfileUnreadableValue = ": the stored value ";
+    public const string TextProfileInSlot = " of slot ";
     public const string TextProfileValueOutOfRange = "A stored profile value the game cannot use was skipped: ";
     public const string TextProfileValueTakenAs = ", taken as ";
     public const string TextProfileSaveRefused =

@@ -10,9 +10,9 @@ using static Literals;
 //
 // Numbers are stored as floats. An integer a float cannot hold exactly (beyond 2^24) is stored as an integer
 // instead, so large counters keep counting; both forms read back through their text. A value that is present
-// but no number at all (or a used flag that is no number) fails the load: the store then refuses to save over
-// that slot until it is loaded again or deleted, so a damaged slot is never replaced by defaults behind the
-// player's back. A number the game cannot use (out of range, or a float that went wrong and was stored as
+// but no number at all (or a used flag that is no number) fails the load, told once a run with its key, text
+// and slot: the store then refuses to save over that slot until it is loaded again or deleted, so a damaged
+// slot is never replaced by defaults behind the player's back. A number the game cannot use (out of range, or a float that went wrong and was stored as
 // "nan" or "inf") is skipped with a log line and the rest of the slot loads.
 public class ProfileStore : MonoBehaviour
 {
@@ -72,9 +72,17 @@ public class ProfileStore : MonoBehaviour
     };
     static readonly float[] Bonuses = { 0.1f, 0.05f, 0.1f, 0.1f, 0.1f, 0.2f, 0.1f, 0.1f };
 
-    // A stored value that is there but cannot be taken as the field's value.
+    // A stored value that is there but cannot be taken as the field's value: its key and its text.
     class UnreadableValueException : Exception
     {
+        public readonly string key;
+        public readonly string text;
+
+        public UnreadableValueException(string key, string text)
+        {
+            this.key = key;
+            this.text = text;
+        }
     }
 
     void Start()
@@ -101,7 +109,7 @@ public class ProfileStore : MonoBehaviour
             bool usable;
             slotUsed = LoadInt(PrefKeySlotUsed, out usable);
             if (!usable)
-                throw new UnreadableValueException();
+                throw new UnreadableValueException(SlotKey(PrefKeySlotUsed, slot), LoadString(PrefKeySlotUsed));
             if (slotUsed == 0)
             {
                 ResetDefaults();
@@ -131,6 +139,15 @@ public class ProfileStore : MonoBehaviour
             RecomputeMultipliers();
             AddExperience(0);
             return true;
+        }
+        catch (UnreadableValueException unreadable)
+        {
+            loadFailed = true;
+            // The menus load every slot again and again: the value is named once a run.
+            PrintOnce(TextProfileLoadFailed + TextProfileUnreadableValue + unreadable.key + " = \"" +
+                      ShownStored(unreadable.text) + TextProfileInSlot +
+                      slot.ToString(CultureInfo.InvariantCulture));
+            return false;
         }
         catch (Exception)
         {
@@ -396,7 +413,7 @@ public class ProfileStore : MonoBehaviour
             return value;
         if (IsNonFiniteText(text))
             return double.NaN;
-        throw new UnreadableValueException();
+        throw new UnreadableValueException(SlotKey(name, slot), text);
     }
 
     // Truncated toward zero; a number outside the int range throws. A number that is not finite is not usable
@@ -409,7 +426,7 @@ public class ProfileStore : MonoBehaviour
             return 0;
         value = Math.Truncate(value);
         if (value < int.MinValue || value > int.MaxValue)
-            throw new UnreadableValueException();
+            throw new UnreadableValueException(SlotKey(name, slot), LoadString(name));
         return (int)value;
     }
 
@@ -423,12 +440,16 @@ public class ProfileStore : MonoBehaviour
         string stored = LoadString(name);
         if (stored.Length == 0)
             return;
+        LogSkippedOnce(SlotKey(name, slot) + " = \"" + ShownStored(stored) + TextProfileValueTakenAs + taken);
+    }
+
+    // A stored text after its opening quote, with its closing one.
+    static string ShownStored(string stored)
+    {
         if (stored.Length > 64)
-            stored = Shown(stored.Substring(0, 64)) + "\"... (" +
-                     stored.Length.ToString(CultureInfo.InvariantCulture) + " characters)";
-        else
-            stored = Shown(stored) + "\"";
-        LogSkippedOnce(SlotKey(name, slot) + " = \"" + stored + TextProfileValueTakenAs + taken);
+            return Shown(stored.Substring(0, 64)) + "\"... (" + stored.Length.ToString(CultureInfo.InvariantCulture) +
+                   " characters)";
+        return Shown(stored) + "\"";
     }
 
     static string Shown(string text)
@@ -449,8 +470,13 @@ public class ProfileStore : MonoBehaviour
 
     static void LogSkippedOnce(string what)
     {
-        if (SkippedValuesLogged.Add(what))
-            PrintToLog(TextProfileValueOutOfRange + what);
+        PrintOnce(TextProfileValueOutOfRange + what);
+    }
+
+    static void PrintOnce(string line)
+    {
+        if (SkippedValuesLogged.Add(line))
+            PrintToLog(line);
     }
 
     int LoadInRange(string name, int low, int high)
