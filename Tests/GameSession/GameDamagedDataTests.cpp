@@ -590,4 +590,34 @@ INSTANTIATE_TEST_SUITE_P(
             "The ahead-of-time image '{data}/Assembly - CSharp.dll.so' does not match its assembly: "
             "it was compiled from another build of 'Assembly - CSharp.dll'"}),
     [](const testing::TestParamInfo<AssemblyDamage>& info) { return info.param.name; });
+// The built-in resources' "VertexLit" shader (object 6 of the document "Data/Demo/zelvo default
+// resources.json") with the opening quote of its name damaged (0x22 to 0x02): its text names no shader, so
+// the one line that tells the syntax error names the file and the object, and 600 frames of the session tell
+// it no more.
+TEST(GameDamagedShader, AShaderWhoseNameIsDamagedIsNamedOnceByItsFileAndObject)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    ASSERT_EQ(CopyFolderFiles(ZELVO_GAME_DATA, data.string()), "");
+    const std::filesystem::path resources = data / "zelvo default resources";
+    std::string bytes = ReadFile(resources.string());
+    const size_t at = bytes.find("Shader \"VertexLit\"");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find("Shader \"VertexLit\"", at + 1), std::string::npos);
+    bytes[at + 7] = '\x02';
+    WriteFile(resources, bytes);
+
+    const RunResult result = RunPlayer("--headless --data '" + data.string() +
+                                           "' --fixed-fps 30 --random-seed 1 --frames 600 --input-script " +
+                                           ZELVO_GAME_SESSION_SCRIPT,
+                                       PreferencesIn(folder) + " timeout -s KILL 300");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Syntax error in "), 1) << result.output;
+    EXPECT_EQ(CountOf(result.output,
+                      "Tintvault error: Syntax error in : \x02 at line 1 (the shader 'VertexLit', "
+                      "object 6 of 'Library/zelvo default resources')"),
+              1)
+        << result.output;
+    EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+}
 } // namespace
