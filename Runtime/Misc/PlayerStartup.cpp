@@ -17,6 +17,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Mono/AssemblyCheck.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Preferences/PreferenceStore.h"
@@ -165,6 +166,12 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
                       GetEngineAssemblyPath().c_str());
         return false;
     }
+    // Before the runtime reads any of them: a damaged assembly aborts inside the runtime or runs damaged.
+    if (const std::string damaged = CheckDataFolderAssemblies(dataFolder); !damaged.empty())
+    {
+        ConsolePrintf("%s, quitting player!\n", damaged.c_str());
+        return false;
+    }
     // The manager makes itself the global one.
     PersistentManager* persistent = new PathNamePersistentManager(0, 2);
     SetDataFolderPath(dataFolder);
@@ -212,6 +219,12 @@ bool PlayerInitEngineGraphics(bool batchMode)
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    // The script manager loaded its assemblies with "mainData": without them there is no game to play.
+    if (const std::string unloaded = CheckScriptAssembliesLoaded(); !unloaded.empty())
+    {
+        ConsolePrintf("%s, quitting player!\n", unloaded.c_str());
         return false;
     }
     return true;

@@ -96,6 +96,7 @@ int MonoManager::ReloadAssemblies(DynamicBitset mask)
 
     LoadAssemblies(mask);
     int result = kAssembliesLoaded;
+    m_FailedAssemblies.clear();
     for (std::uint32_t i = 0; i < m_AssemblyNames.size(); ++i)
     {
         if (!mask.Test(i) || (i < m_AssemblyImages.size() && m_AssemblyImages[i] != nullptr))
@@ -103,6 +104,7 @@ int MonoManager::ReloadAssemblies(DynamicBitset mask)
         LogStdStringWithLocation("Loading script assembly \"" + m_AssemblyNames[i] + "\" failed!", 0,
                                  "Runtime/Mono/MonoManager", 742, kLogScriptingHostReport, 0,
                                  GetInstanceID());
+        m_FailedAssemblies.push_back(m_AssemblyNames[i]);
         result = kSomeAssemblyFailed;
     }
     mono_gc_collect(mono_gc_max_generation());

@@ -161,6 +161,8 @@ public:
     int LoadAllAssemblies();
     int ReloadAssemblies(DynamicBitset mask);
     void LoadAssemblies(DynamicBitset mask);
+    /// The names of the assemblies the last reload tried and could not open, in assembly order.
+    const std::vector<std::string>& GetFailedAssemblies() const { return m_FailedAssemblies; }
 
     void SetAssemblyName(unsigned index, const std::string& name, const std::string& identifier);
     std::string GetAssemblyName(unsigned index) const;
@@ -196,6 +198,7 @@ private:
     std::vector<MonoImage*> m_AssemblyImages;
     std::vector<std::string> m_AssemblyNames;
     std::vector<std::string> m_AssemblyIdentifiers;
+    std::vector<std::string> m_FailedAssemblies;
     std::set<std::string> m_CustomDlls;
     DateTime m_EngineDllModDate;
     std::set<PPtr<MonoScript>> m_Scripts;

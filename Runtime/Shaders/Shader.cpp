@@ -2,11 +2,13 @@
 #include "Runtime/BaseClasses/HideFlags.h"
 
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Shaders/Tintvault/ParsedShader.h"
@@ -15,6 +17,9 @@
 #include "Runtime/Utilities/Version.h"
 
 #include <climits>
+#include <functional>
+#include <set>
+#include <utility>
 
 using namespace Tintvault;
 
@@ -24,6 +29,14 @@ CurrentShader gCurrentShader;
 
 namespace
 {
+/// The texts whose faults were told, by shader object (instance ID, hash of the text): an object of a file
+/// keeps its instance ID when it is read again.
+std::set<std::pair<int, std::size_t>>& TextFaultsTold()
+{
+    static std::set<std::pair<int, std::size_t>> told;
+    return told;
+}
+
 const char* const kDefaultShaderText = "Shader \"Default\" {\t\tSubShader {\t\t\t\tLighting on\t\t\tMaterial "
                                        "{\t\t\t\t\tAmbient (.5,.5,.5,1)\t\t\t"
                                        "Diffuse (.5,.5,.5,1)\t\t\tSpecular (.1,.1,.1)\t\t}\t\tPass "
@@ -141,7 +154,22 @@ void Shader::DestroyParsedShader()
 void Shader::ParseScript(const std::string& text)
 {
     m_NeedsParse = false;
-    m_ParsedShader = ParseShader(text);
+    // A damaged text may not even hold the shader's name: its faults name the file and the object, and a
+    // shader read or parsed again with the same text does not tell them again.
+    const std::pair<int, std::size_t> told(GetInstanceID(), std::hash<std::string>()(text));
+    const bool toldBefore = TextFaultsTold().count(told) != 0;
+    {
+        std::string owner;
+        ObjectFileKey key;
+        PersistentManager* persistent = GetPersistentManager();
+        if (persistent != nullptr && persistent->InstanceIDToFileKey(GetInstanceID(), key))
+            owner = Format("the shader '%s', object %d of '%s'", m_Name.c_str(), key.localID,
+                           persistent->GetPathNameOfInstanceID(GetInstanceID()).c_str());
+        ErrorReportScope scope(owner, toldBefore);
+        m_ParsedShader = ParseShader(text);
+        if (GetErrorsOccurred())
+            TextFaultsTold().insert(told);
+    }
     m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
     if (m_ParsedShader != nullptr && m_ParsedShader->GetSubShaderCount() > 0)
         return;
@@ -150,7 +178,11 @@ void Shader::ParseScript(const std::string& text)
         std::string message = Format("No valid subshaders in '%s'.shader", m_ParsedShader->GetName().c_str());
         if (message.size() > 255)
             message.resize(255);
-        ZELVO_LOG(message, kLogError, GetInstanceID());
+        if (!toldBefore)
+        {
+            TextFaultsTold().insert(told);
+            ZELVO_LOG(message, kLogError, GetInstanceID());
+        }
         delete m_ParsedShader;
     }
     m_ParsedShader = gDefaultParsedShader;

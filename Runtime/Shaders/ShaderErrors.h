@@ -28,6 +28,22 @@ enum
 using ErrorSet = std::set<ShaderError>;
 
 void ReportError(const std::string& message, int line, int kind = kShaderErrorGeneral);
+
+/// While one lives, each report's line ends by naming what is being parsed (`owner`, when not empty), and a
+/// quiet scope logs nothing: a text whose faults were told once is parsed again without telling them again.
+/// The reports are still recorded and still fail the parse.
+class ErrorReportScope
+{
+public:
+    ErrorReportScope(std::string owner, bool quiet);
+    ~ErrorReportScope();
+    ErrorReportScope(const ErrorReportScope&) = delete;
+    ErrorReportScope& operator=(const ErrorReportScope&) = delete;
+
+private:
+    std::string m_PreviousOwner;
+    bool m_PreviousQuiet;
+};
 const ErrorSet& GetErrors();
 bool GetErrorsOccurred();
 void ClearErrorsOccurred();

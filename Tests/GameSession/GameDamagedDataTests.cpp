@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/Sha256.h"
 #include "Tests/Support/PlayerRun.h"
 
 namespace
@@ -448,4 +450,174 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameMissingExternal,
                                                          LevelReferringToAFileNotThere, 2},
                                          MissingExternal{"ScriptsRemoved", "gamescripts", ScriptsRemoved, 1}),
                          [](const testing::TestParamInfo<MissingExternal>& info) { return info.param.name; });
+/// One of the game's assemblies damaged in the copy: what is done to the data folder, and the start of the
+/// line that names the file (its path in the copy in place of "{data}").
+struct AssemblyDamage
+{
+    const char* name;
+    void (*apply)(const std::filesystem::path& data);
+    const char* expected;
+    /// The failed step's line that follows.
+    const char* failedStep = "   engine intialization failed\n";
+};
+
+const char kGameAssembly[] = "Assembly - CSharp.dll";
+const char kEngineAssembly[] = "ZelvoEngine.dll";
+
+void Resize(const std::filesystem::path& path, size_t size)
+{
+    std::string bytes = ReadFile(path.string());
+    bytes.resize(std::min(bytes.size(), size));
+    WriteFile(path, bytes);
+}
+
+// Three bits in the metadata and code of the game's assembly, as a copy that went wrong leaves them.
+void GameAssemblyBitsFlipped(const std::filesystem::path& data)
+{
+    std::string bytes = ReadFile((data / kGameAssembly).string());
+    for (const size_t at : {bytes.size() / 3, bytes.size() / 2, bytes.size() * 3 / 4})
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
+    WriteFile(data / kGameAssembly, bytes);
+}
+
+void GameAssemblyEmpty(const std::filesystem::path& data)
+{
+    Resize(data / kGameAssembly, 0);
+}
+
+void GameAssemblyCut(const std::filesystem::path& data)
+{
+    Resize(data / kGameAssembly, 90000);
+}
+
+void EngineAssemblyEmpty(const std::filesystem::path& data)
+{
+    Resize(data / kEngineAssembly, 0);
+}
+
+void EngineAssemblyCut(const std::filesystem::path& data)
+{
+    Resize(data / kEngineAssembly, 90000);
+}
+
+void GameAssemblyRemoved(const std::filesystem::path& data)
+{
+    std::filesystem::remove(data / kGameAssembly);
+}
+
+// The game's assembly of another build (the observed data's, compiled with the test's observer) with its
+// digest, and the image compiled from this build's: a build that copied the one and not the other.
+void GameImageStale(const std::filesystem::path& data)
+{
+    const std::string other =
+        ReadFile((std::filesystem::path(ZELVO_GAME_OBSERVED_DATA) / kGameAssembly).string());
+    WriteFile(data / kGameAssembly, other);
+    const std::filesystem::path digests = data / "assembly digests";
+    std::istringstream lines(ReadFile(digests.string()));
+    std::string text;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.size() > 65 && line.substr(line.find(' ', 65) + 1) == kGameAssembly)
+            line = Sha256Hex(other) + " " + std::to_string(other.size()) + " " + kGameAssembly;
+        text += line + "\n";
+    }
+    WriteFile(digests, text);
+}
+
+class GameDamagedAssembly : public testing::TestWithParam<AssemblyDamage>
+{
+};
+
+// The start-up checks the game's assemblies against the digests the build wrote beside them, and each
+// ahead-of-time image against its assembly, before the runtime reads any: the file is named once, the start
+// stops with the failed step and exit code 1, and no script is made of a damaged assembly.
+TEST_P(GameDamagedAssembly, StopsTheStartNamingTheFile)
+{
+    const AssemblyDamage& damage = GetParam();
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    ASSERT_EQ(CopyFolderFiles(ZELVO_GAME_DATA, data.string()), "");
+    damage.apply(data);
+    std::string expected = damage.expected;
+    expected.replace(expected.find("{data}"), 6, std::filesystem::canonical(data).string());
+
+    const RunResult result = RunPlayer("--headless --data '" + data.string() +
+                                           "' --fixed-fps 30 --random-seed 1 --frames 90 --input-script " +
+                                           ZELVO_GAME_SESSION_SCRIPT,
+                                       PreferencesIn(folder) + " timeout -s KILL 300");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_EQ(CountOf(result.output, expected), 1) << result.output;
+    const size_t named = result.output.find(expected);
+    const size_t quit = result.output.find(", quitting player!\n" + std::string(damage.failedStep), named);
+    EXPECT_NE(named, std::string::npos) << result.output;
+    EXPECT_NE(quit, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Assertion"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("End Load File completely"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("position - info.byteStart != info.byteSize"), std::string::npos)
+        << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameDamagedAssembly,
+    testing::Values(
+        AssemblyDamage{
+            "GameAssemblyBitsFlipped", GameAssemblyBitsFlipped,
+            "The assembly file '{data}/Assembly - CSharp.dll' is damaged: its bytes are not those the "
+            "build wrote (their SHA-256 digest differs from the one in 'assembly digests')"},
+        AssemblyDamage{
+            "GameAssemblyEmpty", GameAssemblyEmpty,
+            "The assembly file '{data}/Assembly - CSharp.dll' is damaged: it holds 0 bytes, where the "
+            "build wrote "},
+        AssemblyDamage{
+            "GameAssemblyCut", GameAssemblyCut,
+            "The assembly file '{data}/Assembly - CSharp.dll' is damaged: it holds 90000 bytes, where "
+            "the build wrote "},
+        AssemblyDamage{
+            "EngineAssemblyEmpty", EngineAssemblyEmpty,
+            "The assembly file '{data}/ZelvoEngine.dll' is damaged: it holds 0 bytes, where the build "
+            "wrote "},
+        AssemblyDamage{
+            "EngineAssemblyCut", EngineAssemblyCut,
+            "The assembly file '{data}/ZelvoEngine.dll' is damaged: it holds 90000 bytes, where the "
+            "build wrote "},
+        // Not tried by the script manager, so only its scripts tell: the first one woken still says it
+        // cannot be loaded before the start stops.
+        AssemblyDamage{"GameAssemblyRemoved", GameAssemblyRemoved,
+                       "The script assembly '{data}/Assembly - CSharp.dll', which holds the script '",
+                       "   gfx intialization failed\n"},
+        AssemblyDamage{
+            "GameImageStale", GameImageStale,
+            "The ahead-of-time image '{data}/Assembly - CSharp.dll.so' does not match its assembly: "
+            "it was compiled from another build of 'Assembly - CSharp.dll'"}),
+    [](const testing::TestParamInfo<AssemblyDamage>& info) { return info.param.name; });
+// The built-in resources' "VertexLit" shader (object 6 of the document "Data/Demo/zelvo default
+// resources.json") with the opening quote of its name damaged (0x22 to 0x02): its text names no shader, so
+// the one line that tells the syntax error names the file and the object, and 600 frames of the session tell
+// it no more.
+TEST(GameDamagedShader, AShaderWhoseNameIsDamagedIsNamedOnceByItsFileAndObject)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    ASSERT_EQ(CopyFolderFiles(ZELVO_GAME_DATA, data.string()), "");
+    const std::filesystem::path resources = data / "zelvo default resources";
+    std::string bytes = ReadFile(resources.string());
+    const size_t at = bytes.find("Shader \"VertexLit\"");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find("Shader \"VertexLit\"", at + 1), std::string::npos);
+    bytes[at + 7] = '\x02';
+    WriteFile(resources, bytes);
+
+    const RunResult result = RunPlayer("--headless --data '" + data.string() +
+                                           "' --fixed-fps 30 --random-seed 1 --frames 600 --input-script " +
+                                           ZELVO_GAME_SESSION_SCRIPT,
+                                       PreferencesIn(folder) + " timeout -s KILL 300");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(CountOf(result.output, "Syntax error in "), 1) << result.output;
+    EXPECT_EQ(CountOf(result.output,
+                      "Tintvault error: Syntax error in : \x02 at line 1 (the shader 'VertexLit', "
+                      "object 6 of 'Library/zelvo default resources')"),
+              1)
+        << result.output;
+    EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+}
 } // namespace

@@ -85,6 +85,37 @@ TEST(ShaderAsset, AnUnusableTextFallsBackToDefault)
     }
 }
 
+// A shader whose text is damaged is parsed again when it is read again or when every shader is: its faults
+// are told the first time only, and a new text's faults are told again.
+TEST(ShaderAsset, TheFaultsOfATextAreToldOnceHoweverOftenItIsParsed)
+{
+    const auto countOf = [](const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    };
+    // The opening quote of the name has a bit flipped (0x22 to 0x02): the error names no shader.
+    const std::string damaged = "Shader \x02"
+                                "Broken\" { SubShader { Pass { } } }";
+    LogCapture capture;
+    Owned<Shader> shader = MakeShader(damaged);
+    shader->AwakeAfterLoad(0);
+    Shader::ClearAll();
+    shader->SetScript(damaged);
+    EXPECT_FALSE(shader->IsSupported());
+    std::string text = capture.Take();
+    EXPECT_EQ(countOf(text, "Tintvault error: Syntax error in : "), 1) << text;
+
+    LogCapture again;
+    shader->SetScript("Shader \"Broken\" { SubShader { Pass { ZTest Sideways } } }");
+    shader->SetScript(damaged);
+    text = again.Take();
+    EXPECT_EQ(countOf(text, "Tintvault error: Syntax error in Broken: Sideways at line 1"), 1) << text;
+    EXPECT_EQ(countOf(text, "Tintvault error: Syntax error in : "), 0) << text;
+}
+
 TEST(ShaderAsset, FallbackAndUsePassFindShadersThroughTheScriptMapper)
 {
     EnsureClasses();
