@@ -82,7 +82,8 @@ struct Connection
     bool finished = false;
     CURLcode result = CURLE_OK;
     // The offset the transfer's next byte of body is at; a transfer that ended before its body did, short of
-    // the length its server announced or before the last chunk of one sent in chunks (what came is the movie).
+    // the length its server announced or before the last chunk of one sent in chunks (what came is the
+    // movie).
     std::int64_t reached = 0;
     bool cutShort = false;
     // The body's start has been looked at for a playlist's tag (a transfer from offset 0 has not yet).
@@ -574,7 +575,8 @@ std::int64_t MovieConnectionProgress(const AVIOContext* io)
     if (!IsMovieConnection(io))
         return io->bytes_read;
     const Connection& connection = *static_cast<const Connection*>(io->opaque);
-    return io->bytes_read + connection.passedOver + static_cast<std::int64_t>(connection.held.size() - connection.heldAt);
+    return io->bytes_read + connection.passedOver +
+           static_cast<std::int64_t>(connection.held.size() - connection.heldAt);
 }
 
 void CloseMovieConnection(const FFmpegLibraries& ff, AVIOContext** io)

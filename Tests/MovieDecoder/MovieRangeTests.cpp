@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -173,7 +173,8 @@ int PlayToTheEnd(const std::string& address, std::string& error)
 }
 
 // The frames the first bytes of the movie play from a file of the folder, and the error it ends with.
-int FramesOfItsStart(const TemporaryFolder& folder, const std::string& movie, size_t bytes, std::string& error)
+int FramesOfItsStart(const TemporaryFolder& folder, const std::string& movie, size_t bytes,
+                     std::string& error)
 {
     const std::string cut = folder.Path() + "/start-of-movie";
     std::FILE* file = std::fopen(cut.c_str(), "wb");
@@ -198,10 +199,11 @@ int FramesOfItsStart(const TemporaryFolder& folder, const std::string& movie, si
 // them.
 std::vector<std::pair<size_t, size_t>> VideoPackets(const TemporaryFolder& folder, const std::string& name)
 {
-    const RunResult probed = RunCommand("cd '" + folder.Path() +
-                                        "' && ffprobe -v error -select_streams v:0 -show_entries packet=pos,size "
-                                        "-of default=noprint_wrappers=1 " +
-                                        name + " 2>&1");
+    const RunResult probed =
+        RunCommand("cd '" + folder.Path() +
+                   "' && ffprobe -v error -select_streams v:0 -show_entries packet=pos,size "
+                   "-of default=noprint_wrappers=1 " +
+                   name + " 2>&1");
     EXPECT_EQ(probed.exitCode, 0) << probed.output;
     std::vector<std::pair<size_t, size_t>> packets;
     size_t size = 0;
@@ -400,18 +402,19 @@ TEST(MovieRange, ABodyCutShortOfItsLengthPlaysWhatCame)
                 cutInside += offset < sent && sent < offset + size ? 1 : 0;
             }
         EXPECT_EQ(cutInside, mp4 ? 1u : 0u) << "the cut does not fall inside a picture's packet";
-        const std::string expected =
-            mp4 ? "The movie's file is cut short: it ends after " + std::to_string(begun) + " of its 10 frames."
-                : "The movie's file is cut short: it ends after " + std::to_string(sent) + " of its " +
-                      std::to_string(movie.size()) + " bytes.";
+        const std::string expected = mp4 ? "The movie's file is cut short: it ends after " +
+                                               std::to_string(begun) + " of its 10 frames."
+                                         : "The movie's file is cut short: it ends after " +
+                                               std::to_string(sent) + " of its " +
+                                               std::to_string(movie.size()) + " bytes.";
         EXPECT_EQ(error, expected);
     }
 }
 
 // A body sent in chunks whose server closed the connection part-way, without the last chunk (curl's "transfer
 // closed with outstanding read data remaining"): what came plays, as the same bytes play from a file, and its
-// end is told by the bytes that came and that the server did not finish sending it, for a stream (MPEG-TS) and
-// an MP4 whose index comes first alike, however many frames the index lists.
+// end is told by the bytes that came and that the server did not finish sending it, for a stream (MPEG-TS)
+// and an MP4 whose index comes first alike, however many frames the index lists.
 TEST(MovieRange, ABodyCutBeforeItsLastChunkIsToldByTheBytesThatCame)
 {
     TemporaryFolder folder;
@@ -436,17 +439,17 @@ TEST(MovieRange, ABodyCutBeforeItsLastChunkIsToldByTheBytesThatCame)
     }
 }
 
-// An MP4 whose index comes after its pictures (909 kB, within the bound a body is read whole to), cut half-way,
-// before its index came: the open fails, told as the cut by its bytes, of the length announced or before the
-// server finished a body sent in chunks, whatever the demuxer made of the bytes it was left with.
+// An MP4 whose index comes after its pictures (909 kB, within the bound a body is read whole to), cut
+// half-way, before its index came: the open fails, told as the cut by its bytes, of the length announced or
+// before the server finished a body sent in chunks, whatever the demuxer made of the bytes it was left with.
 TEST(MovieRange, AMovieCutBeforeItsIndexIsToldAsCut)
 {
     TemporaryFolder folder;
     const std::string movie = IndexLastMovie(folder, "320x240", 1);
     ASSERT_GT(movie.find("moov"), movie.size() / 2) << "the index does not come last";
     const size_t sent = movie.size() / 2;
-    const std::string cut = "The movie could not be opened (its file is cut short: it ends after " +
-                            std::to_string(sent);
+    const std::string cut =
+        "The movie could not be opened (its file is cut short: it ends after " + std::to_string(sent);
     for (const bool chunked : {false, true})
     {
         SCOPED_TRACE(chunked ? "in chunks" : "with its length");

@@ -227,9 +227,9 @@ TEST(MovieRefusal, TheReaderTellsAMissingPartBeforeTheEnd)
     EXPECT_FALSE(reader.TakeMissingPart(reason));
 }
 
-// Schemes are read without case, as an address's are: a playlist whose parts are written "HTTP://HOST/part0.ts"
-// (or in mixed case) plays them all, red, green and blue, and so does a playlist asked for at
-// "HTTP://HOST/list.m3u8" whose parts it names relative to that address.
+// Schemes are read without case, as an address's are: a playlist whose parts are written
+// "HTTP://HOST/part0.ts" (or in mixed case) plays them all, red, green and blue, and so does a playlist asked
+// for at "HTTP://HOST/list.m3u8" whose parts it names relative to that address.
 TEST(MovieRefusal, AnAddressWhoseSchemeIsInCapitalsPlays)
 {
     TemporaryFolder folder;
@@ -255,7 +255,8 @@ TEST(MovieRefusal, AnAddressWhoseSchemeIsInCapitalsPlays)
     } cases[] = {
         {"parts written HTTP://", naming("HTTP://" + host + "/"), server.URL("/capitals.m3u8")},
         {"parts written hTtP://", naming("hTtP://" + host + "/"), server.URL("/capitals.m3u8")},
-        {"the playlist asked for at HTTP://, its parts relative", relative, "HTTP://" + host + "/capitals.m3u8"},
+        {"the playlist asked for at HTTP://, its parts relative", relative,
+         "HTTP://" + host + "/capitals.m3u8"},
     };
     for (const auto& c : cases)
     {

@@ -35,5 +35,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SchemeCase{"HTTP:host", WebScheme::None, "HTTP:host"},
                     SchemeCase{"httpx://host", WebScheme::None, "httpx://host"},
                     SchemeCase{"HTTPS", WebScheme::None, "HTTPS"},
-                    SchemeCase{"part0.ts", WebScheme::None, "part0.ts"}, SchemeCase{"", WebScheme::None, ""}));
+                    SchemeCase{"part0.ts", WebScheme::None, "part0.ts"},
+                    SchemeCase{"", WebScheme::None, ""}));
 } // namespace
