@@ -354,7 +354,8 @@ TEST(MovieRange, ALargeMovieFromAServerThatGivesNoRangeIsToldByTheServersFault)
 // A body whose server announced its length and closed the connection part-way: the open takes what came,
 // its pictures play, and the end is told as a file cut there is, by the frames its index lists, or by its
 // bytes where it lists none (MPEG-TS). The pictures are those the same bytes play from a file. The MP4's half
-// falls inside a picture's packet, on which the decoder fails: the cut is told all the same, not the damage.
+// falls inside a picture's packet, within its header, on which the decoder fails: the cut is told all the
+// same, not the damage.
 TEST(MovieRange, ABodyCutShortOfItsLengthPlaysWhatCame)
 {
     TemporaryFolder folder;

@@ -525,19 +525,19 @@ TEST(PlayerNetworkFailures, ABodyCutShortOfItsLengthPlaysWhatCameAndIsToldAsCut)
 
 // Movies whose server closed the connection before it finished sending them, each told as cut by what came:
 // the fixture's stream (MPEG-TS, red then green) and an MP4 whose index comes first (a second of noise at 10
-// pictures a second, 320 x 240, its 10 frames listed), each sent in chunks and closed half way without the
+// pictures a second, 64 x 48, its 10 frames listed), each sent in chunks and closed half way without the
 // last chunk, told by the bytes that came and the server's unfinished sending; the same MP4 with its length
-// announced, cut half-way through its sixth picture's packet, on which the decoder fails, told as the cut (by
-// the frames its index lists, the sixth begun) and not as damage; and an MP4 whose index comes last, cut half
-// way before its index came, whose open fails told as cut, with its length and in chunks. What came plays
-// first, and the game resumes.
+// announced, cut nine bytes into its sixth picture's packet (its header), on which the decoder fails, told as
+// the cut (by the frames its index lists, the sixth begun) and not as damage; and an MP4 whose index comes
+// last, cut half way before its index came (a second of noise at 320 x 240), whose open fails told as cut,
+// with its length and in chunks. What came plays first, and the game resumes.
 TEST(PlayerNetworkFailures, AMovieItsServerDidNotFinishSendingIsToldAsCut)
 {
     TemporaryFolder made;
     const RunResult written = RunCommand(
         "cd '" + made.Path() +
         "' && ffmpeg -nostdin -v error -y -f lavfi -i "
-        "'nullsrc=s=320x240:r=10:d=1,geq=lum=random(1)*255:cb=128:cr=128' -c:v mpeg4 -q:v 2 -f mp4 "
+        "'nullsrc=s=64x48:r=10:d=1,geq=lum=random(1)*255:cb=128:cr=128' -c:v mpeg4 -q:v 2 -f mp4 "
         "-movflags +faststart first.mp4 2>&1 && ffmpeg -nostdin -v error -y -f lavfi -i "
         "'nullsrc=s=320x240:r=10:d=1,geq=lum=random(1)*255:cb=128:cr=128' -c:v mpeg4 -q:v 2 -f mp4 "
         "last.mp4 2>&1 && ffprobe -v error -select_streams v:0 -show_entries packet=pos,size -of "
@@ -574,8 +574,8 @@ TEST(PlayerNetworkFailures, AMovieItsServerDidNotFinishSendingIsToldAsCut)
          cut + std::to_string(stream.size() / 2) + unfinished + "."},
         {"the index-first MP4 in chunks", &first, first.size() / 2, true, true,
          cut + std::to_string(first.size() / 2) + unfinished + "."},
-        {"the index-first MP4 with its length, cut inside its sixth picture", &first,
-         packets[5].first + packets[5].second / 2, false, true, cut + "6 of its 10 frames."},
+        {"the index-first MP4 with its length, cut inside its sixth picture", &first, packets[5].first + 9,
+         false, true, cut + "6 of its 10 frames."},
         {"the index-last MP4 with its length", &last, last.size() / 2, false, false,
          "The movie could not be opened (its file is cut short: it ends after " +
              std::to_string(last.size() / 2) + " of its " + std::to_string(last.size()) + " bytes)."},
