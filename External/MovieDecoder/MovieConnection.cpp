@@ -1,6 +1,7 @@
 #include "External/MovieDecoder/MovieConnection.h"
 
 #include "External/MovieDecoder/FFmpegLibraries.h"
+#include "Runtime/Utilities/WebAddress.h"
 #include "Runtime/Web/CurlLibrary.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -20,6 +22,35 @@ const int kPollMilliseconds = 100;
 const std::int64_t kWholeBodyBound = kMovieWholeBodyBound;
 const char kNoRanges[] = "the server does not take the ranges this movie needs";
 const char kWrongRange[] = "the server answered a range with the wrong bytes";
+// What a playlist's text begins with.
+const char kPlaylistTag[] = "#EXTM3U";
+const size_t kPlaylistTagLength = sizeof(kPlaylistTag) - 1;
+
+// Writes the scheme of each address a playlist gives (a line of its own, or a tag's URI="...") in lower case:
+// FFmpeg's playlist reader takes an http or https address only so, and refuses "HTTPS://host/part.ts" before
+// it is opened. The text keeps its length, so offsets into the body hold.
+void LowerPlaylistSchemes(std::string& text, size_t from)
+{
+    auto lower = [&text](size_t at)
+    {
+        const std::string_view head(text.data() + at, std::min<size_t>(text.size() - at, 8));
+        if (WebAddressScheme(head) == WebScheme::None)
+            return;
+        const std::string lowered = WithLowerCaseScheme(head);
+        text.replace(at, lowered.size(), lowered);
+    };
+    const char kURI[] = "URI=\"";
+    for (size_t at = from; at < text.size();)
+    {
+        const size_t newline = text.find('\n', at);
+        const size_t end = newline == std::string::npos ? text.size() : newline;
+        lower(at);
+        const std::string_view line(text.data() + at, end - at);
+        for (size_t uri = line.find(kURI); uri != std::string_view::npos; uri = line.find(kURI, uri + 1))
+            lower(at + uri + sizeof(kURI) - 1);
+        at = end + 1;
+    }
+}
 
 // One transfer of the address from an offset on, pulled a wait at a time on the caller's thread.
 struct Connection
@@ -50,10 +81,13 @@ struct Connection
     std::int64_t rangeStart = -1;
     bool finished = false;
     CURLcode result = CURLE_OK;
-    // The offset the transfer's next byte of body is at; a transfer that ended before the length its server
-    // announced (what came is the movie).
+    // The offset the transfer's next byte of body is at; a transfer that ended before its body did, short of
+    // the length its server announced or before the last chunk of one sent in chunks (what came is the
+    // movie).
     std::int64_t reached = 0;
     bool cutShort = false;
+    // The body's start has been looked at for a playlist's tag (a transfer from offset 0 has not yet).
+    bool startLooked = false;
     // The body read whole (a seek its server gave no range for), handed out from here once fromWhole; and
     // the bytes that came without being handed out, which are progress all the same.
     std::string whole;
@@ -81,9 +115,12 @@ struct Connection
     }
 
     bool Start(std::int64_t offset);
-    // Waits until bytes are held, the transfer has ended, or (when headEnough) the answer's head has come:
-    // 0, or AVERROR_EXIT when the interrupt gave up the wait.
-    int Pump(bool headEnough);
+    // Waits until this many bytes are held (one by default), the transfer has ended, or (when headEnough) the
+    // answer's head has come: 0, or AVERROR_EXIT when the interrupt gave up the wait.
+    int Pump(bool headEnough, size_t bytes = 1);
+    // Before the first byte of a body from its start is handed out: a playlist is held whole (within
+    // kWholeBodyBound) and its addresses' schemes written in lower case. 0, or AVERROR_EXIT.
+    int LookAtStart();
     void Describe(MovieConnectionFailure& failure) const;
     // Whether the answer now coming holds the body from offset on.
     bool AnswersFrom(std::int64_t offset) const;
@@ -141,6 +178,7 @@ bool Connection::Start(std::int64_t offset)
     status = 0;
     rangeStart = -1;
     reached = offset;
+    startLooked = offset != 0;
     headDone = false;
     plainRedirect = false;
     finished = false;
@@ -150,7 +188,7 @@ bool Connection::Start(std::int64_t offset)
     easy = multi != nullptr ? curl->curl_easy_init() : nullptr;
     if (easy == nullptr)
         return false;
-    secure = StartsWithoutCase(url, "https:");
+    secure = WebAddressScheme(url) == WebScheme::Https;
     curl->curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl->curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     curl->curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -176,11 +214,11 @@ bool Connection::Start(std::int64_t offset)
     return curl->curl_multi_add_handle(multi, easy) == CURLM_OK;
 }
 
-int Connection::Pump(bool headEnough)
+int Connection::Pump(bool headEnough, size_t bytes)
 {
     for (;;)
     {
-        if (heldAt < held.size() || finished || (headEnough && headDone))
+        if (held.size() - heldAt >= bytes || finished || (headEnough && headDone))
             return 0;
         if (interrupt.callback != nullptr && interrupt.callback(interrupt.opaque) != 0)
             return AVERROR_EXIT;
@@ -199,7 +237,7 @@ int Connection::Pump(bool headEnough)
                 result = message->data.result;
                 cutShort = cutShort || result == CURLE_PARTIAL_FILE;
             }
-        if (heldAt < held.size() || finished || (headEnough && headDone))
+        if (held.size() - heldAt >= bytes || finished || (headEnough && headDone))
             return 0;
         curl->curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }
@@ -255,6 +293,19 @@ void Connection::Describe(MovieConnectionFailure& failure) const
         return;
     }
     failure.cause = text;
+}
+
+int Connection::LookAtStart()
+{
+    startLooked = true;
+    int waited = Pump(false, kPlaylistTagLength);
+    if (waited < 0 || held.compare(heldAt, kPlaylistTagLength, kPlaylistTag) != 0)
+        return waited;
+    // The playlist's reader reads it whole before it opens anything it names: holding it costs no time.
+    if ((waited = Pump(false, static_cast<size_t>(kWholeBodyBound) + 1)) < 0)
+        return waited;
+    LowerPlaylistSchemes(held, heldAt);
+    return 0;
 }
 
 bool Connection::AnswersFrom(std::int64_t offset) const
@@ -325,6 +376,8 @@ int Connection::ReadWhole(const char* cause)
         }
         Stop();
         fromWhole = true;
+        if (whole.compare(0, kPlaylistTagLength, kPlaylistTag) == 0)
+            LowerPlaylistSchemes(whole, 0);
         if (!cutShort)
             length = static_cast<std::int64_t>(whole.size());
         return 0;
@@ -343,6 +396,12 @@ int ReadBody(void* opaque, std::uint8_t* buffer, int size)
         std::memcpy(buffer, connection.whole.data() + connection.position, static_cast<size_t>(count));
         connection.position += count;
         return count;
+    }
+    if (!connection.startLooked && connection.easy != nullptr)
+    {
+        const int looked = connection.LookAtStart();
+        if (looked < 0)
+            return looked;
     }
     if (connection.heldAt == connection.held.size())
     {
@@ -504,18 +563,20 @@ bool IsMovieBodyCutShort(const AVIOContext* io, std::int64_t& came, std::int64_t
     if (!IsMovieConnection(io))
         return false;
     const Connection& connection = *static_cast<const Connection*>(io->opaque);
-    if (!connection.cutShort || connection.length < 0)
+    if (!connection.cutShort)
         return false;
     came = connection.reached;
     announced = connection.length;
-    return came < announced;
+    return announced < 0 || came < announced;
 }
 
 std::int64_t MovieConnectionProgress(const AVIOContext* io)
 {
     if (!IsMovieConnection(io))
         return io->bytes_read;
-    return io->bytes_read + static_cast<const Connection*>(io->opaque)->passedOver;
+    const Connection& connection = *static_cast<const Connection*>(io->opaque);
+    return io->bytes_read + connection.passedOver +
+           static_cast<std::int64_t>(connection.held.size() - connection.heldAt);
 }
 
 void CloseMovieConnection(const FFmpegLibraries& ff, AVIOContext** io)

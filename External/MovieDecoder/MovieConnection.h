@@ -34,10 +34,12 @@ constexpr std::int64_t kMovieWholeBodyBound = 16 << 20;
 /// or cause as an open's failure is told.
 bool GetMovieSeekFailure(const AVIOContext* io, MovieConnectionFailure& failure);
 
-/// Whether the body ended before the length its server announced: then what came of it, and that length.
+/// Whether the body ended before its server finished sending it: short of the length it announced, or before
+/// the last chunk of a body sent in chunks. Then what came of it, and the length announced (-1 for none).
 bool IsMovieBodyCutShort(const AVIOContext* io, std::int64_t& came, std::int64_t& announced);
 
-/// What has arrived on the context: the bytes read through it, and those a seek took in (a body read whole).
+/// What has arrived on the context: the bytes read through it, those held for it, and those a seek took in (a
+/// body read whole).
 std::int64_t MovieConnectionProgress(const AVIOContext* io);
 
 /// Whether the context is one OpenMovieConnection made.

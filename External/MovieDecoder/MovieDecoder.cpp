@@ -4,6 +4,7 @@
 #include "External/MovieDecoder/MovieConnection.h"
 #include "External/MovieDecoder/MovieProxy.h"
 #include "Runtime/Utilities/LoggedAddress.h"
+#include "Runtime/Utilities/WebAddress.h"
 #include "Runtime/Web/CurlLibrary.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ thread_local bool tOpenFailurePlain = false;
 // for over TLS stays on it, as a download's redirect does. Empty where it may.
 std::string SchemeRefusal(bool secureMovie, const std::string& address)
 {
-    if (!secureMovie || !StartsWithoutCase(address, "http:"))
+    if (!secureMovie || WebAddressScheme(address) != WebScheme::Http)
         return std::string();
     return "it " + PlainAddressRefusal(LoggedAddress(address));
 }
@@ -284,8 +285,7 @@ int MovieDecoder::OpenNested(AVFormatContext* format, AVIOContext** io, const ch
     std::string proxy, reason;
     MovieConnectionFailure failure;
     int result = AVERROR(EPERM);
-    if ((flags & AVIO_FLAG_WRITE) != 0 ||
-        (address.compare(0, 7, "http://") != 0 && address.compare(0, 8, "https://") != 0))
+    if ((flags & AVIO_FLAG_WRITE) != 0 || WebAddressScheme(address) == WebScheme::None)
         failure.cause = "only http and https addresses are played";
     else if (!plainRefused.empty())
         failure.cause = plainRefused;
@@ -354,7 +354,38 @@ std::string MovieDecoder::OpenFailure(const std::string& otherwise) const
     std::string cause;
     if (SeekFailure(cause))
         return "The movie could not be opened (" + cause + ").";
+    // Nor of one whose body was cut before its server finished sending it (an index that never came).
+    if (BodyCutShort(cause))
+        return "The movie could not be opened (its file is cut short: " + cause + ").";
     return otherwise;
+}
+
+bool MovieDecoder::BodyCutShort(std::string& ending) const
+{
+    std::int64_t came = 0, announced = 0;
+    if (!IsMovieBodyCutShort(m_IO, came, announced))
+        return false;
+    // Without a length the server's unfinished sending is what is known; with one, the frames an index
+    // lists are counted as a file's are.
+    const std::int64_t listed =
+        m_Format != nullptr && m_Stream >= 0 ? m_Format->streams[m_Stream]->nb_frames : 0;
+    if (announced < 0)
+        ending = "it ends after " + std::to_string(came) + " bytes, before the server finished sending it";
+    else if (listed > 0 && m_VideoPackets < listed)
+        ending = "it ends after " + std::to_string(m_VideoPackets) + " of its " + std::to_string(listed) +
+                 " frames";
+    else
+        ending = "it ends after " + std::to_string(came) + " of its " + std::to_string(announced) + " bytes";
+    return true;
+}
+
+std::string MovieDecoder::VideoDamaged(int code) const
+{
+    // A packet the body's cut left incomplete is the cut's doing, whatever the decoder made of it.
+    std::string ending;
+    if (m_IncompletePacket && BodyCutShort(ending))
+        return "The movie's file is cut short: " + ending + ".";
+    return "The movie's video is damaged (" + ErrorText(*m_FF, code) + ").";
 }
 
 void MovieDecoder::StartWaiting()
@@ -404,9 +435,10 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
             return false;
         }
     }
-    const std::string url = network ? address : "file:" + address;
+    // A playlist's reader takes a scheme only in lower case, and resolves the parts it names from this.
+    const std::string url = network ? WithLowerCaseScheme(address) : "file:" + address;
     m_Network = network;
-    m_Secure = network && StartsWithoutCase(address, "https:");
+    m_Secure = network && WebAddressScheme(address) == WebScheme::Https;
     m_Format = ff.avformat_alloc_context();
     if (m_Format == nullptr)
     {
@@ -438,7 +470,7 @@ bool MovieDecoder::Open(const std::string& address, bool network, std::string& e
     // check, the lowest TLS version), and so do its parts (OpenNested).
     AVIOContext* io = nullptr;
     int result =
-        network ? OpenMovieConnection(ff, address, proxy, m_Format->interrupt_callback, &io, refusal)
+        network ? OpenMovieConnection(ff, url, proxy, m_Format->interrupt_callback, &io, refusal)
                 : ff.avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &m_Format->interrupt_callback, &options);
     if (result < 0)
         ff.avformat_free_context(m_Format);
@@ -787,7 +819,7 @@ bool MovieDecoder::ReceiveFrame(std::vector<std::uint8_t>& rgba, double& seconds
         return true;
     if (result < 0)
     {
-        error = "The movie's video is damaged (" + ErrorText(ff, result) + ").";
+        error = VideoDamaged(result);
         return false;
     }
     if (!FollowFrameSize(error) || !SetUpConverter(error))
@@ -913,7 +945,7 @@ bool MovieDecoder::NextFrame(std::vector<std::uint8_t>& rgba, double& seconds, s
             if (sent < 0 && sent != AVERROR(EAGAIN))
             {
                 ff.av_packet_unref(m_Packet);
-                error = "The movie's video is damaged (" + ErrorText(ff, sent) + ").";
+                error = VideoDamaged(sent);
                 return false;
             }
         }
@@ -958,11 +990,10 @@ void MovieDecoder::ReadFailed(int read)
     // The end of the file, or a file that cannot be read on: the decoder hands out what it still holds, then
     // the failure is told. A file cut short ends as a whole one does, but with fewer frames than its index
     // lists, or with its last packet incomplete.
-    // A network body cut short of its length ends as a file cut there does, told by its frames where its
-    // index lists them, else by its bytes.
+    // A network body cut before its server finished sending it ends as a file cut there does, told by its
+    // bytes, or by its frames where a length was announced and its index lists them.
     const std::int64_t listed = m_Stream >= 0 ? m_Format->streams[m_Stream]->nb_frames : 0;
-    std::string seekFailure;
-    std::int64_t came = 0, announced = 0;
+    std::string seekFailure, ending;
     if (m_DeadlinePassed)
         m_ReadError = "The movie's file cannot be read on (the address sent nothing for " +
                       Seconds(m_NetworkDeadline) + " s).";
@@ -970,12 +1001,11 @@ void MovieDecoder::ReadFailed(int read)
         m_ReadError = "The movie's file cannot be read on (" + seekFailure + ").";
     else if (read != AVERROR_EOF)
         m_ReadError = "The movie's file cannot be read on (" + ErrorText(ff, read) + ").";
+    else if (BodyCutShort(ending))
+        m_ReadError = "The movie's file is cut short: " + ending + ".";
     else if (listed > 0 && m_VideoPackets < listed)
         m_ReadError = "The movie's file is cut short: it ends after " + std::to_string(m_VideoPackets) +
                       " of its " + std::to_string(listed) + " frames.";
-    else if (IsMovieBodyCutShort(m_IO, came, announced))
-        m_ReadError = "The movie's file is cut short: it ends after " + std::to_string(came) + " of its " +
-                      std::to_string(announced) + " bytes.";
     else if (m_IncompletePacket)
         m_ReadError = "The movie's file is cut short or damaged: a packet of it is incomplete.";
     m_Draining = true;

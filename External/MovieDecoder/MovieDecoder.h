@@ -116,8 +116,16 @@ private:
     /// Why the movie's connection could not seek where the demuxer asked, when it could not: its cause
     /// worded as an open's failure is.
     bool SeekFailure(std::string& cause) const;
-    /// The open's error: the failed seek's, when one failed, else otherwise.
+    /// The open's error: the failed seek's, when one failed, else the body's cut, when it was cut short, else
+    /// otherwise.
     std::string OpenFailure(const std::string& otherwise) const;
+    /// Whether the movie's network body ended before its server finished sending it: then how it ends, as a
+    /// file cut short is told ("it ends after 12 of its 30 frames", "after 1433312 of its 2826768 bytes",
+    /// "after 1433312 bytes, before the server finished sending it" where no length was announced).
+    bool BodyCutShort(std::string& ending) const;
+    /// What a decoder's failure is told as: the body's cut where the packet it failed on was left incomplete
+    /// by it, else the damage.
+    std::string VideoDamaged(int code) const;
     void StartWaiting();
     bool DeadlinePassed() const { return m_DeadlinePassed; }
 

@@ -1,5 +1,7 @@
 #include "External/MovieDecoder/MovieProxy.h"
 
+#include "Runtime/Utilities/WebAddress.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -158,10 +160,9 @@ bool ChooseMovieProxy(const std::string& address, const MovieEnvironment& enviro
 {
     proxy.clear();
     reason.clear();
-    const size_t schemeEnd = address.find("://");
-    const std::string scheme = schemeEnd == std::string::npos ? "" : address.substr(0, schemeEnd);
-    const bool secure = SameText(scheme, "https");
-    if (!secure && !SameText(scheme, "http"))
+    const WebScheme scheme = WebAddressScheme(address);
+    const bool secure = scheme == WebScheme::Https;
+    if (scheme == WebScheme::None)
         return true;
     const std::string host = HostOf(address);
     std::string exclusions = Variable(environment, "no_proxy");

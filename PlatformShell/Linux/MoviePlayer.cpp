@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LoggedAddress.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/WebAddress.h"
 
 namespace
 {
@@ -138,19 +139,11 @@ void DrawQuad(const GLfloat vertices[8], const GLfloat texCoords[8])
     glDisable(GL_TEXTURE_2D);
 }
 
+// An address with a host after its http or https scheme, whatever the case of the scheme's letters.
 bool IsNetworkAddress(const std::string& address)
 {
-    auto startsWith = [&](const char* prefix)
-    {
-        const size_t length = std::strlen(prefix);
-        if (address.size() <= length)
-            return false;
-        for (size_t i = 0; i < length; ++i)
-            if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i])
-                return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
+    const WebScheme scheme = WebAddressScheme(address);
+    return scheme != WebScheme::None && address.size() > (scheme == WebScheme::Http ? 7u : 8u);
 }
 } // namespace
 

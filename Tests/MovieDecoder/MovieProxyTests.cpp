@@ -30,6 +30,11 @@ TEST(MovieProxy, IsChosenForTheAddressAsTheDownloadsChooseTheirs)
     const std::vector<Case> cases = {
         {"nothing set", "https://example.com/a.ts", {}, true, ""},
         {"http reads http_proxy", "http://example.com/a.ts", {{"http_proxy", kProxy}}, true, kProxy},
+        {"http in capitals reads http_proxy",
+         "HTTP://example.com/a.ts",
+         {{"http_proxy", kProxy}},
+         true,
+         kProxy},
         {"http never reads HTTP_PROXY", "http://example.com/a.ts", {{"HTTP_PROXY", kProxy}}, true, ""},
         {"http never reads https_proxy", "http://example.com/a.ts", {{"https_proxy", kProxy}}, true, ""},
         {"https never reads http_proxy", "https://example.com/a.ts", {{"http_proxy", kProxy}}, true, ""},

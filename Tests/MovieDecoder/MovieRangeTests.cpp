@@ -13,8 +13,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -169,6 +172,64 @@ int PlayToTheEnd(const std::string& address, std::string& error)
     return frames;
 }
 
+// The frames the first bytes of the movie play from a file of the folder, and the error it ends with.
+int FramesOfItsStart(const TemporaryFolder& folder, const std::string& movie, size_t bytes,
+                     std::string& error)
+{
+    const std::string cut = folder.Path() + "/start-of-movie";
+    std::FILE* file = std::fopen(cut.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr)
+        return -1;
+    std::fwrite(movie.data(), 1, bytes, file);
+    std::fclose(file);
+    MovieDecoder decoder;
+    error.clear();
+    if (!decoder.Open(cut, false, error))
+        return -1;
+    std::vector<std::uint8_t> rgba;
+    double seconds = 0.0;
+    int frames = 0;
+    while (decoder.NextFrame(rgba, seconds, error))
+        ++frames;
+    return frames;
+}
+
+// The offset and size of each of the movie's video packets, in the file's order, as Debian's ffprobe reads
+// them.
+std::vector<std::pair<size_t, size_t>> VideoPackets(const TemporaryFolder& folder, const std::string& name)
+{
+    const RunResult probed =
+        RunCommand("cd '" + folder.Path() +
+                   "' && ffprobe -v error -select_streams v:0 -show_entries packet=pos,size "
+                   "-of default=noprint_wrappers=1 " +
+                   name + " 2>&1");
+    EXPECT_EQ(probed.exitCode, 0) << probed.output;
+    std::vector<std::pair<size_t, size_t>> packets;
+    size_t size = 0;
+    std::istringstream lines(probed.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("size=", 0) == 0)
+            size = std::stoul(line.substr(5));
+        else if (line.rfind("pos=", 0) == 0)
+            packets.emplace_back(std::stoul(line.substr(4)), size);
+    return packets;
+}
+
+// The body the server sends, closing the connection once the bytes given are out: with its length announced
+// (and the body it announced twice as long when every byte of the movie is to go), or in chunks without the
+// last.
+HTTPReply CutOff(const std::string& movie, size_t sent, bool chunked)
+{
+    HTTPReply reply;
+    reply.body.assign(movie.begin(), movie.end());
+    if (sent == movie.size())
+        reply.body.resize(movie.size() * 2, 0);
+    reply.chunked = chunked;
+    reply.stopAfter = static_cast<long>(sent);
+    return reply;
+}
+
 int RangesAskedOf(LocalHTTPServer& server, const std::string& path)
 {
     int ranges = 0;
@@ -292,7 +353,9 @@ TEST(MovieRange, ALargeMovieFromAServerThatGivesNoRangeIsToldByTheServersFault)
 
 // A body whose server announced its length and closed the connection part-way: the open takes what came,
 // its pictures play, and the end is told as a file cut there is, by the frames its index lists, or by its
-// bytes where it lists none (MPEG-TS). The pictures are those the same bytes play from a file.
+// bytes where it lists none (MPEG-TS). The pictures are those the same bytes play from a file. The MP4's half
+// falls inside a picture's packet, within its header, on which the decoder fails: the cut is told all the
+// same, not the damage.
 TEST(MovieRange, ABodyCutShortOfItsLengthPlaysWhatCame)
 {
     TemporaryFolder folder;
@@ -329,12 +392,74 @@ TEST(MovieRange, ABodyCutShortOfItsLengthPlaysWhatCame)
         server.Serve("/movie", reply);
         std::string error;
         EXPECT_EQ(PlayToTheEnd(server.URL("/movie"), error), fileFrames);
-        // The index-first MP4 lists its 30 frames, as the file does; the stream lists none.
-        const std::string expected = mp4 ? fileError
+        // The index-first MP4 lists its 10 frames; the half falls inside a packet, which the file tells as
+        // damage and the body as the cut it knows of, counting the packets begun before it. The stream lists
+        // none.
+        size_t begun = 0, cutInside = 0;
+        if (mp4)
+            for (const auto& [offset, size] : VideoPackets(folder, name))
+            {
+                begun += offset < sent ? 1 : 0;
+                cutInside += offset < sent && sent < offset + size ? 1 : 0;
+            }
+        EXPECT_EQ(cutInside, mp4 ? 1u : 0u) << "the cut does not fall inside a picture's packet";
+        const std::string expected = mp4 ? "The movie's file is cut short: it ends after " +
+                                               std::to_string(begun) + " of its 10 frames."
                                          : "The movie's file is cut short: it ends after " +
                                                std::to_string(sent) + " of its " +
                                                std::to_string(movie.size()) + " bytes.";
         EXPECT_EQ(error, expected);
-        EXPECT_NE(error, "");
+    }
+}
+
+// A body sent in chunks whose server closed the connection part-way, without the last chunk (curl's "transfer
+// closed with outstanding read data remaining"): what came plays, as the same bytes play from a file, and its
+// end is told by the bytes that came and that the server did not finish sending it, for a stream (MPEG-TS)
+// and an MP4 whose index comes first alike, however many frames the index lists.
+TEST(MovieRange, ABodyCutBeforeItsLastChunkIsToldByTheBytesThatCame)
+{
+    TemporaryFolder folder;
+    for (const char* name : {"first.ts", "first.mp4"})
+    {
+        SCOPED_TRACE(name);
+        const bool mp4 = std::string(name) == "first.mp4";
+        const std::string movie =
+            NoiseMovie(folder, "64x48", 1, mp4 ? "-movflags +faststart -f mp4" : "-f mpegts", name);
+        ASSERT_FALSE(movie.empty());
+        const size_t sent = movie.size() / 2;
+        std::string fileError;
+        const int fileFrames = FramesOfItsStart(folder, movie, sent, fileError);
+        ASSERT_GT(fileFrames, 0) << fileError;
+        LocalHTTPServer server;
+        ASSERT_TRUE(server.IsListening());
+        server.Serve("/movie", CutOff(movie, sent, true));
+        std::string error;
+        EXPECT_EQ(PlayToTheEnd(server.URL("/movie"), error), fileFrames);
+        EXPECT_EQ(error, "The movie's file is cut short: it ends after " + std::to_string(sent) +
+                             " bytes, before the server finished sending it.");
+    }
+}
+
+// An MP4 whose index comes after its pictures (909 kB, within the bound a body is read whole to), cut
+// half-way, before its index came: the open fails, told as the cut by its bytes, of the length announced or
+// before the server finished a body sent in chunks, whatever the demuxer made of the bytes it was left with.
+TEST(MovieRange, AMovieCutBeforeItsIndexIsToldAsCut)
+{
+    TemporaryFolder folder;
+    const std::string movie = IndexLastMovie(folder, "320x240", 1);
+    ASSERT_GT(movie.find("moov"), movie.size() / 2) << "the index does not come last";
+    const size_t sent = movie.size() / 2;
+    const std::string cut =
+        "The movie could not be opened (its file is cut short: it ends after " + std::to_string(sent);
+    for (const bool chunked : {false, true})
+    {
+        SCOPED_TRACE(chunked ? "in chunks" : "with its length");
+        LocalHTTPServer server;
+        ASSERT_TRUE(server.IsListening());
+        server.Serve("/movie.mp4", CutOff(movie, sent, chunked));
+        std::string error;
+        EXPECT_EQ(PlayToTheEnd(server.URL("/movie.mp4"), error), -1);
+        EXPECT_EQ(error, cut + (chunked ? " bytes, before the server finished sending it)."
+                                        : " of its " + std::to_string(movie.size()) + " bytes)."));
     }
 }

@@ -226,3 +226,60 @@ TEST(MovieRefusal, TheReaderTellsAMissingPartBeforeTheEnd)
     EXPECT_EQ(reason, "The requested URL returned error: 404");
     EXPECT_FALSE(reader.TakeMissingPart(reason));
 }
+
+// Schemes are read without case, as an address's are: a playlist whose parts are written
+// "HTTP://HOST/part0.ts" (or in mixed case) plays them all, red, green and blue, and so does a playlist asked
+// for at "HTTP://HOST/list.m3u8" whose parts it names relative to that address.
+TEST(MovieRefusal, AnAddressWhoseSchemeIsInCapitalsPlays)
+{
+    TemporaryFolder folder;
+    ASSERT_NO_FATAL_FAILURE(MakePlaylist(folder));
+    const std::string relative = ReadFile(folder.Path() + "/list.m3u8");
+    ASSERT_NE(relative.find("\npart0.ts\n"), std::string::npos) << relative;
+    PathServer server;
+    ASSERT_TRUE(server.IsListening());
+    ServeParts(server, folder, true);
+    const std::string host = server.URL("").substr(std::string("http://").size());
+    auto naming = [&relative](const std::string& prefix)
+    {
+        std::string text = relative;
+        for (size_t at = text.find("\npart"); at != std::string::npos; at = text.find("\npart", at + 1))
+            text.insert(at + 1, prefix);
+        return text;
+    };
+    const struct
+    {
+        const char* name;
+        std::string playlist;
+        std::string address;
+    } cases[] = {
+        {"parts written HTTP://", naming("HTTP://" + host + "/"), server.URL("/capitals.m3u8")},
+        {"parts written hTtP://", naming("hTtP://" + host + "/"), server.URL("/capitals.m3u8")},
+        {"the playlist asked for at HTTP://, its parts relative", relative,
+         "HTTP://" + host + "/capitals.m3u8"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        server.Answer("/capitals.m3u8", 200, c.playlist);
+        MovieDecoder decoder;
+        decoder.SetNetworkDeadline(10.0);
+        decoder.SetOpenDeadline(20.0);
+        std::string error;
+        ASSERT_TRUE(decoder.Open(c.address, true, error)) << error;
+        std::string colours;
+        std::vector<std::uint8_t> rgba;
+        double seconds = 0.0;
+        while (decoder.NextFrame(rgba, seconds, error))
+        {
+            ASSERT_FALSE(rgba.empty());
+            const char colour = rgba[0] > 200 ? 'r' : rgba[1] > 200 ? 'g' : rgba[2] > 200 ? 'b' : '?';
+            if (colours.empty() || colours.back() != colour)
+                colours += colour;
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(colours, "rgb");
+        std::string reason;
+        EXPECT_FALSE(decoder.TakeMissingPart(reason)) << reason;
+    }
+}

@@ -1062,6 +1062,8 @@ TEST(PlayerMovieStreams, AnHttpsPlaylistsPartIsCheckedAsAMovieIs)
 // of such parts alone, the first named; the movie's own address redirected to a plain one fails the open in
 // a download's words. The plain server is never asked, whatever it would have answered (the parts, the key,
 // a variant of the secure server's parts); a redirect within the secure server plays, and the game resumes.
+// Schemes are read without case: a part written "HTTPS://" at the secure server plays, and a part, key,
+// variant or redirect written "HTTP://" is refused as the lower-case one is.
 TEST(PlayerMovieStreams, AnHttpsMovieNeverReachesAPlainAddress)
 {
     if (!CanMakeMountNamespace())
@@ -1107,6 +1109,32 @@ TEST(PlayerMovieStreams, AnHttpsMovieNeverReachesAPlainAddress)
          {refused("it began over a secure connection and was redirected to a plain http address" +
                   notFollowed)}},
         {"the movie redirected within the secure server", "", "/within.ts", {played}},
+        // Schemes are read without case: written in capitals, the secure server's parts play, and a plain
+        // address is refused as the lower-case one is, named in lower case.
+        {"every part at the secure server written HTTPS://",
+         header + part("HTTPS://SECURE_HOST") + part("HTTPS://SECURE_HOST") + end,
+         "/list.m3u8",
+         {played}},
+        {"the second of three parts at a plain address written HTTP://",
+         header + part("SECURE") + part("HTTP://mover:Pa55-w0rd@PLAIN_HOST") + part("HTTPS://SECURE_HOST") +
+             end,
+         "/list.m3u8",
+         {"The movie 'LIST' plays on without a part that could not be had (" + named + "/stream.ts" +
+              notFollowed + ").",
+          played}},
+        {"the key at a plain address written HTTP://",
+         header + "#EXT-X-KEY:METHOD=AES-128,URI=\"HTTP://PLAIN_HOST/key.bin\"\n" + part("SECURE") + end,
+         "/list.m3u8",
+         {refused(named + "/key.bin" + notFollowed)}},
+        {"the variant's playlist at a plain address written Http://",
+         "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=200000\nHttp://PLAIN_HOST/variant.m3u8\n",
+         "/list.m3u8",
+         {refused(named + "/variant.m3u8" + notFollowed)}},
+        {"the movie redirected to a plain address written HTTP://",
+         "",
+         "/movedInCapitals.ts",
+         {refused("it began over a secure connection and was redirected to a plain http address" +
+                  notFollowed)}},
     };
     for (const auto& c : cases)
     {
@@ -1132,11 +1160,13 @@ TEST(PlayerMovieStreams, AnHttpsMovieNeverReachesAPlainAddress)
         plain.Serve("/variant.m3u8", variant);
         const std::string plainAddress = plain.URL("");
         const std::string plainHost = plainAddress.substr(std::string("http://").size());
+        const std::string secureHost = secure.URL("").substr(std::string("https://").size());
         auto filledIn = [&](std::string text)
         {
             for (const auto& [placeholder, value] :
                  {std::pair<std::string, std::string>{"PLAIN_HOST", plainHost},
                   {"PLAIN", plainAddress},
+                  {"SECURE_HOST", secureHost},
                   {"SECURE", secure.URL("")}})
                 for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder))
                     text.replace(at, placeholder.size(), value);
@@ -1145,6 +1175,7 @@ TEST(PlayerMovieStreams, AnHttpsMovieNeverReachesAPlainAddress)
         std::ofstream(served + "/list.m3u8") << filledIn(c.playlist);
         std::ofstream(served + "/moved.ts.location") << plain.URL("/stream.ts");
         std::ofstream(served + "/within.ts.location") << "/stream.ts";
+        std::ofstream(served + "/movedInCapitals.ts.location") << "HTTP://" + plainHost + "/stream.ts";
         const std::string address = secure.URL(c.path);
         const RunResult result = PlayAddress(folder, address, 120, ProxyEnvironment(""), true);
         ASSERT_NE(result.exitCode, kTestRootNotTrusted) << result.output;
@@ -1164,6 +1195,44 @@ TEST(PlayerMovieStreams, AnHttpsMovieNeverReachesAPlainAddress)
         EXPECT_EQ(CountOf(result.output, "Pa55-w0rd"), 0u) << result.output;
         for (const char* path : {"/stream.ts", "/key.bin", "/variant.m3u8"})
             EXPECT_TRUE(plain.RequestsTo(path).empty()) << path;
+    }
+}
+
+// A movie asked for at a plain address whose scheme is written in capitals plays as the lower-case one does,
+// red and then green: the fixture's stream itself, and a playlist of it whose part is named relative to the
+// playlist's address (which the playlist's reader resolves from the address given). The game resumes.
+TEST(PlayerMovieStreams, AMovieAtAnAddressWrittenInCapitalsPlays)
+{
+    LocalHTTPServer plain;
+    ASSERT_TRUE(plain.IsListening());
+    HTTPReply movie;
+    movie.body = StreamMovie();
+    plain.Serve(kPath, movie);
+    HTTPReply list;
+    const std::string text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nstream.ts\n"
+                             "#EXT-X-ENDLIST\n";
+    list.body.assign(text.begin(), text.end());
+    plain.Serve("/list.m3u8", list);
+    const std::string host = plain.URL("").substr(std::string("http://").size());
+    const std::vector<std::string> played = {"stream probe: OnApplicationPause(True) at frame 3",
+                                             "stream probe: movie asked for at frame 3",
+                                             "-> moviePreloadDidFinish()",
+                                             "-> moviePlayBackDidFinish()",
+                                             "stream probe: OnApplicationPause(False) at frame 3",
+                                             "-> applicationWillTerminate()"};
+    for (const std::string& address : {"HTTP://" + host + kPath, "HTTP://" + host + "/list.m3u8"})
+    {
+        SCOPED_TRACE(address);
+        TemporaryFolder folder;
+        const RunResult result = PlayAddress(folder, address, 45, ProxyEnvironment(""));
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(Told(result), played) << result.output;
+        std::vector<std::string> shown;
+        for (const PictureRun& run : PicturesShown(folder))
+            if (run.picture != "yellow")
+                shown.push_back(run.picture);
+        EXPECT_EQ(shown, std::vector<std::string>({"game", "red", "green", "game"}))
+            << Describe(PicturesShown(folder));
     }
 }
 

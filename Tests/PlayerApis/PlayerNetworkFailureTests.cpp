@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -519,4 +521,91 @@ TEST(PlayerNetworkFailures, ABodyCutShortOfItsLengthPlaysWhatCameAndIsToldAsCut)
         "-> applicationWillTerminate()",
     };
     EXPECT_EQ(Told(result), expected) << result.output;
+}
+
+// Movies whose server closed the connection before it finished sending them, each told as cut by what came:
+// the fixture's stream (MPEG-TS, red then green) and an MP4 whose index comes first (a second of noise at 10
+// pictures a second, 64 x 48, its 10 frames listed), each sent in chunks and closed half way without the
+// last chunk, told by the bytes that came and the server's unfinished sending; the same MP4 with its length
+// announced, cut nine bytes into its sixth picture's packet (its header), on which the decoder fails, told as
+// the cut (by the frames its index lists, the sixth begun) and not as damage; and an MP4 whose index comes
+// last, cut half way before its index came (a second of noise at 320 x 240), whose open fails told as cut,
+// with its length and in chunks. What came plays first, and the game resumes.
+TEST(PlayerNetworkFailures, AMovieItsServerDidNotFinishSendingIsToldAsCut)
+{
+    TemporaryFolder made;
+    const RunResult written = RunCommand(
+        "cd '" + made.Path() +
+        "' && ffmpeg -nostdin -v error -y -f lavfi -i "
+        "'nullsrc=s=64x48:r=10:d=1,geq=lum=random(1)*255:cb=128:cr=128' -c:v mpeg4 -q:v 2 -f mp4 "
+        "-movflags +faststart first.mp4 2>&1 && ffmpeg -nostdin -v error -y -f lavfi -i "
+        "'nullsrc=s=320x240:r=10:d=1,geq=lum=random(1)*255:cb=128:cr=128' -c:v mpeg4 -q:v 2 -f mp4 "
+        "last.mp4 2>&1 && ffprobe -v error -select_streams v:0 -show_entries packet=pos,size -of "
+        "default=noprint_wrappers=1 first.mp4");
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    std::vector<std::pair<size_t, size_t>> packets;
+    size_t size = 0;
+    std::istringstream lines(written.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("size=", 0) == 0)
+            size = std::stoul(line.substr(5));
+        else if (line.rfind("pos=", 0) == 0)
+            packets.emplace_back(std::stoul(line.substr(4)), size);
+    ASSERT_EQ(packets.size(), 10u) << written.output;
+    const std::vector<unsigned char> stream =
+        Bytes(std::string(ZELVO_PLAYER_ENCODEDMOVIES_DATA) + "/Raw/stream.ts");
+    const std::vector<unsigned char> first = Bytes(made.Path() + "/first.mp4");
+    const std::vector<unsigned char> last = Bytes(made.Path() + "/last.mp4");
+    const std::string lastText(last.begin(), last.end());
+    ASSERT_GT(lastText.find("moov"), last.size() / 2) << "the index does not come last";
+    const std::string cut = "The movie's file is cut short: it ends after ";
+    const std::string unfinished = " bytes, before the server finished sending it";
+    const struct
+    {
+        const char* name;
+        const std::vector<unsigned char>* movie;
+        size_t sent;
+        bool chunked;
+        // What is told: the movie's stop (with its address), or the open's failure.
+        bool opened;
+        std::string error;
+    } cases[] = {
+        {"the stream in chunks", &stream, stream.size() / 2, true, true,
+         cut + std::to_string(stream.size() / 2) + unfinished + "."},
+        {"the index-first MP4 in chunks", &first, first.size() / 2, true, true,
+         cut + std::to_string(first.size() / 2) + unfinished + "."},
+        {"the index-first MP4 with its length, cut inside its sixth picture", &first, packets[5].first + 9,
+         false, true, cut + "6 of its 10 frames."},
+        {"the index-last MP4 with its length", &last, last.size() / 2, false, false,
+         "The movie could not be opened (its file is cut short: it ends after " +
+             std::to_string(last.size() / 2) + " of its " + std::to_string(last.size()) + " bytes)."},
+        {"the index-last MP4 in chunks", &last, last.size() / 2, true, false,
+         "The movie could not be opened (its file is cut short: it ends after " +
+             std::to_string(last.size() / 2) + unfinished + ")."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LocalHTTPServer server;
+        ASSERT_TRUE(server.IsListening());
+        HTTPReply reply = Answer(*c.movie);
+        reply.chunked = c.chunked;
+        reply.stopAfter = static_cast<long>(c.sent);
+        server.Serve("/movie", reply);
+        TemporaryFolder folder;
+        // A second of movie is 30 frames at 30 a second.
+        const RunResult result = PlayMovieAt(folder, server.URL("/movie"), 45);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        std::vector<std::string> expected = {"stream probe: OnApplicationPause(True) at frame 3",
+                                             "stream probe: movie asked for at frame 3",
+                                             "-> moviePreloadDidFinish()"};
+        if (c.opened)
+            expected.insert(expected.end(), {"The movie '" + server.URL("/movie") + "' stopped: " + c.error,
+                                             "-> moviePlayBackDidFinish()"});
+        else
+            expected.push_back(c.error);
+        expected.insert(expected.end(), {"stream probe: OnApplicationPause(False) at frame 3",
+                                         "-> applicationWillTerminate()"});
+        EXPECT_EQ(Told(result), expected) << result.output;
+    }
 }
