@@ -358,9 +358,8 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 {
-    for (float value : matrix.m_Data)
-        if (!CHECK_FINITE_SETTING(value, "Camera.worldToCameraMatrix", GetInstanceID()))
-            return;
+    if (!CHECK_FINITE_SETTINGS(matrix.m_Data, 16, "Camera.worldToCameraMatrix", GetInstanceID()))
+        return;
     m_WorldToCameraMatrix = matrix;
     m_ImplicitWorldToCameraMatrix = false;
     m_DirtyWorldToClipMatrix = true;
@@ -368,9 +367,8 @@ void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    for (float value : matrix.m_Data)
-        if (!CHECK_FINITE_SETTING(value, "Camera.projectionMatrix", GetInstanceID()))
-            return;
+    if (!CHECK_FINITE_SETTINGS(matrix.m_Data, 16, "Camera.projectionMatrix", GetInstanceID()))
+        return;
     m_ProjectionMatrix = matrix;
     m_ImplicitProjectionMatrix = false;
     m_DirtyWorldToClipMatrix = true;
