@@ -11,7 +11,8 @@ namespace
 // A 320 x 480 screen cleared black, a GUI text "AB" over "AB" a quarter across and a quarter up, a red GUI
 // texture three quarters across and up, and out of sight a particle emitter "Spray" that does not emit, a
 // trail "Comet", a line "Line" and a lens flare "Glint". PartValueProbe.cs sets each of their floats to NaN
-// in the second frame, reads back what each kept and copies the six game objects out of sight.
+// twice in the second frame, then the emitter's minimum size and the text's line spacing to a sound value and
+// to NaN again, reads back what each kept and copies the six game objects out of sight.
 TEST(PlayerParts, ValuesThatAreNoFiniteNumberAreRefusedAndACopyHoldsTheOriginalsValues)
 {
     TemporaryFolder folder;
@@ -54,6 +55,10 @@ TEST(PlayerParts, ValuesThatAreNoFiniteNumberAreRefusedAndACopyHoldsTheOriginals
                                 "GUITexture.pixelInset",
                                 "LensFlare.brightness",
                                 "LensFlare.color"})
+        expected.push_back(std::string("Setting ") + setting +
+                           " to NaN is refused: the value must be a finite number.");
+    // The second round of the same refusals is not said; after a sound value a refusal is said again.
+    for (const char* setting : {"ParticleEmitter.minSize", "GUIText.lineSpacing"})
         expected.push_back(std::string("Setting ") + setting +
                            " to NaN is refused: the value must be a finite number.");
     // The level's values; what the file leaves out has its default (a velocity scale of 0.05, the renderer's

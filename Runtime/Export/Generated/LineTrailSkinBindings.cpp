@@ -127,9 +127,14 @@ TRAIL_PROPERTY(ScriptingBool, autodestruct, GetAutodestruct(), SetAutodestruct(v
 void LineRenderer_SetWidth(MonoObject* self, float start, float end)
 {
     LineRenderer* line = WrapperToNativeOrThrow<LineRenderer>(self);
-    if (line != nullptr &&
-        CHECK_FINITE_SETTING(start, "the start width of LineRenderer.SetWidth", line->GetInstanceID()) &&
-        CHECK_FINITE_SETTING(end, "the end width of LineRenderer.SetWidth", line->GetInstanceID()))
+    if (line == nullptr)
+        return;
+    // Each width is told of on its own.
+    const bool startTaken =
+        CHECK_FINITE_SETTING(start, "the start width of LineRenderer.SetWidth", line->GetInstanceID());
+    const bool endTaken =
+        CHECK_FINITE_SETTING(end, "the end width of LineRenderer.SetWidth", line->GetInstanceID());
+    if (startTaken && endTaken)
         line->SetWidth(start, end);
 }
 

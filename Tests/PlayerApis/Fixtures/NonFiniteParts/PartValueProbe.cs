@@ -1,7 +1,8 @@
 using ZelvoEngine;
 
 // In the second frame sets each float of the particle emitter, animator and renderer, the trail, the line, the
-// GUI text, the GUI texture and the lens flare to NaN, reads back what each kept, then copies their game
+// GUI text, the GUI texture and the lens flare to NaN twice, then the emitter's minimum size and the text's line
+// spacing to a sound value and to NaN again, reads back what each kept, then copies their game
 // objects out of sight and reads what the copied emitter holds.
 public class PartValueProbe : MonoBehaviour
 {
@@ -42,10 +43,8 @@ public class PartValueProbe : MonoBehaviour
                F(e.rndVelocity);
     }
 
-    void Update()
+    void Spoil()
     {
-        if (Time.frameCount != 2)
-            return;
         float nan = float.NaN;
         Vector3 nans = new Vector3(0, nan, 0);
         emitter.minSize = nan;
@@ -72,8 +71,7 @@ public class PartValueProbe : MonoBehaviour
         trail.time = nan;
         trail.startWidth = nan;
         trail.endWidth = nan;
-        line.SetWidth(nan, 1);
-        line.SetWidth(1, nan);
+        line.SetWidth(nan, nan);
         line.SetPosition(0, nans);
         caption.lineSpacing = nan;
         caption.tabSize = nan;
@@ -82,6 +80,19 @@ public class PartValueProbe : MonoBehaviour
         badge.pixelInset = new Rect(0, 0, nan, 32);
         glint.brightness = nan;
         glint.color = new Color(0, 0, nan, 0);
+    }
+
+    void Update()
+    {
+        if (Time.frameCount != 2)
+            return;
+        // Each refusal is said once: again only after a sound value was taken.
+        Spoil();
+        Spoil();
+        emitter.minSize = 0.5f;
+        emitter.minSize = float.NaN;
+        caption.lineSpacing = 1;
+        caption.lineSpacing = float.NaN;
 
         Debug.Log("kept emitter: " + Emitter(emitter));
         Debug.Log("kept animator: axes " + F(animator.worldRotationAxis) + " " + F(animator.localRotationAxis) +
