@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -59,6 +60,40 @@ int OnTransformChanged(Object* receiver, int, MessageData&)
 {
     static_cast<Camera*>(receiver)->TransformChanged();
     return 1;
+}
+
+bool HoldsNaN(std::initializer_list<float> values)
+{
+    return std::any_of(values.begin(), values.end(), [](float value) { return std::isnan(value); });
+}
+
+// The viewport as the setters store it, cut to the target's unit square and never of negative size; false
+// when that is no finite rectangle. An infinity the cut takes away has a meaning ((0, 0, +inf, +inf) is the
+// whole target); a NaN has none, and neither has an edge at infinity (an x of +inf) or +inf less +inf.
+bool ClipViewportRect(const Rectf& rect, Rectf& clipped)
+{
+    if (HoldsNaN({rect.x, rect.y, rect.width, rect.height}))
+        return false;
+    clipped.x = std::max(rect.x, 0.0f);
+    clipped.y = std::max(rect.y, 0.0f);
+    clipped.width = std::max(std::min(rect.x + rect.width, 1.0f) - clipped.x, 0.0f);
+    clipped.height = std::max(std::min(rect.y + rect.height, 1.0f) - clipped.y, 0.0f);
+    return std::isfinite(clipped.x) && std::isfinite(clipped.y) && std::isfinite(clipped.width) &&
+           std::isfinite(clipped.height);
+}
+
+// What the refusal of a rectangle names: a NaN it holds, else its first infinity; 0 for a finite one.
+float RefusedComponent(const Rectf& rect)
+{
+    float refused = 0.0f;
+    for (float value : {rect.x, rect.y, rect.width, rect.height})
+    {
+        if (std::isnan(value))
+            return value;
+        if (!std::isfinite(value) && refused == 0.0f)
+            refused = value;
+    }
+    return refused;
 }
 } // namespace
 
@@ -177,16 +212,24 @@ void Camera::Transfer(TransferFunction& transfer)
 
 void Camera::ReplaceValuesThatAreNoFiniteNumber()
 {
-    // A NaN here would draw every frame of the camera black.
-    m_FileValues.Replace(m_BackGroundColor,
-                         ColorRGBAf(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f),
-                         "m_BackGroundColor");
-    m_FileValues.Replace(m_NormalizedViewPortRect, Rectf(0.0f, 0.0f, 1.0f, 1.0f), "m_NormalizedViewPortRect");
+    // A file's values take what a script's setters take: an infinite channel, viewport edge or depth that has
+    // a meaning stands, and only what has none is replaced. A NaN colour would draw every frame black.
+    if (HoldsNaN({m_BackGroundColor.r, m_BackGroundColor.g, m_BackGroundColor.b, m_BackGroundColor.a}))
+        m_FileValues.Replace(m_BackGroundColor,
+                             ColorRGBAf(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f),
+                             "m_BackGroundColor");
+    Rectf clipped;
+    if (!ClipViewportRect(m_NormalizedViewPortRect, clipped))
+        m_FileValues.Replace(m_NormalizedViewPortRect, Rectf(0.0f, 0.0f, 1.0f, 1.0f),
+                             "m_NormalizedViewPortRect");
+    else if (RefusedComponent(m_NormalizedViewPortRect) != 0.0f)
+        m_NormalizedViewPortRect = clipped;
     m_FileValues.Replace(m_NearClip, 0.3f, "near clip plane");
     m_FileValues.Replace(m_FarClip, 1000.0f, "far clip plane");
     m_FileValues.Replace(m_FieldOfView, 60.0f, "field of view");
     m_FileValues.Replace(m_OrthographicSize, 100.0f, "orthographic size");
-    m_FileValues.Replace(m_Depth, 0.0f, "m_Depth");
+    if (std::isnan(m_Depth))
+        m_FileValues.Replace(m_Depth, 0.0f, "m_Depth");
 }
 
 void Camera::AwakeAfterLoad(int mode)
@@ -315,9 +358,8 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 {
-    for (float value : matrix.m_Data)
-        if (!CHECK_FINITE_SETTING(value, "Camera.worldToCameraMatrix", GetInstanceID()))
-            return;
+    if (!CHECK_FINITE_SETTINGS(matrix.m_Data, 16, "Camera.worldToCameraMatrix", GetInstanceID()))
+        return;
     m_WorldToCameraMatrix = matrix;
     m_ImplicitWorldToCameraMatrix = false;
     m_DirtyWorldToClipMatrix = true;
@@ -325,9 +367,8 @@ void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    for (float value : matrix.m_Data)
-        if (!CHECK_FINITE_SETTING(value, "Camera.projectionMatrix", GetInstanceID()))
-            return;
+    if (!CHECK_FINITE_SETTINGS(matrix.m_Data, 16, "Camera.projectionMatrix", GetInstanceID()))
+        return;
     m_ProjectionMatrix = matrix;
     m_ImplicitProjectionMatrix = false;
     m_DirtyWorldToClipMatrix = true;
@@ -420,9 +461,11 @@ void Camera::OnWindowSizeChanged()
 
 void Camera::SetBackgroundColor(const ColorRGBAf& color)
 {
-    for (float value : {color.r, color.g, color.b, color.a})
-        if (!CHECK_FINITE_SETTING(value, "Camera.backgroundColor", GetInstanceID()))
-            return;
+    // The clear clamps each channel to 0..1, an infinite one as well (an infinite red clears as 1): only a
+    // NaN has no colour.
+    if (!CHECK_FINITE_SETTING(HoldsNaN({color.r, color.g, color.b, color.a}) ? NAN : 0.0f,
+                              "Camera.backgroundColor", GetInstanceID()))
+        return;
     m_BackGroundColor = color;
 }
 
@@ -431,7 +474,9 @@ void Camera::SetBackgroundColor(const ColorRGBAf& color)
 
 void Camera::SetDepth(float depth)
 {
-    if (!CHECK_FINITE_SETTING(depth, "Camera.depth", GetInstanceID()))
+    // Cameras are filed by strictly greater depth, so an infinite one is simply drawn first or last: only a
+    // NaN has no place among them.
+    if (!CHECK_FINITE_SETTING(std::isnan(depth) ? depth : 0.0f, "Camera.depth", GetInstanceID()))
         return;
     m_Depth = depth;
     if (IsActive() && GetEnabled())
@@ -499,29 +544,30 @@ Rectf Camera::GetScreenViewportRect() const
 
 void Camera::SetNormalizedViewportRect(const Rectf& rect)
 {
-    for (float value : {rect.x, rect.y, rect.width, rect.height})
-        if (!CHECK_FINITE_SETTING(value, "Camera.rect", GetInstanceID()))
-            return;
     Rectf clipped;
-    clipped.x = std::max(rect.x, 0.0f);
-    clipped.y = std::max(rect.y, 0.0f);
-    clipped.width = std::max(std::min(rect.x + rect.width, 1.0f) - clipped.x, 0.0f);
-    clipped.height = std::max(std::min(rect.y + rect.height, 1.0f) - clipped.y, 0.0f);
+    if (!CHECK_FINITE_SETTING(ClipViewportRect(rect, clipped) ? 0.0f : RefusedComponent(rect), "Camera.rect",
+                              GetInstanceID()))
+        return;
     m_NormalizedViewPortRect = clipped;
     OnWindowSizeChanged();
 }
 
 void Camera::SetScreenViewportRect(const Rectf& pixelRect)
 {
-    for (float value : {pixelRect.x, pixelRect.y, pixelRect.width, pixelRect.height})
-        if (!CHECK_FINITE_SETTING(value, "Camera.pixelRect", GetInstanceID()))
-            return;
     const Vector2f size = GetTargetSize();
-    // A target without area has no normalised form; the rectangle is left as it was.
-    if (size.x == 0.0f || size.y == 0.0f)
+    const bool area = size.x != 0.0f && size.y != 0.0f;
+    const Rectf normalized = area ? Rectf(pixelRect.x / size.x, pixelRect.y / size.y,
+                                          pixelRect.width / size.x, pixelRect.height / size.y)
+                                  : pixelRect;
+    Rectf clipped;
+    if (!CHECK_FINITE_SETTING(ClipViewportRect(normalized, clipped) ? 0.0f : RefusedComponent(pixelRect),
+                              "Camera.pixelRect", GetInstanceID()))
         return;
-    SetNormalizedViewportRect(Rectf(pixelRect.x / size.x, pixelRect.y / size.y, pixelRect.width / size.x,
-                                    pixelRect.height / size.y));
+    // A target without area has no normalised form; the rectangle is left as it was.
+    if (!area)
+        return;
+    m_NormalizedViewPortRect = clipped;
+    OnWindowSizeChanged();
 }
 
 Rectf Camera::GetRenderRectangle() const

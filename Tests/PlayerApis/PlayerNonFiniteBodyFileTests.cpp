@@ -21,7 +21,8 @@ struct Damage
 
 // A box "Damaged" on the ground with a box "Resting" on it, beside the control's pair; apart from them a
 // sphere, a capsule, a ray, a wheel on a kinematic body, a character controller and a constant force. The
-// test writes NaN over the floats below in the level file.
+// test writes NaN over the floats below in the level file: every float the file rule replaces in these
+// classes.
 TEST(PlayerBodyFile, PhysicsValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAndNoNeighbourMoves)
 {
     const Damage damages[] = {
@@ -33,6 +34,9 @@ TEST(PlayerBodyFile, PhysicsValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAnd
         {0.412346f, "physic material 'Damaged Material'", "dynamicFriction", "0.4"},
         {0.423457f, "physic material 'Damaged Material'", "staticFriction", "0.4"},
         {0.0134568f, "physic material 'Damaged Material'", "bouncyness", "0"},
+        {0.0713567f, "physic material 'Damaged Material'", "frictionDirection2", "(0, 0, 0)"},
+        {0.0724678f, "physic material 'Damaged Material'", "dynamicFriction2", "0"},
+        {0.0735789f, "physic material 'Damaged Material'", "staticFriction2", "0"},
         {0.512346f, "sphere collider 'Ball'", "m_Radius", "0.5"},
         {0.0345679f, "sphere collider 'Ball'", "m_Center", "(0, 0, 0)"},
         {0.523457f, "capsule collider 'Pill'", "m_Radius", "0.5"},
@@ -40,11 +44,22 @@ TEST(PlayerBodyFile, PhysicsValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAnd
         {0.0456789f, "capsule collider 'Pill'", "m_Center", "(0, 0, 0)"},
         {0.0567812f, "raycast collider 'Feeler'", "m_Center", "(0, 0, 0)"},
         {1.01234f, "raycast collider 'Feeler'", "m_Length", "1"},
+        {0.0235711f, "wheel collider 'Cart'", "m_Center", "(0, 0, 0)"},
         {0.456123f, "wheel collider 'Cart'", "m_Radius", "1"},
         {0.123789f, "wheel collider 'Cart'", "m_SuspensionDistance", "0.1"},
         {5123.45f, "wheel collider 'Cart'", "m_SuspensionSpring.spring", "1"},
+        {0.0246802f, "wheel collider 'Cart'", "m_SuspensionSpring.damper", "0"},
+        {0.0257913f, "wheel collider 'Cart'", "m_SuspensionSpring.targetPosition", "0"},
         {1.34568f, "wheel collider 'Cart'", "m_Mass", "1"},
+        {1.00357f, "wheel collider 'Cart'", "m_ForwardFriction.extremumSlip", "1"},
         {20012.3f, "wheel collider 'Cart'", "m_ForwardFriction.extremumValue", "20000"},
+        {2.00468f, "wheel collider 'Cart'", "m_ForwardFriction.asymptoteSlip", "2"},
+        {10012.5f, "wheel collider 'Cart'", "m_ForwardFriction.asymptoteValue", "10000"},
+        {1.00579f, "wheel collider 'Cart'", "m_ForwardFriction.stiffnessFactor", "1"},
+        {1.00681f, "wheel collider 'Cart'", "m_SidewaysFriction.extremumSlip", "1"},
+        {20023.4f, "wheel collider 'Cart'", "m_SidewaysFriction.extremumValue", "20000"},
+        {2.00792f, "wheel collider 'Cart'", "m_SidewaysFriction.asymptoteSlip", "2"},
+        {10023.4f, "wheel collider 'Cart'", "m_SidewaysFriction.asymptoteValue", "10000"},
         {1.04567f, "wheel collider 'Cart'", "m_SidewaysFriction.stiffnessFactor", "1"},
         {2.01234f, "character controller 'Walker'", "m_Height", "2"},
         {0.312346f, "character controller 'Walker'", "m_Radius", "0.3"},
@@ -54,6 +69,9 @@ TEST(PlayerBodyFile, PhysicsValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAnd
         {0.00123457f, "character controller 'Walker'", "m_MinMoveDistance", "0"},
         {1.01357f, "character controller 'Walker'", "m_Center", "(0, 0, 0)"},
         {0.0678123f, "constant force 'Pushed'", "m_Force", "(0, 0, 0)"},
+        {0.0689234f, "constant force 'Pushed'", "m_RelativeForce", "(0, 0, 0)"},
+        {0.0691345f, "constant force 'Pushed'", "m_Torque", "(0, 0, 0)"},
+        {0.0702456f, "constant force 'Pushed'", "m_RelativeTorque", "(0, 0, 0)"},
     };
     TemporaryFolder folder;
     const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";

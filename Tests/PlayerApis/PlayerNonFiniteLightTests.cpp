@@ -128,31 +128,102 @@ TEST(PlayerLights, LightValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAndRead
                                                 {"Spot's panel", 222, 302, {255, 255, 255}}});
 }
 // The render settings' scene from above, and beside the lamp and the panel an audio source "Hum", a GUI text
-// "Caption", the particle emitter, animator and renderer "Sparks", a trail "Comet", and out of sight a line
-// "Line", a GUI texture "Badge", a lens flare and halo "Glint" and a text mesh "Sign". The test writes NaN
-// over one float of each in the level file, and over every float of the render settings and the camera: each
-// is named as the level loads and read as its default.
+// "Caption", the particle emitter, animator and renderer "Sparks", a mesh emitter "Drips", a trail "Comet",
+// and out of sight a line "Line", a GUI texture "Badge", a lens flare and halo "Glint" and a text mesh
+// "Sign". The test writes NaN over every float the file rule replaces (one component of a vector, colour or
+// rectangle), each found in the level file by the value the fixture gives it: each is named as the level
+// loads and read as its default. The rows are in the order the level's objects are read.
 TEST(PlayerLights, LookValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAndReadAsTheirDefaults)
 {
+    const struct
+    {
+        float marker;
+        const char* what;
+        const char* field;
+        const char* fallback;
+    } damages[] = {
+        {0.987654f, "render settings", "m_FogColor", "(0.5, 0.5, 0.5, 1)"},
+        {0.00456789f, "render settings", "m_FogDensity", "0.01"},
+        {0.0123457f, "render settings", "m_AmbientLight", "(0.2, 0.2, 0.2, 1)"},
+        {0.456789f, "render settings", "m_HaloStrength", "0.5"},
+        {0.876543f, "render settings", "m_FlareStrength", "1"},
+        // The default background is the bytes 49, 77, 121 and 5 over 255.
+        {0.0234567f, "camera 'Main'", "m_BackGroundColor", "(0.192157, 0.301961, 0.47451, 0.0196078)"},
+        {0.999876f, "camera 'Main'", "m_NormalizedViewPortRect", "(0, 0, 1, 1)"},
+        {0.298765f, "camera 'Main'", "near clip plane", "0.3"},
+        {998.765f, "camera 'Main'", "far clip plane", "1000"},
+        {59.8765f, "camera 'Main'", "field of view", "60"},
+        {98.7654f, "camera 'Main'", "orthographic size", "100"},
+        {0.0345678f, "camera 'Main'", "m_Depth", "0"},
+        {0.567891f, "audio source 'Hum'", "m_Volume", "1"},
+        {1.23457f, "audio source 'Hum'", "m_Pitch", "1"},
+        {0.0113579f, "audio source 'Hum'", "m_MinVolume", "0"},
+        {0.913579f, "audio source 'Hum'", "m_MaxVolume", "1"},
+        {0.135792f, "audio source 'Hum'", "m_RolloffFactor", "0.1"},
+        {0.0224681f, "GUI text 'Caption'", "m_PixelOffset", "(0, 0)"},
+        {1.34568f, "GUI text 'Caption'", "m_LineSpacing", "1"},
+        {4.24681f, "GUI text 'Caption'", "m_TabSize", "4"},
+        {0.678912f, "particle emitter 'Sparks'", "minSize", "0.1"},
+        {1.02468f, "particle emitter 'Sparks'", "maxSize", "0.1"},
+        {0.0335792f, "particle emitter 'Sparks'", "minEnergy", "3"},
+        {3.35792f, "particle emitter 'Sparks'", "maxEnergy", "3"},
+        {0.0446813f, "particle emitter 'Sparks'", "minEmission", "50"},
+        {44.6813f, "particle emitter 'Sparks'", "maxEmission", "50"},
+        {0.0557913f, "particle emitter 'Sparks'", "worldVelocity", "(0, 0, 0)"},
+        {0.0668134f, "particle emitter 'Sparks'", "localVelocity", "(0, 0, 0)"},
+        {0.0779135f, "particle emitter 'Sparks'", "rndVelocity", "(0, 0, 0)"},
+        {0.0881357f, "particle emitter 'Sparks'", "emitterVelocityScale", "0.05"},
+        {0.0992468f, "particle emitter 'Sparks'", "tangentVelocity", "(0, 0, 0)"},
+        {1.11357f, "particle emitter 'Sparks'", "m_Ellipsoid", "(1, 1, 1)"},
+        {0.122468f, "particle emitter 'Sparks'", "m_MinEmitterRange", "0"},
+        {0.144681f, "particle animator 'Sparks'", "worldRotationAxis", "(0, 0, 0)"},
+        {0.155792f, "particle animator 'Sparks'", "localRotationAxis", "(0, 0, 0)"},
+        {0.0166813f, "particle animator 'Sparks'", "sizeGrow", "0"},
+        {0.177913f, "particle animator 'Sparks'", "rndForce", "(0, 0, 0)"},
+        {0.188135f, "particle animator 'Sparks'", "force", "(0, 0, 0)"},
+        {0.789123f, "particle animator 'Sparks'", "damping", "1"},
+        {0.0199246f, "particle renderer 'Sparks'", "m_CameraVelocityScale", "0"},
+        {2.13579f, "particle renderer 'Sparks'", "m_LengthScale", "2"},
+        {0.0213468f, "particle renderer 'Sparks'", "m_VelocityScale", "0"},
+        {0.278912f, "particle renderer 'Sparks'", "m_MaxParticleSize", "0.25"},
+        {1.24681f, "particle renderer 'Sparks'", "cycles", "1"},
+        {4.56789f, "trail renderer 'Comet'", "m_Time", "5"},
+        {1.03579f, "trail renderer 'Comet'", "m_StartWidth", "1"},
+        {1.04681f, "trail renderer 'Comet'", "m_EndWidth", "1"},
+        {0.105792f, "trail renderer 'Comet'", "m_MinVertexDistance", "0.1"},
+        {0.133579f, "particle emitter 'Drips'", "m_MinNormalVelocity", "0"},
+        {1.33579f, "particle emitter 'Drips'", "m_MaxNormalVelocity", "0"},
+        {0.0912345f, "line renderer 'Line'", "m_Positions", "(0, 0, 0)"},
+        {0.0891234f, "line renderer 'Line'", "startWidth", "1"},
+        {1.05813f, "line renderer 'Line'", "endWidth", "1"},
+        {0.0567891f, "GUI texture 'Badge'", "m_Color", "(0.5, 0.5, 0.5, 0.5)"},
+        {0.0246813f, "GUI texture 'Badge'", "m_PixelInset", "(0, 0, 0, 0)"},
+        {0.0357924f, "lens flare 'Glint'", "m_Color", "(1, 1, 1, 0)"},
+        {0.0678912f, "lens flare 'Glint'", "m_Brightness", "1"},
+        {5.67891f, "halo 'Glint'", "m_Size", "5"},
+        {0.0468135f, "text mesh 'Sign'", "m_OffsetZ", "0"},
+        {0.0789123f, "text mesh 'Sign'", "m_CharacterSize", "1"},
+        {1.06813f, "text mesh 'Sign'", "m_LineSpacing", "1"},
+        {4.35792f, "text mesh 'Sign'", "m_TabSize", "4"},
+    };
     TemporaryFolder folder;
     const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
     std::filesystem::copy(ZELVO_PLAYER_NONFINITELOOKFILE_DATA, data,
                           std::filesystem::copy_options::recursive);
     std::string bytes = ReadFile((data / "mainData").string());
-    // The values the fixture gives the damaged fields, found in the file by their bytes: the render
-    // settings', the camera's, then one of each other component's.
-    for (float marker : {0.987654f,  0.00456789f, 0.0123457f, 0.456789f, 0.876543f,  0.0234567f, 0.999876f,
-                         0.298765f,  998.765f,    59.8765f,   98.7654f,  0.0345678f, 0.567891f,  1.23457f,
-                         1.34568f,   0.678912f,   0.789123f,  0.278912f, 4.56789f,   0.0912345f, 0.0891234f,
-                         0.0567891f, 0.0678912f,  5.67891f,   0.0789123f})
+    std::vector<std::string> expected;
+    for (const auto& damage : damages)
     {
         char pattern[4];
-        std::memcpy(pattern, &marker, 4);
+        std::memcpy(pattern, &damage.marker, 4);
         const size_t at = bytes.find(std::string(pattern, 4));
-        ASSERT_NE(at, std::string::npos) << marker;
-        ASSERT_EQ(bytes.find(std::string(pattern, 4), at + 1), std::string::npos) << marker;
+        ASSERT_NE(at, std::string::npos) << damage.marker;
+        ASSERT_EQ(bytes.find(std::string(pattern, 4), at + 1), std::string::npos) << damage.marker;
         const float nan = std::nanf("");
         std::memcpy(&bytes[at], &nan, 4);
+        expected.push_back(std::string("The ") + damage.what + " in 'mainData' holds " + damage.field +
+                           " NaN, which is no finite number: the default " + damage.fallback +
+                           " takes its place.");
     }
     std::ofstream(data / "mainData", std::ios::binary | std::ios::trunc) << bytes;
 
@@ -160,46 +231,15 @@ TEST(PlayerLights, LookValuesInTheLevelFileThatAreNoFiniteNumberAreNamedAndReadA
     const RunResult result =
         PlayFixture(data.string(), 1, folder, "--write-frames " + frames + " --frame-interval 1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    auto named = [](const std::string& what, const std::string& field, const std::string& fallback)
-    {
-        return "The " + what + " in 'mainData' holds " + field +
-               " NaN, which is no finite number: the default " + fallback + " takes its place.";
-    };
-    const std::vector<std::string> expected = {
-        named("render settings", "m_FogColor", "(0.5, 0.5, 0.5, 1)"),
-        named("render settings", "m_FogDensity", "0.01"),
-        named("render settings", "m_AmbientLight", "(0.2, 0.2, 0.2, 1)"),
-        named("render settings", "m_HaloStrength", "0.5"),
-        named("render settings", "m_FlareStrength", "1"),
-        // The default background is the bytes 49, 77, 121 and 5 over 255.
-        named("camera 'Main'", "m_BackGroundColor", "(0.192157, 0.301961, 0.47451, 0.0196078)"),
-        named("camera 'Main'", "m_NormalizedViewPortRect", "(0, 0, 1, 1)"),
-        named("camera 'Main'", "near clip plane", "0.3"),
-        named("camera 'Main'", "far clip plane", "1000"),
-        named("camera 'Main'", "field of view", "60"),
-        named("camera 'Main'", "orthographic size", "100"),
-        named("camera 'Main'", "m_Depth", "0"),
-        named("audio source 'Hum'", "m_Volume", "1"),
-        named("audio source 'Hum'", "m_Pitch", "1"),
-        named("GUI text 'Caption'", "m_LineSpacing", "1"),
-        named("particle emitter 'Sparks'", "minSize", "0.1"),
-        named("particle animator 'Sparks'", "damping", "1"),
-        named("particle renderer 'Sparks'", "m_MaxParticleSize", "0.25"),
-        named("trail renderer 'Comet'", "m_Time", "5"),
-        named("line renderer 'Line'", "m_Positions", "(0, 0, 0)"),
-        named("line renderer 'Line'", "startWidth", "1"),
-        named("GUI texture 'Badge'", "m_Color", "(0.5, 0.5, 0.5, 0.5)"),
-        named("lens flare 'Glint'", "m_Brightness", "1"),
-        named("halo 'Glint'", "m_Size", "5"),
-        named("text mesh 'Sign'", "m_CharacterSize", "1"),
-        "look: ambient (0.200, 0.200, 0.200, 1.000) fog colour (0.500, 0.500, 0.500, 1.000) fog density "
-        "0.010 "
-        "halo 0.500 flare 1.000",
-        "view: background (0.192, 0.302, 0.475, 0.020) rect (0.000, 0.000, 1.000, 1.000) near 0.300 far "
-        "1000.000 field of view 60.000 orthographic size 100.000 depth 0.000",
-        "parts: volume 1.000 pitch 1.000 line spacing 1.000 min size 0.100 damping 1.000 max particle size "
-        "0.250 trail time 5.000",
-    };
+    for (const char* line :
+         {"look: ambient (0.200, 0.200, 0.200, 1.000) fog colour (0.500, 0.500, 0.500, 1.000) fog density "
+          "0.010 "
+          "halo 0.500 flare 1.000",
+          "view: background (0.192, 0.302, 0.475, 0.020) rect (0.000, 0.000, 1.000, 1.000) near 0.300 far "
+          "1000.000 field of view 60.000 orthographic size 100.000 depth 0.000",
+          "parts: volume 1.000 pitch 1.000 line spacing 1.000 min size 0.100 damping 1.000 max particle size "
+          "0.250 trail time 5.000"})
+        expected.push_back(line);
     std::vector<std::string> lines =
         LinesStartingWith(result.output, {"The ", "look: ", "view: ", "parts: "});
     EXPECT_EQ(lines, expected) << result.output;

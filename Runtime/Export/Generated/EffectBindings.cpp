@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderLayers/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Export/Generated/PropertyBindings.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -40,9 +41,12 @@ float LensFlare_get_brightness(MonoObject* self)
     return flare != nullptr ? flare->GetBrightness() : 0.0f;
 }
 
+// A brightness or colour that is no finite number is refused with a line, as the flare's file values are
+// replaced: a copy of the flare would otherwise hold it as if its file did.
 void LensFlare_set_brightness(MonoObject* self, float value)
 {
-    if (LensFlare* flare = WrapperToNativeOrThrow<LensFlare>(self))
+    LensFlare* flare = WrapperToNativeOrThrow<LensFlare>(self);
+    if (flare != nullptr && CHECK_FINITE_SETTING(value, "LensFlare.brightness", flare->GetInstanceID()))
         flare->SetBrightness(value);
 }
 
@@ -54,7 +58,9 @@ ColorRGBAf LensFlare_get_color(MonoObject* self)
 
 void LensFlare_set_color(MonoObject* self, ColorRGBAf value)
 {
-    if (LensFlare* flare = WrapperToNativeOrThrow<LensFlare>(self))
+    LensFlare* flare = WrapperToNativeOrThrow<LensFlare>(self);
+    if (flare != nullptr && CHECK_FINITE_SETTING(FirstNonFinite({value.r, value.g, value.b, value.a}),
+                                                 "LensFlare.color", flare->GetInstanceID()))
         flare->SetColor(value);
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/RenderLayers/GUIText.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
+#include "Runtime/Export/Generated/PropertyBindings.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Texture.h"
@@ -58,9 +59,14 @@ ColorRGBAf GUITexture_get_color(MonoObject* self)
     return texture != nullptr ? texture->GetColor() : ColorRGBAf(0, 0, 0, 0);
 }
 
+// A script's colour, inset, offset, spacing or tab size that is no finite number is refused with a line: the
+// element would draw nowhere (a NaN line spacing sends a text off the screen), and a copy would hold it as if
+// its file did.
 void GUITexture_set_color(MonoObject* self, ColorRGBAf color)
 {
-    if (GUITexture* texture = WrapperToNativeOrThrow<GUITexture>(self))
+    GUITexture* texture = WrapperToNativeOrThrow<GUITexture>(self);
+    if (texture != nullptr && CHECK_FINITE_SETTING(FirstNonFinite({color.r, color.g, color.b, color.a}),
+                                                   "GUITexture.color", texture->GetInstanceID()))
         texture->SetColor(color);
 }
 
@@ -72,7 +78,10 @@ Rectf GUITexture_get_pixelInset(MonoObject* self)
 
 void GUITexture_set_pixelInset(MonoObject* self, Rectf inset)
 {
-    if (GUITexture* texture = WrapperToNativeOrThrow<GUITexture>(self))
+    GUITexture* texture = WrapperToNativeOrThrow<GUITexture>(self);
+    if (texture != nullptr &&
+        CHECK_FINITE_SETTING(FirstNonFinite({inset.x, inset.y, inset.width, inset.height}),
+                             "GUITexture.pixelInset", texture->GetInstanceID()))
         texture->m_PixelInset = inset;
 }
 
@@ -138,7 +147,9 @@ void GUIText_GetPixelOffset(MonoObject* self, Vector2f* output)
 
 void GUIText_SetPixelOffset(MonoObject* self, const Vector2f* value)
 {
-    if (GUIText* text = WrapperToNativeOrThrow<GUIText>(self))
+    GUIText* text = WrapperToNativeOrThrow<GUIText>(self);
+    if (text != nullptr && CHECK_FINITE_SETTING(FirstNonFinite({value->x, value->y}), "GUIText.pixelOffset",
+                                                text->GetInstanceID()))
     {
         text->m_PixelOffset = *value;
         text->SetDirty();
@@ -168,7 +179,9 @@ void GUIText_set_font(MonoObject* self, MonoObject* font)
     }                                                                                                        \
     void GUIText_set_##Name(MonoObject* self, Type value)                                                    \
     {                                                                                                        \
-        if (GUIText* text = WrapperToNativeOrThrow<GUIText>(self))                                           \
+        GUIText* text = WrapperToNativeOrThrow<GUIText>(self);                                               \
+        if (text != nullptr &&                                                                               \
+            CHECK_FINITE_SETTING(static_cast<float>(value), "GUIText." #Name, text->GetInstanceID()))        \
         {                                                                                                    \
             text->Field = Store(value);                                                                      \
             text->SetDirty();                                                                                \

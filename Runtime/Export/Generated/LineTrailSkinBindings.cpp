@@ -6,6 +6,7 @@
 #include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Camera/TrailRenderer.h"
+#include "Runtime/Export/Generated/PropertyBindings.h"
 #include "Runtime/Export/Generated/ScriptLimits.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -98,6 +99,8 @@ void SkinnedMeshRenderer_set_updateWhenOffscreen(MonoObject* self, ScriptingBool
 
 // TrailRenderer -------------------------------------------------------------------------------------------
 
+// A time or width that is no finite number is refused with a line: the trail would draw nowhere, and a copy
+// of it would hold the value as if its file did.
 #define TRAIL_PROPERTY(Type, Name, Getter, Setter)                                                           \
     Type TrailRenderer_get_##Name(MonoObject* self)                                                          \
     {                                                                                                        \
@@ -106,7 +109,9 @@ void SkinnedMeshRenderer_set_updateWhenOffscreen(MonoObject* self, ScriptingBool
     }                                                                                                        \
     void TrailRenderer_set_##Name(MonoObject* self, Type value)                                              \
     {                                                                                                        \
-        if (TrailRenderer* trail = WrapperToNativeOrThrow<TrailRenderer>(self))                              \
+        TrailRenderer* trail = WrapperToNativeOrThrow<TrailRenderer>(self);                                  \
+        if (trail != nullptr &&                                                                              \
+            CHECK_FINITE_SETTING(static_cast<float>(value), "TrailRenderer." #Name, trail->GetInstanceID())) \
             trail->Setter;                                                                                   \
     }
 
@@ -118,9 +123,18 @@ TRAIL_PROPERTY(ScriptingBool, autodestruct, GetAutodestruct(), SetAutodestruct(v
 
 // LineRenderer --------------------------------------------------------------------------------------------
 
+// Widths and positions that are no finite number are refused with a line, as the trail's are.
 void LineRenderer_SetWidth(MonoObject* self, float start, float end)
 {
-    if (LineRenderer* line = WrapperToNativeOrThrow<LineRenderer>(self))
+    LineRenderer* line = WrapperToNativeOrThrow<LineRenderer>(self);
+    if (line == nullptr)
+        return;
+    // Each width is told of on its own.
+    const bool startTaken =
+        CHECK_FINITE_SETTING(start, "the start width of LineRenderer.SetWidth", line->GetInstanceID());
+    const bool endTaken =
+        CHECK_FINITE_SETTING(end, "the end width of LineRenderer.SetWidth", line->GetInstanceID());
+    if (startTaken && endTaken)
         line->SetWidth(start, end);
 }
 
@@ -149,7 +163,10 @@ void LineRenderer_SetVertexCount(MonoObject* self, int count)
 
 void LineRenderer_SetPosition(MonoObject* self, int index, const Vector3f* position)
 {
-    if (LineRenderer* line = WrapperToNativeOrThrow<LineRenderer>(self))
+    LineRenderer* line = WrapperToNativeOrThrow<LineRenderer>(self);
+    if (line != nullptr &&
+        CHECK_FINITE_SETTING(FirstNonFinite({position->x, position->y, position->z}),
+                             "the position of LineRenderer.SetPosition", line->GetInstanceID()))
         line->SetPosition(index, *position);
 }
 

@@ -36,6 +36,25 @@ const CommonScriptingClasses& Classes()
             target->Field = value;                                                                           \
     }
 
+// Settings each particle takes as they are: one that is no finite number would reach every particle, and a
+// copy of the component would hold it as if its file did, so a script's is refused with a line.
+#define FINITE_FIELD(Class, Type, Name, Field, ...)                                                          \
+    Type Class##_get_##Name(MonoObject* self)                                                                \
+    {                                                                                                        \
+        Class* target = WrapperToNativeOrThrow<Class>(self);                                                 \
+        return target != nullptr ? target->Field : Type();                                                   \
+    }                                                                                                        \
+    void Class##_set_##Name(MonoObject* self, Type value)                                                    \
+    {                                                                                                        \
+        Class* target = WrapperToNativeOrThrow<Class>(self);                                                 \
+        if (target != nullptr &&                                                                             \
+            CHECK_FINITE_SETTING(FirstNonFinite({__VA_ARGS__}), #Class "." #Name, target->GetInstanceID()))  \
+            target->Field = value;                                                                           \
+    }
+#define FINITE_FLOAT_FIELD(Class, Name, Field) FINITE_FIELD(Class, float, Name, Field, value)
+#define FINITE_VECTOR_FIELD(Class, Name, Field)                                                              \
+    FINITE_FIELD(Class, Vector3f, Name, Field, value.x, value.y, value.z)
+
 #define PLAIN_BOOL_FIELD(Class, Name, Field)                                                                 \
     ScriptingBool Class##_get_##Name(MonoObject* self)                                                       \
     {                                                                                                        \
@@ -62,16 +81,16 @@ ParticleEmitter* Emitter(MonoObject* self)
     return WrapperToNativeOrThrow<ParticleEmitter>(self);
 }
 
-PLAIN_FIELD(ParticleEmitter, float, minSize, m_MinSize)
-PLAIN_FIELD(ParticleEmitter, float, maxSize, m_MaxSize)
-PLAIN_FIELD(ParticleEmitter, float, minEnergy, m_MinEnergy)
-PLAIN_FIELD(ParticleEmitter, float, maxEnergy, m_MaxEnergy)
-PLAIN_FIELD(ParticleEmitter, float, minEmission, m_MinEmission)
-PLAIN_FIELD(ParticleEmitter, float, maxEmission, m_MaxEmission)
-PLAIN_FIELD(ParticleEmitter, float, emitterVelocityScale, m_EmitterVelocityScale)
-PLAIN_FIELD(ParticleEmitter, Vector3f, worldVelocity, m_WorldVelocity)
-PLAIN_FIELD(ParticleEmitter, Vector3f, localVelocity, m_LocalVelocity)
-PLAIN_FIELD(ParticleEmitter, Vector3f, rndVelocity, m_RndVelocity)
+FINITE_FLOAT_FIELD(ParticleEmitter, minSize, m_MinSize)
+FINITE_FLOAT_FIELD(ParticleEmitter, maxSize, m_MaxSize)
+FINITE_FLOAT_FIELD(ParticleEmitter, minEnergy, m_MinEnergy)
+FINITE_FLOAT_FIELD(ParticleEmitter, maxEnergy, m_MaxEnergy)
+FINITE_FLOAT_FIELD(ParticleEmitter, minEmission, m_MinEmission)
+FINITE_FLOAT_FIELD(ParticleEmitter, maxEmission, m_MaxEmission)
+FINITE_FLOAT_FIELD(ParticleEmitter, emitterVelocityScale, m_EmitterVelocityScale)
+FINITE_VECTOR_FIELD(ParticleEmitter, worldVelocity, m_WorldVelocity)
+FINITE_VECTOR_FIELD(ParticleEmitter, localVelocity, m_LocalVelocity)
+FINITE_VECTOR_FIELD(ParticleEmitter, rndVelocity, m_RndVelocity)
 
 COMPONENT_BOOL_PROPERTY(ParticleEmitter, emit, GetEmit, SetEmit)
 
@@ -131,12 +150,12 @@ ParticleAnimator* Animator(MonoObject* self)
     return WrapperToNativeOrThrow<ParticleAnimator>(self);
 }
 
-PLAIN_FIELD(ParticleAnimator, Vector3f, worldRotationAxis, m_WorldRotationAxis)
-PLAIN_FIELD(ParticleAnimator, Vector3f, localRotationAxis, m_LocalRotationAxis)
-PLAIN_FIELD(ParticleAnimator, float, sizeGrow, m_SizeGrow)
-PLAIN_FIELD(ParticleAnimator, Vector3f, rndForce, m_RndForce)
-PLAIN_FIELD(ParticleAnimator, Vector3f, force, m_Force)
-PLAIN_FIELD(ParticleAnimator, float, damping, m_Damping)
+FINITE_VECTOR_FIELD(ParticleAnimator, worldRotationAxis, m_WorldRotationAxis)
+FINITE_VECTOR_FIELD(ParticleAnimator, localRotationAxis, m_LocalRotationAxis)
+FINITE_FLOAT_FIELD(ParticleAnimator, sizeGrow, m_SizeGrow)
+FINITE_VECTOR_FIELD(ParticleAnimator, rndForce, m_RndForce)
+FINITE_VECTOR_FIELD(ParticleAnimator, force, m_Force)
+FINITE_FLOAT_FIELD(ParticleAnimator, damping, m_Damping)
 
 PLAIN_BOOL_FIELD(ParticleAnimator, doesAnimateColor, m_DoesAnimateColor)
 
@@ -183,13 +202,13 @@ ParticleRenderer* Renderer(MonoObject* self)
 }
 
 PLAIN_FIELD(ParticleRenderer, int, particleRenderMode, m_StretchParticles)
-PLAIN_FIELD(ParticleRenderer, float, lengthScale, m_LengthScale)
-PLAIN_FIELD(ParticleRenderer, float, velocityScale, m_VelocityScale)
-PLAIN_FIELD(ParticleRenderer, float, cameraVelocityScale, m_CameraVelocityScale)
-PLAIN_FIELD(ParticleRenderer, float, maxParticleSize, m_MaxParticleSize)
+FINITE_FLOAT_FIELD(ParticleRenderer, lengthScale, m_LengthScale)
+FINITE_FLOAT_FIELD(ParticleRenderer, velocityScale, m_VelocityScale)
+FINITE_FLOAT_FIELD(ParticleRenderer, cameraVelocityScale, m_CameraVelocityScale)
+FINITE_FLOAT_FIELD(ParticleRenderer, maxParticleSize, m_MaxParticleSize)
 PLAIN_FIELD(ParticleRenderer, int, uvAnimationXTile, m_UVAnimation.xTile)
 PLAIN_FIELD(ParticleRenderer, int, uvAnimationYTile, m_UVAnimation.yTile)
-PLAIN_FIELD(ParticleRenderer, float, uvAnimationCycles, m_UVAnimation.cycles)
+FINITE_FLOAT_FIELD(ParticleRenderer, uvAnimationCycles, m_UVAnimation.cycles)
 
 MonoArray* ParticleRenderer_get_uvTiles(MonoObject* self)
 {
@@ -303,6 +322,9 @@ const InternalCallEntry kParticleBindings[] = {
 };
 #undef PROPERTY_ICALLS
 #undef PLAIN_FIELD
+#undef FINITE_FIELD
+#undef FINITE_FLOAT_FIELD
+#undef FINITE_VECTOR_FIELD
 } // namespace
 
 ZELVO_INTERNAL_CALL_TABLE(kBindingSlotGraphics, kParticleBindings);

@@ -5,6 +5,20 @@
 
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cmath>
+#include <initializer_list>
+
+/// The first of a script's components that is no finite number, else 0: CHECK_FINITE_SETTING of it refuses
+/// and names a vector, colour or rectangle as one setting.
+inline float FirstNonFinite(std::initializer_list<float> components)
+{
+    for (float component : components)
+        if (!std::isfinite(component))
+            return component;
+    return 0.0f;
+}
 
 /// A class whose settings go to the physics kit (it declares kKitBound) binds them through the kit's gate.
 template <class T>

@@ -1,7 +1,7 @@
 using ZelvoEngine;
 
-// Sets the camera's values to NaN, then infinity, then minus infinity in the second frame and reads back what
-// the camera kept; in the third frame it moves the camera to a NaN position and in the fifth turns it to a NaN
+// Sets the camera's values to NaN, then infinity, then minus infinity in the second frame (the rects such that
+// they clip to no finite rectangle) and reads back what the camera kept; in the third frame it moves the camera to a NaN position and in the fifth turns it to a NaN
 // rotation, putting each right in the frame after, and reads where the camera then sees the panel.
 public class CameraValueProbe : MonoBehaviour
 {
@@ -30,14 +30,15 @@ public class CameraValueProbe : MonoBehaviour
             foreach (float value in values)
             {
                 view.fieldOfView = value;
-                view.rect = new Rect(value, 0, 1, 1);
+                // x at +infinity is no place, and -infinity less +infinity no width.
+                view.rect = new Rect(value, 0, -value, 1);
                 view.nearClipPlane = value;
                 view.farClipPlane = value;
                 view.orthographicSize = value;
                 view.depth = value;
                 view.aspect = value;
                 view.backgroundColor = new Color(value, 0, 0, 1);
-                view.pixelRect = new Rect(0, value, 320, 480);
+                view.pixelRect = new Rect(0, value, 320, -value);
                 Matrix4x4 matrix = Matrix4x4.identity;
                 matrix.m03 = value;
                 view.worldToCameraMatrix = matrix;
