@@ -157,10 +157,16 @@ TEST(PlayerSoftJointLimits, SoftLimitsRestWhereTheirSpringHoldsGravity)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     // A limit of 45 with spring 20 and damper 1, loaded (the limb) or set on the live joint (the block):
     // past the limit the spring's 20 x (angle - 45 degrees in radians) holds gravity's 9.81 cos(angle) at
-    // 59.3 degrees, 14.3 past the limit. The hard limit holds it at 45 (the 6-DoF stop leaves it 0.2 past).
+    // 59.3 degrees, 14.3 past the limit (the solver leaves it 0.2 short). The hard limit holds it at 45 (the
+    // 6-DoF stop leaves it 0.2 past).
     const std::vector<std::string> expected = {
-        "limit Soft Block 45 0 20 1", "rest Soft Limb at 59.1",  "rest Hard Limb at 45.2",
-        "rest Soft Block at 59.1",    "rest Hard Block at 45.2",
+        "limit Soft Block 45 0 20 1",
+        "rest Soft Limb at 59.1",
+        "rest Hard Limb at 45.2",
+        "rest Soft Block at 59.1",
+        "rest Hard Block at 45.2",
+        // Twist and both swings soft at 45, so that its spring may give any way: held as a swing-twist limit.
+        "rest Soft Cone Limb at 59.1",
     };
     EXPECT_EQ(LinesStartingWith(result.output, {"rest ", "limit "}), expected) << result.output;
 }

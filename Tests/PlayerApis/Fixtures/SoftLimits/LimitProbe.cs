@@ -11,7 +11,7 @@ public class LimitProbe : MonoBehaviour
     static readonly string[] bouncers = {
         "Bouncy Limb", "Dead Limb", "Bouncy Block", "Dead Block", "Bouncy Cone Limb", "Dead Cone Limb",
     };
-    static readonly string[] resters = { "Soft Limb", "Hard Limb", "Soft Block", "Hard Block" };
+    static readonly string[] resters = { "Soft Limb", "Hard Limb", "Soft Block", "Hard Block", "Soft Cone Limb" };
     Rigidbody[] bouncing;
     float[] lastRates, outs, met, left, backs;
     int[] phases;
