@@ -102,13 +102,14 @@ void SetDrive(btGeneric6DofSpring2Constraint& constraint, int index, const Joint
 }
 
 /// How far a D6 joint lets its frame turn about one angular axis, in radians: none when locked, the larger of
-/// its limits when limited, any angle when free.
-float AngularReach(int motion, float low, float high)
+/// its limits when limited, any angle when free or when a limit is soft (its spring gives as far as it is
+/// pushed).
+float AngularReach(int motion, const JointLimitSoftDesc& low, const JointLimitSoftDesc& high)
 {
     if (motion == kD6Locked)
         return 0.0f;
-    if (motion == kD6Limited)
-        return std::max(std::fabs(low), std::fabs(high));
+    if (motion == kD6Limited && !(low.spring > 0.0f) && !(high.spring > 0.0f))
+        return std::max(std::fabs(low.value), std::fabs(high.value));
     return SIMD_INFINITY;
 }
 
@@ -154,13 +155,12 @@ struct AngularReaches
 AngularReaches Reaches(const JointDesc& desc, const SwingTwist& now)
 {
     AngularReaches reach;
-    reach.twist =
-        std::max(AngularReach(desc.twistMotion, desc.twistLimit.low.value, desc.twistLimit.high.value),
-                 (float)std::fabs(now.twist));
-    reach.swing1 =
-        std::max(AngularReach(desc.swing1Motion, 0.0f, desc.swing1Limit.value), (float)std::fabs(now.swing1));
-    reach.swing2 =
-        std::max(AngularReach(desc.swing2Motion, 0.0f, desc.swing2Limit.value), (float)std::fabs(now.swing2));
+    reach.twist = std::max(AngularReach(desc.twistMotion, desc.twistLimit.low, desc.twistLimit.high),
+                           (float)std::fabs(now.twist));
+    reach.swing1 = std::max(AngularReach(desc.swing1Motion, desc.swing1Limit, desc.swing1Limit),
+                            (float)std::fabs(now.swing1));
+    reach.swing2 = std::max(AngularReach(desc.swing2Motion, desc.swing2Limit, desc.swing2Limit),
+                            (float)std::fabs(now.swing2));
     return reach;
 }
 
@@ -192,49 +192,190 @@ RotateOrder AngularOrder(const AngularReaches& reach)
 const btScalar kStopErp = 0.2f;
 const btScalar kMaxReturn = 4.0f;
 
-/// The 6-DoF spring constraint with its angular limits held as a swing-twist limit: the twist about actor 0's
-/// own axis within its low and high limits, and the swing of that axis away from actor 1's within the
-/// ellipse through the two swing limits (a free swing leaves its side of the ellipse open). The limit rows
-/// look one step ahead, so a body stops at a limit instead of passing it first; one beyond it (a limit cut
-/// below the present angle) is brought back along the way it left. Linear motions and drives stay the 6-DoF
-/// constraint's own, its angular limits set free.
-class SwingTwistConstraint : public btGeneric6DofSpring2Constraint
+/// What a limit does at one side: its bounce (a share of the speed it met given back, within [0, 1]: a limit
+/// adds no speed), and, with a spring above 0, the spring and damper that pull a body beyond it back instead
+/// of a hard stop.
+struct LimitSide
+{
+    btScalar bounce = 0.0f;
+    btScalar spring = 0.0f;
+    btScalar damping = 0.0f;
+};
+
+LimitSide SideOf(const JointLimitSoftDesc& limit)
+{
+    LimitSide side;
+    side.bounce = limit.restitution > 0.0f ? std::min(limit.restitution, 1.0f) : 0.0f;
+    side.spring = limit.spring > 0.0f ? limit.spring : 0.0f;
+    side.damping = limit.damping > 0.0f ? limit.damping : 0.0f;
+    return side;
+}
+
+bool BouncesOrGives(const LimitSide& side)
+{
+    return side.bounce > 0.0f || side.spring > 0.0f;
+}
+
+/// The D6 joint's constraint: the 6-DoF spring constraint, with limit rows of its own for the angular limits
+/// it cannot hold as set. Its own stops slow a body down before it reaches them, so nothing is left to
+/// bounce, and know no spring: a bouncy or soft angular limit is held here, its 6-DoF limit set free. A joint
+/// whose every angular axis may turn a quarter turn or more holds all its angular limits here, as a
+/// swing-twist limit: the twist about actor 0's own axis within its low and high limits, and the swing of
+/// that axis away from actor 1's within the ellipse through the two swing limits (a free swing leaves its
+/// side of the ellipse open). A hard limit row looks one step ahead, so a body stops at the limit instead of
+/// passing it first, or, bouncy, leaves it at its bounce times the speed it met it with; one beyond it (a
+/// limit cut below the present angle) is brought back along the way it left. A soft limit lets a body pass
+/// and pulls it back with its spring and damper, taken implicitly over the step so that a stiff spring stays
+/// stable. Linear motions and drives stay the 6-DoF constraint's own.
+class D6Constraint : public btGeneric6DofSpring2Constraint
 {
 public:
-    SwingTwistConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA, const btTransform& frameB,
-                         RotateOrder order)
-        : btGeneric6DofSpring2Constraint(a, b, frameA, frameB, order)
+    D6Constraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA, const btTransform& frameB,
+                 RotateOrder order, bool swingTwist)
+        : btGeneric6DofSpring2Constraint(a, b, frameA, frameB, order), m_SwingTwistMode(swingTwist)
     {
     }
 
-    /// Limits in radians; a free axis gives SIMD_INFINITY (the twist: -/+ SIMD_INFINITY).
-    void SetSwingTwistLimits(btScalar low, btScalar high, btScalar swing1, btScalar swing2)
+    /// The swing-twist limit, in radians; a free axis gives SIMD_INFINITY (the twist: -/+ SIMD_INFINITY).
+    /// Sides: the twist's low and high, swing 1, swing 2.
+    void SetSwingTwistLimits(btScalar low, btScalar high, btScalar swing1, btScalar swing2,
+                             const LimitSide (&sides)[4])
     {
         m_Low = low;
         m_High = high;
         m_Swing1 = swing1;
         m_Swing2 = swing2;
+        for (int i = 0; i < 4; ++i)
+            m_Sides[i] = sides[i];
     }
+
+    /// An angular axis of the 6-DoF split (0 twist, 1 swing 1, 2 swing 2) whose limits are held here, or, not
+    /// held, left to the 6-DoF constraint.
+    void HoldAxisLimits(int axis, bool held, btScalar low, btScalar high, const LimitSide& lowSide,
+                        const LimitSide& highSide)
+    {
+        m_Axes[axis] = HeldAxis{held, low, high, lowSide, highSide};
+    }
+
+    /// Whether the linear motions are all locked: a body then turns about the anchor, which its spring meets.
+    void SetPinned(bool pinned) { m_Pinned = pinned; }
 
     void getInfo1(btConstraintInfo1* info) override
     {
         btGeneric6DofSpring2Constraint::getInfo1(info);
         m_BaseRows = info->m_numConstraintRows;
         m_RowCount = 0;
+        if (m_SwingTwistMode)
+            AddSwingTwistRows();
+        else
+        {
+            // The 6-DoF constraint's angles grow with body A's angular velocity against B's along its axes.
+            for (int i = 0; i < 3; ++i)
+            {
+                const HeldAxis& held = m_Axes[i];
+                if (!held.held)
+                    continue;
+                const btScalar angle = getAngle(i);
+                const btVector3 axis = getAxis(i);
+                AddRow(-axis, held.high - angle, held.highSide);
+                AddRow(axis, angle - held.low, held.lowSide);
+            }
+        }
+        info->m_numConstraintRows += m_RowCount;
+        info->nub = std::max(0, info->nub - m_RowCount);
+    }
+
+    void getInfo2(btConstraintInfo2* info) override
+    {
+        btGeneric6DofSpring2Constraint::getInfo2(info);
+        const btVector3 turn = getRigidBodyA().getAngularVelocity() - getRigidBodyB().getAngularVelocity();
+        const btScalar dt = info->fps > 0.0f ? 1.0f / info->fps : 0.0f;
+        for (int i = 0; i < m_RowCount; ++i)
+        {
+            const Row& row = m_Rows[i];
+            const int s = (m_BaseRows + i) * info->rowskip;
+            for (int k = 0; k < 3; ++k)
+            {
+                info->m_J1angularAxis[s + k] = row.axis[k];
+                if (info->m_J2angularAxis != nullptr)
+                    info->m_J2angularAxis[s + k] = -row.axis[k];
+            }
+            const btScalar opening = row.axis.dot(turn);
+            const btScalar closing = -opening;
+            info->m_lowerLimit[s] = 0.0f;
+            info->m_upperLimit[s] = SIMD_INFINITY;
+            info->cfm[s] = 0.0f;
+            if (row.side.spring > 0.0f)
+            {
+                // Implicit Euler over the step: the impulse that leaves the body where spring and damper, met
+                // at the step's end, would have it. Bounded so that it never pulls.
+                const btScalar k = row.side.spring, c = row.side.damping, x = -row.margin;
+                const btScalar inertia = RowInertia(row.axis);
+                const btScalar soft = dt * c + dt * dt * k;
+                btScalar impulse = 0.0f;
+                if (inertia > 0.0f)
+                    impulse = (dt * k * x + soft * closing) * inertia / (inertia + soft);
+                if (!(impulse > 0.0f) || !std::isfinite(impulse))
+                {
+                    info->m_upperLimit[s] = 0.0f;
+                    info->m_constraintError[s] = 0.0f;
+                    continue;
+                }
+                // Aimed past what the impulse gives, so that the impulse bound is what holds.
+                info->m_upperLimit[s] = impulse;
+                info->m_constraintError[s] = opening + 2.0f * impulse / inertia;
+                continue;
+            }
+            // Beyond the limit: back towards it at the stop rate; inside it: no further than its edge this
+            // step. A body that meets it within the step leaves it at its bounce times the speed it came
+            // with.
+            btScalar error = row.margin < 0.0f ? std::min(-row.margin * info->fps * kStopErp, kMaxReturn)
+                                               : -row.margin * info->fps;
+            if (row.side.bounce > 0.0f && closing > std::max(row.margin, btScalar(0.0f)) * info->fps)
+                error = std::max(error, row.side.bounce * closing);
+            info->m_constraintError[s] = error;
+        }
+    }
+
+private:
+    struct Row
+    {
+        btVector3 axis;  // the angular velocity of body A against B along it opens the margin
+        btScalar margin; // how far inside the limit, radians; below 0 beyond it
+        LimitSide side;
+    };
+    struct HeldAxis
+    {
+        bool held = false;
+        btScalar low = 0.0f, high = 0.0f;
+        LimitSide lowSide, highSide;
+    };
+
+    /// A hard limit's row is made near it, a soft one's only beyond it.
+    void AddRow(const btVector3& axis, btScalar margin, const LimitSide& side)
+    {
+        const btScalar near = 0.5f; // radians from a hard limit at which its row is made
+        if (side.spring > 0.0f ? !(margin < 0.0f) : !(margin < near))
+            return;
+        if (m_RowCount < kMaxRows)
+            m_Rows[m_RowCount++] = Row{axis, margin, side};
+    }
+
+    void AddSwingTwistRows()
+    {
         const btMatrix3x3 a = getCalculatedTransformA().getBasis();
         const btMatrix3x3 b = getCalculatedTransformB().getBasis();
         const SwingTwist now = SplitSwingTwist(a, b);
         const btVector3 axisA = a.getColumn(0), axisB = b.getColumn(0);
-        const btScalar near = 0.5f; // radians from a limit at which its row is made
         const btScalar along = 1.0f + axisA.dot(axisB);
         // The twist changes at the relative angular velocity along this vector (half-way between both axes).
         if (along > 1e-3f)
         {
             const btVector3 twistAxis = (axisA + axisB) / along;
-            if (m_High < SIMD_INFINITY && m_High - now.twist < near)
-                AddRow(-twistAxis, m_High - now.twist);
-            if (m_Low > -SIMD_INFINITY && now.twist - m_Low < near)
-                AddRow(twistAxis, now.twist - m_Low);
+            if (m_High < SIMD_INFINITY)
+                AddRow(-twistAxis, m_High - now.twist, m_Sides[1]);
+            if (m_Low > -SIMD_INFINITY)
+                AddRow(twistAxis, now.twist - m_Low, m_Sides[0]);
         }
         // The swing: how far inside the ellipse it lies, measured along its gradient.
         const btScalar limit1 = std::max(m_Swing1, btScalar(1e-3f)),
@@ -250,57 +391,54 @@ public:
                 const btScalar gv = m_Swing2 < SIMD_INFINITY ? v / (limit2 * e) : 0.0f;
                 const btScalar slope = std::sqrt(gu * gu + gv * gv);
                 const btScalar inside = (1.0f - e) / slope;
-                if (inside < near)
-                {
-                    const btVector3 direction = b * btVector3(0.0f, gu / slope, gv / slope);
-                    AddRow(-direction, inside);
-                }
+                // Between the two swings' limits, their settings blend as the swing leans to each.
+                const btScalar w1 = u * u / (e * e), w2 = 1.0f - w1;
+                const LimitSide& s1 = m_Sides[2];
+                const LimitSide& s2 = m_Sides[3];
+                const LimitSide side{w1 * s1.bounce + w2 * s2.bounce, w1 * s1.spring + w2 * s2.spring,
+                                     w1 * s1.damping + w2 * s2.damping};
+                const btVector3 direction = b * btVector3(0.0f, gu / slope, gv / slope);
+                AddRow(-direction, inside, side);
             }
         }
-        info->m_numConstraintRows += m_RowCount;
-        info->nub = std::max(0, info->nub - m_RowCount);
     }
 
-    void getInfo2(btConstraintInfo2* info) override
+    /// The inertia the row's impulse meets: each moving body's about the row's axis (about the anchor when
+    /// the joint pins it there), the two in series.
+    btScalar RowInertia(const btVector3& axis) const
     {
-        btGeneric6DofSpring2Constraint::getInfo2(info);
-        for (int i = 0; i < m_RowCount; ++i)
+        const btRigidBody* bodies[2] = {&getRigidBodyA(), &getRigidBodyB()};
+        const btVector3 anchors[2] = {getCalculatedTransformA().getOrigin(),
+                                      getCalculatedTransformB().getOrigin()};
+        const btScalar length2 = axis.length2();
+        btScalar inverse = 0.0f;
+        for (int k = 0; k < 2; ++k)
         {
-            const Row& row = m_Rows[i];
-            const int s = (m_BaseRows + i) * info->rowskip;
-            for (int k = 0; k < 3; ++k)
+            const btRigidBody& body = *bodies[k];
+            if (!(body.getInvMass() > 0.0f))
+                continue;
+            const btScalar turn = axis.dot(body.getInvInertiaTensorWorld() * axis);
+            if (!(turn > 0.0f))
+                continue;
+            btScalar inertia = 1.0f / turn;
+            if (m_Pinned && length2 > 0.0f)
             {
-                info->m_J1angularAxis[s + k] = row.axis[k];
-                if (info->m_J2angularAxis != nullptr)
-                    info->m_J2angularAxis[s + k] = -row.axis[k];
+                const btVector3 arm = anchors[k] - body.getCenterOfMassPosition();
+                inertia += arm.cross(axis).length2() / (length2 * length2) / body.getInvMass();
             }
-            // Beyond the limit: back towards it at the stop rate; inside it: no further than its edge this
-            // step.
-            info->m_constraintError[s] = row.margin < 0.0f
-                                             ? std::min(-row.margin * info->fps * kStopErp, kMaxReturn)
-                                             : -row.margin * info->fps;
-            info->m_lowerLimit[s] = 0.0f;
-            info->m_upperLimit[s] = SIMD_INFINITY;
-            info->cfm[s] = 0.0f;
+            inverse += 1.0f / inertia;
         }
+        return inverse > 0.0f ? 1.0f / inverse : 0.0f;
     }
 
-private:
-    struct Row
-    {
-        btVector3 axis;  // the angular velocity of body A against B along it opens the margin
-        btScalar margin; // how far inside the limit, radians; below 0 beyond it
-    };
-
-    void AddRow(const btVector3& axis, btScalar margin)
-    {
-        if (m_RowCount < 3)
-            m_Rows[m_RowCount++] = Row{axis, margin};
-    }
-
+    static const int kMaxRows = 6;
+    bool m_SwingTwistMode;
+    bool m_Pinned = false;
     btScalar m_Low = -SIMD_INFINITY, m_High = SIMD_INFINITY;
     btScalar m_Swing1 = SIMD_INFINITY, m_Swing2 = SIMD_INFINITY;
-    Row m_Rows[3];
+    LimitSide m_Sides[4];
+    HeldAxis m_Axes[3];
+    Row m_Rows[kMaxRows];
     int m_RowCount = 0;
     int m_BaseRows = 0;
 };
@@ -445,8 +583,8 @@ void Joint::Build()
             order = AngularOrder(reach);
             m_SwingTwist = UsesSwingTwist(m_Desc, reach);
         }
-        if (m_SwingTwist)
-            m_Constraint = std::make_unique<SwingTwistConstraint>(bodyA, bodyB, frameA, frameB, order);
+        if (m_Desc.type == kJointD6)
+            m_Constraint = std::make_unique<D6Constraint>(bodyA, bodyB, frameA, frameB, order, m_SwingTwist);
         else
             m_Constraint =
                 std::make_unique<btGeneric6DofSpring2Constraint>(bodyA, bodyB, frameA, frameB, order);
@@ -658,6 +796,11 @@ void Joint::PreStep(float dt)
         SetAxisMotion(*constraint, i, linear[i], -m_Desc.linearLimit.value, m_Desc.linearLimit.value);
         SetDrive(*constraint, i, *linearDrives[i], position[i], velocity[i]);
     }
+    auto* d6 = static_cast<D6Constraint*>(constraint);
+    d6->SetPinned(m_Desc.xMotion == kD6Locked && m_Desc.yMotion == kD6Locked && m_Desc.zMotion == kD6Locked);
+    const LimitSide twistLow = SideOf(m_Desc.twistLimit.low), twistHigh = SideOf(m_Desc.twistLimit.high);
+    const LimitSide swing1 = SideOf(m_Desc.swing1Limit), swing2 = SideOf(m_Desc.swing2Limit);
+    bool bounces = false;
     if (m_SwingTwist)
     {
         for (int i = kTwist; i <= kSwing2; ++i)
@@ -665,11 +808,17 @@ void Joint::PreStep(float dt)
         const auto limit = [](int motion, float value) {
             return motion == kD6Free ? SIMD_INFINITY : motion == kD6Locked ? 0.0f : value;
         };
-        static_cast<SwingTwistConstraint*>(constraint)
-            ->SetSwingTwistLimits(-limit(m_Desc.twistMotion, -m_Desc.twistLimit.low.value),
-                                  limit(m_Desc.twistMotion, m_Desc.twistLimit.high.value),
-                                  limit(m_Desc.swing1Motion, m_Desc.swing1Limit.value),
-                                  limit(m_Desc.swing2Motion, m_Desc.swing2Limit.value));
+        // A locked axis stops hard.
+        const auto side = [](int motion, const LimitSide& limited)
+        { return motion == kD6Limited ? limited : LimitSide{}; };
+        const LimitSide sides[4] = {side(m_Desc.twistMotion, twistLow), side(m_Desc.twistMotion, twistHigh),
+                                    side(m_Desc.swing1Motion, swing1), side(m_Desc.swing2Motion, swing2)};
+        for (const LimitSide& limited : sides)
+            bounces = bounces || limited.bounce > 0.0f;
+        d6->SetSwingTwistLimits(-limit(m_Desc.twistMotion, -m_Desc.twistLimit.low.value),
+                                limit(m_Desc.twistMotion, m_Desc.twistLimit.high.value),
+                                limit(m_Desc.swing1Motion, m_Desc.swing1Limit.value),
+                                limit(m_Desc.swing2Motion, m_Desc.swing2Limit.value), sides);
     }
     else
     {
@@ -679,6 +828,29 @@ void Joint::PreStep(float dt)
                       m_Desc.swing1Limit.value);
         SetAxisMotion(*constraint, kSwing2, m_Desc.swing2Motion, -m_Desc.swing2Limit.value,
                       m_Desc.swing2Limit.value);
+        // A bouncy or soft limit is held by the constraint's own rows, its 6-DoF limit set free.
+        struct Axis
+        {
+            int motion;
+            float low, high;
+            LimitSide lowSide, highSide;
+        };
+        const Axis axes[3] = {
+            {m_Desc.twistMotion, m_Desc.twistLimit.low.value, m_Desc.twistLimit.high.value, twistLow,
+             twistHigh},
+            {m_Desc.swing1Motion, -m_Desc.swing1Limit.value, m_Desc.swing1Limit.value, swing1, swing1},
+            {m_Desc.swing2Motion, -m_Desc.swing2Limit.value, m_Desc.swing2Limit.value, swing2, swing2},
+        };
+        for (int i = 0; i < 3; ++i)
+        {
+            const Axis& axis = axes[i];
+            const bool held =
+                axis.motion == kD6Limited && (BouncesOrGives(axis.lowSide) || BouncesOrGives(axis.highSide));
+            if (held)
+                constraint->setLimit(kTwist + i, 1.0f, -1.0f);
+            bounces = bounces || (held && (axis.lowSide.bounce > 0.0f || axis.highSide.bounce > 0.0f));
+            d6->HoldAxisLimits(i, held, axis.low, axis.high, axis.lowSide, axis.highSide);
+        }
         // A body far beyond a limit (one cut below its angle) comes back no faster than the swing-twist limit
         // brings one back, so that the linear locks hold it on its anchor meanwhile.
         constraint->calculateTransforms();
@@ -694,9 +866,10 @@ void Joint::PreStep(float dt)
                 constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, i);
         }
     }
-    constraint->setBounce(kTwist, m_Desc.twistLimit.low.restitution);
-    constraint->setBounce(kSwing1, m_Desc.swing1Limit.restitution);
-    constraint->setBounce(kSwing2, m_Desc.swing2Limit.restitution);
+    // A bounce turns the body's whole motion about its anchor round within one step: the solver's few rounds
+    // leave the linear locks behind, which then take back much of the speed given back.
+    const int kBounceIterations = 60;
+    constraint->setOverrideNumSolverIterations(bounces ? kBounceIterations : -1);
     const btVector3 angles = RotationAngles(m_Desc.driveOrientation);
     const Vec3& w = m_Desc.driveAngularVelocity;
     const bool slerp = (m_Desc.d6Flags & kD6SlerpDrive) != 0;

@@ -586,8 +586,8 @@ void CharacterJoint::WriteTwist(tumble::JointDesc& desc) const
 
 void CharacterJoint::WriteDrives(tumble::JointDesc& desc) const
 {
-    const tumble::JointDriveDesc drive{m_DriveEnabled ? 1 : 0, m_RotationDrive.positionSpring,
-                                       m_RotationDrive.positionDamper, m_RotationDrive.maximumForce};
+    tumble::JointDriveDesc drive = m_RotationDrive.ToKit();
+    drive.driveType = m_DriveEnabled ? 1 : 0;
     desc.swingDrive = desc.twistDrive = desc.slerpDrive = drive;
 }
 

@@ -4,6 +4,8 @@
 // the Transform, turns it into each body's local frame and prepares the kit description (break limits,
 // actors); each kind fills its own settings. Angles are degrees here and radians in the kit.
 
+#include <cfloat>
+
 #include "External/Tumble/Tumble.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -40,6 +42,13 @@ struct SoftJointLimit
 };
 static_assert(sizeof(SoftJointLimit) == 16);
 
+/// A drive's force limit as the kit takes it: +Infinity, a script's "no limit", is the largest force, as
+/// for the break limits.
+inline float KitForceLimit(float force)
+{
+    return force > FLT_MAX ? FLT_MAX : force;
+}
+
 struct JointDrive
 {
     int mode = 0;
@@ -58,7 +67,7 @@ struct JointDrive
     }
     tumble::JointDriveDesc ToKit() const
     {
-        return tumble::JointDriveDesc{mode, positionSpring, positionDamper, maximumForce};
+        return tumble::JointDriveDesc{mode, positionSpring, positionDamper, KitForceLimit(maximumForce)};
     }
 };
 static_assert(sizeof(JointDrive) == 16);
@@ -117,7 +126,7 @@ void ForEachKitNumber(const JointDrive& value, F&& visit)
 {
     visit(value.positionSpring);
     visit(value.positionDamper);
-    visit(value.maximumForce);
+    visit(KitForceLimit(value.maximumForce));
 }
 template <class F>
 void ForEachKitNumber(const JointMotor& value, F&& visit)

@@ -304,4 +304,20 @@ TEST_F(Joints, ConfigurableJointHandsItsSettingsOverAndWorldSpaceSwapsTheActors)
     EXPECT_NEAR(desc.localAxis[0].z, 1.0f, 1e-5f);
     EXPECT_EQ(GetNxScene().GetJointCount(), 1);
 }
+TEST_F(Joints, DriveForceOfInfinityFromAFileReachesTheKitAsTheLargestForce)
+{
+    Zelvo::ConfigurableJoint& joint = Jointed<Zelvo::ConfigurableJoint>("Lift", Vector3f(0.0f, 3.0f, 0.0f));
+    // As a level file gives it: the field read, then the joint made, a road the setters' gate does not see.
+    joint.m_AngularYZDrive = JointDrive{1, 1000.0f, 50.0f, std::numeric_limits<float>::infinity()};
+    joint.Release();
+    joint.Create();
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    tumble::JointDesc desc;
+    joint.GetKitJoint()->SaveToDesc(desc);
+    EXPECT_EQ(desc.swingDrive.forceLimit, FLT_MAX);
+    EXPECT_EQ(desc.swingDrive.spring, 1000.0f);
+    EXPECT_EQ(desc.swingDrive.driveType, 1);
+    // The field keeps the file's value.
+    EXPECT_EQ(joint.m_AngularYZDrive.maximumForce, std::numeric_limits<float>::infinity());
+}
 } // namespace

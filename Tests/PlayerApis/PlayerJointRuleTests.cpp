@@ -1,9 +1,12 @@
 // Character and configurable joints whose settings the physics kit refuses, from the file and set by a
 // script on live joints: a refused joint is not made, a live one keeps what it had, and the kit's line names
-// the rule. Wide settings the kit accepts hold as set.
+// the rule. Wide settings the kit accepts hold as set. Soft limits bounce and give on either of the kit's
+// paths, and +Infinity is no limit for a drive's force or a joint's break limits.
 #include "Tests/PlayerApis/PlayerApiRun.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -110,5 +113,87 @@ TEST(PlayerJointRules, JointsWhoseEveryAngularAxisTurnsAQuarterTurnHoldASwingTwi
         "cone Cut Block turned 40 leaves its plane 0 off its anchor 0.0 at the end within 0.01",
     };
     EXPECT_EQ(LinesStartingWith(result.output, {"cone "}), expected) << result.output;
+}
+} // namespace
+
+namespace
+{
+// Each body of the soft-limit fixture is a unit box of mass 1 hanging level with its centre 1 beside its
+// anchor, so that gravity turns it about the world z axis with a torque of 9.81 cos(angle) against an inertia
+// about the anchor of 1/6 + 1 = 7/6.
+TEST(PlayerSoftJointLimits, BouncyLimitsGiveBackTheSpeedTheyMet)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_SOFTLIMITS_DATA, 90, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Falling from level, each passes its lowest point at sqrt(2 x 9.81 / (7/6)) = 4.10 rad/s, 235 degrees a
+    // second (231 with the bodies' angular drag), and comes to its limit of 120 at sqrt(2 x 9.81 x sin 60 /
+    // (7/6)) = 3.82 rad/s, 219 (217). With bounciness 1 it leaves the limit at the speed it met it with and
+    // swings back through its lowest point about as fast as it swung out; with 0, the character limb's and
+    // the configurable block's 6-DoF stop slows it before the limit and holds it there, the swing-twist stop
+    // of the cone limb (every angular axis turning a quarter turn or more) stops it at the limit, and it
+    // falls back from rest at 120 to its lowest point at sqrt(2 x 9.81 x (1 - sin 60) / (7/6)) = 1.50 rad/s,
+    // 86 degrees a second.
+    std::vector<std::string> expected = {
+        "bounce Dead Limb swung out at 231, met its limit at 4, left it at 0 and swung back at 83",
+        "bounce Dead Block swung out at 231, met its limit at 4, left it at 0 and swung back at 83",
+        "bounce Bouncy Limb swung out at 231, met its limit at 217, left it at 217 and swung back at 226",
+        "bounce Bouncy Block swung out at 231, met its limit at 217, left it at 217 and swung back at 226",
+        "bounce Dead Cone Limb swung out at 231, met its limit at 72, left it at 0 and swung back at 88",
+        "bounce Bouncy Cone Limb swung out at 231, met its limit at 217, left it at 217 and swung back at "
+        "226",
+    };
+    // Each is logged when it turns out again, the bouncy ones first.
+    std::vector<std::string> lines = LinesStartingWith(result.output, {"bounce "});
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected) << result.output;
+}
+
+TEST(PlayerSoftJointLimits, SoftLimitsRestWhereTheirSpringHoldsGravity)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_SOFTLIMITS_DATA, 380, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // A limit of 45 with spring 20 and damper 1, loaded (the limb) or set on the live joint (the block):
+    // past the limit the spring's 20 x (angle - 45 degrees in radians) holds gravity's 9.81 cos(angle) at
+    // 59.3 degrees, 14.3 past the limit (the solver leaves it 0.2 short). The hard limit holds it at 45 (the
+    // 6-DoF stop leaves it 0.2 past).
+    const std::vector<std::string> expected = {
+        "limit Soft Block 45 0 20 1",
+        "rest Soft Limb at 59.1",
+        "rest Hard Limb at 45.2",
+        "rest Soft Block at 59.1",
+        "rest Hard Block at 45.2",
+        // Twist and both swings soft at 45, so that its spring may give any way: held as a swing-twist limit.
+        "rest Soft Cone Limb at 59.1",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"rest ", "limit "}), expected) << result.output;
+}
+
+TEST(PlayerSoftJointLimits, InfiniteDriveForcesAndBreakLimitsAreNoLimit)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_SOFTLIMITS_DATA, 60, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // A script's +Infinity is the largest force: the drive keeps its spring of 1000 (a position drive, which
+    // gravity's 9.81 turns by 0.6 degrees, 3.1 as it first swings) as the finite control does, where the
+    // block without a drive swings down and up to the far side at 180. The break limits read back as set; the
+    // unbreakable block hangs where it was welded, where the control with a break force of 1 breaks under its
+    // weight of 9.81 and falls 9.81 x 1.5^2 / 2 = 11 (10.6 from where it broke).
+    const std::vector<std::string> expected = {
+        "drive Infinite Drive Block reads 1 1000 50 Infinity",
+        "drive Finite Drive Block reads 1 1000 50 1000",
+        "drive Driven Limb reads 1000 Infinity",
+        "break Unbreakable Block reads Infinity Infinity",
+        "break Breakable Block reads 1 Infinity",
+        "drive Infinite Drive Block turned 3.1",
+        "drive Finite Drive Block turned 3.1",
+        "drive Undriven Block turned 178.0",
+        "break Unbreakable Block kept its joint and fell 0.0",
+        "break Breakable Block lost its joint and fell 10.6",
+    };
+    EXPECT_EQ(LinesStartingWith(result.output, {"drive ", "break "}), expected) << result.output;
+    EXPECT_EQ(CountOf(result.output, "is refused"), 0u) << result.output;
 }
 } // namespace
