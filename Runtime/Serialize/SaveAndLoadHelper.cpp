@@ -171,7 +171,7 @@ int CheckObjectTable(const std::string& path, bool nameUnmakeable, bool loadsMan
             read.push_back(i);
         if (fault.empty() || (!damaged && !nameUnmakeable))
             continue;
-        if (!damaged && info.pathID < managerBlockEnd)
+        if (loadsManagers && !damaged && info.pathID < managerBlockEnd)
             name(kFaultCannotBeCreated,
                  Format("The object %d of '%s', among the level's game managers, cannot be read: %s; each "
                         "level game manager the file does not give is made afresh",
