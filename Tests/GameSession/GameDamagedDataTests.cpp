@@ -1,7 +1,8 @@
 // The game's built data damaged as a user's copy may be: a "level0" whose object table swaps the classes of
 // components, played through the checked-in session until the title's start button has loaded it, a "level0"
-// the title's start cannot load, a file the game's files refer to gone, and a "mainData" the start-up cannot
-// take its managers from, each named once with what is wrong with it.
+// the title's start cannot load, a file the game's files refer to gone, a "mainData" the start-up cannot
+// take its managers from, and one whose manager's entry a fresh manager stands in for, each named once with
+// what is wrong with it.
 
 #include <algorithm>
 #include <cstring>
