@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -74,8 +75,9 @@ enum TableFaultKind
 /// The number of damaged entries of the file's table, each named; -1 when the file does not open, said with
 /// why unless it is not there (its callers tell a missing file their own way). Entries of classes the player
 /// cannot make, and the files it refers to that do not open, are named too when asked: every walk over the
-/// file passes them by, so they are said where the file is loaded, once.
-int CheckObjectTable(const std::string& path, bool nameUnmakeable)
+/// file passes them by, so they are said where the file is loaded, once. When the load takes the file's
+/// managers, such an entry among them is named as the damaged manager it stands for.
+int CheckObjectTable(const std::string& path, bool nameUnmakeable, bool loadsManagers = false)
 {
     PersistentManager* persistent = GetPersistentManager();
     if (persistent == nullptr)
@@ -117,6 +119,19 @@ int CheckObjectTable(const std::string& path, bool nameUnmakeable)
             ++unnamed[kind];
     };
     const std::vector<SerializedObjectInfo>& table = file->GetObjectTable();
+    // The manager block runs up to the file's first object of a registered class that is no game manager;
+    // the scene load makes afresh each level manager the block does not give.
+    SInt32 managerBlockEnd = std::numeric_limits<SInt32>::max();
+    if (loadsManagers)
+    {
+        for (const SerializedObjectInfo& info : table)
+        {
+            const ClassInfo* classInfo = Object::FindClassInfo(info.classID);
+            if (info.isDestroyed == 0 && classInfo != nullptr && classInfo->factory != nullptr &&
+                !Object::IsDerivedFromClassID(info.classID, ClassID(GameManager)))
+                managerBlockEnd = std::min(managerBlockEnd, info.pathID);
+        }
+    }
     // The reader answers a local ID with its first entry; the entries it reads, by where their bytes begin.
     std::map<SInt32, size_t> firstEntry;
     std::vector<size_t> read;
@@ -156,8 +171,14 @@ int CheckObjectTable(const std::string& path, bool nameUnmakeable)
             read.push_back(i);
         if (fault.empty() || (!damaged && !nameUnmakeable))
             continue;
-        name(kFaultCannotBeCreated, Format("The object %d of '%s' cannot be created: %s",
-                                           static_cast<int>(info.pathID), path.c_str(), fault.c_str()));
+        if (loadsManagers && !damaged && info.pathID < managerBlockEnd)
+            name(kFaultCannotBeCreated,
+                 Format("The object %d of '%s', among the level's game managers, cannot be read: %s; each "
+                        "level game manager the file does not give is made afresh",
+                        static_cast<int>(info.pathID), path.c_str(), fault.c_str()));
+        else
+            name(kFaultCannotBeCreated, Format("The object %d of '%s' cannot be created: %s",
+                                               static_cast<int>(info.pathID), path.c_str(), fault.c_str()));
     }
     if (nameUnmakeable)
     {
@@ -245,7 +266,7 @@ int GetManagerSlotClassID(int slot)
     return classID;
 }
 
-void ReportGlobalManagerFileFault(const std::string& path, int slot, int classID)
+void ReportGlobalManagerFileFault(const std::string& path, int slot, int classID, const std::string& outcome)
 {
     PersistentManager* persistent = GetPersistentManager();
     if (persistent == nullptr)
@@ -279,14 +300,15 @@ void ReportGlobalManagerFileFault(const std::string& path, int slot, int classID
                         ? std::string("its bytes could not be read")
                         : Format("it is of class %s", Object::ClassIDToString(entry->classID).c_str());
     }
-    ErrorString(Format("The object %d of '%s', the global game manager #%i (%s), cannot be read: %s", localID,
-                       path.c_str(), slot, Object::ClassIDToString(classID).c_str(), fault.c_str()));
+    ErrorString(Format("The object %d of '%s', the global game manager #%i (%s), cannot be read: %s%s%s",
+                       localID, path.c_str(), slot, Object::ClassIDToString(classID).c_str(), fault.c_str(),
+                       outcome.empty() ? "" : "; ", outcome.c_str()));
 }
 
 namespace
 {
-/// Whether the file's entry of the local ID is present and nothing can be made of it: its class is none the
-/// player can make, or its bytes lie outside the object data.
+/// Whether the file's entry of the local ID is present and its bytes lie outside the object data: nothing in
+/// the file's table can then be trusted.
 bool HoldsDamagedEntry(const std::string& path, int localID)
 {
     PersistentManager* persistent = GetPersistentManager();
@@ -299,8 +321,9 @@ bool HoldsDamagedEntry(const std::string& path, int localID)
         std::find_if(table.begin(), table.end(),
                      [localID](const SerializedObjectInfo& info) { return info.pathID == localID; });
     bool damaged = false;
-    return entry != table.end() && entry->isDestroyed == 0 &&
-           !ObjectTableFault(*entry, file->GetMetadataOffset(), damaged).empty();
+    if (entry != table.end())
+        ObjectTableFault(*entry, file->GetMetadataOffset(), damaged);
+    return damaged;
 }
 } // namespace
 
@@ -343,15 +366,26 @@ std::string PlayerLoadGlobalManagers(const std::string& path)
             }
             table.m_Managers[slot] = AsManager(object);
         }
-        else if (HoldsDamagedEntry(path, slot + 1))
+        else if (storedClassID != -1 && (slot == kMonoManagerSlot || HoldsDamagedEntry(path, slot + 1)))
         {
-            // Damage at a manager's place, not a manager left out: one made empty there would run the game
-            // without what the file gives it (the script manager, its scripts).
+            // A script manager made empty would run the game without its scripts; a table that places an
+            // entry outside the object data can be trusted in none of its entries.
             ReportGlobalManagerFileFault(path, slot, slotClassID);
             return Format("Could not load global game manager #%i\n", slot);
         }
         else
+        {
+            if (storedClassID != -1)
+            {
+                // Something else stands at the manager's place: it is said once, and its entry is forgotten,
+                // so that neither the manager block nor the whole-file load makes an object of it.
+                const std::string className = Object::ClassIDToString(slotClassID);
+                ReportGlobalManagerFileFault(path, slot, slotClassID,
+                                             Format("a %s made afresh takes its place", className.c_str()));
+                persistent->MakeObjectUnpersistent(instanceID, 1);
+            }
             table.m_Managers[slot] = AsManager(CreateGameManager(slotClassID));
+        }
     }
     const std::string text = RefreshManagerTable();
     return text.empty() ? std::string() : Format("PlayerLoadGlobalManagers: %s\n", text.c_str());
@@ -440,7 +474,7 @@ void LoadScene(const std::string& path, std::set<int>& instanceIDs, bool unloadU
 {
     // A level change checked the file before it tore the old level down; the first level has no level to
     // fall back to. Either way what of it cannot be created is said here, and the rest loads.
-    CheckObjectTable(path, true);
+    CheckObjectTable(path, true, true);
     if (LoadSceneFileAndManagers(path) != 0)
         SceneLoadingError("couldn't load scene: " + path);
 

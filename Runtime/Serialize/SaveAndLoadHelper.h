@@ -20,8 +20,10 @@ std::string RefreshManagerTable();
 /// The class bound to a slot, or -1 when that class is not registered or has no code yet.
 int GetManagerSlotClassID(int slot);
 /// Says, naming the file, why path cannot give the global manager of the slot (of class classID): the file's
-/// header or table, or the manager's entry. Logs nothing when the file shows no fault.
-void ReportGlobalManagerFileFault(const std::string& path, int slot, int classID);
+/// header or table, or the manager's entry, followed by the outcome when one is given. Logs nothing when the
+/// file shows no fault.
+void ReportGlobalManagerFileFault(const std::string& path, int slot, int classID,
+                                  const std::string& outcome = std::string());
 
 /// Fills the manager table from the file's manager block and the surviving managers, then reads the whole
 /// file. 0 on success, 1 when the file does not open.

@@ -1,7 +1,8 @@
 // The game's built data damaged as a user's copy may be: a "level0" whose object table swaps the classes of
 // components, played through the checked-in session until the title's start button has loaded it, a "level0"
-// the title's start cannot load, a file the game's files refer to gone, and a "mainData" the start-up cannot
-// take its managers from, each named once with what is wrong with it.
+// the title's start cannot load, a file the game's files refer to gone, a "mainData" the start-up cannot
+// take its managers from, and one whose manager's entry a fresh manager stands in for, each named once with
+// what is wrong with it.
 
 #include <algorithm>
 #include <cstring>
@@ -17,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include "PlatformShell/Linux/PlayerFrameWriter.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Sha256.h"
+#include "Tests/Support/PNGReader.h"
 #include "Tests/Support/PlayerRun.h"
 
 namespace
@@ -250,6 +254,18 @@ std::string ScriptManagerOfAClassNoOneMakes(std::string& bytes, const StoredTabl
            "999 is none the player can make";
 }
 
+// The script manager's entry names the transform's class: an object could be made of it, but no script
+// manager, and one made empty would run the game without its scripts as surely.
+std::string ScriptManagerOfAClassNoManager(std::string& bytes, const StoredTable& table, const std::string&)
+{
+    if (table.entries.size() < 6 || table.entries[5].pathID != 6)
+        return std::string();
+    const int16_t transform = ClassID(Transform);
+    std::memcpy(ClassOfEntry(bytes, table, 5), &transform, 2);
+    return "The object 6 of 'mainData', the global game manager #5 (MonoManager), cannot be read: it is of "
+           "class Transform";
+}
+
 class GameDamagedMainData : public testing::TestWithParam<MainDataDamage>
 {
 };
@@ -296,10 +312,151 @@ INSTANTIATE_TEST_SUITE_P(
                     MainDataDamage{"ShortOfAHeader", ShortOfAHeader, 0},
                     MainDataDamage{"ManagerOfAClassNoOneMakes", ManagerOfAClassNoOneMakes, 0},
                     MainDataDamage{"ManagerOfAnotherClass", ManagerOfAnotherClass, 1},
+                    MainDataDamage{"ScriptManagerOfAClassNoManager", ScriptManagerOfAClassNoManager, 5,
+                                   "PlayerInitEngineGraphics: Could not load global game "
+                                   "manager #5\n\n   gfx intialization failed\n"},
                     MainDataDamage{"ScriptManagerOfAClassNoOneMakes", ScriptManagerOfAClassNoOneMakes, 5,
                                    "PlayerInitEngineGraphics: Could not load global game "
                                    "manager #5\n\n   gfx intialization failed\n"}),
     [](const testing::TestParamInfo<MainDataDamage>& info) { return info.param.name; });
+
+/// One manager's entry of "mainData" given another class: the class, and where the entry is found.
+struct ManagerPlaceDamage
+{
+    const char* name;
+    /// The global manager's slot (its entry is local ID slot + 1), or -1 for the render settings, one of the
+    /// level's managers that follow the global ones.
+    int slot;
+    int classID;
+};
+
+// The title frame (the session touches its start at frame 60) and the front end's menu, after "level0"
+// loaded.
+const int kTitleFrame = 45;
+const int kFramesCompared[] = {kTitleFrame, kFramesPastTheFirstLevel};
+
+/// Plays the session on the data to the frame past the title's load of "level0", writing the compared frames.
+RunResult PlayWritingFrames(const TemporaryFolder& folder, const std::string& data, const std::string& frames)
+{
+    return RunPlayer("--headless --data '" + data + "' --fixed-fps 30 --random-seed 1 --frames " +
+                         std::to_string(kFramesPastTheFirstLevel) + " --input-script " +
+                         ZELVO_GAME_SESSION_SCRIPT + " --write-frames '" + frames + "' --frame-interval " +
+                         std::to_string(kTitleFrame),
+                     PreferencesIn(folder) + " timeout -s KILL 300");
+}
+
+/// The compared frames of the game played on its data as the build wrote it, played once for the program.
+const std::vector<DecodedPNG>& UndamagedFrames()
+{
+    static const std::vector<DecodedPNG> frames = []
+    {
+        std::vector<DecodedPNG> decoded;
+        TemporaryFolder folder;
+        const std::string written = (std::filesystem::path(folder.Path()) / "frames").string();
+        const RunResult result = PlayWritingFrames(folder, ZELVO_GAME_DATA, written);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        for (const int frame : kFramesCompared)
+        {
+            DecodedPNG png;
+            EXPECT_TRUE(DecodePNGFileForTest(
+                (std::filesystem::path(written) / PlayerFrameWriter::FrameFileName(frame)).string(), png));
+            decoded.push_back(std::move(png));
+        }
+        return decoded;
+    }();
+    return frames;
+}
+
+class GameDamagedManagerPlace : public testing::TestWithParam<ManagerPlaceDamage>
+{
+};
+
+// A manager's entry that holds no manager of its place (of a class no one registered, or of one that is no
+// manager) is named once with its place and its class, a fresh manager takes the place, and nothing else is
+// said of it: no object is made of the entry. Managers but the script manager and those preloaded before the
+// graphics start: the game plays its title, and the title's start loads the level, frame for frame as on the
+// undamaged data.
+TEST_P(GameDamagedManagerPlace, NamesTheEntryAndPlaysTheTitleWithAFreshManager)
+{
+    const ManagerPlaceDamage& damage = GetParam();
+    TemporaryFolder folder;
+    const std::filesystem::path data = std::filesystem::path(folder.Path()) / "Data";
+    ASSERT_EQ(CopyFolderFiles(ZELVO_GAME_DATA, data.string()), "");
+    const std::filesystem::path mainData = data / "mainData";
+    std::string bytes = ReadFile(mainData.string());
+    const StoredTable table = ReadStoredTable(mainData.string(), bytes);
+    const int placeClassID = damage.slot == -1   ? ClassID(RenderSettings)
+                             : damage.slot == 2  ? ClassID(TagManager)
+                             : damage.slot == 3  ? ClassID(AudioManager)
+                             : damage.slot == 10 ? ClassID(PhysicsManager)
+                                                 : ClassID(MasterServerInterface);
+    const std::vector<size_t> entries = EntriesOfClass(table, placeClassID);
+    ASSERT_EQ(entries.size(), 1u);
+    const SerializedObjectInfo& entry = table.entries[entries.front()];
+    if (damage.slot != -1)
+    {
+        ASSERT_EQ(entry.pathID, damage.slot + 1);
+    }
+    const int16_t classID = static_cast<int16_t>(damage.classID);
+    std::memcpy(ClassOfEntry(bytes, table, entries.front()), &classID, 2);
+    WriteFile(mainData, bytes);
+    const std::string fault = damage.classID == ClassID(Transform)
+                                  ? std::string("it is of class Transform")
+                                  : Format("its class %d is none the player can make", damage.classID);
+    const std::string placeName = damage.slot == -1   ? std::string("RenderSettings")
+                                  : damage.slot == 2  ? std::string("TagManager")
+                                  : damage.slot == 3  ? std::string("AudioManager")
+                                  : damage.slot == 10 ? std::string("PhysicsManager")
+                                                      : std::string("MasterServerInterface");
+    const std::string expected =
+        damage.slot == -1
+            ? Format("The object %d of 'mainData', among the level's game managers, cannot be read: %s; each "
+                     "level game manager the file does not give is made afresh",
+                     entry.pathID, fault.c_str())
+            : Format(
+                  "The object %d of 'mainData', the global game manager #%d (%s), cannot be read: %s; a %s "
+                  "made afresh takes its place",
+                  entry.pathID, damage.slot, placeName.c_str(), fault.c_str(), placeName.c_str());
+
+    const std::string written = (std::filesystem::path(folder.Path()) / "frames").string();
+    const RunResult result = PlayWritingFrames(folder, data.string(), written);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(CountOf(result.output, expected), 1) << result.output;
+    // Every error line ends with where it was raised: this one is the only one.
+    EXPECT_EQ(CountOf(result.output, "(Filename: "), 1) << result.output;
+    // "mainData", then the level the title's start loads.
+    EXPECT_EQ(CountOf(result.output, "End Load File completely"), 2) << result.output;
+    EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+    const std::vector<DecodedPNG>& undamaged = UndamagedFrames();
+    ASSERT_EQ(undamaged.size(), std::size(kFramesCompared));
+    for (size_t i = 0; i < undamaged.size(); ++i)
+    {
+        const std::string path =
+            (std::filesystem::path(written) / PlayerFrameWriter::FrameFileName(kFramesCompared[i])).string();
+        DecodedPNG png;
+        ASSERT_TRUE(DecodePNGFileForTest(path, png)) << path;
+        ASSERT_EQ(png.width, undamaged[i].width);
+        ASSERT_EQ(png.height, undamaged[i].height);
+        // The same frames of the same session: a pixel apart by more than rounding is another picture.
+        size_t apart = 0;
+        for (size_t at = 0; at < png.rgba.size(); ++at)
+            apart += std::abs(int(png.rgba[at]) - int(undamaged[i].rgba[at])) > 2 ? 1 : 0;
+        EXPECT_EQ(apart, 0u) << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameDamagedManagerPlace,
+    testing::Values(ManagerPlaceDamage{"TagManagerOfAClassNoOneMakes", 2, 999},
+                    ManagerPlaceDamage{"TagManagerAsATransform", 2, ClassID(Transform)},
+                    ManagerPlaceDamage{"AudioManagerOfAClassNoOneMakes", 3, 999},
+                    ManagerPlaceDamage{"AudioManagerAsATransform", 3, ClassID(Transform)},
+                    ManagerPlaceDamage{"PhysicsManagerOfAClassNoOneMakes", 10, 999},
+                    ManagerPlaceDamage{"PhysicsManagerAsATransform", 10, ClassID(Transform)},
+                    ManagerPlaceDamage{"MasterServerInterfaceOfAClassNoOneMakes", 16, 999},
+                    ManagerPlaceDamage{"MasterServerInterfaceAsATransform", 16, ClassID(Transform)},
+                    ManagerPlaceDamage{"RenderSettingsOfAClassNoOneMakes", -1, 999}),
+    [](const testing::TestParamInfo<ManagerPlaceDamage>& info) { return info.param.name; });
 
 /// Plays the checked-in session on the game's data with one file damaged, to the frame past the title's load
 /// of "level0". The damage returns the line expected, or empty when it could not be made.

@@ -191,12 +191,48 @@ INSTANTIATE_TEST_SUITE_P(
                                          ClassID(TagManager),
                                          false,
                                          "PlayerLoadGlobalManagers:  Too many instances of TagManager\n"},
+                    GlobalManagerFailure{"ScriptManagerPlaceHoldingNoManager",
+                                         {{6, ClassID(Transform)}},
+                                         0,
+                                         true,
+                                         "Could not load global game manager #5\n"},
                     GlobalManagerFailure{"SecondLiveManager",
                                          {{3, ClassID(TagManager)}},
                                          ClassID(TagManager),
                                          false,
                                          "PlayerLoadGlobalManagers:  Too many instances of TagManager\n"}),
     [](const testing::TestParamInfo<GlobalManagerFailure>& info) { return info.param.name; });
+
+// The tag manager's place holds a transform: a fresh tag manager takes it, the entry is named once and then
+// forgotten, so that loading the file as the first scene makes nothing of it and its managers after it still
+// count as the level's.
+TEST_F(SceneLoadingTest, AGlobalManagerPlaceHoldingNoManagerGetsAFreshOneAndItsEntryIsForgotten)
+{
+    WriteLevel("mainData",
+               {{3, ClassID(Transform)}, {10, ClassID(DelayedCallManager)}, {20, ClassID(BehaviourManager)}},
+               {"First"});
+    LogCapture capture;
+    EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
+    ASSERT_NE(Slot(kTagManagerSlot), nullptr);
+    EXPECT_LT(Slot(kTagManagerSlot)->GetInstanceID(), 0);
+    EXPECT_EQ(Slot(kTagManagerSlot)->GetName(), "TagManager");
+    EXPECT_EQ(Slot(kDelayedCallManagerSlot)->GetInstanceID(), FileID("mainData", 10));
+    EXPECT_EQ(m_Manager->GetSerializedClassID(FileID("mainData", 3)), -1);
+    // Keys of scene content are forgotten once it is loaded: taken before.
+    const int behaviourManager = FileID("mainData", 20);
+    std::set<int> ids;
+    LoadScene("mainData", ids, false);
+    const std::string log = capture.Take();
+    EXPECT_EQ(Slot(kBehaviourManagerSlot)->GetInstanceID(), behaviourManager);
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(Transform), nullptr), 1);
+    const std::string named =
+        "The object 3 of 'mainData', the global game manager #2 (TagManager), cannot be "
+        "read: it is of class Transform; a TagManager made afresh takes its place";
+    size_t count = 0;
+    for (size_t at = log.find(named); at != std::string::npos; at = log.find(named, at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << log;
+}
 
 TEST_F(SceneLoadingTest, SceneTakesItsManagersFirstAndBecomesSceneContent)
 {
