@@ -51,6 +51,11 @@ AnimationState::AnimationState()
 AnimationState::~AnimationState()
 {
     FreeCurveTable();
+    // A state is no object of its own: its refusals go by its name, which a later state may take.
+    if (HasQuietSettings(0))
+        for (const char* setting : {"AnimationState.time of ", "AnimationState.weight of ",
+                                    "AnimationState.speed of ", "AnimationState.normalizedSpeed of "})
+            NoteSettingTaken(setting + m_Name, 0);
 }
 
 void AnimationState::Init(const std::string& name, AnimationClip* clip, double globalTime, int wrapMode)

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 #include <algorithm>
@@ -119,6 +120,9 @@ Object::~Object()
     // unregister that object.
     if (m_InstanceID != 0)
         GetInstanceIDMap().EraseIfMapsTo(m_InstanceID, this);
+    // An ID comes back when a level is loaded again: its objects are told of their own values.
+    if (m_InstanceID != 0 && HasQuietSettings(m_InstanceID))
+        ForgetQuietSettings(m_InstanceID);
     if (m_GCHandle != 0)
         SetManagedReference(this, nullptr);
     m_InstanceID = 0;

@@ -315,9 +315,8 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 {
-    for (float value : matrix.m_Data)
-        if (!CHECK_FINITE_SETTING(value, "Camera.worldToCameraMatrix", GetInstanceID()))
-            return;
+    if (!CHECK_FINITE_SETTINGS(matrix.m_Data, 16, "Camera.worldToCameraMatrix", GetInstanceID()))
+        return;
     m_WorldToCameraMatrix = matrix;
     m_ImplicitWorldToCameraMatrix = false;
     m_DirtyWorldToClipMatrix = true;
@@ -325,9 +324,8 @@ void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    for (float value : matrix.m_Data)
-        if (!CHECK_FINITE_SETTING(value, "Camera.projectionMatrix", GetInstanceID()))
-            return;
+    if (!CHECK_FINITE_SETTINGS(matrix.m_Data, 16, "Camera.projectionMatrix", GetInstanceID()))
+        return;
     m_ProjectionMatrix = matrix;
     m_ImplicitProjectionMatrix = false;
     m_DirtyWorldToClipMatrix = true;
@@ -420,9 +418,9 @@ void Camera::OnWindowSizeChanged()
 
 void Camera::SetBackgroundColor(const ColorRGBAf& color)
 {
-    for (float value : {color.r, color.g, color.b, color.a})
-        if (!CHECK_FINITE_SETTING(value, "Camera.backgroundColor", GetInstanceID()))
-            return;
+    const float values[] = {color.r, color.g, color.b, color.a};
+    if (!CHECK_FINITE_SETTINGS(values, 4, "Camera.backgroundColor", GetInstanceID()))
+        return;
     m_BackGroundColor = color;
 }
 
@@ -499,9 +497,9 @@ Rectf Camera::GetScreenViewportRect() const
 
 void Camera::SetNormalizedViewportRect(const Rectf& rect)
 {
-    for (float value : {rect.x, rect.y, rect.width, rect.height})
-        if (!CHECK_FINITE_SETTING(value, "Camera.rect", GetInstanceID()))
-            return;
+    const float values[] = {rect.x, rect.y, rect.width, rect.height};
+    if (!CHECK_FINITE_SETTINGS(values, 4, "Camera.rect", GetInstanceID()))
+        return;
     Rectf clipped;
     clipped.x = std::max(rect.x, 0.0f);
     clipped.y = std::max(rect.y, 0.0f);
@@ -513,9 +511,9 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect)
 
 void Camera::SetScreenViewportRect(const Rectf& pixelRect)
 {
-    for (float value : {pixelRect.x, pixelRect.y, pixelRect.width, pixelRect.height})
-        if (!CHECK_FINITE_SETTING(value, "Camera.pixelRect", GetInstanceID()))
-            return;
+    const float values[] = {pixelRect.x, pixelRect.y, pixelRect.width, pixelRect.height};
+    if (!CHECK_FINITE_SETTINGS(values, 4, "Camera.pixelRect", GetInstanceID()))
+        return;
     const Vector2f size = GetTargetSize();
     // A target without area has no normalised form; the rectangle is left as it was.
     if (size.x == 0.0f || size.y == 0.0f)

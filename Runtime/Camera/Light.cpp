@@ -490,9 +490,9 @@ void Light::SetType(int type)
 
 void Light::SetColor(const ColorRGBAf& color)
 {
-    for (float component : {color.r, color.g, color.b, color.a})
-        if (!CHECK_FINITE_SETTING(component, "Light.color", GetInstanceID()))
-            return;
+    const float components[] = {color.r, color.g, color.b, color.a};
+    if (!CHECK_FINITE_SETTINGS(components, 4, "Light.color", GetInstanceID()))
+        return;
     m_Color = color;
     MarkChanged();
     RecalculateLight();

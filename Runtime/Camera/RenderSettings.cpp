@@ -193,9 +193,9 @@ void RenderSettings::SetUseFog(bool fog)
 
 void RenderSettings::SetFogColor(const ColorRGBAf& color)
 {
-    for (float component : {color.r, color.g, color.b, color.a})
-        if (!CHECK_FINITE_SETTING(component, "RenderSettings.fogColor", GetInstanceID()))
-            return;
+    const float components[] = {color.r, color.g, color.b, color.a};
+    if (!CHECK_FINITE_SETTINGS(components, 4, "RenderSettings.fogColor", GetInstanceID()))
+        return;
     m_FogColor = color;
     SetDirty();
     ApplyFogAndAmbient();
@@ -212,9 +212,9 @@ void RenderSettings::SetFogDensity(float density)
 
 void RenderSettings::SetAmbientLight(const ColorRGBAf& color)
 {
-    for (float component : {color.r, color.g, color.b, color.a})
-        if (!CHECK_FINITE_SETTING(component, "RenderSettings.ambientLight", GetInstanceID()))
-            return;
+    const float components[] = {color.r, color.g, color.b, color.a};
+    if (!CHECK_FINITE_SETTINGS(components, 4, "RenderSettings.ambientLight", GetInstanceID()))
+        return;
     m_AmbientLight = color;
     SetDirty();
     ApplyFogAndAmbient();

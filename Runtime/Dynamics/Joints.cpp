@@ -89,9 +89,11 @@ bool KitDescriptionFinite(const tumble::JointDesc& desc, int instanceID)
     visit(desc.driveOrientation.w);
     vector(desc.driveLinearVelocity);
     vector(desc.driveAngularVelocity);
+    const char* const setting = "the joint's frames and settings for the physics kit";
     if (!finite)
-        LogRefusedSetting(bad, "the joint's frames and settings for the physics kit", instanceID, __FILE__,
-                          __LINE__);
+        LogRefusedSetting(bad, setting, instanceID, __FILE__, __LINE__);
+    else if (HasQuietSettings(instanceID))
+        NoteSettingTaken(setting, instanceID);
     return finite;
 }
 

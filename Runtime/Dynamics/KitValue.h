@@ -92,6 +92,8 @@ bool CheckKitValue(const T& value, const std::string& setting, int instanceID, c
             return false;
         }
     }
+    if (HasQuietSettings(instanceID))
+        NoteSettingTaken(setting, instanceID);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -129,6 +130,12 @@ private:
     std::vector<TriggerEvent>& m_Queue;
 };
 
+// A body put back is said once, and again only after a step it came through whole: one that the kit puts back
+// every step would otherwise fill the log.
+const char* const kPutBackSetting = "the pose and velocity of its Rigidbody";
+std::set<int> gPutBackBodies;
+std::set<int> gPutBackInStep;
+
 class BrokenJointMessage : public tumble::UserNotify
 {
 public:
@@ -146,10 +153,13 @@ public:
         if (body == nullptr)
             return false;
         Zelvo::GameObject* gameObject = body->GetGameObjectPtr();
-        ZELVO_LOG("The Rigidbody of \"" + (gameObject != nullptr ? gameObject->GetName() : std::string()) +
-                      "\" has a pose or velocity that is no finite number: it is put back where its "
-                      "last step began, at rest.",
-                  kLogError, body->GetInstanceID());
+        gPutBackBodies.insert(body->GetInstanceID());
+        gPutBackInStep.insert(body->GetInstanceID());
+        LogSettingOnce("The Rigidbody of \"" +
+                           (gameObject != nullptr ? gameObject->GetName() : std::string()) +
+                           "\" has a pose or velocity that is no finite number: it is put back where its "
+                           "last step began, at rest.",
+                       kPutBackSetting, "", body->GetInstanceID(), __FILE__, __LINE__);
         return true;
     }
 
@@ -491,9 +501,9 @@ std::string VectorText(const Vector3f& value)
 void LogOverflowingKitValue(const std::string& text, const std::string& setting, int instanceID,
                             const char* file, int line)
 {
-    LogStdStringWithLocation("Setting " + setting + " to " + text +
-                                 " is refused: its squared length must be a finite number.",
-                             0, file, line, kLogError, instanceID, 0);
+    LogSettingOnce("Setting " + setting + " to " + text +
+                       " is refused: its squared length must be a finite number.",
+                   setting, "overflow", instanceID, file, line);
 }
 
 std::string KitValueText(const float* numbers, int count)
@@ -625,7 +635,18 @@ void PhysicsManager::Simulate(float dt)
             record->rotation = FromKit(pose.rotation);
         }
     }
+    gPutBackInStep.clear();
     GetNxScene().Simulate(dt);
+    for (auto it = gPutBackBodies.begin(); it != gPutBackBodies.end();)
+    {
+        if (gPutBackInStep.count(*it) != 0)
+        {
+            ++it;
+            continue;
+        }
+        NoteSettingTaken(kPutBackSetting, *it);
+        it = gPutBackBodies.erase(it);
+    }
     {
         PoseWriteScope writing;
         for (BodyListNode& head : m_DepthLists)

@@ -99,9 +99,8 @@ void BoxCollider::TransformChanged()
 
 void BoxCollider::SetSize(const Vector3f& size)
 {
-    if (!CHECK_FINITE_SETTING(size.x, "BoxCollider.size", GetInstanceID()) ||
-        !CHECK_FINITE_SETTING(size.y, "BoxCollider.size", GetInstanceID()) ||
-        !CHECK_FINITE_SETTING(size.z, "BoxCollider.size", GetInstanceID()))
+    const float sizes[] = {size.x, size.y, size.z};
+    if (!CHECK_FINITE_SETTINGS(sizes, 3, "BoxCollider.size", GetInstanceID()))
         return;
     StoreSize(m_Size, size);
 }

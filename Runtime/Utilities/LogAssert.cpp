@@ -1,13 +1,35 @@
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <tuple>
+#include <utility>
 
 namespace
 {
 int gLogDepth = 0;
 LogPreprocessCallback gPreprocess = nullptr;
+
+// The lines held back, by object, setting and kind of value, and how many each object has, so that the sound
+// values of the many objects with none held back cost one look-up.
+struct QuietSettings
+{
+    std::mutex mutex;
+    std::set<std::tuple<int, std::string, std::string>> said;
+    std::map<int, int> countByObject;
+    std::atomic<bool> any{false};
+};
+
+QuietSettings& GetQuietSettings()
+{
+    static QuietSettings* quiet = new QuietSettings();
+    return *quiet;
+}
 } // namespace
 
 void SetLogPreprocessCallback(LogPreprocessCallback callback)
@@ -60,9 +82,82 @@ const char* NonFiniteText(float value)
 
 void LogRefusedSetting(float value, const std::string& setting, int instanceID, const char* file, int line)
 {
-    LogStdStringWithLocation(Format("Setting %s to %s is refused: the value must be a finite number.",
-                                    setting.c_str(), NonFiniteText(value)),
-                             0, file, line, kLogError, instanceID, 0);
+    LogSettingOnce(Format("Setting %s to %s is refused: the value must be a finite number.", setting.c_str(),
+                          NonFiniteText(value)),
+                   setting, NonFiniteText(value), instanceID, file, line);
+}
+
+bool LogSettingOnce(const std::string& message, const std::string& setting, const char* kind, int instanceID,
+                    const char* file, int line, int mode)
+{
+    {
+        QuietSettings& quiet = GetQuietSettings();
+        std::lock_guard<std::mutex> lock(quiet.mutex);
+        if (!quiet.said.emplace(instanceID, setting, kind != nullptr ? kind : "").second)
+            return false;
+        ++quiet.countByObject[instanceID];
+        quiet.any = true;
+    }
+    LogStdStringWithLocation(message, 0, file, line, mode, instanceID, 0);
+    return true;
+}
+
+void NoteSettingTaken(const std::string& setting, int instanceID)
+{
+    QuietSettings& quiet = GetQuietSettings();
+    std::lock_guard<std::mutex> lock(quiet.mutex);
+    auto first = quiet.said.lower_bound(std::make_tuple(instanceID, setting, std::string()));
+    auto last = first;
+    int count = 0;
+    while (last != quiet.said.end() && std::get<0>(*last) == instanceID && std::get<1>(*last) == setting)
+    {
+        ++last;
+        ++count;
+    }
+    if (count == 0)
+        return;
+    quiet.said.erase(first, last);
+    auto found = quiet.countByObject.find(instanceID);
+    if (found != quiet.countByObject.end() && (found->second -= count) <= 0)
+        quiet.countByObject.erase(found);
+    quiet.any = !quiet.said.empty();
+}
+
+bool HasQuietSettings(int instanceID)
+{
+    QuietSettings& quiet = GetQuietSettings();
+    if (!quiet.any)
+        return false;
+    std::lock_guard<std::mutex> lock(quiet.mutex);
+    return quiet.countByObject.count(instanceID) != 0;
+}
+
+void ForgetQuietSettings(int instanceID)
+{
+    QuietSettings& quiet = GetQuietSettings();
+    std::lock_guard<std::mutex> lock(quiet.mutex);
+    if (quiet.countByObject.erase(instanceID) == 0)
+        return;
+    auto first = quiet.said.lower_bound(std::make_tuple(instanceID, std::string(), std::string()));
+    auto last = first;
+    while (last != quiet.said.end() && std::get<0>(*last) == instanceID)
+        ++last;
+    quiet.said.erase(first, last);
+    quiet.any = !quiet.said.empty();
+}
+
+bool CheckFiniteSettings(const float* values, size_t count, const std::string& setting, int instanceID,
+                         const char* file, int line)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+        {
+            LogRefusedSetting(values[i], setting, instanceID, file, line);
+            return false;
+        }
+    if (HasQuietSettings(instanceID))
+        NoteSettingTaken(setting, instanceID);
+    return true;
 }
 
 void LogMessageWithLocation(const char* message, int errorNum, const char* file, int line, int mode,

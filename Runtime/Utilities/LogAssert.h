@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 
 /// Mode bits that classify a report; the printed text does not depend on them.
@@ -47,12 +48,37 @@ std::string VFormat(const char* format, va_list args);
 
 /// "NaN", "Infinity" or "-Infinity", as a refusal names a value that is no finite number.
 const char* NonFiniteText(float value);
-/// Logs that setting the named property to a value that is NaN or infinite is refused.
+/// Logs that setting the named property to a value that is NaN or infinite is refused, the first time for the
+/// object and setting (see LogSettingOnce).
 void LogRefusedSetting(float value, const std::string& setting, int instanceID, const char* file, int line);
-/// True for a finite value; otherwise false, after the refusal is logged against the caller's file and line.
-/// The name is only made for a refusal.
+/// Says a line about an object's setting (a refusal, a value put back) only the first time for the object,
+/// the setting and the kind of value (kind: "NaN", "Infinity", "-Infinity", or what else tells the refused
+/// values apart): a script that hands the same bad value every frame is told once, and the line is said again
+/// only after the object took a sound value for that setting (NoteSettingTaken). An instanceID of 0 stands
+/// for no object: the setting's name alone tells it apart. True when the line was said.
+bool LogSettingOnce(const std::string& message, const std::string& setting, const char* kind, int instanceID,
+                    const char* file, int line, int mode = kLogError);
+/// The object took a sound value for the setting: its next refusal is said again.
+void NoteSettingTaken(const std::string& setting, int instanceID);
+/// True while some line about the object's settings is held back; a sound value names its setting only then.
+bool HasQuietSettings(int instanceID);
+/// Forgets what was said about the object, so that a later object with its ID is told of its own values.
+void ForgetQuietSettings(int instanceID);
+/// True when every one of the count numbers is finite (and the setting counts as taken); otherwise false,
+/// after the refusal of the first that is not was logged against the caller's file and line. For a value of
+/// several numbers (a colour, a rectangle, a matrix), which is taken or refused whole.
+bool CheckFiniteSettings(const float* values, size_t count, const std::string& setting, int instanceID,
+                         const char* file, int line);
+/// True for a finite value (and the setting counts as taken); otherwise false, after the refusal is logged
+/// against the caller's file and line. The name is only made for a refusal, or for a sound value while a
+/// refusal of the object is held back.
 #define CHECK_FINITE_SETTING(value, setting, instanceID)                                                     \
-    (std::isfinite(value) || (LogRefusedSetting((value), (setting), (instanceID), __FILE__, __LINE__), false))
+    (std::isfinite(value)                                                                                    \
+         ? (!HasQuietSettings(instanceID) || (NoteSettingTaken((setting), (instanceID)), true))              \
+         : (LogRefusedSetting((value), (setting), (instanceID), __FILE__, __LINE__), false))
+/// CHECK_FINITE_SETTING for a value of count numbers at values, taken or refused whole.
+#define CHECK_FINITE_SETTINGS(values, count, setting, instanceID)                                            \
+    CheckFiniteSettings((values), (count), (setting), (instanceID), __FILE__, __LINE__)
 
 #define ZELVO_LOG(message, mode, instanceID)                                                                 \
     LogStdStringWithLocation(std::string(message), 0, __FILE__, __LINE__, (mode), (instanceID), 0)

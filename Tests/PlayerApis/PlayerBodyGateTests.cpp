@@ -84,4 +84,31 @@ TEST(PlayerBodyGate, AValueThePhysicsCannotTakeIsRefusedAndNoNeighbourMoves)
     EXPECT_EQ(CountOf(result.output, "too fast to simulate"), 0u) << result.output;
     EXPECT_EQ(CountOf(result.output, "is put back where its last step began"), 0u) << result.output;
 }
+
+// RepeatProbe.cs hands the same refused values every fixed step or frame for sixty steps: each refusal is
+// said once for the object and setting, and again only after the object took a sound value for that setting.
+TEST(PlayerBodyGate, ARefusalHandedAgainAndAgainIsSaidOnceUntilASoundValueIsTaken)
+{
+    TemporaryFolder folder;
+    const RunResult result = PlayFixture(ZELVO_PLAYER_REPEATEDREFUSALS_DATA, 45, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(CountOf(result.output, "repeat done"), 1u) << result.output;
+    struct Row
+    {
+        std::string line;
+        size_t count;
+    };
+    const Row rows[] = {
+        // Two boxes, the first given a sound force at the thirtieth step.
+        {Refused("ConstantForce.force", "NaN"), 3},
+        // Never a sound one.
+        {Overflows("Rigidbody.velocity", "(3e+38, 0, 0)"), 1},
+        // A single number, and a colour whose first channel is sound, each taken once at the tenth frame.
+        {Refused("Camera.fieldOfView", "NaN"), 2},
+        {Refused("Light.color", "NaN"), 2},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CountOf(result.output, row.line), row.count) << row.line << "\n" << result.output;
+    EXPECT_EQ(CountOf(result.output, "Setting "), 8u) << result.output;
+}
 } // namespace

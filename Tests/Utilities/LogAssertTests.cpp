@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 struct LogCase
@@ -90,5 +93,57 @@ TEST(ConsolePrintf, FormatsLikePrintf)
     ConsolePrintf("%s: %d\n", "alGenSources", 40963);
     EXPECT_EQ(capture.Take(), "alGenSources: 40963\n");
     EXPECT_EQ(Format("%05.1f|%x", 3.14159, 255), "003.1|ff");
+}
+
+// One object's settings, handed in turn: a refusal is said the first time for the object, the setting and
+// the kind of value, and again only after that setting took a sound value; other objects and settings are
+// told apart. The IDs are forgotten before and after, so that the test runs again in the same process.
+TEST(LogRefusedSetting, IsSaidOncePerObjectSettingAndKindUntilASoundValueIsTaken)
+{
+    const int first = 900001, second = 900003;
+    ForgetQuietSettings(first);
+    ForgetQuietSettings(second);
+    const float nan = std::nanf("");
+    struct Call
+    {
+        int instanceID;
+        const char* setting;
+        float value;
+        bool said;
+    };
+    const Call calls[] = {
+        {first, "Probe.a", nan, true},      {first, "Probe.a", nan, false},
+        {first, "Probe.a", INFINITY, true}, {first, "Probe.a", INFINITY, false},
+        {first, "Probe.b", nan, true},      {second, "Probe.a", nan, true},
+        {first, "Probe.b", 1.0f, false},    {first, "Probe.a", nan, false},
+        {first, "Probe.b", nan, true},      {first, "Probe.a", 2.0f, false},
+        {first, "Probe.a", nan, true},      {first, "Probe.a", INFINITY, true},
+    };
+    for (const Call& call : calls)
+    {
+        LogCapture capture;
+        EXPECT_EQ(CHECK_FINITE_SETTING(call.value, call.setting, call.instanceID), std::isfinite(call.value));
+        EXPECT_EQ(!capture.Take().empty(), call.said)
+            << call.instanceID << " " << call.setting << " " << call.value;
+    }
+    // A value of several numbers is taken or refused whole: its sound first number takes nothing.
+    const float partly[] = {1.0f, nan};
+    {
+        LogCapture capture;
+        EXPECT_FALSE(CHECK_FINITE_SETTINGS(partly, 2, "Probe.c", first));
+        EXPECT_FALSE(CHECK_FINITE_SETTINGS(partly, 2, "Probe.c", first));
+        const std::string text = capture.Take();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
+    EXPECT_TRUE(HasQuietSettings(first));
+    ForgetQuietSettings(first);
+    ForgetQuietSettings(second);
+    EXPECT_FALSE(HasQuietSettings(first));
+    LogCapture capture;
+    LogRefusedSetting(nan, "Probe.a", first, "Foo", 1);
+    EXPECT_EQ(
+        capture.Take(),
+        "Setting Probe.a to NaN is refused: the value must be a finite number. (Filename: Foo Line: 1)\n");
+    ForgetQuietSettings(first);
 }
 } // namespace
