@@ -53,6 +53,31 @@ TEST(PlayerBodyGate, AValueThePhysicsCannotTakeIsRefusedAndNoNeighbourMoves)
     expected.insert(expected.end(), 2, Overflows("the torque of Rigidbody.AddTorque", "(0, 1e+38, 0)"));
     for (const char* setting : {"Joint.anchor", "Joint.axis", "Joint.breakForce"})
         expected.push_back(Refused(setting, "NaN"));
+    // Each refused setting of JB and its joint reads back as it was before (a refused force or torque leaves
+    // the velocity it would have changed).
+    const char* const refusedCases[] = {"drag",
+                                        "angularDrag",
+                                        "inertiaTensor",
+                                        "inertiaTensorRotation",
+                                        "centerOfMass",
+                                        "position",
+                                        "rotation",
+                                        "MovePosition",
+                                        "MoveRotation",
+                                        "transform.position",
+                                        "mass",
+                                        "maxAngularVelocity",
+                                        "sleepVelocity",
+                                        "BoxCollider.center",
+                                        "PhysicMaterial.dynamicFriction",
+                                        "velocity 3e38",
+                                        "AddForce 1e38",
+                                        "AddTorque 1e38",
+                                        "Joint.anchor",
+                                        "Joint.axis",
+                                        "Joint.breakForce"};
+    for (const char* name : refusedCases)
+        expected.push_back(std::string("gate read ") + name + " kept");
     // A unit box resting on the ground, and one held by a fixed joint to another resting there, stay where
     // they were put: (0, 0, 0) from their start to the centimetre, as the control's.
     const char* rests = " beneath (0.00, 0.00, 0.00) joined (0.00, 0.00, 0.00)";
