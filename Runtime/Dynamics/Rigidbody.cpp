@@ -278,6 +278,13 @@ float Rigidbody::GetMass() const
 
 void Rigidbody::SetMass(float mass)
 {
+    SetDirty();
+    if (m_Actor == nullptr)
+    {
+        m_Mass = mass;
+        return;
+    }
+    // (A mass stored before the actor exists meets the actor's description, as one read from a file does.)
     // A body of no mass, or of less than none, is none the kit can move; one heavier than kMaxSimulatedMass
     // the solver cannot hold up (it sinks through static ground), so it is simulated at that mass.
     const char* const range = "the range of Rigidbody.mass";
@@ -297,12 +304,6 @@ void Rigidbody::SetMass(float mass)
     }
     else if (HasQuietSettings(GetInstanceID()))
         NoteSettingTaken(range, GetInstanceID());
-    SetDirty();
-    if (m_Actor == nullptr)
-    {
-        m_Mass = mass;
-        return;
-    }
     if (m_ImplicitMassProperties)
     {
         for (tumble::Shape* shape : m_Actor->GetShapes())
