@@ -175,7 +175,33 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
     scene.CombineMaterials(scene.ChildShape(object0, index0), scene.ChildShape(object1, index1), friction,
                            restitution);
     point.m_combinedFriction = friction;
-    point.m_combinedRestitution = restitution;
+    // A contact sends its bodies apart at most as fast as they met: a larger restitution would hand the
+    // solver an impulse that grows with it, without bound.
+    point.m_combinedRestitution = std::clamp(restitution, 0.0f, 1.0f);
+    return true;
+}
+
+// The step begins with the wheels, whose impulses go straight into their bodies' velocities; then the
+// scene caps what the solver will see.
+void PrepareSolver(btDynamicsWorld* world, btScalar dt)
+{
+    StepWorldWheels(world, (float)dt);
+    static_cast<Scene*>(world->getWorldUserInfo())->CapForSolver((float)dt);
+}
+
+float SolvedTurnLimit(const Actor& actor)
+{
+    return actor.GetSolvedTurnLimit();
+}
+
+// Caps a turn at limit; measured by its largest component first, so that a turn whose square overflows is
+// capped too. True when it was capped.
+bool CapTurn(btVector3& omega, float limit)
+{
+    const btScalar largest = omega.absolute()[omega.absolute().maxAxis()];
+    if (!(largest > 0.0f) || !((omega / largest).length() * largest > limit))
+        return false;
+    omega = (omega / largest).normalized() * limit;
     return true;
 }
 
@@ -713,6 +739,13 @@ void Actor::RebuildCollision()
         Readd();
 }
 
+float Actor::GetSolvedTurnLimit() const
+{
+    // The body's own limit is the one the kit holds it to after the step too.
+    const float limit = m_MaxAngularVelocity;
+    return !(limit >= 0.0f) || limit > kMaxSolvedAngularSpeed ? kMaxSolvedAngularSpeed : limit;
+}
+
 float Actor::BoundsSpanSquared(float dt) const
 {
     const btCollisionShape* shape = m_Body->getCollisionShape();
@@ -1236,6 +1269,7 @@ Scene::Scene(const SceneDesc& desc) : m_Gravity(desc.gravity)
     m_Filter = std::make_unique<FilterCallback>(*this);
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
     m_World->setInternalTickCallback(&ClampAngularVelocities, this, false);
+    m_World->setInternalTickCallback(&PrepareSolver, this, true);
     gContactAddedCallback = &ContactAdded;
     m_Materials.push_back(MaterialDesc{});
     m_MaterialInUse.push_back(true);
@@ -1583,10 +1617,73 @@ void Scene::PutBackIfNotFinite(Actor& actor)
                               __FILE__, __LINE__);
 }
 
+void Scene::CapForSolver(float dt)
+{
+    // The caps of the step's start, again on the velocities the solver will see with the step's forces and
+    // torques in them (a script's, a constant force's, gravity) and the wheels' impulses, so that every road
+    // into a body's speed meets the same caps. A body they pass is handed the solver with its forces folded
+    // into its velocities; one they do not pass is left to the solver as it is.
+    for (Actor* actor : m_Actors)
+    {
+        btRigidBody* body = actor->GetBulletBody();
+        if (!actor->IsDynamic() || actor->ReadBodyFlag(kBodyKinematic) || actor->m_AtRestForStep)
+            continue;
+        const float limit = SolvedTurnLimit(*actor);
+        const btVector3 force = body->getTotalForce();
+        const btVector3 torque = body->getTotalTorque();
+        const btVector3 velocity = body->getLinearVelocity();
+        btVector3 turn = body->getAngularVelocity();
+        if (force.isZero() && torque.isZero())
+        {
+            if (CapTurn(turn, limit))
+                body->setAngularVelocity(turn);
+            continue;
+        }
+        btVector3 solvedTurn = turn + body->getInvInertiaTensorWorld() * torque * dt;
+        const bool capped = CapTurn(solvedTurn, limit);
+        body->setLinearVelocity(velocity + force * body->getInvMass() * dt);
+        body->setAngularVelocity(solvedTurn);
+        const bool tooFast = body->isActive() && !(actor->BoundsSpanSquared(dt) < kSimulatedSpanSquared);
+        if (!capped && !tooFast)
+        {
+            CapTurn(turn, limit);
+            body->setLinearVelocity(velocity);
+            body->setAngularVelocity(turn);
+            continue;
+        }
+        body->clearForces();
+        if (tooFast)
+            HoldForStep(*actor);
+    }
+}
+
+void Scene::HoldForStep(Actor& actor)
+{
+    btRigidBody* body = actor.GetBulletBody();
+    // It meets the solver at rest, with no force either: the step's forces go into the velocities it keeps.
+    const btVector3 force = body->getTotalForce();
+    const btVector3 torque = body->getTotalTorque();
+    if (!force.isZero() || !torque.isZero())
+    {
+        btVector3 turn = body->getAngularVelocity() + body->getInvInertiaTensorWorld() * torque * m_StepTime;
+        CapTurn(turn, SolvedTurnLimit(actor));
+        body->setLinearVelocity(body->getLinearVelocity() + force * body->getInvMass() * m_StepTime);
+        body->setAngularVelocity(turn);
+        body->clearForces();
+    }
+    actor.m_AtRestForStep = true;
+    actor.m_HeldLinearVelocity = FromBt(body->getLinearVelocity());
+    actor.m_HeldAngularVelocity = FromBt(body->getAngularVelocity());
+    body->forceActivationState(DISABLE_SIMULATION);
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+}
+
 void Scene::Simulate(float dt)
 {
     if (!(dt > 0.0f))
         return;
+    m_StepTime = dt;
     // Bullet stops simulating a moving body whose bounds over a step span 1e6 or more, and never starts it
     // again: the kit lets it go at the first step whose bounds fit, the same bounds the world checks, so that
     // a body is simulated again exactly when one never held would be, whatever made them small again (its
@@ -1604,9 +1701,10 @@ void Scene::Simulate(float dt)
             actor->m_HeldTooLarge = false;
         }
     }
-    // Before the solver: a body that moves too fast for the world to simulate (held over the step, as Bullet
-    // would hold it) meets the solver at rest and keeps its velocities, and every turn is capped, so that no
-    // body hands another a speed the world cannot simulate, or one whose numbers run out.
+    // Before the joints and the step: a body that moves too fast for the world to simulate (held over the
+    // step, as Bullet would hold it) meets the solver at rest and keeps its velocities, and every turn is
+    // capped, so that no body hands another a speed the world cannot simulate, or one whose numbers run out.
+    // The step's forces, torques and wheels are measured again inside it (CapForSolver).
     for (Actor* actor : m_Actors)
     {
         btRigidBody* body = actor->GetBulletBody();
@@ -1617,26 +1715,12 @@ void Scene::Simulate(float dt)
             continue;
         // Given a number that is none between steps, it goes back before it can touch anything.
         PutBackIfNotFinite(*actor);
-        // The turn the solver sees keeps to the body's own limit (which the kit holds it to after the step
-        // too), and never passes kMaxSolvedAngularSpeed. Measured by its largest component first, so that a
-        // turn whose square overflows is capped too.
-        float limit = actor->GetMaxAngularVelocity();
-        if (!(limit >= 0.0f) || limit > kMaxSolvedAngularSpeed)
-            limit = kMaxSolvedAngularSpeed;
-        const btVector3 omega = body->getAngularVelocity();
-        const btScalar largest = omega.absolute()[omega.absolute().maxAxis()];
-        if (largest > 0.0f && (omega / largest).length() * largest > limit)
-            body->setAngularVelocity((omega / largest).normalized() * limit);
+        btVector3 turn = body->getAngularVelocity();
+        if (CapTurn(turn, SolvedTurnLimit(*actor)))
+            body->setAngularVelocity(turn);
         if (body->getActivationState() == DISABLE_SIMULATION ||
             (body->isActive() && !(actor->BoundsSpanSquared(dt) < kSimulatedSpanSquared)))
-        {
-            actor->m_AtRestForStep = true;
-            actor->m_HeldLinearVelocity = FromBt(body->getLinearVelocity());
-            actor->m_HeldAngularVelocity = FromBt(body->getAngularVelocity());
-            body->forceActivationState(DISABLE_SIMULATION);
-            body->setLinearVelocity(btVector3(0, 0, 0));
-            body->setAngularVelocity(btVector3(0, 0, 0));
-        }
+            HoldForStep(*actor);
     }
     for (Actor* actor : m_Actors)
         actor->m_VelocityBeforeStep =

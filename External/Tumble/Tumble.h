@@ -312,6 +312,9 @@ public:
     float GetAngularDamping() const { return m_AngularDamping; }
     void SetAngularDamping(float damping);
     float GetMaxAngularVelocity() const { return m_MaxAngularVelocity; }
+    /// The fastest turn the solver is handed this body with: its own limit, and never above 1e5 radians a
+    /// second.
+    float GetSolvedTurnLimit() const;
     void SetMaxAngularVelocity(float velocity) { m_MaxAngularVelocity = velocity; }
     float GetSleepLinearVelocity() const { return m_SleepLinear; }
     void SetSleepLinearVelocity(float velocity);
@@ -494,6 +497,10 @@ public:
 
     /// Advances the scene by exactly dt and then calls the reports.
     void Simulate(float dt);
+    /// Inside the step, once gravity, the wheels and every force and torque of the step are given and before
+    /// the solver: caps each body's turn and holds a body too fast to simulate, measured on the velocities
+    /// the solver will see (Simulate's step calls it).
+    void CapForSolver(float dt);
 
     bool RaycastClosestShape(const Ray& ray, uint32_t groups, float maxDistance, RaycastHit& hit) const;
     bool RaycastAnyShape(const Ray& ray, uint32_t groups, float maxDistance) const;
@@ -544,6 +551,9 @@ private:
     /// A body whose pose or velocity is no finite number goes back to its pose as its last step began, at
     /// rest, with one line (the notification's, or the output stream's).
     void PutBackIfNotFinite(Actor& actor);
+    /// Holds a body still over the step, keeping its velocities to give back after it.
+    void HoldForStep(Actor& actor);
+    float m_StepTime = 0.0f; // of the step Simulate is taking
     void GatherReports();
     void CandidateShapes(const Vec3& min, const Vec3& max, uint32_t groups, std::vector<Shape*>& out) const;
     bool TestOverlap(const Shape& shape, btCollisionShape& query, const Pose& pose) const;

@@ -81,6 +81,32 @@ void SetAxisMotion(btGeneric6DofSpring2Constraint& constraint, int index, int mo
     constraint.setLimit(index, low, high);
 }
 
+// A motor about axis (in the world) asks the solver for no more than its bodies can turn against each other,
+// and for no larger an impulse in one step than takes them from that speed one way to it the other: a target
+// or a force past those would only hand the solver an impulse that grows with them, without bound.
+struct MotorBound
+{
+    float speed = 0.0f;
+    float impulse = 0.0f;
+};
+
+MotorBound BoundMotor(const JointDesc& desc, btRigidBody& a, btRigidBody& b, const btVector3& axis)
+{
+    MotorBound bound;
+    btScalar inverse = 0.0f;
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const Actor* actor = desc.actors[slot];
+        if (actor == nullptr || !actor->IsDynamic() || actor->ReadBodyFlag(kBodyKinematic))
+            continue;
+        btRigidBody& body = slot == 0 ? a : b;
+        bound.speed += actor->GetSolvedTurnLimit();
+        inverse += axis.dot(body.getInvInertiaTensorWorld() * axis);
+    }
+    bound.impulse = inverse > 0.0f ? (float)(2.0f * bound.speed / inverse) : 0.0f;
+    return bound;
+}
+
 void SetDrive(btGeneric6DofSpring2Constraint& constraint, int index, const JointDriveDesc& drive,
               float target, float targetVelocity)
 {
@@ -758,7 +784,11 @@ void Joint::PreStep(float dt)
         else
             hinge->setLimit(1.0f, -1.0f);
         const bool motor = (m_Desc.revoluteFlags & kRevoluteMotorEnabled) != 0;
-        hinge->enableAngularMotor(motor, m_Desc.motor.velTarget, m_Desc.motor.maxForce * dt);
+        const btVector3 axis = hinge->getRigidBodyA().getWorldTransform().getBasis() *
+                               hinge->getAFrame().getBasis().getColumn(2);
+        const MotorBound bound = BoundMotor(m_Desc, hinge->getRigidBodyA(), hinge->getRigidBodyB(), axis);
+        hinge->enableAngularMotor(motor, std::clamp(m_Desc.motor.velTarget, -bound.speed, bound.speed),
+                                  std::min(m_Desc.motor.maxForce * dt, bound.impulse));
         return;
     }
     auto* constraint = static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint.get());
@@ -780,8 +810,12 @@ void Joint::PreStep(float dt)
         constraint->enableMotor(kTwist, motor);
         if (motor)
         {
-            constraint->setTargetVelocity(kTwist, m_Desc.motor.velTarget);
-            constraint->setMaxMotorForce(kTwist, m_Desc.motor.maxForce);
+            constraint->calculateTransforms();
+            const MotorBound bound = BoundMotor(m_Desc, constraint->getRigidBodyA(),
+                                                constraint->getRigidBodyB(), constraint->getAxis(kTwist - 3));
+            constraint->setTargetVelocity(kTwist,
+                                          std::clamp(m_Desc.motor.velTarget, -bound.speed, bound.speed));
+            constraint->setMaxMotorForce(kTwist, std::min(m_Desc.motor.maxForce, bound.impulse / dt));
         }
         return;
     }

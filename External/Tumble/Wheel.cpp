@@ -105,24 +105,22 @@ std::unordered_map<btDynamicsWorld*, std::vector<WheelShape*>>& WheelsByWorld()
     return wheels;
 }
 
-void StepWorldWheels(btDynamicsWorld* world, btScalar dt)
+} // namespace
+
+void StepWorldWheels(btDynamicsWorld* world, float dt)
 {
     auto found = WheelsByWorld().find(world);
     if (found == WheelsByWorld().end())
         return;
     const std::vector<WheelShape*> wheels = found->second;
     for (WheelShape* wheel : wheels)
-        wheel->Update((float)dt);
+        wheel->Update(dt);
 }
-} // namespace
 
 WheelShape::WheelShape(Shape& shape, const WheelShapeDesc& desc) : m_Shape(&shape), m_Desc(desc)
 {
     btDiscreteDynamicsWorld& world = shape.GetActor().GetScene().GetWorld();
-    std::vector<WheelShape*>& wheels = WheelsByWorld()[&world];
-    if (wheels.empty())
-        world.setInternalTickCallback(&StepWorldWheels, world.getWorldUserInfo(), true);
-    wheels.push_back(this);
+    WheelsByWorld()[&world].push_back(this);
 }
 
 WheelShape::~WheelShape()
@@ -134,10 +132,7 @@ WheelShape::~WheelShape()
     std::vector<WheelShape*>& wheels = found->second;
     wheels.erase(std::remove(wheels.begin(), wheels.end(), this), wheels.end());
     if (wheels.empty())
-    {
-        world.setInternalTickCallback(nullptr, world.getWorldUserInfo(), true);
         WheelsByWorld().erase(found);
-    }
 }
 
 Shape* WheelShape::GetContact(WheelContactData& out) const

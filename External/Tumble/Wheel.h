@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class btDynamicsWorld;
+
 namespace tumble
 {
 /// A tire force function: rises from (0, 0) to the extremum, falls to the asymptote and stays there; the
@@ -113,4 +115,7 @@ private:
     Shape* m_ContactShape = nullptr;
     WheelContactData m_Contact;
 };
+
+/// Steps the wheels of a world (the scene's step calls it first, before it caps what the solver sees).
+void StepWorldWheels(btDynamicsWorld* world, float dt);
 } // namespace tumble

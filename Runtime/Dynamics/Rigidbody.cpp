@@ -12,6 +12,9 @@
 
 namespace
 {
+// The heaviest body the kit simulates: one of 1e8 on static ground sinks through it.
+constexpr float kMaxSimulatedMass = 1e7f;
+
 int HandleTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
     if (!IsWritingPhysicsPoses())
@@ -281,6 +284,26 @@ void Rigidbody::SetMass(float mass)
         m_Mass = mass;
         return;
     }
+    // (A mass stored before the actor exists meets the actor's description, as one read from a file does.)
+    // A body of no mass, or of less than none, is none the kit can move; one heavier than kMaxSimulatedMass
+    // the solver cannot hold up (it sinks through static ground), so it is simulated at that mass.
+    const char* const range = "the range of Rigidbody.mass";
+    if (!(mass > 0.0f))
+    {
+        LogSettingOnce(Format("Setting Rigidbody.mass to %g is refused: the mass must be above 0.", mass),
+                       range, "not above 0", GetInstanceID(), __FILE__, __LINE__);
+        return;
+    }
+    if (mass > kMaxSimulatedMass)
+    {
+        LogSettingOnce(Format("Setting Rigidbody.mass to %g is clamped to %g: the physics cannot simulate a "
+                              "heavier body.",
+                              mass, kMaxSimulatedMass),
+                       range, "heavier", GetInstanceID(), __FILE__, __LINE__);
+        mass = kMaxSimulatedMass;
+    }
+    else if (HasQuietSettings(GetInstanceID()))
+        NoteSettingTaken(range, GetInstanceID());
     if (m_ImplicitMassProperties)
     {
         for (tumble::Shape* shape : m_Actor->GetShapes())

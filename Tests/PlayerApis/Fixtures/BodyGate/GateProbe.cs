@@ -79,6 +79,49 @@ public class GateProbe : MonoBehaviour
         }
     }
 
+    static string R(float value)
+    {
+        return value.ToString("R");
+    }
+
+    static string V(Vector3 v)
+    {
+        return "(" + R(v.x) + ", " + R(v.y) + ", " + R(v.z) + ")";
+    }
+
+    static string Q(Quaternion q)
+    {
+        return "(" + R(q.x) + ", " + R(q.y) + ", " + R(q.z) + ", " + R(q.w) + ")";
+    }
+
+    // What the case's setting reads on JB (or its joint); for the force and torque, the velocity they would
+    // have changed.
+    static string Read(string name, Rigidbody body, FixedJoint joint)
+    {
+        switch (name)
+        {
+        case "drag": return R(body.drag);
+        case "angularDrag": return R(body.angularDrag);
+        case "inertiaTensor": return V(body.inertiaTensor);
+        case "inertiaTensorRotation": return Q(body.inertiaTensorRotation);
+        case "centerOfMass": return V(body.centerOfMass);
+        // What the body refuses from its Transform is its own position.
+        case "position": case "MovePosition": case "transform.position": return V(body.position);
+        case "rotation": case "MoveRotation": return Q(body.rotation);
+        case "mass": return R(body.mass);
+        case "maxAngularVelocity": return R(body.maxAngularVelocity);
+        case "sleepVelocity": return R(body.sleepVelocity);
+        case "BoxCollider.center": return V(((BoxCollider)body.collider).center);
+        case "PhysicMaterial.dynamicFriction": return R(((Collider)body.collider).material.dynamicFriction);
+        case "velocity 3e38": case "AddForce 1e38": return V(body.velocity);
+        case "AddTorque 1e38": return V(body.angularVelocity);
+        case "Joint.anchor": return V(joint.anchor);
+        case "Joint.axis": return V(joint.axis);
+        case "Joint.breakForce": return R(joint.breakForce);
+        }
+        return "";
+    }
+
     // To the centimetre, a zero always unsigned: resting boxes shift by a few tenths of a millimetre.
     static string F(float value)
     {
@@ -99,10 +142,18 @@ public class GateProbe : MonoBehaviour
         ++steps;
         if (steps == 1)
         {
+            string[] before = new string[names.Length];
             for (int i = 0; i < names.Length; ++i)
             {
+                before[i] = Read(names[i], held[i], joints[i]);
                 Give(names[i], above[i], null);
                 Give(names[i], held[i], joints[i]);
+            }
+            // Each refused setting reads back as it was.
+            for (int i = 1; i < names.Length; ++i)
+            {
+                string after = Read(names[i], held[i], joints[i]);
+                Debug.Log("gate read " + names[i] + (after == before[i] ? " kept" : " was " + before[i] + " now " + after));
             }
         }
         if (steps != 100)
