@@ -48,14 +48,22 @@ AnimationState::AnimationState()
 {
 }
 
-AnimationState::~AnimationState()
+namespace
 {
-    FreeCurveTable();
-    // A state is no object of its own: its refusals go by its name, which a later state may take.
+// A state is no object of its own: its refusals go by its name, which a later state may take.
+void ForgetRefusalsOf(const std::string& name)
+{
     if (HasQuietSettings(0))
         for (const char* setting : {"AnimationState.time of ", "AnimationState.weight of ",
                                     "AnimationState.speed of ", "AnimationState.normalizedSpeed of "})
-            NoteSettingTaken(setting + m_Name, 0);
+            NoteSettingTaken(setting + name, 0);
+}
+} // namespace
+
+AnimationState::~AnimationState()
+{
+    FreeCurveTable();
+    ForgetRefusalsOf(m_Name);
 }
 
 void AnimationState::Init(const std::string& name, AnimationClip* clip, double globalTime, int wrapMode)
@@ -117,6 +125,8 @@ void AnimationState::ReleaseResources()
     m_ClipNode.RemoveFromList();
     m_Clip = nullptr;
     m_MixingTransforms.clear();
+    // Released states lose their name before they are deleted: their refusals go while it is known.
+    ForgetRefusalsOf(m_Name);
     m_Name.clear();
     FreeCurveTable();
 }
