@@ -33,9 +33,9 @@ const int kTimeoutSeconds = 1200;
 
 // What a run's output and log must not hold: the allocator's and the sanitizers' reports, the player's
 // crash report, a script's exception.
-const char* const kFaultLines[] = {
-    "corrupted",        "free(): ",         "malloc(): ",      "realloc(): ", "double free",
-    "munmap_chunk(): ", "AddressSanitizer", "ThreadSanitizer", "Crashed:",    "Exception"};
+const char* const kFaultLines[] = {"corrupted",   "free(): ",         "malloc(): ",       "realloc(): ",
+                                   "double free", "munmap_chunk(): ", "AddressSanitizer", "ThreadSanitizer",
+                                   "Crashed:",    "Exception",        "Memory pool '"};
 
 struct Play
 {
