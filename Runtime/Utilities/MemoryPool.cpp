@@ -92,6 +92,7 @@ bool MemoryPool::AllocateBubble()
 
 void* MemoryPool::Allocate(unsigned size)
 {
+    CheckThread();
     if (size > m_BlockSize)
     {
         LogMessageWithLocation("requested larger amount than block size!", 0, "Runtime/Utilities/MemoryPool",
