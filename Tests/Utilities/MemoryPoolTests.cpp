@@ -163,25 +163,23 @@ TEST(MemoryPool, BlockTakenOrGivenBackOnAnotherThreadAssertsOnceNamingThePool)
     struct Case
     {
         const char* what;
-        bool allocateThere;
+        void (*use)(MemoryPool& pool, void* ownersBlock);
+    };
+    const Case cases[] = {
+        {"a block taken", [](MemoryPool& pool, void*) { pool.Allocate(); }},
+        {"a block of a given size taken", [](MemoryPool& pool, void*) { pool.Allocate(8); }},
+        {"a block given back", [](MemoryPool& pool, void* ownersBlock) { pool.Deallocate(ownersBlock); }},
     };
     char ownerName[16] = {};
     pthread_getname_np(pthread_self(), ownerName, sizeof(ownerName));
-    for (const Case& c : {Case{"a block taken", true}, Case{"a block given back", false}})
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         MemoryPool pool(16, 4, "guarded");
         // The owner stays alive: an ended thread's id may be handed to the next one.
         void* ownersBlock = pool.Allocate();
         LogCapture capture;
-        OnThread("pool-intruder",
-                 [&]
-                 {
-                     if (c.allocateThere)
-                         pool.Allocate();
-                     else
-                         pool.Deallocate(ownersBlock);
-                 });
+        OnThread("pool-intruder", [&] { c.use(pool, ownersBlock); });
         std::string log = capture.Take();
         EXPECT_NE(log.find(ForeignThreadReport("guarded", "pool-intruder", ownerName)), std::string::npos)
             << log;
