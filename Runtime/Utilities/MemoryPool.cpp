@@ -5,7 +5,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <execinfo.h>
 #include <new>
+#include <string>
+#include <unistd.h>
+
+#if defined(ZELVO_POOL_POISONING)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace
 {
@@ -16,11 +24,29 @@ unsigned RoundBlockSize(unsigned blockSize)
     const unsigned size = std::clamp<unsigned>(blockSize, sizeof(void*), largest);
     return (size + alignment - 1) / alignment * alignment;
 }
+
+// Only the calling thread is asked: another may have ended.
+void CurrentThreadName(char (&name)[16])
+{
+    if (pthread_getname_np(pthread_self(), name, sizeof(name)) != 0 || name[0] == '\0')
+        std::snprintf(name, sizeof(name), "%s", "unnamed");
+}
+
+void PrintStack()
+{
+#if defined(ZELVO_POOL_POISONING)
+    __sanitizer_print_stack_trace();
+#else
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+#endif
+}
 } // namespace
 
 MemoryPool::MemoryPool(unsigned blockSize, unsigned blocksPerBubble, const char* name)
     : m_BlockSize(RoundBlockSize(blockSize)), m_BlocksPerBubble(std::max(blocksPerBubble, 1u)),
-      m_HeadOfFreeList(nullptr), m_AllocatedCount(0), m_PeakAllocatedCount(0), m_Name(name)
+      m_HeadOfFreeList(nullptr), m_AllocatedCount(0), m_PeakAllocatedCount(0), m_Name(name), m_Owner(),
+      m_OwnerName(), m_HasOwner(false), m_ReportedForeignThread(false)
 {
     AllocateBubble();
 }
@@ -58,11 +84,15 @@ bool MemoryPool::AllocateBubble()
             reinterpret_cast<Block*>(first + (i + 1) * m_BlockSize);
     reinterpret_cast<Block*>(first + (count - 1) * m_BlockSize)->next = nullptr;
     m_HeadOfFreeList = reinterpret_cast<Block*>(first);
+#if defined(ZELVO_POOL_POISONING)
+    ASAN_POISON_MEMORY_REGION(first, blockBytes);
+#endif
     return true;
 }
 
 void* MemoryPool::Allocate(unsigned size)
 {
+    CheckThread();
     if (size > m_BlockSize)
     {
         LogMessageWithLocation("requested larger amount than block size!", 0, "Runtime/Utilities/MemoryPool",
@@ -77,6 +107,7 @@ void* MemoryPool::Allocate(unsigned size)
     m_AllocatedCount++;
     m_PeakAllocatedCount = std::max(m_PeakAllocatedCount, m_AllocatedCount);
     Block* block = m_HeadOfFreeList;
+    UnpoisonBlock(block);
     m_HeadOfFreeList = block->next;
     return block;
 }
@@ -84,8 +115,57 @@ void* MemoryPool::Allocate(unsigned size)
 void MemoryPool::DeallocateAll()
 {
     for (BubbleHeader* bubble : m_Bubbles)
+    {
+#if defined(ZELVO_POOL_POISONING)
+        ASAN_UNPOISON_MEMORY_REGION(bubble + 1, bubble->blockBytes);
+#endif
         ::operator delete(bubble, std::align_val_t(alignof(BubbleHeader)));
+    }
     m_Bubbles.clear();
     m_AllocatedCount = 0;
     m_HeadOfFreeList = nullptr;
+    m_HasOwner = false;
 }
+
+void MemoryPool::NoteThread(pthread_t self)
+{
+    if (!m_HasOwner)
+    {
+        m_Owner = self;
+        CurrentThreadName(m_OwnerName);
+        m_HasOwner = true;
+        return;
+    }
+    if (m_ReportedForeignThread)
+        return;
+    m_ReportedForeignThread = true;
+    char name[16] = {};
+    CurrentThreadName(name);
+    AssertString(std::string("Memory pool '") + m_Name + "' used on thread '" + name +
+                 "', but it belongs to thread '" + m_OwnerName + "': pools have no lock");
+    PrintStack();
+}
+
+#if defined(ZELVO_POOL_POISONING)
+void MemoryPool::PoisonBlock(Block* block) const
+{
+    ASAN_POISON_MEMORY_REGION(block, m_BlockSize);
+}
+
+void MemoryPool::UnpoisonBlock(Block* block) const
+{
+    ASAN_UNPOISON_MEMORY_REGION(block, m_BlockSize);
+}
+
+bool MemoryPool::TakeBackBlock(Block* block) const
+{
+    if (__asan_address_is_poisoned(block))
+    {
+        AssertString(std::string("Memory pool '") + m_Name + "' given back a block that is already free");
+        PrintStack();
+        return false;
+    }
+    UnpoisonBlock(block);
+    return true;
+}
+#endif

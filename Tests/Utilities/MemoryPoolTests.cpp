@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
+#include <pthread.h>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -136,6 +139,99 @@ TEST(MemoryPool, ZeroBlocksPerBubbleStillGrows)
     EXPECT_NE(pool.Allocate(), nullptr);
     EXPECT_EQ(pool.GetBubbleCount(), 2u);
 }
+// Runs work on a thread of the given name and waits for it.
+template <class Work>
+void OnThread(const char* name, Work work)
+{
+    std::thread thread(
+        [&]
+        {
+            pthread_setname_np(pthread_self(), name);
+            work();
+        });
+    thread.join();
+}
+
+std::string ForeignThreadReport(const char* pool, const char* thread, const char* owner)
+{
+    return std::string("Memory pool '") + pool + "' used on thread '" + thread +
+           "', but it belongs to thread '" + owner + "': pools have no lock";
+}
+
+TEST(MemoryPool, BlockTakenOrGivenBackOnAnotherThreadAssertsOnceNamingThePool)
+{
+    struct Case
+    {
+        const char* what;
+        void (*use)(MemoryPool& pool, void* ownersBlock);
+    };
+    const Case cases[] = {
+        {"a block taken", [](MemoryPool& pool, void*) { pool.Allocate(); }},
+        {"a block of a given size taken", [](MemoryPool& pool, void*) { pool.Allocate(8); }},
+        {"a block given back", [](MemoryPool& pool, void* ownersBlock) { pool.Deallocate(ownersBlock); }},
+    };
+    char ownerName[16] = {};
+    pthread_getname_np(pthread_self(), ownerName, sizeof(ownerName));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MemoryPool pool(16, 4, "guarded");
+        // The owner stays alive: an ended thread's id may be handed to the next one.
+        void* ownersBlock = pool.Allocate();
+        LogCapture capture;
+        OnThread("pool-intruder", [&] { c.use(pool, ownersBlock); });
+        std::string log = capture.Take();
+        EXPECT_NE(log.find(ForeignThreadReport("guarded", "pool-intruder", ownerName)), std::string::npos)
+            << log;
+
+        LogCapture again;
+        OnThread("pool-second", [&] { pool.Deallocate(pool.Allocate()); });
+        log = again.Take();
+        EXPECT_EQ(log.find("Memory pool"), std::string::npos) << "once per pool: " << log;
+    }
+}
+
+TEST(MemoryPool, OwnerThreadAndAPoolStartedOverRaiseNoReport)
+{
+    MemoryPool pool(16, 4, "owned");
+    LogCapture capture;
+    OnThread("pool-owner",
+             [&]
+             {
+                 for (int i = 0; i < 10; ++i)
+                     pool.Deallocate(pool.Allocate());
+                 pool.DeallocateAll();
+             });
+    OnThread("pool-heir", [&] { pool.Deallocate(pool.Allocate()); });
+    EXPECT_EQ(capture.Take(), "");
+}
+
+#if defined(ZELVO_POOL_POISONING)
+TEST(MemoryPoolDeathTest, WriteIntoAFreedBlockIsReportedWhereItHappens)
+{
+    MemoryPool pool(32, 4, "poisoned");
+    char* block = static_cast<char*>(pool.Allocate());
+    block[31] = 1;
+    pool.Deallocate(block);
+    EXPECT_DEATH(block[8] = 1, "use-after-poison");
+    EXPECT_DEATH(static_cast<char*>(pool.Allocate())[32] = 1, "use-after-poison") << "past the block's end";
+}
+
+TEST(MemoryPool, BlockGivenBackTwiceAssertsAndIsHandedOutOnce)
+{
+    MemoryPool pool(16, 4, "twice");
+    void* block = pool.Allocate();
+    pool.Deallocate(block);
+    LogCapture capture;
+    pool.Deallocate(block);
+    EXPECT_NE(capture.Take().find("Memory pool 'twice' given back a block that is already free"),
+              std::string::npos);
+    EXPECT_EQ(pool.GetAllocatedCount(), 0);
+    EXPECT_EQ(pool.Allocate(), block);
+    EXPECT_NE(pool.Allocate(), block);
+}
+#endif
+
 TEST(SharedMemoryPool, OnePoolPerBlockSizeServesEveryContainerWithNodesOfThatSize)
 {
     MemoryPool& pool = GetSharedMemoryPool(44);
