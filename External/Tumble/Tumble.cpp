@@ -110,16 +110,202 @@ struct FilterCallback : btOverlapFilterCallback
     const Scene& scene;
 };
 
+// The largest ratio of two bodies' inverse masses a contact between them hands the solver. Its rounds pass
+// an impulse between two bodies the better the closer their masses are: a box ten times heavier than the one
+// beneath it squeezes it out sideways within a few hundred steps, one a thousand times heavier sinks through
+// it within a hundred. So a contact
+// sees the lighter body as no lighter than the heavier one over this ratio (its inertia scaled alike);
+// gravity, forces and joints keep the bodies' real masses.
+constexpr btScalar kContactMassRatio = 4.0f;
+
 // The solver, with anisotropic friction: a friction row of a contact that touches an anisotropic material
-// takes the friction the two materials give along the row's direction.
+// takes the friction the two materials give along the row's direction. Its contacts bound the ratio of their
+// bodies' masses (kContactMassRatio).
 class FrictionSolver : public btSequentialImpulseConstraintSolver
 {
 public:
-    explicit FrictionSolver(const Scene& scene) : m_Scene(scene) {}
+    explicit FrictionSolver(const Scene& scene)
+        : m_Scene(scene), m_Generic(getActiveConstraintRowSolverGeneric()),
+          m_LowerLimit(getActiveConstraintRowSolverLowerLimit()), m_Split(m_resolveSplitPenetrationImpulse)
+    {
+    }
 
 protected:
     void convertContacts(btPersistentManifold** manifolds, int count,
                          const btContactSolverInfo& info) override
+    {
+        ConvertContactsWithFriction(manifolds, count, info);
+        ScaleContactMasses();
+    }
+
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                        btDispatcher* dispatcher) override
+    {
+        s_Solving = this;
+        const btScalar residual = btSequentialImpulseConstraintSolver::solveGroup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer,
+            dispatcher);
+        s_Solving = nullptr;
+        return residual;
+    }
+
+private:
+    struct RowScale
+    {
+        btScalar a = 1.0f, b = 1.0f;
+    };
+
+    // How much lighter each body of a contact between bodies of these inverse masses is seen.
+    static RowScale ScaleOf(btScalar inverseA, btScalar inverseB)
+    {
+        RowScale scale;
+        if (inverseA > 0.0f && inverseB > 0.0f)
+        {
+            if (inverseA > kContactMassRatio * inverseB)
+                scale.a = kContactMassRatio * inverseB / inverseA;
+            else if (inverseB > kContactMassRatio * inverseA)
+                scale.b = kContactMassRatio * inverseA / inverseB;
+        }
+        return scale;
+    }
+
+    static btScalar InverseMassOf(const btSolverBody& body)
+    {
+        return body.m_originalBody != nullptr ? body.m_originalBody->getInvMass() : 0.0f;
+    }
+
+    // Rescales a row whose bodies' masses lie too far apart, and the warm-start impulse it already gave them.
+    bool ScaleRow(btSolverConstraint& row, RowScale& scale)
+    {
+        btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
+        btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
+        const btScalar inverseA = InverseMassOf(a), inverseB = InverseMassOf(b);
+        scale = ScaleOf(inverseA, inverseB);
+        if (scale.a == 1.0f && scale.b == 1.0f)
+            return false;
+        const btScalar denomA =
+            inverseA * row.m_contactNormal1.length2() + row.m_relpos1CrossNormal.dot(row.m_angularComponentA);
+        const btScalar denomB =
+            inverseB * row.m_contactNormal2.length2() + row.m_relpos2CrossNormal.dot(row.m_angularComponentB);
+        const btScalar scaled = scale.a * denomA + scale.b * denomB;
+        if (!(scaled > 0.0f))
+            return false;
+        const btScalar warm = row.m_appliedImpulse;
+        a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass() * (scale.a - 1.0f),
+                               row.m_angularComponentA * (scale.a - 1.0f), warm);
+        b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass() * (scale.b - 1.0f),
+                               row.m_angularComponentB * (scale.b - 1.0f), warm);
+        row.m_angularComponentA *= scale.a;
+        row.m_angularComponentB *= scale.b;
+        const btScalar factor = (denomA + denomB) / scaled;
+        row.m_jacDiagABInv *= factor;
+        row.m_rhs *= factor;
+        row.m_rhsPenetration *= factor;
+        row.m_cfm *= factor;
+        return true;
+    }
+
+    void ScaleContactMasses()
+    {
+        m_ContactScales.assign(m_tmpSolverContactConstraintPool.size(), RowScale{});
+        m_FrictionScales.assign(m_tmpSolverContactFrictionConstraintPool.size(), RowScale{});
+        bool scaled = false;
+        for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i)
+            scaled |= ScaleRow(m_tmpSolverContactConstraintPool[i], m_ContactScales[i]);
+        for (int i = 0; i < m_tmpSolverContactFrictionConstraintPool.size(); ++i)
+            scaled |= ScaleRow(m_tmpSolverContactFrictionConstraintPool[i], m_FrictionScales[i]);
+        // Bullet's own rows serve every solve whose contacts need no scaling.
+        setConstraintRowSolverGeneric(scaled ? &SolveScaledRow : m_Generic);
+        setConstraintRowSolverLowerLimit(scaled ? &SolveScaledRowLowerLimit : m_LowerLimit);
+        m_resolveSplitPenetrationImpulse = scaled ? &SolveScaledPenetration : m_Split;
+    }
+
+    // The scale of a contact or friction row being solved; joint rows keep their bodies' masses.
+    static RowScale ScaleOfRow(const btSolverConstraint& row)
+    {
+        const FrictionSolver* solver = s_Solving;
+        if (solver == nullptr)
+            return RowScale{};
+        const btConstraintArray& contacts = solver->m_tmpSolverContactConstraintPool;
+        const btConstraintArray& frictions = solver->m_tmpSolverContactFrictionConstraintPool;
+        if (contacts.size() > 0 && &row >= &contacts[0] && &row <= &contacts[contacts.size() - 1])
+            return solver->m_ContactScales[&row - &contacts[0]];
+        if (frictions.size() > 0 && &row >= &frictions[0] && &row <= &frictions[frictions.size() - 1])
+            return solver->m_FrictionScales[&row - &frictions[0]];
+        return RowScale{};
+    }
+
+    static btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row, bool upper)
+    {
+        const RowScale scale = ScaleOfRow(row);
+        btScalar delta = row.m_rhs - btScalar(row.m_appliedImpulse) * row.m_cfm;
+        delta -= (row.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
+                  row.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity())) *
+                 row.m_jacDiagABInv;
+        delta -= (row.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
+                  row.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity())) *
+                 row.m_jacDiagABInv;
+        const btScalar sum = btScalar(row.m_appliedImpulse) + delta;
+        if (sum < row.m_lowerLimit)
+        {
+            delta = row.m_lowerLimit - btScalar(row.m_appliedImpulse);
+            row.m_appliedImpulse = row.m_lowerLimit;
+        }
+        else if (upper && sum > row.m_upperLimit)
+        {
+            delta = row.m_upperLimit - btScalar(row.m_appliedImpulse);
+            row.m_appliedImpulse = row.m_upperLimit;
+        }
+        else
+            row.m_appliedImpulse = sum;
+        a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass() * scale.a,
+                               row.m_angularComponentA, delta);
+        b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass() * scale.b,
+                               row.m_angularComponentB, delta);
+        return delta * (1.0f / row.m_jacDiagABInv);
+    }
+
+    static btScalar SolveScaledRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row)
+    {
+        return SolveRow(a, b, row, true);
+    }
+
+    static btScalar SolveScaledRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row)
+    {
+        return SolveRow(a, b, row, false);
+    }
+
+    static btScalar SolveScaledPenetration(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row)
+    {
+        if (row.m_rhsPenetration == 0.0f)
+            return 0.0f;
+        const RowScale scale = ScaleOfRow(row);
+        btScalar delta = row.m_rhsPenetration - btScalar(row.m_appliedPushImpulse) * row.m_cfm;
+        delta -= (row.m_contactNormal1.dot(a.internalGetPushVelocity()) +
+                  row.m_relpos1CrossNormal.dot(a.internalGetTurnVelocity())) *
+                 row.m_jacDiagABInv;
+        delta -= (row.m_contactNormal2.dot(b.internalGetPushVelocity()) +
+                  row.m_relpos2CrossNormal.dot(b.internalGetTurnVelocity())) *
+                 row.m_jacDiagABInv;
+        const btScalar sum = btScalar(row.m_appliedPushImpulse) + delta;
+        if (sum < row.m_lowerLimit)
+        {
+            delta = row.m_lowerLimit - btScalar(row.m_appliedPushImpulse);
+            row.m_appliedPushImpulse = row.m_lowerLimit;
+        }
+        else
+            row.m_appliedPushImpulse = sum;
+        a.internalApplyPushImpulse(row.m_contactNormal1 * a.internalGetInvMass() * scale.a,
+                                   row.m_angularComponentA, delta);
+        b.internalApplyPushImpulse(row.m_contactNormal2 * b.internalGetInvMass() * scale.b,
+                                   row.m_angularComponentB, delta);
+        return delta * (1.0f / row.m_jacDiagABInv);
+    }
+
+    void ConvertContactsWithFriction(btPersistentManifold** manifolds, int count,
+                                     const btContactSolverInfo& info)
     {
         // Most scenes have no anisotropic material: their rows keep the friction the points were given.
         if (!m_Scene.HasAnisotropicMaterial())
@@ -157,9 +343,14 @@ protected:
         }
     }
 
-private:
     const Scene& m_Scene;
+    const btSingleConstraintRowSolver m_Generic, m_LowerLimit, m_Split;
+    std::vector<RowScale> m_ContactScales, m_FrictionScales;
+    // The solver whose rows are being solved: Bullet's row functions are handed the row alone.
+    static thread_local const FrictionSolver* s_Solving;
 };
+
+thread_local const FrictionSolver* FrictionSolver::s_Solving = nullptr;
 
 // Per-point material combining: both shapes' materials, combined by the stronger of their two modes.
 bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,

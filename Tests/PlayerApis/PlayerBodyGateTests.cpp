@@ -176,6 +176,10 @@ TEST(PlayerBodyGate, ForcesTorquesMotorsBouncesAndMassesPastTheCapsMoveNoNeighbo
         {"mass -1", "rests", "level", "1 1"},
         {"mass 1e25 beneath", "rests", "level", "1E+07 1"},
         {"mass 1e8 beneath", "rests", "level", "1E+07 1"},
+        // A heavy box on a light one rests as the control's pair does: the light one is not squeezed out.
+        {"mass 1e3 above", "rests", "level", "1 1E+03"},
+        {"mass 1e5 above", "rests", "level", "1 1E+05"},
+        {"mass 1e7 above", "rests", "level", "1 1E+07"},
     };
     const std::vector<std::string> lines = LinesStartingWith(result.output, {"cap "});
     ASSERT_EQ(lines.size(), std::size(rows)) << result.output;

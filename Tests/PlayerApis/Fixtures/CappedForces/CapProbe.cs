@@ -12,7 +12,8 @@ public class CapProbe : MonoBehaviour
     static readonly string[] names = {
         "control", "AddTorque 1e6", "AddTorque 1e10", "AddTorque 1e18", "ConstantForce.relativeTorque 1e18",
         "ConstantForce.force 1e18", "hinge motor 1e30", "hinge spring 1e30", "bounciness 1e30",
-        "wheel motorTorque 1e30", "mass 0", "mass -1", "mass 1e25 beneath", "mass 1e8 beneath",
+        "wheel motorTorque 1e30", "mass 0", "mass -1", "mass 1e25 beneath", "mass 1e8 beneath", "mass 1e3 above",
+        "mass 1e5 above", "mass 1e7 above",
     };
     Rigidbody[] beneath, above, joined, held;
     HingeJoint[] hinges;
@@ -97,6 +98,9 @@ public class CapProbe : MonoBehaviour
         case "mass -1": body.mass = -1; break;
         case "mass 1e25 beneath": beneath[i].mass = 1e25f; break;
         case "mass 1e8 beneath": beneath[i].mass = 1e8f; break;
+        case "mass 1e3 above": body.mass = 1e3f; break;
+        case "mass 1e5 above": body.mass = 1e5f; break;
+        case "mass 1e7 above": body.mass = 1e7f; break;
         }
     }
 
